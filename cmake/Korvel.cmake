@@ -1,0 +1,59 @@
+# korvel_folder(<name> DIR <dir> [DEPS ...] [UI_DEPS ...])
+#
+# One folder of the source tree becomes up to two static libraries:
+#   <name>     every .cpp/.h below <dir> except those under a ui/ or app/ folder;
+#              links QtCore and QtSql only (rules, statements, file formats).
+#   <name>_ui  the files under <dir>/ui/ (forms and dialogs), linking <name>
+#              and Qt Widgets/PrintSupport.
+# Files under <dir>/app/ belong to the folder's executable (korvel_program).
+function(korvel_folder name)
+  cmake_parse_arguments(K "" "DIR" "DEPS;UI_DEPS" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+       ${K_DIR}/*.cpp ${K_DIR}/*.h ${K_DIR}/*.qrc)
+  set(core ${files})
+  list(FILTER core EXCLUDE REGEX "/(ui|app)/")
+  set(uis ${files})
+  list(FILTER uis INCLUDE REGEX "/ui/")
+  list(FILTER uis EXCLUDE REGEX "/app/")
+  if(core)
+    add_library(${name} STATIC ${core})
+  else()
+    add_library(${name} INTERFACE)
+  endif()
+  if(core)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql ${K_DEPS})
+  else()
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE Qt6::Core Qt6::Sql ${K_DEPS})
+  endif()
+  if(uis)
+    add_library(${name}_ui STATIC ${uis})
+    target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Gui Qt6::Widgets
+                          Qt6::PrintSupport ${K_UI_DEPS})
+  endif()
+endfunction()
+
+# korvel_program(<ExeName> DIR <dir> LIBS ...): the files under <dir>/app/.
+function(korvel_program exe)
+  cmake_parse_arguments(K "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+       ${K_DIR}/app/*.cpp ${K_DIR}/app/*.h ${K_DIR}/app/*.qrc)
+  add_executable(${exe} ${files})
+  target_link_libraries(${exe} PRIVATE ${K_LIBS})
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  install(TARGETS ${exe} RUNTIME DESTINATION bin)
+endfunction()
+
+# korvel_tests(<name> DIR <dir> LIBS ...): one GoogleTest executable made of
+# every .cpp in <dir>; each test case becomes a CTest test of its own.
+function(korvel_tests name)
+  cmake_parse_arguments(K "" "DIR" "LIBS" ${ARGN})
+  file(GLOB files CONFIGURE_DEPENDS ${K_DIR}/*.cpp ${K_DIR}/*.h)
+  add_executable(test_${name} ${files})
+  target_link_libraries(test_${name} PRIVATE korvel_testsupport ${K_LIBS})
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                       DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                                  TIMEOUT 300)
+endfunction()

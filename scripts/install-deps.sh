@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what the suite needs to build, run and test (Debian 12).
+set -euo pipefail
+pkgs=(
+  build-essential cmake ninja-build pkg-config clang
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  libgl-dev libsodium-dev libyaz-dev yaz libxlsxwriter-dev libxml2-dev libxslt1-dev
+  libgtest-dev googletest libbenchmark-dev
+  postgresql poppler-utils python3-openpyxl fonts-noto-cjk
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,102 @@
+#pragma once
+#include "common/dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace korvel {
+
+// Why a connection could not be opened, for the messages that tell a wrong
+// password and a time-out apart from other failures.
+enum class ConnectFailure { None, LoginFailed, Timeout, Other };
+
+// One user action's connection to the shared database. Opening takes a
+// physical connection from a per-thread pool (keyed by the setting text) or
+// makes a new one; closing (or destroying the handle) gives it back after
+// rolling back a transaction that is still open. Move-only.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&other) noexcept;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens on a connection setting text (see ConnectionSpec). With
+    // withSchema the database is given the suite's schema (created or
+    // upgraded) the first time this process opens it. False on failure, with
+    // errorText() and failure() telling why.
+    bool open(const QString &connectionString, bool withSchema = true);
+
+    // Gives the physical connection back to the pool. Idempotent.
+    void close();
+
+    bool isOpen() const { return !m_name.isEmpty(); }
+    QSqlDatabase database() const;
+    const Dialect &dialect() const { return m_dialect; }
+    QString errorText() const { return m_error; }
+    ConnectFailure failure() const { return m_failure; }
+
+    // A new query bound to this connection.
+    QSqlQuery query() const { return QSqlQuery(database()); }
+
+    // Runs one statement with positional values; on failure returns false and
+    // sets errorText(). *out receives the executed query when given.
+    bool exec(const QString &sql, const QVariantList &values = {}, QSqlQuery *out = nullptr);
+
+    // The first column of the first row of a statement, or an invalid value
+    // when there is no row or the statement failed (see errorText()).
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    // Transactions; on SQLite begin() takes the write lock at once
+    // (BEGIN IMMEDIATE) so counters read inside are safe from other writers.
+    bool begin();
+    bool commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+private:
+    QString m_name;   // the QSqlDatabase connection name while open
+    QString m_key;    // the pool key (the setting text)
+    Dialect m_dialect;
+    QString m_error;
+    ConnectFailure m_failure = ConnectFailure::None;
+    bool m_inTransaction = false;
+};
+
+// Runs the scope in one transaction: rolled back unless commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(Connection &c) : m_c(c), m_ok(c.begin()) {}
+    ~Transaction() { if (m_ok && !m_done) m_c.rollback(); }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    bool started() const { return m_ok; }
+    bool commit() { m_done = true; return m_ok && m_c.commit(); }
+private:
+    Connection &m_c;
+    bool m_ok;
+    bool m_done = false;
+};
+
+namespace pool {
+// Pooling of physical connections on or off (on by default); for benchmarks.
+void setEnabled(bool on);
+bool enabled();
+// Closes every idle physical connection of this thread and forgets which
+// databases have been given their schema.
+void clear();
+// Idle physical connections of this thread.
+int idleCount();
+} // namespace pool
+
+// The schema initialiser that Connection::open runs once per database and
+// process (see schema.h). Installed by the schema module; tests may replace it.
+using SchemaInitializer = bool (*)(Connection &, QString *error);
+void setSchemaInitializer(SchemaInitializer init);
+
+} // namespace korvel

@@ -1,0 +1,73 @@
+#pragma once
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+class QWidget;
+class QDialog;
+class QPrinter;
+
+namespace korvel {
+
+// Buttons and icons of a message box; results use the classic values.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Question, Warning, Critical };
+enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// The one seam between the programs and everything modal or outside the
+// process: message boxes, questions, input boxes, file and printer dialogs,
+// our own modal forms, popup menus, opening a web address or file, and
+// starting another program. Programs install WidgetsUi; tests install a
+// scripted fake that records what was shown and answers as told.
+class UiSeam {
+public:
+    virtual ~UiSeam() = default;
+
+    // A message box; an empty title means the program's title.
+    virtual MsgResult message(QWidget *parent, const QString &text, const QString &title,
+                              MsgButtons buttons, MsgIcon icon) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<QString> inputBox(QWidget *parent, const QString &prompt,
+                                            const QString &title, const QString &defaultText) = 0;
+    // File dialogs; an empty result when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
+    // The printer dialog and the page set-up dialog on the program's printer.
+    virtual bool printerDialog(QWidget *parent, QPrinter *printer) = 0;
+    virtual bool pageSetupDialog(QWidget *parent, QPrinter *printer) = 0;
+    // Shows one of our own forms modally and returns its result code.
+    virtual int execDialog(QDialog *dialog) = 0;
+    // A popup menu at pos (global); the 1-based index of the chosen item
+    // (separators "-" counted), 0 when none was chosen.
+    virtual int popupMenu(QWidget *parent, const QStringList &items, const QPoint &pos) = 0;
+    // Opens a web address, mail address or file with the desktop's program.
+    virtual bool openUrl(const QUrl &url) = 0;
+    // Starts another program, path and arguments apart; false when it cannot start.
+    virtual bool startDetached(const QString &program, const QStringList &arguments,
+                               const QString &workingDirectory) = 0;
+};
+
+// The seam in use (WidgetsUi unless replaced).
+UiSeam &ui();
+// Replaces the seam; the caller keeps ownership. nullptr restores WidgetsUi.
+void setUi(UiSeam *seam);
+
+// Shorthands for the common cases.
+MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::Information, const QString &title = QString(),
+                 QWidget *parent = nullptr);
+inline bool askYesNo(const QString &text, const QString &title = QString(),
+                     MsgIcon icon = MsgIcon::Question, QWidget *parent = nullptr)
+{
+    return msgBox(text, MsgButtons::YesNo, icon, title, parent) == MsgResult::Yes;
+}
+
+// "出现意外错误！详细信息如下：" + line break + the error text.
+void unexpectedError(const QString &detail, QWidget *parent = nullptr);
+
+} // namespace korvel

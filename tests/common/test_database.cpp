@@ -1,0 +1,118 @@
+#include "common/database.h"
+#include "support/dbtest.h"
+
+#include <QThread>
+
+using namespace korvel;
+using korvel::test::DbTest;
+
+class DatabaseTest : public DbTest {};
+
+TEST_P(DatabaseTest, StatementsBindValuesAndTransactionsRollBack)
+{
+    Connection c = connect();
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t (id %1, name VARCHAR(50) UNIQUE, d %2)")
+                           .arg(c.dialect().identityColumn(), c.dialect().dateType())));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t (name, d) VALUES (?, ?)"),
+                       {QStringLiteral("O'Neil"), c.dialect().dateParam(QDate(2003, 5, 7))}));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM t WHERE name = ?"), {QStringLiteral("O'Neil")}).toString(),
+              QStringLiteral("O'Neil"));
+    EXPECT_EQ(toDate(c.scalar(QStringLiteral("SELECT d FROM t"))), QDate(2003, 5, 7));
+
+    {
+        Transaction tx(c);
+        ASSERT_TRUE(tx.started());
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES ('b')")));
+    } // not committed
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("O'Neil")}));
+    QSqlQuery q = c.query();
+    q.prepare(QStringLiteral("INSERT INTO t (name) VALUES (?)"));
+    q.addBindValue(QStringLiteral("O'Neil"));
+    EXPECT_FALSE(q.exec());
+    EXPECT_TRUE(isUniqueViolation(q.lastError())) << q.lastError().text().toStdString();
+}
+
+TEST_P(DatabaseTest, DialectPiecesRunOnBothBackends)
+{
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    const QDateTime now = toDateTime(c.scalar(QStringLiteral("SELECT ") + d.now()));
+    EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT ") + d.dateSlashed(QStringLiteral("CAST('2003-05-07' AS %1)").arg(d.dateType()))).toString(),
+              QStringLiteral("2003/05/07"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT ") + d.dayDiff(QStringLiteral("'2003-05-07'"), QStringLiteral("'2003-06-07'"))).toInt(), 31);
+    EXPECT_EQ(toDate(c.scalar(QStringLiteral("SELECT ") + d.addDays(QStringLiteral("'2003-12-30'"), QStringLiteral("3")))),
+              QDate(2004, 1, 2));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT CASE WHEN ") + d.ilike(QStringLiteral("'ABC'"), QStringLiteral("?"))
+                           + QStringLiteral(" THEN 1 ELSE 0 END"), {QStringLiteral("%b%")}).toInt(), 1);
+}
+
+TEST_P(DatabaseTest, ClosedConnectionsArePooledAndTransactionsDoNotLeak)
+{
+    {
+        Connection c = connect();
+        c.exec(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+        ASSERT_TRUE(c.begin());
+        c.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+    } // released with the transaction open: rolled back
+    EXPECT_EQ(pool::idleCount(), 1);
+    Connection a = connect();
+    Connection b = connect();   // a second physical connection while a is out
+    EXPECT_EQ(pool::idleCount(), 0);
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+    a.close();
+    b.close();
+    EXPECT_EQ(pool::idleCount(), 2);
+}
+
+TEST_P(DatabaseTest, WritersOnTwoConnectionsDoNotCorruptCounter)
+{
+    exec(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
+    exec(QStringLiteral("INSERT INTO counter VALUES (0)"));
+    auto worker = [this] {
+        for (int i = 0; i < 25; ++i) {
+            Connection c;
+            ASSERT_TRUE(c.open(m_setting)) << c.errorText().toStdString();
+            Transaction tx(c);
+            ASSERT_TRUE(tx.started()) << c.errorText().toStdString();
+            ASSERT_TRUE(c.exec(QStringLiteral("UPDATE counter SET n = n + 1")));
+            ASSERT_TRUE(tx.commit());
+        }
+    };
+    QThread *t1 = QThread::create(worker);
+    QThread *t2 = QThread::create(worker);
+    t1->start();
+    t2->start();
+    t1->wait();
+    t2->wait();
+    delete t1;
+    delete t2;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT n FROM counter")).toInt(), 50);
+}
+
+TEST_P(DatabaseTest, FailedOpenTellsWhy)
+{
+    ConnectionSpec s = spec();
+    if (backend() == Backend::SQLite) {
+        s.database = QStringLiteral("/nonexistent-folder/x.db");
+        Connection c;
+        EXPECT_FALSE(c.open(s.toString()));
+        EXPECT_EQ(c.failure(), ConnectFailure::Other);
+        EXPECT_FALSE(c.errorText().isEmpty());
+        return;
+    }
+    s.password = QStringLiteral("wrong'pass;word");
+    Connection wrong;
+    EXPECT_FALSE(wrong.open(s.toString()));
+    EXPECT_EQ(wrong.failure(), ConnectFailure::LoginFailed) << wrong.errorText().toStdString();
+
+    s = spec();
+    s.server = QStringLiteral("127.0.0.1:1");
+    Connection down;
+    EXPECT_FALSE(down.open(s.toString()));
+    EXPECT_EQ(down.failure(), ConnectFailure::Other);
+}
+
+KORVEL_DB_TESTS(DatabaseTest);

@@ -1,0 +1,41 @@
+// The main of every test executable: an offscreen QApplication, private
+// settings and data folders, the scripted seam, and on PostgreSQL a schema
+// of this process's own (libpq takes it from PGOPTIONS).
+#include "support/fakeui.h"
+#include "common/schema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class ResetSeam : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { korvel::test::fakeUi().reset(); }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = home.filePath(QString::fromLatin1(var));
+        qputenv(var, dir.toLocal8Bit());
+    }
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    qputenv("PGOPTIONS", QStringLiteral("-c search_path=kt_%1").arg(QCoreApplication::applicationPid()).toLocal8Bit());
+    qputenv("TZ", qgetenv("TZ").isEmpty() ? QByteArray("Asia/Shanghai") : qgetenv("TZ"));
+
+    QApplication app(argc, argv);
+    korvel::installSchema();
+    korvel::setUi(&korvel::test::fakeUi());
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetSeam);
+    return RUN_ALL_TESTS();
+}
