@@ -34,4 +34,9 @@ SQL
 export KORVEL_TEST_PG="PROVIDER=MSDASQL;Driver=PostgreSQL;Server=127.0.0.1:$port;UID=korvel;PWD={p'w;x};Database=korvel_test;"
 export KORVEL_TEST_PG_ADMIN="host=127.0.0.1 port=$port user=postgres password=korvel-admin"
 cd "$build"
-ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@"
+if [ -n "${KORVEL_TEST_COMMAND:-}" ]; then
+  # scripts/bench.sh runs a benchmark against the same throw-away server.
+  $KORVEL_TEST_COMMAND
+else
+  ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@"
+fi

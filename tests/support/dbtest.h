@@ -2,6 +2,8 @@
 #include "common/connectionstring.h"
 #include "common/database.h"
 
+#include "support/qtprint.h"
+
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 

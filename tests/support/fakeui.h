@@ -1,5 +1,6 @@
 #pragma once
 #include "common/ui/uiseam.h"
+#include "support/qtprint.h"
 
 #include <QUrl>
 #include <deque>

@@ -1,0 +1,57 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace korvel {
+
+// The connection-settings dialog ("请设置要连接的数据库信息"): a data source
+// (PostgreSQL service) or a driver and server, the login and the database;
+// test and save. Every showing starts empty; a save replaces the whole setting.
+class FrmODBC : public QDialog {
+    Q_OBJECT
+public:
+    // RecordFiles is the record-file program's variant: its save only writes
+    // the setting, and its test failures use shorter texts.
+    enum class Variant { Standard, RecordFiles };
+
+    explicit FrmODBC(QWidget *parent = nullptr, Variant variant = Variant::Standard);
+
+    // "yes" when the fields are complete, otherwise "" after a message.
+    QString CheckInput();
+    // The setting text that the fields describe.
+    QString connectionString() const;
+
+    // Fills both lists (called once when the dialog is made).
+    void GetDSNsAndDrivers();
+
+public slots:
+    void cmdCeshi_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void cboDSNList_Click();
+    bool noneChosen() const;
+    bool sqliteChosen() const;
+
+    Variant m_variant;
+    QGroupBox *m_frame;
+    QComboBox *m_dsn;
+    QLineEdit *m_uid;
+    QLineEdit *m_pwd;
+    QLineEdit *m_database;
+    QComboBox *m_drivers;
+    QLineEdit *m_server;
+    QPushButton *m_test;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+};
+
+} // namespace korvel

@@ -1,0 +1,84 @@
+#include "common/ui/sublib.h"
+#include "common/connectionstring.h"
+#include "common/globals.h"
+#include "common/ui/errmessagefrm.h"
+#include "common/ui/frmodbc.h"
+#include "common/ui/uiseam.h"
+
+namespace korvel::SubLib {
+
+namespace {
+const QString kConnTitle = QStringLiteral("管理系统操作提示");
+}
+
+bool ShowConnectionDialog(QWidget *parent)
+{
+    FrmODBC dlg(parent);
+    return ui().execDialog(&dlg) == QDialog::Accepted;
+}
+
+int OpenConnection(Connection &conn)
+{
+    gConnectionString = readConnectionSetting();
+    if (gConnectionString == kNoSetting) {
+        if (msgBox(QStringLiteral("无法取得正确连接数据库的信息!现在输入吗?"), MsgButtons::YesNo,
+                   MsgIcon::Information, kConnTitle) == MsgResult::Yes)
+            ShowConnectionDialog();
+        return -1;
+    }
+    if (conn.open(gConnectionString))
+        return kOpen;
+    if (msgBox(QStringLiteral("对不起，连接数据库失败！错误原因如下：\n") + conn.errorText()
+                   + QStringLiteral("\n重新输入连接数据库的信息吗?"),
+               MsgButtons::YesNo, MsgIcon::Information, kConnTitle) == MsgResult::Yes)
+        ShowConnectionDialog();
+    return -1;
+}
+
+QDateTime GetServerDate()
+{
+    QDateTime result = QDateTime::currentDateTime();
+    Connection c;
+    QString error;
+    if (!c.open(gConnectionString)) {
+        error = c.errorText();
+    } else {
+        QSqlQuery q;
+        if (!c.exec(QStringLiteral("SELECT ") + c.dialect().now(), {}, &q))
+            error = c.errorText();
+        else if (q.next())
+            result = toDateTime(q.value(0));
+    }
+    if (!error.isNull() || !result.isValid()) {
+        if (!result.isValid())
+            result = QDateTime::currentDateTime();
+        msgBox(QStringLiteral("获取服务器日期时出现错误！原因如下：\n") + error, MsgButtons::Ok,
+               MsgIcon::Information, QStringLiteral("操作提示"));
+    }
+    return result;
+}
+
+int OpenShapeConnection(Connection &conn)
+{
+    QString text = gConnectionString;
+    text.replace(QStringLiteral("MSDASQL"), QStringLiteral("MSDataShape"));
+    return conn.open(text) ? 0 : 1;
+}
+
+int CloseConnection(Connection &conn)
+{
+    conn.close();
+    return 0;
+}
+
+void ShowErrorMessage(const QString &title, const QString &detail)
+{
+    if (detail.isEmpty())
+        return;
+    ErrMessageFrm frm;
+    frm.setMessage((title.isEmpty() ? QStringLiteral("操作失败，详细信息如下：") : title)
+                   + QStringLiteral("\r\n\r\n     ") + detail);
+    ui().execDialog(&frm);
+}
+
+} // namespace korvel::SubLib

@@ -1,0 +1,39 @@
+#pragma once
+#include "common/database.h"
+
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+namespace korvel::SubLib {
+
+// Result of OpenConnection when the connection is open.
+constexpr int kOpen = 1000;
+
+// Reads the connection setting anew and opens conn on it. Returns 1000 when
+// open, -1 otherwise; on the way it asks to enter the settings when none
+// exist, and reports a failed open with the reason, offering the
+// connection-settings dialog (a save there still gives -1: the user repeats
+// the action).
+int OpenConnection(Connection &conn);
+
+// The database server's local date and time; the computer's clock (after a
+// message with the reason) when the server cannot be asked.
+QDateTime GetServerDate();
+
+// Opens conn for grouped reports; 0 when open, otherwise a non-zero error
+// number. Shows no message. (Grouping itself is done by the report layer.)
+int OpenShapeConnection(Connection &conn);
+
+// Releases conn; 0, or a non-zero number when the release failed.
+int CloseConnection(Connection &conn);
+
+// Shows the error-detail window modally with detail under title (or
+// "操作失败，详细信息如下：" when title is empty); nothing when detail is empty.
+void ShowErrorMessage(const QString &title, const QString &detail);
+
+// Shows the connection-settings dialog modally; true when the user saved.
+bool ShowConnectionDialog(QWidget *parent = nullptr);
+
+} // namespace korvel::SubLib

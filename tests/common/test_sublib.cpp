@@ -1,0 +1,248 @@
+#include "common/connectionstring.h"
+#include "common/globals.h"
+#include "common/settings.h"
+#include "common/ui/errmessagefrm.h"
+#include "common/ui/frmodbc.h"
+#include "common/ui/linklabel.h"
+#include "common/ui/programstart.h"
+#include "common/ui/sublib.h"
+#include "support/dbtest.h"
+#include "support/fakeui.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+using namespace korvel;
+using korvel::test::DbTest;
+using korvel::test::fakeUi;
+
+namespace {
+
+// Fills the connection dialog with spec's values and presses the named button.
+std::function<int(QDialog *)> fillAndPress(const ConnectionSpec &spec, const char *button)
+{
+    return [spec, button](QDialog *d) {
+        auto *dsn = d->findChild<QComboBox *>(QStringLiteral("cboDSNList"));
+        auto *drivers = d->findChild<QComboBox *>(QStringLiteral("cboDrivers"));
+        EXPECT_EQ(dsn->itemText(0), QStringLiteral("(None)"));
+        drivers->setCurrentText(spec.driver);
+        d->findChild<QLineEdit *>(QStringLiteral("txtServer"))->setText(spec.server);
+        d->findChild<QLineEdit *>(QStringLiteral("txtUID"))->setText(spec.user);
+        d->findChild<QLineEdit *>(QStringLiteral("txtPWD"))->setText(spec.password);
+        d->findChild<QLineEdit *>(QStringLiteral("txtDatabase"))->setText(spec.database);
+        d->findChild<QPushButton *>(QLatin1String(button))->click();
+        return d->result();
+    };
+}
+
+void forgetSetting()
+{
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    gConnectionString = kNoSetting;
+}
+
+} // namespace
+
+class SubLibTest : public DbTest {};
+
+TEST_P(SubLibTest, OpenConnectionAndServerDateOnSavedSetting)
+{
+    forgetSetting();
+    // No setting: the question; Yes opens the dialog, where the user saves.
+    fakeUi().answers = {MsgResult::Yes};
+    fakeUi().dialogHandlers[QStringLiteral("frmODBC")] = fillAndPress(spec(), "cmdOK");
+    Connection conn;
+    EXPECT_EQ(SubLib::OpenConnection(conn), -1);   // a save does not retry
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("无法取得正确连接数据库的信息!现在输入吗?"));
+    EXPECT_EQ(fakeUi().messages[0].title, QStringLiteral("管理系统操作提示"));
+    EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
+
+    // The next call reads the new setting and succeeds.
+    EXPECT_EQ(SubLib::OpenConnection(conn), 1000);
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(SubLib::CloseConnection(conn), 0);
+    EXPECT_FALSE(conn.isOpen());
+
+    const QDateTime server = SubLib::GetServerDate();
+    EXPECT_LT(qAbs(server.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+
+    // The settings file never holds the clear password.
+    if (!spec().password.isEmpty()) {
+        QFile f(settingsFile(QStringLiteral("vuzoravo")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(spec().password.toUtf8()));
+    }
+}
+
+TEST_P(SubLibTest, NoAnswersGiveMinusOne)
+{
+    forgetSetting();
+    Connection conn;
+    EXPECT_EQ(SubLib::OpenConnection(conn), -1);   // unscripted question answers No
+    EXPECT_TRUE(fakeUi().dialogsShown.empty());
+}
+
+TEST_P(SubLibTest, UnreachableServerIsReported)
+{
+    ConnectionSpec s = spec();
+    if (backend() == Backend::SQLite)
+        s.database = QStringLiteral("/nonexistent-folder/korvel.db");
+    else
+        s.server = QStringLiteral("127.0.0.1:1");
+    ASSERT_TRUE(writeConnectionSetting(s.toString()));
+    Connection conn;
+    EXPECT_EQ(SubLib::OpenConnection(conn), -1);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    const QString text = fakeUi().messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("对不起，连接数据库失败！错误原因如下：\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n重新输入连接数据库的信息吗?")));
+    EXPECT_GT(text.size(), 40);
+    EXPECT_EQ(fakeUi().messages[0].buttons, MsgButtons::YesNo);
+
+    gConnectionString = s.toString();
+    const QDateTime local = SubLib::GetServerDate();
+    EXPECT_TRUE(local.isValid());
+    EXPECT_LT(qAbs(local.secsTo(QDateTime::currentDateTime())), 5);
+    ASSERT_EQ(fakeUi().messages.size(), 2u);
+    EXPECT_TRUE(fakeUi().messages[1].text.startsWith(QStringLiteral("获取服务器日期时出现错误！原因如下：\n")));
+    EXPECT_EQ(fakeUi().messages[1].title, QStringLiteral("操作提示"));
+}
+
+TEST_P(SubLibTest, ConnectionDialogTestsTheConnection)
+{
+    connect(); // the database exists
+    FrmODBC dlg;
+    fillAndPress(spec(), "cmdCeshi")(&dlg);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("测试通过！\n请保存连接参数！"));
+    EXPECT_EQ(fakeUi().messages[0].title, QStringLiteral("系统提示"));
+
+    if (backend() == Backend::PostgreSQL) {
+        ConnectionSpec wrong = spec();
+        wrong.password = QStringLiteral("not-it");
+        fillAndPress(wrong, "cmdCeshi")(&dlg);
+        ASSERT_EQ(fakeUi().messages.size(), 2u);
+        EXPECT_TRUE(fakeUi().messages[1].text.startsWith(QStringLiteral("用户密码不正确，请再试一次！详细信息如下：\n")));
+        EXPECT_EQ(fakeUi().messages[1].title, QStringLiteral("操作提示"));
+
+        FrmODBC rec(nullptr, FrmODBC::Variant::RecordFiles);
+        fillAndPress(wrong, "cmdCeshi")(&rec);
+        EXPECT_EQ(fakeUi().lastText(), QStringLiteral("无效的参数，请再试一次！"));
+    } else {
+        ConnectionSpec missing = spec();
+        missing.database = m_dir.filePath(QStringLiteral("none.db"));
+        fillAndPress(missing, "cmdCeshi")(&dlg);
+        EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("连接失败，请重试！！详细信息如下：\n")));
+        EXPECT_FALSE(QFile::exists(missing.database));   // a test creates nothing
+    }
+    EXPECT_EQ(dlg.findChild<QGroupBox *>(QStringLiteral("fraStep3"))->title(), QStringLiteral("连接值"));
+}
+
+KORVEL_DB_TESTS(SubLibTest);
+
+TEST(ConnectionDialog, ChecksInputAndSavesExactlyAsTyped)
+{
+    gServerName.clear();
+    gDatabaseName.clear();
+    FrmODBC dlg;
+    auto *uid = dlg.findChild<QLineEdit *>(QStringLiteral("txtUID"));
+    EXPECT_TRUE(dlg.findChild<QLineEdit *>(QStringLiteral("txtServer"))->isEnabled());
+    EXPECT_EQ(dlg.CheckInput(), QString());
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("填写的信息不完整!请重新输入!"));
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("管理系统操作提示"));
+
+    ConnectionSpec s;
+    s.driver = kDriverPostgreSQL;
+    s.server = QStringLiteral("O'Hara;db");
+    s.user = QStringLiteral("lib'user");
+    s.password = QString();      // an empty password is allowed
+    s.database = QStringLiteral("korvel");
+    EXPECT_EQ(fillAndPress(s, "cmdOK")(&dlg), QDialog::Accepted);
+    EXPECT_EQ(readConnectionSetting(),
+              QStringLiteral("PROVIDER=MSDASQL;Driver=PostgreSQL;Server={O'Hara;db};UID=lib'user;PWD=;Database=korvel;"));
+    EXPECT_EQ(gConnectionString, readConnectionSetting());
+    EXPECT_EQ(gServerName, QStringLiteral("O'Hara;db"));
+    EXPECT_EQ(gDatabaseName, QStringLiteral("korvel"));
+    EXPECT_FALSE(uid->text().isEmpty());
+
+    // A second showing starts empty.
+    FrmODBC again;
+    EXPECT_TRUE(again.findChild<QLineEdit *>(QStringLiteral("txtUID"))->text().isEmpty());
+}
+
+TEST(ConnectionDialog, CancelWritesNothing)
+{
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    FrmODBC dlg;
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtUID"))->setText(QStringLiteral("sa"));
+    dlg.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(readConnectionSetting(), kNoSetting);
+}
+
+TEST(ProgramStartup, SecondInstanceIsRefusedFirstGoesOn)
+{
+    ASSERT_TRUE(writeConnectionSetting(QStringLiteral("PROVIDER=MSDASQL;Driver=PostgreSQL;Server=db1;UID=sa;PWD=x;Database=lib;")));
+    ProgramStart first(QStringLiteral("CircDesk"), QStringLiteral("图书流通子系统"));
+    EXPECT_TRUE(first.run());
+    EXPECT_EQ(gServerName, QStringLiteral("db1"));
+    EXPECT_EQ(gDatabaseName, QStringLiteral("lib"));
+    EXPECT_TRUE(fakeUi().messages.empty());
+
+    ProgramStart second(QStringLiteral("CircDesk"), QStringLiteral("图书流通子系统"));
+    EXPECT_FALSE(second.run());
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("程序已经运行，不能再次装载。"));
+    EXPECT_EQ(fakeUi().messages[0].title, QStringLiteral("操作提示"));
+
+    ProgramStart other(QStringLiteral("CatDesk"), QStringLiteral("图书编目子系统"));
+    EXPECT_TRUE(other.run());
+}
+
+TEST(ProgramStartup, NoSettingShowsDialogThenLoginOrRestart)
+{
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    ProgramStart work(QStringLiteral("AdminDesk"), QStringLiteral("系统设置子系统"));
+    EXPECT_TRUE(work.run());   // goes on to the login whatever the user did
+    EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
+    EXPECT_TRUE(fakeUi().messages.empty());
+
+    ProgramStart launcher(QStringLiteral("Korvel"), QStringLiteral("Korvel图书馆管理集成系统"),
+                          NoSettingAction::AskRestart);
+    EXPECT_FALSE(launcher.run());
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行程序！"));
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统操作提示"));
+}
+
+TEST(ErrorDetail, ShowsTitleAndDetailOrNothing)
+{
+    SubLib::ShowErrorMessage(QStringLiteral("保存失败"), QString());
+    EXPECT_TRUE(fakeUi().dialogsShown.empty());
+
+    QString shown;
+    fakeUi().dialogHandlers[QStringLiteral("errMessageFrm")] = [&](QDialog *d) {
+        shown = d->findChild<QTextEdit *>(QStringLiteral("textErrMessage"))->toPlainText();
+        d->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        return d->result();
+    };
+    SubLib::ShowErrorMessage(QString(), QStringLiteral("磁盘已满"));
+    EXPECT_EQ(shown, QStringLiteral("操作失败，详细信息如下：\n\n     磁盘已满"));
+    SubLib::ShowErrorMessage(QStringLiteral("保存失败"), QStringLiteral("x"));
+    EXPECT_EQ(shown, QStringLiteral("保存失败\n\n     x"));
+}
+
+TEST(ErrorDetail, WebLinkWithoutBrowserSaysSo)
+{
+    ErrMessageFrm frm;
+    fakeUi().openUrlResult = false;
+    frm.webLabel()->activate();
+    ASSERT_EQ(fakeUi().urls.size(), 1u);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("浏览器没有正确安装或其它错误。"));
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+}
