@@ -10,7 +10,9 @@ constexpr int kMaxPasswordLength = 20;
 
 // The stored form of a password: argon2id (libsodium crypto_pwhash_str) over
 // the password with trailing blanks removed; one text carrying parameters,
-// salt and hash, with a fresh salt on every call. Empty on failure.
+// salt and hash, with a fresh salt on every call. Pass the text as typed:
+// every writer and checker leaves leading blanks alone, so a password made
+// with a leading blank can be typed again. Empty on failure.
 QString makeStoredPassword(const QString &typed);
 
 // True when the typed password (trailing blanks removed) matches the stored

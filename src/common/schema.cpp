@@ -1,15 +1,305 @@
 #include "common/schema.h"
 #include "common/database.h"
+#include "common/schemadef.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QUuid>
 
 namespace korvel {
 
-bool ensureSchema(Connection &conn, QString *error)
+namespace schema {
+
+namespace {
+
+const QString kVersionTable = QStringLiteral("korvel_schema");
+
+QString columnType(const Column &c, const Dialect &d)
 {
-    Q_UNUSED(conn);
-    Q_UNUSED(error);
+    switch (c.type) {
+    case Type::Identity: return d.identityColumn();
+    case Type::Int:
+    case Type::Flag: return QStringLiteral("INTEGER");
+    case Type::Money: return QStringLiteral("NUMERIC(12,2)");
+    case Type::Text: return QStringLiteral("TEXT");
+    case Type::VarChar: return QStringLiteral("VARCHAR(%1)").arg(c.width);
+    case Type::Date: return d.dateType();
+    case Type::DateTime: return d.dateTimeType();
+    }
+    return QString();
+}
+
+QString defaultSql(const Column &c, const Dialect &d)
+{
+    if (!c.defaultValue)
+        return QString();
+    if (QLatin1String(c.defaultValue) == QLatin1String(kDefaultNow))
+        return QStringLiteral(" DEFAULT (%1)").arg(d.now());
+    return QStringLiteral(" DEFAULT ") + QString::fromUtf8(c.defaultValue);
+}
+
+// The checks that keep both backends alike: SQLite does not enforce the
+// width of VARCHAR, PostgreSQL does.
+QString checksSql(const Column &c, const Dialect &d)
+{
+    const QString n = QString::fromLatin1(c.name);
+    QStringList checks;
+    if (c.type == Type::Flag)
+        checks << n + QStringLiteral(" IN (0,1)");
+    if (c.type == Type::VarChar && !d.isPostgres())
+        checks << QStringLiteral("length(%1) <= %2").arg(n).arg(c.width);
+    if (c.flags & Trimmed)
+        checks << QStringLiteral("%1 = trim(%1) AND %1 <> ''").arg(n);
+    if (checks.isEmpty())
+        return QString();
+    return QStringLiteral(" CHECK (") + checks.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+// A column as declared in CREATE TABLE (inCreate) or ADD COLUMN (keys and
+// uniqueness of added columns go into indexes instead).
+QString columnSql(const Column &c, const Dialect &d, bool inCreate)
+{
+    QString s = QString::fromLatin1(c.name) + QLatin1Char(' ') + columnType(c, d);
+    if (c.type == Type::Identity)
+        return s;
+    if ((c.flags & NotNull) && (inCreate || c.defaultValue))
+        s += QStringLiteral(" NOT NULL");
+    s += defaultSql(c, d);
+    if (inCreate && (c.flags & PrimaryKey))
+        s += QStringLiteral(" PRIMARY KEY");
+    else if (inCreate && (c.flags & Unique))
+        s += QStringLiteral(" UNIQUE");
+    s += checksSql(c, d);
+    return s;
+}
+
+QString indexName(const QString &table, const QString &columns)
+{
+    QString n = QStringLiteral("ix_") + table.toLower() + QLatin1Char('_') + columns.toLower();
+    n.replace(QLatin1Char(','), QLatin1Char('_'));
+    n.remove(QLatin1Char(' '));
+    return n;
+}
+
+QString createIndexSql(const QString &table, const Index &ix)
+{
+    const QString cols = QString::fromLatin1(ix.columns);
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, cols), table, cols);
+}
+
+// Every table and view of the database (lower-case names) with its columns.
+bool readCatalogue(Connection &conn, QHash<QString, QSet<QString>> *tables, QSet<QString> *views,
+                   QString *error)
+{
+    QSqlQuery q;
+    if (conn.dialect().isPostgres()) {
+        if (!conn.exec(QStringLiteral("SELECT c.table_name, c.column_name, t.table_type "
+                                      "FROM information_schema.columns c JOIN information_schema.tables t "
+                                      "ON t.table_schema = c.table_schema AND t.table_name = c.table_name "
+                                      "WHERE c.table_schema = current_schema()"),
+                       {}, &q)) {
+            *error = conn.errorText();
+            return false;
+        }
+        while (q.next()) {
+            const QString t = q.value(0).toString().toLower();
+            if (q.value(2).toString() == QLatin1String("VIEW"))
+                views->insert(t);
+            else
+                (*tables)[t].insert(q.value(1).toString().toLower());
+        }
+        return true;
+    }
+    if (!conn.exec(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view')"), {}, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    QStringList names;
+    while (q.next()) {
+        if (q.value(1).toString() == QLatin1String("view"))
+            views->insert(q.value(0).toString().toLower());
+        else
+            names << q.value(0).toString();
+    }
+    for (const QString &name : std::as_const(names)) {
+        QSqlQuery cols;
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        if (!conn.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted), {}, &cols)) {
+            *error = conn.errorText();
+            return false;
+        }
+        QSet<QString> &set = (*tables)[name.toLower()];
+        while (cols.next())
+            set.insert(cols.value(1).toString().toLower());
+    }
     return true;
 }
 
+bool run(Connection &conn, const QString &sql, QString *error)
+{
+    if (conn.exec(sql))
+        return true;
+    *error = sql + QStringLiteral(": ") + conn.errorText();
+    return false;
+}
+
+int readVersion(Connection &conn, bool *ok)
+{
+    QSqlQuery q;
+    *ok = conn.exec(QStringLiteral("SELECT MAX(version) FROM ") + kVersionTable, {}, &q) && q.next();
+    return *ok ? q.value(0).toInt() : 0;
+}
+
+bool upgrade(Connection &conn, const Definition &def, QString *error)
+{
+    const Dialect &d = conn.dialect();
+    if (d.isPostgres()) {
+        // One upgrade at a time per schema; the lock ends with the transaction.
+        if (!run(conn, QStringLiteral("SELECT pg_advisory_xact_lock(74611, hashtext(current_schema()))"), error))
+            return false;
+    }
+    QHash<QString, QSet<QString>> tables;
+    QSet<QString> views;
+    if (!readCatalogue(conn, &tables, &views, error))
+        return false;
+    int stored = 0;
+    if (tables.contains(kVersionTable)) {
+        bool ok = false;
+        stored = readVersion(conn, &ok);
+        if (!ok) {
+            *error = conn.errorText();
+            return false;
+        }
+    }
+    if (stored == def.version)
+        return true; // another process was first
+    if (stored > def.version) {
+        *error = QStringLiteral("数据库的结构版本（%1）比本程序的（%2）新，请使用新版本的程序。")
+                     .arg(stored).arg(def.version);
+        return false;
+    }
+    // Views go first, so that no view stands in the way of a table change,
+    // and come back at the end with the current definitions.
+    for (const View &v : def.views)
+        if (views.contains(QString::fromLatin1(v.name).toLower())
+            && !run(conn, QStringLiteral("DROP VIEW %1").arg(QString::fromLatin1(v.name)), error))
+            return false;
+    for (const Table &t : def.tables) {
+        const QString name = QString::fromLatin1(t.name);
+        const auto it = tables.constFind(name.toLower());
+        if (it == tables.constEnd()) {
+            if (!run(conn, createTableSql(t, d), error))
+                return false;
+        } else {
+            for (const Column &c : t.columns) {
+                const QString col = QString::fromLatin1(c.name);
+                if (it->contains(col.toLower()))
+                    continue;
+                if (!run(conn, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, columnSql(c, d, false)), error))
+                    return false;
+                if ((c.flags & (PrimaryKey | Unique))
+                    && !run(conn, createIndexSql(name, Index{c.name, true}), error))
+                    return false;
+            }
+        }
+        for (const Index &ix : t.indexes)
+            if (!run(conn, createIndexSql(name, ix), error))
+                return false;
+    }
+    for (const Step &s : def.steps) {
+        if (s.version <= stored || s.version > def.version)
+            continue;
+        QString stepError;
+        if (!s.apply(conn, &stepError)) {
+            *error = QStringLiteral("升级到结构版本 %1 时出错：%2").arg(s.version).arg(stepError);
+            return false;
+        }
+    }
+    for (const View &v : def.views)
+        if (!run(conn, QStringLiteral("CREATE VIEW %1 AS %2").arg(QString::fromLatin1(v.name), v.select(d)), error))
+            return false;
+    if (!tables.contains(kVersionTable)
+        && !run(conn, QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)").arg(kVersionTable), error))
+        return false;
+    if (!run(conn, QStringLiteral("DELETE FROM ") + kVersionTable, error))
+        return false;
+    if (!conn.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (?)").arg(kVersionTable), {def.version})) {
+        *error = conn.errorText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString createTableSql(const Table &table, const Dialect &dialect)
+{
+    QStringList cols;
+    for (const Column &c : table.columns)
+        cols << columnSql(c, dialect, true);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromLatin1(table.name), cols.join(QStringLiteral(", ")));
+}
+
+QStringList existingColumns(Connection &conn, const QString &table)
+{
+    QHash<QString, QSet<QString>> tables;
+    QSet<QString> views;
+    QString error;
+    if (!readCatalogue(conn, &tables, &views, &error))
+        return {};
+    QStringList cols = tables.value(table.toLower()).values();
+    cols.sort();
+    return cols;
+}
+
+int storedSchemaVersion(Connection &conn)
+{
+    bool ok = false;
+    const int v = readVersion(conn, &ok);
+    return ok ? v : 0;
+}
+
+bool applySchema(Connection &conn, const Definition &def, QString *error)
+{
+    QString dummy;
+    if (!error)
+        error = &dummy;
+    if (conn.inTransaction()) {
+        *error = QStringLiteral("ensureSchema cannot run inside an open transaction");
+        return false;
+    }
+    bool ok = false;
+    if (readVersion(conn, &ok) == def.version && ok)
+        return true;
+    if (!conn.begin()) {
+        *error = conn.errorText();
+        return false;
+    }
+    if (!upgrade(conn, def, error)) {
+        conn.rollback();
+        return false;
+    }
+    if (!conn.commit()) {
+        *error = conn.errorText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace schema
+
+bool ensureSchema(Connection &conn, QString *error)
+{
+    return schema::applySchema(conn, schema::suiteSchema(), error);
+}
+
 void installSchema() { setSchemaInitializer(&ensureSchema); }
+
+int currentSchemaVersion() { return schema::suiteSchema().version; }
+
+QString newPrintRunId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 } // namespace korvel

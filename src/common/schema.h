@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace korvel {
 
@@ -12,5 +13,29 @@ bool ensureSchema(Connection &conn, QString *error);
 
 // Makes Connection::open run ensureSchema the first time a process opens a database.
 void installSchema();
+
+// The schema version this build creates and upgrades to.
+int currentSchemaVersion();
+
+// The tables that data initialisation empties, in the order it empties them
+// (LibUse, whose built-in user stays, and the counters of `global` are not
+// in the list).
+QStringList dataInitTables();
+
+// The print work tables. Each has `runid` (the run that wrote the row) and
+// `rowno` (an increasing number in the order of writing): a report writes
+// its rows under a fresh runid, reads back "where runid = ? order by rowno",
+// and deletes its own rows, so runs on two workstations never mix.
+QStringList printWorkTables();
+
+// A fresh run id for the print work tables (unique across workstations).
+QString newPrintRunId();
+
+// The settings that give the built-in user "system" its password when a new
+// database is created: application "Korvel", section "Setup", key
+// "SystemPassword". Without the setting the password is empty.
+inline constexpr const char *kSystemPasswordApp = "Korvel";
+inline constexpr const char *kSystemPasswordSection = "Setup";
+inline constexpr const char *kSystemPasswordKey = "SystemPassword";
 
 } // namespace korvel

@@ -1,0 +1,448 @@
+// The suite's tables, views and delivered rows, declared once for both backends.
+#include "common/database.h"
+#include "common/passwords.h"
+#include "common/schema.h"
+#include "common/schemadef.h"
+#include "common/settings.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace korvel {
+namespace schema {
+
+namespace {
+
+// Shorthands that keep one column to one line.
+Column id(const char *n) { return {n, Type::Identity}; }
+Column key(const char *n) { return {n, Type::Int, 0, nullptr, NotNull | PrimaryKey}; }
+Column num(const char *n, const char *def = nullptr) { return {n, Type::Int, 0, def}; }
+Column money(const char *n, const char *def = nullptr) { return {n, Type::Money, 0, def}; }
+Column text(const char *n, const char *def = nullptr) { return {n, Type::Text, 0, def}; }
+Column str(const char *n, int width, const char *def = nullptr) { return {n, Type::VarChar, width, def}; }
+Column date(const char *n) { return {n, Type::Date}; }
+Column flag(const char *n, const char *def = "0") { return {n, Type::Flag, 0, def, NotNull}; }
+Column with(Column c, unsigned flags) { c.flags |= flags; return c; }
+
+// Operator names are user names.
+constexpr int kOperator = kMaxUserNameLength;
+
+// Columns of every print work table: whose run wrote the row, and its place.
+std::vector<Column> printColumns(std::initializer_list<Column> cols)
+{
+    std::vector<Column> v{{"runid", Type::VarChar, 64, "''", NotNull}, id("rowno")};
+    v.insert(v.end(), cols);
+    return v;
+}
+
+std::vector<Table> tables()
+{
+    return {
+        // Users and their rights to the programs.
+        {"LibUse", {id("userid"),
+                    with(str("username", kMaxUserNameLength), NotNull | Unique),
+                    with(text("password", "''"), NotNull),
+                    flag("borrow"), flag("catalogue"), flag("cgk"), flag("qkk"), flag("system"), flag("web")}},
+        // Typed rows: id counters, code lists, holidays, settings.
+        {"global", {with(str("type", 20), NotNull), with(text("code", "''"), NotNull), text("memo")},
+                   {{"type"}}},
+        // Code tables.
+        {"wxlx", {id("wxlxid"), with(text("docclass"), NotNull)}},
+        {"cck", {with(text("measure"), NotNull)}},
+        {"czk", {id("czkid"), with(text("bookplace"), NotNull)}},
+        {"dzlx", {id("dzlxid"), with(text("readerclass"), NotNull)}},
+        {"dzdw", {id("dzdwid"), with(text("readunit"), NotNull)}},
+        {"flh", {id("flhid"), str("classcode", 10), str("classname", 50)}, {{"classcode"}}},
+        {"zzh", {id("zzhid"), str("zzxs", 8), str("zzhm", 3)}},
+        {"cbk", {id("cbkid"), str("c_sbn", 13), str("c_cbd", 10), str("c_cbs", 26)}, {{"c_sbn"}}},
+        {"zzhAll", {with(str("hz", 2), NotNull), str("zz", 10), str("fw", 26), str("py", 10), num("LB", "0")},
+                   {{"hz"}}},
+        {"ztflfk", {str("flcode", 20), text("ztword")}, {{"flcode"}}},
+        {"ztfdl", {with(str("leibie", 10), NotNull | PrimaryKey), str("mingcheng", 50)}},
+        {"type", {str("type", 10), str("name", 50)}, {{"type"}}},
+        {"server", {id("serverid"), with(str("servername", 100), NotNull | Unique), str("serverdate", 200),
+                    str("serverip", 100), str("serversort", 10), str("serveruser", 50), text("serverlogin")}},
+        // Catalogue.
+        {"zsk", {key("zskid"), str("cataman", kOperator), str("bookname", 50), str("classcode", 10),
+                 num("zch", "0"), str("author", 30), str("authorcode", 5), str("isbn", 20),
+                 str("pubplace", 10), str("pubdate", 20), str("ztc", 50), str("books", 50),
+                 str("endnote", 50), date("catatime"), str("edition", 20), str("publisher", 30),
+                 num("pages", "0"), str("appendix", 50), str("booksauthor", 30), text("docclass"),
+                 text("lagclass"), text("measure"), str("fzqfh", 20), num("bookcount", "0")},
+                {{"classcode"}, {"isbn"}, {"bookname"}}},
+        {"sck", {id("sckid"), with(num("zskid"), NotNull),
+                 {"barcode", Type::VarChar, 20, nullptr, NotNull | Unique | Trimmed},
+                 str("rollcode", 20), money("price", "0"), text("bookplace"), flag("borrowstatus", "1"),
+                 with(str("bookstatus", 10, "'库本'"), NotNull), str("operator", kOperator),
+                 {"opertime", Type::DateTime, 0, kDefaultNow}},
+                {{"zskid"}}},
+        {"zchaotable", {id("id"), with(str("ZTFLhao", 10), NotNull | Unique), with(num("maxzchao", "0"), NotNull)}},
+        {"taoluTable", {id("zskid"), str("bookname", 50), str("author", 30), str("edition", 20), str("isbn", 20),
+                        str("pubplace", 10), str("publisher", 30), str("pubdate", 10), num("pages", "0"),
+                        str("classcode", 10), str("books", 50), str("booksauthor", 30), str("measure", 10),
+                        text("docclass"), str("ztc", 50), str("appendix", 50), str("lagclass", 10),
+                        money("price", "0"), text("marc")},
+                       {{"isbn"}, {"bookname"}}},
+        // Readers and loan rules.
+        {"dzk", {with(text("readercode"), NotNull | PrimaryKey), str("name", 10), text("sex"), text("readerclass"),
+                 text("readunit"), date("paperdate"), date("term"), with(str("readstatus", 10, "'有效'"), NotNull),
+                 text("photo"), str("memo", 100),
+                 num("bookcount", "0"), num("daycount", "0"), money("fine", "0"), money("defile", "0"),
+                 money("lost", "0"), num("recount", "0"), num("reday", "0"), flag("ifcanre"),
+                 num("orderday", "0"), num("ordercount", "0"), num("Acount", "0"), num("Bcount", "0"),
+                 flag("wuzheng"),
+                 with(num("orderbook", "0"), NotNull), with(num("yordercshu", "0"), NotNull),
+                 with(num("yAcount", "0"), NotNull), with(num("yBcount", "0"), NotNull)},
+                {{"readerclass"}, {"readunit"}}},
+        {"dzkx", {with(text("readercode"), NotNull | PrimaryKey), text("zhenghaolx"), text("zhenghao"),
+                  text("dizhi"), date("birthday"), text("email")}},
+        {"jycs", {id("jycsid"), with(text("readerclass"), NotNull | Unique), num("daycount", "0"),
+                  num("bookcount", "0"), money("fine", "0"), money("defile", "0"), money("lost", "0"),
+                  num("recount", "0"), num("reday", "0"), flag("ifcanre"), flag("wuzheng"),
+                  num("orderday", "0"), num("ordercount", "0"), num("Acount", "0"), num("Bcount", "0")}},
+        // Circulation.
+        {"jhsk", {id("jhskid"), with(text("readercode"), NotNull), with(str("barcode", 20), NotNull),
+                  date("orderdate"), date("yhdate"), str("operater", kOperator), with(num("res", "0"), NotNull)},
+                 {{"readercode"}, {"barcode"}, {"yhdate"}}},
+        {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", 20), date("orderdate"), date("yhdate"),
+                    date("backdate"), str("operater", kOperator)},
+                   {{"readercode"}, {"barcode"}, {"backdate"}}},
+        {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
+                 with(num("orderstatus", "0"), NotNull), with(str("barcode", 20, "''"), NotNull), date("oldtime")},
+                {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
+        {"fkk", {id("fkkid"), text("readercode"), text("name"), str("barcode", 20), text("bookname"),
+                 money("yfmoney"), money("sfmoney"), str("cause", 10), str("oprater", kOperator),
+                 date("opratedate"), text("memo")},
+                {{"readercode"}, {"barcode"}, {"opratedate"}}},
+        // Seven columns in this order: the registration inserts without naming them.
+        {"diushik", {text("readercode"), text("name"), text("readunit"), str("barcode", 20), text("bookname"),
+                     money("yfjine"), date("createdate")},
+                    {{"readercode,barcode", true}, {"barcode"}}},
+        {"BookOut", {id("BookOutID"), text("bookname"), text("author"), str("barcode", 20), money("price"),
+                     text("cause"), date("outdate"), str("operater", kOperator), text("memo")},
+                    {{"barcode"}}},
+        // Acquisitions.
+        {"cgk", {key("cgkid"), str("bookfrom", 30), str("bookname", 50), str("author", 30), str("zdcode", 20),
+                 str("isbn", 20), str("publisher", 30), str("pubplace", 10), str("pubdate", 20),
+                 str("edition", 20), num("pages"), text("measure"), str("classcode", 10), text("docclass"),
+                 text("lagclass"), money("price"), text("cgff"), date("yddate"), num("bookcount"),
+                 str("cgname", kOperator), with(num("status", "0"), NotNull), str("batch", 20), num("yscount"),
+                 money("ysprice"), date("ysdate"), str("ysname", kOperator), money("ysjine"),
+                 str("fpcode", 20), str("sjcode", 20)},
+                {{"status"}, {"isbn"}, {"bookname"}, {"batch"}}},
+        {"cgkStatus", {with(num("fieldsstatus"), NotNull | PrimaryKey), str("fieldsname", 20)}},
+        {"cggys", {with(str("publisher", 30), NotNull | PrimaryKey), str("pubplace", 10), str("address", 30),
+                   str("zipcode", 6), str("tel", 15), str("fax", 15), str("email", 50), str("web", 50),
+                   str("pubclass", 10)}},
+        {"FDict", {with(str("DbName", 20), NotNull), with(str("FieldName", 50), NotNull), str("CnName", 20)},
+                  {{"DbName"}}},
+        // Periodicals.
+        {"qk", {key("qkid"), str("zdcode", 20), str("issn", 9), str("name", 30), str("publisher", 30),
+                money("price"), num("count"), money("jine"), str("memo", 50), text("type"), text("lagclass"),
+                str("dates", 10), date("yddate"), str("ydname", kOperator), with(num("status", "1"), NotNull)},
+               {{"name,dates"}}},
+        {"qkfk", {key("fkid"), with(num("qkid"), NotNull), str("fks", 10), num("fkcounts", "0"), date("ysdate"),
+                  str("ysname", kOperator), text("bookplace"), str("memo", 50)},
+                 {{"qkid,fks", true}}},
+        {"qkcontent", {key("wzid"), with(num("fkid"), NotNull), text("wztype"), str("subject", 80),
+                       str("author", 30), str("memo", 80)},
+                      {{"fkid"}}},
+        {"qkgq", {key("gqid"), with(num("qkid"), NotNull), date("zddate"), str("zdname", kOperator),
+                  str("months", 20), num("gqcount", "0"), str("memo", 20), text("bookplace")},
+                 {{"qkid"}}},
+        // Print work tables.
+        {"printCG", printColumns({text("bookname"), text("publisher"), text("pubdate"), money("price"),
+                                  text("zdcode"), num("bookcount"), money("jine")}),
+                    {{"runid"}}},
+        {"printMX", printColumns({text("ysdate"), text("bookname"), text("author"), text("publisher"),
+                                  text("bookfrom"), money("price"), num("count")}),
+                    {{"runid"}}},
+        {"printLeiBie", printColumns({text("type"), text("batch"), text("bookfrom"), num("typecount"),
+                                      num("count"), money("jine")}),
+                        {{"runid"}}},
+        {"printTotalJE", printColumns({text("name"), money("ydtype"), money("ydcount"), money("ydjine"),
+                                       money("ystype"), money("yscount"), money("ysjine")}),
+                         {{"runid"}}},
+        {"printYStotal", printColumns({text("batch"), text("bookfrom"), num("typecount"), num("counts"),
+                                       money("jine")}),
+                         {{"runid"}}},
+        {"printYSmx", printColumns({text("batch"), text("bookname"), text("author"), text("publisher"),
+                                    money("price"), num("counts")}),
+                      {{"runid"}}},
+        {"printqkYDrep", printColumns({text("name"), text("years"), text("type"), money("price"), num("counts"),
+                                       money("jine")}),
+                         {{"runid"}}},
+        {"printqkFKrep", printColumns({text("name"), text("qishu"), num("count"), text("bookplace"),
+                                       date("ysdate")}),
+                         {{"runid"}}},
+        {"printqkWZrep", printColumns({text("name"), text("qishu"), text("subject"), text("author"),
+                                       text("memo")}),
+                         {{"runid"}}},
+        {"printgqZDrep", printColumns({text("name"), text("months"), text("count"), text("memo")}),
+                         {{"runid"}}},
+        {"printFLDZ", printColumns({text("fl1"), text("dz1"), text("fl2"), text("dz2"), text("fl3"),
+                                    text("dz3")}),
+                      {{"runid"}}},
+        // Tables that only data initialisation names.
+        {"gndtai", {id("id"), text("content")}},
+        {"gzxxiang", {id("id"), text("content")}},
+        {"tsdjk", {id("id"), text("content")}},
+        {"yjxwen", {id("id"), text("content")}},
+    };
+}
+
+// ---- views ----
+
+QString overdueCondition(const Dialect &d)
+{
+    return d.isPostgres() ? QStringLiteral("j.yhdate < current_date")
+                          : QStringLiteral("date(j.yhdate) < date('now','localtime')");
+}
+
+std::vector<View> views()
+{
+    return {
+        {"JhskV",
+         {"jhskid", "ReaderCode", "Name", "readunit", "readerclass", "BarCode", "BookName", "author", "Price",
+          "orderdate", "yhdate", "operater", "fine", "defile", "lost", "zskid"},
+         [](const Dialect &) {
+             return QStringLiteral(
+                 "SELECT j.jhskid AS jhskid, j.readercode AS ReaderCode, d.name AS Name, d.readunit AS readunit, "
+                 "d.readerclass AS readerclass, j.barcode AS BarCode, z.bookname AS BookName, z.author AS author, "
+                 "s.price AS Price, j.orderdate AS orderdate, j.yhdate AS yhdate, j.operater AS operater, "
+                 "d.fine AS fine, d.defile AS defile, d.lost AS lost, s.zskid AS zskid "
+                 "FROM jhsk j LEFT JOIN dzk d ON d.readercode = j.readercode "
+                 "LEFT JOIN sck s ON s.barcode = j.barcode LEFT JOIN zsk z ON z.zskid = s.zskid");
+         }},
+        {"JhslskV",
+         {"jhslsk", "readercode", "name", "readunit", "readerclass", "barcode", "bookname", "author",
+          "orderdate", "yhdate", "backdate", "operater"},
+         [](const Dialect &) {
+             return QStringLiteral(
+                 "SELECT h.jhslsk AS jhslsk, h.readercode AS readercode, d.name AS name, d.readunit AS readunit, "
+                 "d.readerclass AS readerclass, h.barcode AS barcode, z.bookname AS bookname, z.author AS author, "
+                 "h.orderdate AS orderdate, h.yhdate AS yhdate, h.backdate AS backdate, h.operater AS operater "
+                 "FROM jhslsk h LEFT JOIN dzk d ON d.readercode = h.readercode "
+                 "LEFT JOIN sck s ON s.barcode = h.barcode LEFT JOIN zsk z ON z.zskid = s.zskid");
+         }},
+        {"JhskCqV",
+         {"readercode", "name", "readunit", "readerclass", "bookname", "author", "barcode", "orderdate",
+          "yhdate", "cqday"},
+         [](const Dialect &d) {
+             return QStringLiteral(
+                        "SELECT j.readercode AS readercode, d.name AS name, d.readunit AS readunit, "
+                        "d.readerclass AS readerclass, z.bookname AS bookname, z.author AS author, "
+                        "j.barcode AS barcode, j.orderdate AS orderdate, j.yhdate AS yhdate, %1 AS cqday "
+                        "FROM jhsk j LEFT JOIN dzk d ON d.readercode = j.readercode "
+                        "LEFT JOIN sck s ON s.barcode = j.barcode LEFT JOIN zsk z ON z.zskid = s.zskid "
+                        "WHERE %2")
+                 .arg(d.dayDiff(QStringLiteral("j.yhdate"), d.today()), overdueCondition(d));
+         }},
+        {"FkkV",
+         {"fkkid", "readercode", "name", "readunit", "readerclass", "barcode", "bookname", "author", "cause",
+          "yfmoney", "sfmoney", "opratedate", "oprater", "memo"},
+         [](const Dialect &) {
+             return QStringLiteral(
+                 "SELECT f.fkkid AS fkkid, f.readercode AS readercode, f.name AS name, d.readunit AS readunit, "
+                 "d.readerclass AS readerclass, f.barcode AS barcode, f.bookname AS bookname, z.author AS author, "
+                 "f.cause AS cause, f.yfmoney AS yfmoney, f.sfmoney AS sfmoney, f.opratedate AS opratedate, "
+                 "f.oprater AS oprater, f.memo AS memo "
+                 "FROM fkk f LEFT JOIN dzk d ON d.readercode = f.readercode "
+                 "LEFT JOIN sck s ON s.barcode = f.barcode LEFT JOIN zsk z ON z.zskid = s.zskid");
+         }},
+        {"BookV",
+         {"barcode", "zskid", "bookname", "author", "price"},
+         [](const Dialect &) {
+             return QStringLiteral("SELECT s.barcode AS barcode, s.zskid AS zskid, z.bookname AS bookname, "
+                                   "z.author AS author, s.price AS price "
+                                   "FROM sck s LEFT JOIN zsk z ON z.zskid = s.zskid");
+         }},
+        {"JHK",
+         {"readercode", "barcode", "orderdate"},
+         [](const Dialect &) {
+             return QStringLiteral("SELECT readercode, barcode, orderdate FROM jhsk "
+                                   "UNION ALL SELECT readercode, barcode, orderdate FROM jhslsk");
+         }},
+    };
+}
+
+// ---- delivered rows ----
+
+bool insertIfMissing(Connection &c, const QString &table, const QStringList &cols, const QVariantList &values,
+                     const QString &where, const QVariantList &whereValues, QString *error)
+{
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %4)")
+                            .arg(table, cols.join(QLatin1Char(',')),
+                                 QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(QLatin1Char(',')),
+                                 where);
+    // PostgreSQL needs the type of a bare parameter in a SELECT list.
+    QString typed = sql;
+    if (c.dialect().isPostgres()) {
+        QStringList params;
+        for (const QVariant &v : values)
+            params << (v.typeId() == QMetaType::Int ? QStringLiteral("CAST(? AS INTEGER)")
+                                                    : QStringLiteral("CAST(? AS TEXT)"));
+        typed = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %4)")
+                    .arg(table, cols.join(QLatin1Char(',')), params.join(QLatin1Char(',')), where);
+    }
+    if (!c.exec(typed, values + whereValues)) {
+        *error = c.errorText();
+        return false;
+    }
+    return true;
+}
+
+// The stored password of "system" in a new database, made once per process
+// and password (hashing is deliberately slow).
+QString systemPasswordHash()
+{
+    static QMutex mutex;
+    static QHash<QString, QString> made;
+    const QString pw = getSetting(QLatin1String(kSystemPasswordApp), QLatin1String(kSystemPasswordSection),
+                                  QLatin1String(kSystemPasswordKey));
+    QMutexLocker lock(&mutex);
+    auto it = made.find(pw);
+    if (it == made.end())
+        it = made.insert(pw, makeStoredPassword(pw));
+    return *it;
+}
+
+bool seedVersion1(Connection &c, QString *error)
+{
+    const QString hash = systemPasswordHash();
+    if (hash.isEmpty()) {
+        *error = QStringLiteral("cannot make the stored password of \"system\"");
+        return false;
+    }
+    if (!insertIfMissing(c, QStringLiteral("LibUse"),
+                         {"username", "password", "borrow", "catalogue", "cgk", "qkk", "system", "web"},
+                         {QStringLiteral("system"), hash, 1, 1, 1, 1, 1, 1},
+                         QStringLiteral("username = ?"), {QStringLiteral("system")}, error))
+        return false;
+
+    struct Counter { const char *type; const char *memo; };
+    static const Counter counters[] = {
+        {"zskid", "总书库ID号"}, {"cgkid", "采购ID号"}, {"cgkbatch", "采购批次号"}, {"qkid", "期刊订购ID号"},
+        {"fkid", "分刊ID号"}, {"wzid", "文章ID号"}, {"zdid", "装订ID号"},
+    };
+    for (const Counter &k : counters)
+        if (!insertIfMissing(c, QStringLiteral("global"), {"type", "code", "memo"},
+                             {QString::fromLatin1(k.type), QStringLiteral("1"), QString::fromUtf8(k.memo)},
+                             QStringLiteral("type = ?"), {QString::fromLatin1(k.type)}, error))
+            return false;
+    if (!insertIfMissing(c, QStringLiteral("global"), {"type", "code", "memo"},
+                         {QStringLiteral("tdfl"), QStringLiteral("0"), QStringLiteral("投递费率")},
+                         QStringLiteral("type = ?"), {QStringLiteral("tdfl")}, error))
+        return false;
+
+    static const char *const statuses[] = {"预定中", "已验收", "已编目"};
+    for (int s = 0; s < 3; ++s)
+        if (!insertIfMissing(c, QStringLiteral("cgkStatus"), {"fieldsstatus", "fieldsname"},
+                             {s, QString::fromUtf8(statuses[s])}, QStringLiteral("fieldsstatus = ?"), {s}, error))
+            return false;
+
+    // The 22 main classes of the Chinese Library Classification.
+    struct Class { const char *letter; const char *name; };
+    static const Class classes[] = {
+        {"A", "马克思主义、列宁主义、毛泽东思想、邓小平理论"}, {"B", "哲学、宗教"}, {"C", "社会科学总论"},
+        {"D", "政治、法律"}, {"E", "军事"}, {"F", "经济"}, {"G", "文化、科学、教育、体育"}, {"H", "语言、文字"},
+        {"I", "文学"}, {"J", "艺术"}, {"K", "历史、地理"}, {"N", "自然科学总论"}, {"O", "数理科学和化学"},
+        {"P", "天文学、地球科学"}, {"Q", "生物科学"}, {"R", "医药、卫生"}, {"S", "农业科学"}, {"T", "工业技术"},
+        {"U", "交通运输"}, {"V", "航空、航天"}, {"X", "环境科学、安全科学"}, {"Z", "综合性图书"},
+    };
+    for (const Class &k : classes) {
+        const QString letter = QString::fromLatin1(k.letter);
+        const QString name = QString::fromUtf8(k.name);
+        if (!insertIfMissing(c, QStringLiteral("ztfdl"), {"leibie", "mingcheng"}, {letter, name},
+                             QStringLiteral("leibie = ?"), {letter}, error)
+            || !insertIfMissing(c, QStringLiteral("type"), {"type", "name"}, {letter, name},
+                                QStringLiteral("type = ?"), {letter}, error))
+            return false;
+    }
+    if (!insertIfMissing(c, QStringLiteral("type"), {"type", "name"}, {QStringLiteral("其它"), QStringLiteral("其它")},
+                         QStringLiteral("type = ?"), {QStringLiteral("其它")}, error))
+        return false;
+
+    // The searchable columns of the find dialogs; captions of dates and
+    // numbers are the words the dialogs know.
+    struct Field { const char *set; const char *field; const char *caption; };
+    static const Field fields[] = {
+        {"cgk", "bookfrom", "采购来源"}, {"cgk", "bookname", "书名"}, {"cgk", "author", "著者"},
+        {"cgk", "zdcode", "征订号"}, {"cgk", "isbn", "ISBN"}, {"cgk", "publisher", "出版者"},
+        {"cgk", "pubplace", "出版地"}, {"cgk", "pubdate", "出版日期"}, {"cgk", "edition", "版本版次"},
+        {"cgk", "pages", "页码"}, {"cgk", "measure", "开本"}, {"cgk", "classcode", "预分类"},
+        {"cgk", "docclass", "文献类型"}, {"cgk", "lagclass", "作品语种"}, {"cgk", "price", "预定价格"},
+        {"cgk", "cgff", "采购方式"}, {"cgk", "yddate", "预定日期"}, {"cgk", "bookcount", "预定册数"},
+        {"cgk", "cgname", "订购人"},
+        {"cgkys", "batch", "批号"}, {"cgkys", "yscount", "验收册数"}, {"cgkys", "ysprice", "验收价格"},
+        {"cgkys", "ysdate", "验收日期"}, {"cgkys", "ysname", "验收人"}, {"cgkys", "fpcode", "发票号"},
+        {"cgkys", "sjcode", "收据号"},
+        {"cggys", "publisher", "单位名称"}, {"cggys", "pubplace", "所在城市"}, {"cggys", "address", "通讯地址"},
+        {"cggys", "zipcode", "邮政编码"}, {"cggys", "tel", "电话"}, {"cggys", "fax", "传真"},
+        {"cggys", "email", "电子邮件"}, {"cggys", "web", "网址"}, {"cggys", "pubclass", "类型"},
+        {"qk", "qk.zdcode", "征订编号"}, {"qk", "qk.issn", "ISSN"}, {"qk", "qk.name", "期刊名称"},
+        {"qk", "qk.publisher", "出版社"}, {"qk", "qk.price", "价格"}, {"qk", "qk.count", "数量"},
+        {"qk", "qk.jine", "金额"}, {"qk", "qk.type", "征订类型"}, {"qk", "qk.lagclass", "期刊语种"},
+        {"qk", "qk.dates", "订购年度"}, {"qk", "qk.yddate", "征订日期"}, {"qk", "qk.ydname", "征订人"},
+        {"qk", "qk.memo", "备注"},
+        {"qkfk", "qkfk.fks", "期刊期数"}, {"qkfk", "qkfk.fkcounts", "册数"}, {"qkfk", "qkfk.ysdate", "验收日期"},
+        {"qkfk", "qkfk.ysname", "验收员"}, {"qkfk", "qkfk.bookplace", "藏址"}, {"qkfk", "qkfk.memo", "备注说明"},
+        {"qkcontent", "qkcontent.wztype", "栏目"}, {"qkcontent", "qkcontent.subject", "目录"},
+        {"qkcontent", "qkcontent.author", "作者"}, {"qkcontent", "qkcontent.memo", "说明"},
+        {"qkgq", "qkgq.zddate", "装订日期"}, {"qkgq", "qkgq.zdname", "装订员"}, {"qkgq", "qkgq.months", "装订月份"},
+        {"qkgq", "qkgq.gqcount", "装订数量"}, {"qkgq", "qkgq.bookplace", "装订藏址"}, {"qkgq", "qkgq.memo", "装订备注"},
+    };
+    for (const Field &f : fields) {
+        const QString set = QString::fromLatin1(f.set);
+        const QString field = QString::fromLatin1(f.field);
+        if (!insertIfMissing(c, QStringLiteral("FDict"), {"DbName", "FieldName", "CnName"},
+                             {set, field, QString::fromUtf8(f.caption)},
+                             QStringLiteral("DbName = ? AND FieldName = ?"), {set, field}, error))
+            return false;
+    }
+    return true;
+}
+
+Definition makeSuiteSchema()
+{
+    Definition def;
+    def.version = 1;
+    def.tables = tables();
+    def.views = views();
+    def.steps = {{1, &seedVersion1}};
+    return def;
+}
+
+} // namespace
+
+const Definition &suiteSchema()
+{
+    static const Definition def = makeSuiteSchema();
+    return def;
+}
+
+} // namespace schema
+
+QStringList dataInitTables()
+{
+    return {QStringLiteral("bookout"), QStringLiteral("cgk"), QStringLiteral("cggys"), QStringLiteral("czk"),
+            QStringLiteral("diushik"), QStringLiteral("dzdw"), QStringLiteral("dzk"), QStringLiteral("dzkx"),
+            QStringLiteral("dzlx"), QStringLiteral("gndtai"), QStringLiteral("gzxxiang"), QStringLiteral("fkk"),
+            QStringLiteral("jhsk"), QStringLiteral("jhslsk"), QStringLiteral("jycs"), QStringLiteral("PrintCG"),
+            QStringLiteral("printFLDZ"), QStringLiteral("printgqZDrep"), QStringLiteral("printLeiBie"),
+            QStringLiteral("printMX"), QStringLiteral("printqkFKrep"), QStringLiteral("printqkWZrep"),
+            QStringLiteral("printqkYDrep"), QStringLiteral("printTotalJE"), QStringLiteral("printYSmx"),
+            QStringLiteral("printYStotal"), QStringLiteral("qk"), QStringLiteral("qkContent"), QStringLiteral("qkfk"),
+            QStringLiteral("qkgq"), QStringLiteral("sck"), QStringLiteral("tsdjk"), QStringLiteral("yjxwen"),
+            QStringLiteral("zsk"), QStringLiteral("yyk"), QStringLiteral("zchaotable")};
+}
+
+QStringList printWorkTables()
+{
+    return {QStringLiteral("printCG"), QStringLiteral("printMX"), QStringLiteral("printLeiBie"),
+            QStringLiteral("printTotalJE"), QStringLiteral("printYStotal"), QStringLiteral("printYSmx"),
+            QStringLiteral("printqkYDrep"), QStringLiteral("printqkFKrep"), QStringLiteral("printqkWZrep"),
+            QStringLiteral("printgqZDrep"), QStringLiteral("printFLDZ")};
+}
+
+} // namespace korvel

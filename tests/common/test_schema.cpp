@@ -1,0 +1,404 @@
+#include "common/database.h"
+#include "common/passwords.h"
+#include "common/schema.h"
+#include "common/schemadef.h"
+#include "common/settings.h"
+#include "common/users.h"
+#include "support/dbtest.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlError>
+#include <QThread>
+#include <atomic>
+
+using namespace korvel;
+using korvel::test::DbTest;
+
+namespace {
+
+// Every table and the columns that the programs' statements name. Written out
+// here on its own, so that a column missing from the declaration shows.
+const QList<QPair<QString, QString>> kInventory = {
+    {"LibUse", "userid username password borrow catalogue cgk qkk system web"},
+    {"global", "type code memo"},
+    {"wxlx", "wxlxid docclass"},
+    {"cck", "measure"},
+    {"czk", "czkid bookplace"},
+    {"dzlx", "dzlxid readerclass"},
+    {"dzdw", "dzdwid readunit"},
+    {"flh", "flhid classcode classname"},
+    {"zzh", "zzhid zzxs zzhm"},
+    {"cbk", "cbkid c_sbn c_cbd c_cbs"},
+    {"zzhAll", "hz zz fw py LB"},
+    {"ztflfk", "flcode ztword"},
+    {"ztfdl", "leibie mingcheng"},
+    {"type", "type name"},
+    {"server", "serverid servername serverdate serverip serversort serveruser serverlogin"},
+    {"zsk", "zskid cataman bookname classcode zch author authorcode isbn pubplace pubdate ztc books endnote "
+            "catatime edition publisher pages appendix booksauthor docclass lagclass measure fzqfh bookcount"},
+    {"sck", "sckid zskid barcode rollcode price bookplace borrowstatus bookstatus operator opertime"},
+    {"zchaotable", "id ZTFLhao maxzchao"},
+    {"taoluTable", "zskid bookname author edition isbn pubplace publisher pubdate pages classcode books "
+                   "booksauthor measure docclass ztc appendix lagclass price marc"},
+    {"dzk", "readercode name sex readerclass readunit paperdate term readstatus photo memo bookcount daycount "
+            "fine defile lost recount reday ifcanre orderday ordercount Acount Bcount wuzheng orderbook "
+            "yordercshu yAcount yBcount"},
+    {"dzkx", "readercode zhenghaolx zhenghao dizhi birthday email"},
+    {"jycs", "jycsid readerclass daycount bookcount fine defile lost recount reday ifcanre wuzheng orderday "
+             "ordercount Acount Bcount"},
+    {"jhsk", "jhskid readercode barcode orderdate yhdate operater res"},
+    {"jhslsk", "jhslsk readercode barcode orderdate yhdate backdate operater"},
+    {"yyk", "readercode zskid ordertime orderstatus barcode oldtime"},
+    {"fkk", "readercode name barcode bookname yfmoney sfmoney cause oprater opratedate memo"},
+    {"diushik", "readercode name readunit barcode bookname yfjine createdate"},
+    {"BookOut", "BookOutID bookname author barcode price cause outdate operater memo"},
+    {"cgk", "cgkid bookfrom bookname author zdcode isbn publisher pubplace pubdate edition pages measure "
+            "classcode docclass lagclass price cgff yddate bookcount cgname status batch yscount ysprice ysdate "
+            "ysname ysjine fpcode sjcode"},
+    {"cgkStatus", "fieldsstatus fieldsname"},
+    {"cggys", "publisher pubplace address zipcode tel fax email web pubclass"},
+    {"FDict", "DbName FieldName CnName"},
+    {"qk", "qkid zdcode issn name publisher price count jine memo type lagclass dates yddate ydname status"},
+    {"qkfk", "fkid qkid fks fkcounts ysdate ysname bookplace memo"},
+    {"qkcontent", "wzid fkid wztype subject author memo"},
+    {"qkgq", "gqid qkid zddate zdname months gqcount memo bookplace"},
+    {"printCG", "runid rowno bookname publisher pubdate price zdcode bookcount jine"},
+    {"printMX", "runid rowno ysdate bookname author publisher bookfrom price count"},
+    {"printLeiBie", "runid rowno type batch bookfrom typecount count jine"},
+    {"printTotalJE", "runid rowno name ydtype ydcount ydjine ystype yscount ysjine"},
+    {"printYStotal", "runid rowno batch bookfrom typecount counts jine"},
+    {"printYSmx", "runid rowno batch bookname author publisher price counts"},
+    {"printqkYDrep", "runid rowno name years type price counts jine"},
+    {"printqkFKrep", "runid rowno name qishu count bookplace ysdate"},
+    {"printqkWZrep", "runid rowno name qishu subject author memo"},
+    {"printgqZDrep", "runid rowno name months count memo"},
+    {"printFLDZ", "fl1 dz1 fl2 dz2 fl3 dz3"},
+    {"gndtai", ""}, {"gzxxiang", ""}, {"tsdjk", ""}, {"yjxwen", ""},
+};
+
+const QList<QPair<QString, QString>> kViews = {
+    {"JhskV", "readercode name readunit readerclass barcode bookname author price orderdate yhdate operater "
+              "fine defile lost"},
+    {"JhslskV", "bookname author barcode orderdate yhdate backdate operater name readunit readercode readerclass"},
+    {"JhskCqV", "readercode name readunit readerclass bookname author barcode orderdate yhdate cqday"},
+    {"JHSKCQV", "readercode name readunit bookname author barcode orderdate yhdate cqday"},
+    {"FkkV", "readercode name readunit readerclass barcode bookname author cause sfmoney opratedate oprater"},
+    {"BookV", "barcode bookname author price"},
+    {"JHK", "readercode barcode orderdate"},
+};
+
+QStringList columnsOf(Connection &c, const QString &relation, QString *error)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(relation), {}, &q)) {
+        *error = c.errorText();
+        return {};
+    }
+    QStringList cols;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        cols << r.fieldName(i).toLower();
+    return cols;
+}
+
+QStringList words(const QString &s) { return s.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+} // namespace
+
+class SchemaTest : public DbTest {};
+
+TEST_P(SchemaTest, FreshDatabaseHasEveryTableViewAndColumnTheProgramsName)
+{
+    Connection c = connect();
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    for (const auto &[table, cols] : kInventory + kViews) {
+        QString error;
+        const QStringList have = columnsOf(c, table, &error);
+        ASSERT_TRUE(error.isEmpty()) << table.toStdString() << ": " << error.toStdString();
+        for (const QString &col : words(cols))
+            EXPECT_TRUE(have.contains(col.toLower())) << table.toStdString() << "." << col.toStdString();
+    }
+    // Data initialisation's list: every table exists and can be emptied.
+    for (const QString &t : dataInitTables())
+        EXPECT_TRUE(c.exec(c.dialect().truncate(t))) << t.toStdString() << ": " << c.errorText().toStdString();
+    EXPECT_TRUE(c.exec(QStringLiteral("DELETE FROM libuse WHERE username <> 'system'")));
+}
+
+TEST_P(SchemaTest, NewDatabaseHoldsTheDeliveredRows)
+{
+    Connection c = connect();
+    const auto system = readLoginUser(c, QStringLiteral("system"), Right::Administration);
+    ASSERT_TRUE(system.has_value());
+    EXPECT_TRUE(passwordMatches(*system, QString()));  // no setting: empty password
+    EXPECT_FALSE(passwordMatches(*system, QStringLiteral("system")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT borrow + catalogue + cgk + qkk + system + web FROM LibUse "
+                                      "WHERE username = 'system'")).toInt(), 6);
+    for (const char *counter : {"zskid", "cgkid", "cgkbatch", "qkid", "fkid", "wzid", "zdid"})
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT code FROM global WHERE type = ?"),
+                           {QString::fromLatin1(counter)}).toString(), QStringLiteral("1")) << counter;
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT fieldsname FROM cgkStatus WHERE fieldsstatus = 0")).toString(),
+              QStringLiteral("预定中"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT fieldsname FROM cgkStatus WHERE fieldsstatus = 1")).toString(),
+              QStringLiteral("已验收"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ztfdl")).toInt(), 22);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM type WHERE type = 'I'")).toString(), QStringLiteral("文学"));
+    for (const char *set : {"cgk", "cgkys", "cggys", "qk", "qkfk", "qkcontent", "qkgq"})
+        EXPECT_GT(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FDict WHERE DbName = ?"),
+                           {QString::fromLatin1(set)}).toInt(), 0) << set;
+    // Every field of the dictionary can be named in a condition on its table.
+    QSqlQuery q;
+    ASSERT_TRUE(c.exec(QStringLiteral("SELECT DbName, FieldName FROM FDict"), {}, &q));
+    while (q.next()) {
+        QString table = q.value(0).toString();
+        if (table == QLatin1String("cgkys"))
+            table = QStringLiteral("cgk");
+        EXPECT_TRUE(c.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NULL").arg(q.value(1).toString(), table)))
+            << q.value(1).toString().toStdString() << ": " << c.errorText().toStdString();
+    }
+}
+
+TEST_P(SchemaTest, SystemPasswordComesFromTheSetting)
+{
+    ASSERT_TRUE(saveSetting(QLatin1String(kSystemPasswordApp), QLatin1String(kSystemPasswordSection),
+                            QLatin1String(kSystemPasswordKey), QStringLiteral("s3cret")));
+    Connection c = connect();
+    const auto system = readLoginUser(c, QStringLiteral("system"), Right::Cataloguing);
+    ASSERT_TRUE(system.has_value());
+    EXPECT_TRUE(system->allowed);
+    EXPECT_TRUE(passwordMatches(*system, QStringLiteral("s3cret")));
+    EXPECT_FALSE(passwordMatches(*system, QString()));
+    saveSetting(QLatin1String(kSystemPasswordApp), QLatin1String(kSystemPasswordSection),
+                QLatin1String(kSystemPasswordKey), QString());
+}
+
+TEST_P(SchemaTest, KeysAndChecksHoldOnBothBackends)
+{
+    Connection c = connect();
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, bookplace) VALUES (1, 'B0001', '一楼')")));
+    QSqlQuery q = c.query();
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO sck (zskid, barcode) VALUES (2, ?)")));
+    q.bindValue(0, QStringLiteral("B0001"));
+    EXPECT_FALSE(q.exec());
+    EXPECT_TRUE(isUniqueViolation(q.lastError())) << q.lastError().text().toStdString();
+    // Barcodes are stored trimmed, so that "B0001 " cannot stand beside "B0001".
+    for (const char *bad : {"B0001 ", " B0002", ""}) {
+        q.bindValue(0, QString::fromLatin1(bad));
+        EXPECT_FALSE(q.exec()) << '"' << bad << '"';
+        EXPECT_FALSE(isUniqueViolation(q.lastError())) << bad;
+    }
+    // A new copy is on the shelf and lendable; its insertion time is local.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookstatus FROM sck")).toString(), QStringLiteral("库本"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT borrowstatus FROM sck")).toInt(), 1);
+    EXPECT_LT(qAbs(toDateTime(c.scalar(QStringLiteral("SELECT opertime FROM sck"))).secsTo(QDateTime::currentDateTime())), 120);
+
+    // Widths and flags are enforced alike, also on SQLite.
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, '')"),
+                        {QString(kMaxUserNameLength + 1, QLatin1Char('x'))}));
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, '')"),
+                       {QString(kMaxUserNameLength, QChar(0x5F20))}));
+    EXPECT_FALSE(c.exec(QStringLiteral("UPDATE LibUse SET borrow = 2")));
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES ('system', '')")));
+    // Defaults the programs rely on.
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode) VALUES ('R1', 'B0001')")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT res FROM jhsk")).toInt(), 0);
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO yyk (readercode, zskid, ordertime) VALUES ('R1', 1, '2024-01-02')")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT barcode FROM yyk")).toString(), QString());
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT oldtime FROM yyk")).isNull());
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO yyk (readercode, zskid) VALUES ('R1', 1)")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO qk (qkid, name) VALUES (1, 'x')")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT status FROM qk")).toInt(), 1);
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname) VALUES (1, 'x')")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT status FROM cgk")).toInt(), 0);
+    // The lost-book registration inserts its seven values without naming columns.
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO diushik VALUES ('R1','张三','一系','B0001','书',12.5,'2024-01-02')")))
+        << c.errorText().toStdString();
+    // Counters and lists of global are written positionally too.
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO global VALUES ('holiday', '2024-01-01 2024-01-03', '元旦')")));
+}
+
+TEST_P(SchemaTest, ViewsJoinLoansWithReadersTitlesAndCopies)
+{
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit, fine, defile, lost) "
+                                      "VALUES ('R1', '张三', '教师', '一系', 0.1, 2, 3)")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (7, '红楼梦', '曹雪芹')")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, price) VALUES (7, 'B1', 25.5), (7, 'B2', 30)")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate, operater) VALUES "
+                                      "('R1', 'B1', ?, ?, 'op'), ('R1', 'B2', ?, ?, 'op')"),
+                       {d.dateParam(today.addDays(-40)), d.dateParam(today.addDays(-10)),
+                        d.dateParam(today), d.dateParam(today.addDays(30))}));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate, operater) "
+                                      "VALUES ('R1', 'B2', '2024-01-01', '2024-02-01', '2024-01-20', 'op2')")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO fkk (readercode, name, barcode, bookname, yfmoney, sfmoney, cause, "
+                                      "oprater, opratedate) VALUES ('R1', '张三', 'B1', '红楼梦', 1, 0.8, '超期', 'op', "
+                                      "'2024-01-20')")));
+
+    QSqlQuery q;
+    ASSERT_TRUE(c.exec(QStringLiteral("SELECT ReaderCode, Name, BookName, Price, fine, lost, author FROM JhskV "
+                                      "WHERE BarCode = 'B1'"), {}, &q));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("红楼梦"));
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 25.5);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 0.1);
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("曹雪芹"));
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM jhskv")).toInt(), 2);
+
+    // Only the loan past its due date is overdue, by whole days.
+    ASSERT_TRUE(c.exec(QStringLiteral("SELECT barcode, cqday, name FROM JHSKCQV"), {}, &q));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("B1"));
+    EXPECT_EQ(q.value(1).toInt(), 10);
+    EXPECT_FALSE(q.next());
+    // Due today is not overdue.
+    ASSERT_TRUE(c.exec(QStringLiteral("UPDATE jhsk SET yhdate = ? WHERE barcode = 'B1'"), {d.dateParam(today)}));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JhskCqV")).toInt(), 0);
+
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT operater FROM JhslskV WHERE readercode = 'R1'")).toString(),
+              QStringLiteral("op2"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookname FROM JhslskV WHERE barcode = 'B2'")).toString(),
+              QStringLiteral("红楼梦"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT readunit FROM FkkV WHERE barcode = 'B1'")).toString(),
+              QStringLiteral("一系"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT author FROM FKKV WHERE cause = '超期'")).toString(),
+              QStringLiteral("曹雪芹"));
+    EXPECT_DOUBLE_EQ(c.scalar(QStringLiteral("SELECT price FROM BookV WHERE barcode = 'B2'")).toDouble(), 30.0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHK WHERE barcode = 'B2'")).toInt(), 2);
+}
+
+TEST_P(SchemaTest, PrintRunsOfTwoWorkstationsStayApartAndReadBackInOrder)
+{
+    Connection a = connect();
+    Connection b = connect();
+    const QString runA = newPrintRunId();
+    const QString runB = newPrintRunId();
+    EXPECT_NE(runA, runB);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(a.exec(QStringLiteral("INSERT INTO printgqZDrep (runid, name) VALUES (?, ?)"),
+                           {runA, QStringLiteral("a%1").arg(2 - i)}));
+        ASSERT_TRUE(b.exec(QStringLiteral("INSERT INTO printgqZDrep (runid, name) VALUES (?, ?)"),
+                           {runB, QStringLiteral("b%1").arg(i)}));
+    }
+    ASSERT_TRUE(a.exec(QStringLiteral("INSERT INTO printgqZDrep (runid, name) VALUES (?, '合  计')"), {runA}));
+    QSqlQuery q;
+    ASSERT_TRUE(a.exec(QStringLiteral("SELECT name FROM printgqZDrep WHERE runid = ? ORDER BY rowno"), {runA}, &q));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, (QStringList{"a2", "a1", "a0", "合  计"}));
+    ASSERT_TRUE(b.exec(QStringLiteral("DELETE FROM printgqZDrep WHERE runid = ?"), {runB}));
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT COUNT(*) FROM printgqZDrep")).toInt(), 4);
+}
+
+// A database made by an older build: a table and a column missing and no
+// recorded version. Opening it brings it forward and keeps its rows.
+TEST_P(SchemaTest, OlderDatabaseIsBroughtForwardWithoutLoss)
+{
+    {
+        Connection c = connect();
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (1, '围城')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO printYSmx (batch) VALUES ('第 1 批')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE printFLDZ")));
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP VIEW JhskCqV")));
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_printysmx_runid")));
+        ASSERT_TRUE(c.exec(QStringLiteral("ALTER TABLE printYSmx DROP COLUMN runid"))) << c.errorText().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE korvel_schema")));
+    }
+    pool::clear(); // forget that this database had its schema
+    Connection c = connect();
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookname FROM zsk WHERE zskid = 1")).toString(), QStringLiteral("围城"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT runid FROM printYSmx WHERE batch = '第 1 批'")).toString(), QString());
+    EXPECT_TRUE(c.exec(QStringLiteral("SELECT fl1 FROM printFLDZ")));
+    EXPECT_TRUE(c.exec(QStringLiteral("SELECT cqday FROM JhskCqV")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM cgkStatus")).toInt(), 3);
+}
+
+// The upgrade path by version, on a small definition of its own: version 1
+// has one table; version 2 adds a column, a table, a view and a step that
+// fills the new column from the old data.
+TEST_P(SchemaTest, UpgradeByVersionKeepsDataAndRunsOnlyNewerSteps)
+{
+    using namespace schema;
+    Definition v1;
+    v1.version = 1;
+    v1.tables = {{"t_item", {{"id", Type::Identity}, {"name", Type::VarChar, 20}}}};
+    int v1Runs = 0;
+    v1.steps = {{1, [&v1Runs](Connection &c, QString *e) {
+                     ++v1Runs;
+                     if (!c.exec(QStringLiteral("INSERT INTO t_item (name) VALUES ('seed')"))) { *e = c.errorText(); return false; }
+                     return true;
+                 }}};
+    Definition v2 = v1;
+    v2.version = 2;
+    v2.tables[0].columns.push_back({"upper_name", Type::Text});
+    v2.tables[0].columns.push_back({"qty", Type::Int, 0, "5", NotNull});
+    v2.tables.push_back({"t_extra", {{"id", Type::Identity}, {"note", Type::Text}}});
+    v2.views = {{"t_view", {"name", "qty"}, [](const Dialect &) {
+                     return QStringLiteral("SELECT name, qty FROM t_item");
+                 }}};
+    v2.steps.push_back({2, [](Connection &c, QString *e) {
+        if (!c.exec(QStringLiteral("UPDATE t_item SET upper_name = upper(name)"))) { *e = c.errorText(); return false; }
+        return true;
+    }});
+
+    Connection c;
+    ASSERT_TRUE(c.open(m_setting, false)) << c.errorText().toStdString();
+    QString error;
+    ASSERT_TRUE(applySchema(c, v1, &error)) << error.toStdString();
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t_item (name) VALUES ('abc')")));
+    EXPECT_EQ(storedSchemaVersion(c), 1);
+    ASSERT_TRUE(applySchema(c, v1, &error)) << error.toStdString(); // current: nothing runs again
+    EXPECT_EQ(v1Runs, 1);
+
+    ASSERT_TRUE(applySchema(c, v2, &error)) << error.toStdString();
+    EXPECT_EQ(v1Runs, 1);
+    EXPECT_EQ(storedSchemaVersion(c), 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t_item")).toInt(), 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT upper_name FROM t_item WHERE name = 'abc'")).toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT qty FROM t_view WHERE name = 'abc'")).toInt(), 5);
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO t_extra (note) VALUES ('x')")));
+
+    // A database of a newer build is left alone.
+    EXPECT_FALSE(applySchema(c, v1, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(storedSchemaVersion(c), 2);
+
+    // A failing step leaves nothing half-done.
+    Definition v3 = v2;
+    v3.version = 3;
+    v3.tables.push_back({"t_never", {{"id", Type::Identity}}});
+    v3.steps.push_back({3, [](Connection &, QString *e) { *e = QStringLiteral("boom"); return false; }});
+    EXPECT_FALSE(applySchema(c, v3, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("boom"))) << error.toStdString();
+    EXPECT_EQ(storedSchemaVersion(c), 2);
+    EXPECT_TRUE(schema::existingColumns(c, QStringLiteral("t_never")).isEmpty());
+}
+
+TEST_P(SchemaTest, TwoProcessesOpeningAFreshDatabaseAtOnceDoNotCollide)
+{
+    std::atomic<int> failures{0};
+    auto opener = [this, &failures] {
+        Connection c;
+        if (!c.open(m_setting))
+            ++failures;
+    };
+    QThread *t1 = QThread::create(opener);
+    QThread *t2 = QThread::create(opener);
+    QThread *t3 = QThread::create(opener);
+    t1->start(); t2->start(); t3->start();
+    t1->wait(); t2->wait(); t3->wait();
+    delete t1; delete t2; delete t3;
+    EXPECT_EQ(failures.load(), 0);
+    Connection c = connect();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'zskid'")).toInt(), 1);
+}
+
+KORVEL_DB_TESTS(SchemaTest);
