@@ -1,0 +1,37 @@
+#pragma once
+#include "common/marc/record.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace korvel::marc {
+
+// Reads one ISO 2709 record: the leader, the directory up to its field
+// terminator (entries of tag, length and start as leader positions 20 and 21
+// give them, 4 and 5 by default), and each field at base address + start,
+// all counted in bytes. A trailing record terminator or line break is not
+// required. Returns nullopt with *error set when the record cannot be taken
+// apart: too short, base address or a directory number not a number, a
+// directory that is not a whole number of entries, or a field outside the
+// record. Never reads outside `bytes`.
+std::optional<Record> readRecord(QByteArrayView bytes, QString *error = nullptr);
+
+// Writes a record in ISO 2709 form: leader, directory, 0x1E, the fields,
+// 0x1D (no line end). Fills the leader's record length (0-4), indicator and
+// subfield-code counts (10-11 "22"), base address (12-16) and entry map
+// (20-22 "450"); the other leader positions are kept (a short leader is
+// padded with blanks). Returns an empty array with *error set when the
+// record cannot be written faithfully: a tag that is not three characters,
+// a value that holds a separator (0x1D, 0x1E, 0x1F), a field over 9999
+// bytes or a record over 99999 bytes.
+QByteArray writeRecord(const Record &record, QString *error = nullptr);
+
+// The next record of a record file, starting at *pos: line breaks (CR LF,
+// CR or LF) before it are passed over, and the record runs up to and
+// including the next record terminator, or to the end of the data when
+// none follows. *pos moves behind it. An empty view means the end.
+QByteArrayView nextRecord(QByteArrayView file, qsizetype *pos);
+
+} // namespace korvel::marc

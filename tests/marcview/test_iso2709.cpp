@@ -1,0 +1,143 @@
+#include "common/marc/iso2709.h"
+#include "marctestutil.h"
+
+using namespace korvel;
+using namespace korvel::marc;
+using korvel::test::gbk;
+using korvel::test::gbkField;
+
+TEST(Iso2709, ReadsFieldsAtGbkByteOffsets)
+{
+    // Directory numbers count GBK bytes: the Chinese 200 is 21 bytes, not 14 characters.
+    const QByteArray bytes = korvel::test::marcFixture(QStringLiteral("chinese-title.iso"));
+    QString error;
+    const std::optional<Record> r = readRecord(bytes, &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    EXPECT_EQ(r->leader, QByteArray("00138nam  2200073   450 "));
+    ASSERT_EQ(r->fields.size(), 4);
+    EXPECT_EQ(r->fields[0].data, QByteArray("QV1"));
+    EXPECT_EQ(r->fields[1].indicators, QByteArray("1 "));
+    EXPECT_EQ(r->text(r->fields[1].subfield('a')), QStringLiteral("中文题名"));
+    EXPECT_EQ(r->text(r->fields[1].subfield('f')), QStringLiteral("张三著"));
+    EXPECT_EQ(r->text(r->fields[2].subfield('c')), QStringLiteral("中华书局"));
+    EXPECT_EQ(r->fields[3].subfieldValues('d'), QList<QByteArray>{"26cm"});
+    EXPECT_EQ(korvel::test::ourFieldLines(*r), korvel::test::yazFieldLines(bytes));
+}
+
+TEST(Iso2709, WrittenRecordsReadBackHereAndInYaz)
+{
+    Record r;
+    r.leader = "     nam  22        450 ";
+    r.addControlField("001", "QV20030506143015");
+    r.fields << gbkField("010", {{'a', QStringLiteral("7-5000-0001-1")}, {'d', QStringLiteral("25.5")}})
+             << gbkField("200", {{'a', QStringLiteral("中国通史")}, {'e', QStringLiteral("第二卷")},
+                                 {'f', QStringLiteral("范文澜著")}}, "1 ")
+             << gbkField("606", {{'a', QStringLiteral("历史")}, {'x', QStringLiteral("中国")}}, "0 ")
+             << gbkField("801", {{'a', QStringLiteral("青萝软件")}});
+    QString error;
+    const QByteArray bytes = writeRecord(r, &error);
+    ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+    // Leader numbers: 5 fields give a 60-byte directory, base address 85.
+    EXPECT_EQ(bytes.left(5).toInt(), bytes.size());
+    EXPECT_EQ(bytes.mid(12, 5), QByteArray("00085"));
+    EXPECT_EQ(bytes.mid(20, 4), QByteArray("450 "));
+    EXPECT_EQ(bytes.back(), kRecordTerminator);
+
+    const std::optional<Record> back = readRecord(bytes, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    Record expected = r;
+    expected.leader = bytes.left(24);
+    EXPECT_EQ(*back, expected);
+
+    // A file of two records, each followed by CR LF, as our writers make it.
+    const QStringList yaz = korvel::test::yazFieldLines(bytes + "\r\n" + bytes + "\r\n");
+    const QStringList ours = korvel::test::ourFieldLines(*back);
+    EXPECT_EQ(yaz, ours + ours);
+}
+
+TEST(Iso2709, MalformedRecordsAreRefusedWithAReason)
+{
+    const QByteArray good = korvel::test::writeFields({gbkField("200", {{'a', QStringLiteral("题名")}})});
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray noTerminator = good;
+    noTerminator.replace('\x1E', 'x');
+    QByteArray baseNotNumber = good;
+    baseNotNumber.replace(12, 5, "00a37");
+    QByteArray entryNotNumber = good;
+    entryNotNumber.replace(27, 4, "00x9");
+    QByteArray fieldOutside = good;
+    fieldOutside.replace(27, 4, "9999");
+    QByteArray baseOutside = good;
+    baseOutside.replace(12, 5, "99999");
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"leader only", good.left(24)},
+        {"no field terminator", noTerminator},
+        {"base address not a number", baseNotNumber},
+        {"directory of 13 bytes", good.left(24) + "2000011000001" + good.mid(36)},
+        {"directory number not a number", entryNotNumber},
+        {"field outside the record", fieldOutside},
+        {"base address outside the record", baseOutside},
+    };
+    ASSERT_TRUE(readRecord(good));
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_FALSE(readRecord(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+}
+
+TEST(Iso2709, WriterRefusesWhatIso2709CannotHold)
+{
+    QString error;
+    Record separator;
+    separator.fields << gbkField("200", {{'a', QStringLiteral("题名\x1E后")}});
+    EXPECT_TRUE(writeRecord(separator, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+
+    Record longField;
+    longField.fields << marc::Field{"300", {}, "  ", {{'a', QByteArray(9995, 'x')}}};
+    EXPECT_TRUE(writeRecord(longField, &error).isEmpty());
+    longField.fields[0].subfields[0].value.chop(1); // 2 + 2 + 9994 + 1 = 9999 bytes
+    EXPECT_FALSE(writeRecord(longField).isEmpty());
+
+    Record longRecord;
+    for (int i = 0; i < 12; ++i)
+        longRecord.fields << marc::Field{"300", {}, "  ", {{'a', QByteArray(9000, 'x')}}};
+    EXPECT_TRUE(writeRecord(longRecord, &error).isEmpty());
+
+    Record badTag;
+    badTag.fields << marc::Field{"20", {}, "  ", {{'a', "x"}}};
+    EXPECT_TRUE(writeRecord(badTag, &error).isEmpty());
+}
+
+TEST(Iso2709, RecordFilesSplitAtTerminatorsWhateverLineBreaksFollow)
+{
+    const QByteArray a = korvel::test::writeFields({gbkField("200", {{'a', QStringLiteral("甲")}})});
+    const QByteArray b = korvel::test::writeFields({gbkField("200", {{'a', QStringLiteral("乙")}})});
+    for (const QByteArray &brk : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n"), QByteArray()}) {
+        const QByteArray file = brk + a + brk + b + brk + "tail";
+        qsizetype pos = 0;
+        QList<QByteArray> got;
+        for (QByteArrayView v = nextRecord(file, &pos); !v.isEmpty(); v = nextRecord(file, &pos))
+            got << v.toByteArray();
+        EXPECT_EQ(got, (QList<QByteArray>{a, b, "tail"})) << brk.toHex().toStdString();
+    }
+}
+
+TEST(Iso2709, TextConvertsBetweenGbkAndUnicodeAtTheEdges)
+{
+    // iconv's GBK of 中国 is D6 D0 B9 FA.
+    EXPECT_EQ(gbk(QStringLiteral("中国")), QByteArray("\xD6\xD0\xB9\xFA"));
+    EXPECT_EQ(fromGbk("\xD6\xD0\xB9\xFA"), QStringLiteral("中国"));
+    EXPECT_EQ(gbk(QStringLiteral("·—（）①Ⅰ")).size(), 12);
+    // A character without a GBK form becomes one "?", so counts match the bytes.
+    EXPECT_EQ(gbk(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+    // A leader with "a" at position 9 declares UTF-8.
+    EXPECT_EQ(encodingOfLeader("00000nam a2200000   450 "), Encoding::Utf8);
+    EXPECT_EQ(encodingOfLeader("00000nam  2200000   450 "), Encoding::Gbk);
+    EXPECT_EQ(decodeText(QStringLiteral("中国").toUtf8(), Encoding::Utf8), QStringLiteral("中国"));
+}
