@@ -1,0 +1,254 @@
+#include "common/ui/report/reportprinter.h"
+#include "common/ui/uiseam.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace korvel {
+
+namespace {
+QPrinter *g_printer = nullptr;
+
+void deletePrinter()
+{
+    delete g_printer;
+    g_printer = nullptr;
+}
+
+QFont qfontOf(const ReportFont &f)
+{
+    QFont font(f.family);
+    // The painter draws in twips, so the font is sized in twips too.
+    font.setPixelSize(std::max(1, int(f.pointSize * 20 + 0.5)));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    // Glyphs straight from the character map: OpenType substitutions give
+    // glyphs that a PDF cannot map back to their text, and report texts
+    // need no shaping.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+// Moves the painter's origin to the paper's corner and makes one unit a twip.
+void toTwips(QPainter &painter, const QPagedPaintDevice &device)
+{
+    const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    painter.translate(-paint.topLeft());
+    painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+}
+
+bool paintAll(const Report &report, const ReportData &data, QPagedPaintDevice &device,
+              QString *error)
+{
+    const ReportLayout layout = ReportLayout::build(report, data, frameOf(device, report.paper));
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        if (error)
+            *error = QStringLiteral("无法在打印机或文件上输出报表。");
+        return false;
+    }
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            if (error)
+                *error = QStringLiteral("无法开始报表的新一页。");
+            painter.end();
+            return false;
+        }
+        painter.save();
+        toTwips(painter, device);
+        paintReportPage(painter, layout, i);
+        painter.restore();
+    }
+    painter.end();
+    return true;
+}
+} // namespace
+
+void installReportFontSubstitutions()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QStringList serif{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+    const QStringList sans{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")};
+    for (const char16_t *name : {u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"仿宋", u"仿宋_GB2312",
+                                 u"楷体", u"楷体_GB2312", u"KaiTi"})
+        QFont::insertSubstitutions(QString::fromUtf16(name), serif);
+    for (const char16_t *name : {u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei"})
+        QFont::insertSubstitutions(QString::fromUtf16(name), sans);
+}
+
+QPrinter &programPrinter()
+{
+    if (!g_printer) {
+        g_printer = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine(deletePrinter);
+    }
+    return *g_printer;
+}
+
+void applyPaper(QPrinter &printer, const Paper &paper)
+{
+    const bool landscape = paper.isLandscape();
+    const QSizeF portrait = landscape ? QSizeF(paper.heightMm, paper.widthMm)
+                                      : QSizeF(paper.widthMm, paper.heightMm);
+    QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+PageFrame frameOf(const QPagedPaintDevice &device, const Paper &margins)
+{
+    const QRectF full = device.pageLayout().fullRect(QPageLayout::Point);
+    PageFrame f;
+    f.width = int(full.width() * 20 + 0.5);
+    f.height = int(full.height() * 20 + 0.5);
+    f.left = margins.leftMargin;
+    f.top = margins.topMargin;
+    f.right = margins.rightMargin;
+    f.bottom = margins.bottomMargin;
+    return f;
+}
+
+void paintReportPage(QPainter &painter, const ReportLayout &layout, int pageIndex)
+{
+    installReportFontSubstitutions();
+    const Report &report = layout.report();
+    const QFont defaultFont = qfontOf(report.font);
+    painter.setPen(Qt::black);
+    for (const PlacedBand &pb : layout.pages().at(pageIndex).bands) {
+        for (const ReportItem &item : pb.band->items) {
+            const QRectF r(pb.x + item.left, pb.y + item.top, item.width, item.height);
+            switch (item.kind) {
+            case ReportItem::Kind::Line:
+                painter.setPen(QPen(Qt::black, item.lineWidth));
+                painter.drawLine(r.topLeft(), r.bottomRight());
+                break;
+            case ReportItem::Kind::Box:
+                painter.setPen(QPen(Qt::black, item.lineWidth));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r);
+                break;
+            default: {
+                const QString text = layout.itemText(pb, item, pageIndex);
+                if (text.isEmpty())
+                    break;
+                painter.setPen(Qt::black);
+                painter.setFont(item.font ? qfontOf(*item.font) : defaultFont);
+                painter.drawText(r, int(item.alignment) | Qt::TextSingleLine, text);
+                break;
+            }
+            }
+        }
+    }
+}
+
+bool renderReport(const Report &report, const ReportData &data, QPagedPaintDevice &device,
+                  QString *error)
+{
+    return paintAll(report, data, device, error);
+}
+
+bool writeReportPdf(const Report &report, const ReportData &data, const QString &path,
+                    QString *error)
+{
+    QPdfWriter pdf(path);
+    pdf.setCreator(QStringLiteral("Korvel"));
+    pdf.setTitle(report.title);
+    pdf.setResolution(600);
+    const bool landscape = report.paper.isLandscape();
+    const QSizeF portrait = landscape ? QSizeF(report.paper.heightMm, report.paper.widthMm)
+                                      : QSizeF(report.paper.widthMm, report.paper.heightMm);
+    pdf.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(),
+                                            QPageSize::FuzzyOrientationMatch),
+                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QString why;
+    if (!paintAll(report, data, pdf, &why)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件“%1”：%2").arg(path, why);
+        return false;
+    }
+    return true;
+}
+
+bool printReport(QWidget *parent, const Report &report, const ReportData &data, bool askPrinter)
+{
+    QPrinter &printer = programPrinter();
+    if (!report.usePrinterPaper)
+        applyPaper(printer, report.paper);
+    else
+        printer.setFullPage(true);
+    if (askPrinter && !ui().printerDialog(parent, &printer))
+        return false;
+    QString error;
+    if (!renderReport(report, data, printer, &error)) {
+        msgBox(error, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("操作提示"), parent);
+        return false;
+    }
+    return true;
+}
+
+QPrintPreviewDialog *showReportPreview(QWidget *parent, Report report, ReportData data)
+{
+    QPrinter &printer = programPrinter();
+    if (!report.usePrinterPaper)
+        applyPaper(printer, report.paper);
+    else
+        printer.setFullPage(true);
+    auto *dlg = new QPrintPreviewDialog(&printer, parent);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setObjectName(QStringLiteral("reportPreview"));
+    dlg->setWindowTitle(report.title);
+    auto shared = std::make_shared<std::pair<Report, ReportData>>(std::move(report), std::move(data));
+    QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared, dlg](QPrinter *p) {
+        QString error;
+        if (!renderReport(shared->first, shared->second, *p, &error))
+            msgBox(error, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("操作提示"), dlg);
+    });
+    dlg->setWindowModality(Qt::NonModal);
+    dlg->show();
+    return dlg;
+}
+
+bool printWidgetImage(QWidget *form, QPagedPaintDevice &device, QString *error)
+{
+    const bool wasHidden = !form->isVisible();
+    const bool hadAttr = form->testAttribute(Qt::WA_DontShowOnScreen);
+    if (wasHidden) {
+        // Lays the form out as if shown, without putting it on screen.
+        form->setAttribute(Qt::WA_DontShowOnScreen, true);
+        form->show();
+    }
+    QPainter painter;
+    bool ok = painter.begin(&device);
+    if (ok) {
+        const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
+        // One pixel of the form is 15 twips on paper.
+        double sx = device.logicalDpiX() / 96.0;
+        double sy = device.logicalDpiY() / 96.0;
+        const QSize px = form->size();
+        const double fit = std::min({1.0, double(paint.width()) / (px.width() * sx),
+                                     double(paint.height()) / (px.height() * sy)});
+        painter.scale(sx * fit, sy * fit);
+        form->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+        painter.end();
+    } else if (error) {
+        *error = QStringLiteral("无法在打印机或文件上输出窗体。");
+    }
+    if (wasHidden) {
+        form->hide();
+        form->setAttribute(Qt::WA_DontShowOnScreen, hadAttr);
+    }
+    return ok;
+}
+
+} // namespace korvel

@@ -1,0 +1,285 @@
+#include "common/report/reportlayout.h"
+#include "common/ui/report/reportprinter.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace korvel;
+
+namespace {
+
+// Qt's PDF writer maps each glyph back to the first character the font
+// gives it, so some ideographs come back as the radical that shares their
+// glyph (一 as U+2F00, 页 as U+2EDA) and a blank as a tab. This undoes that
+// for the texts these tests print.
+QString unifyGlyphText(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)  // Kangxi radicals
+            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
+    static const char16_t pairs[][2] = {{u'\u2EDA', u'页'}, {u'\u2ED3', u'长'}, {u'\u2ED4', u'门'},
+                                        {u'\u2EE2', u'马'}, {u'\u2EC5', u'见'}, {u'\u2ECB', u'车'},
+                                        {u'\u2EC9', u'贝'}, {u'\u2ED8', u'青'}, {u'\u2EE9', u'黄'}};
+    for (const auto &p : pairs)
+        text.replace(QChar(p[0]), QChar(p[1]));
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+// The text of a PDF, one entry per page (pdftotext separates pages by form feeds).
+QStringList pdfPages(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = unifyGlyphText(QString::fromUtf8(p.readAllStandardOutput())).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString pdfInfo(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString squeeze(QString s)
+{
+    return s.remove(QLatin1Char(' '));
+}
+
+// Loans by reader unit: three units of 25, 40 and 3 rows, each with a price.
+ReportData loans()
+{
+    ReportData d({QStringLiteral("readunit"), QStringLiteral("barcode"), QStringLiteral("price")});
+    const struct { const char16_t *unit; int rows; } units[] = {{u"一班", 25}, {u"二班", 40}, {u"三班", 3}};
+    int n = 0;
+    for (const auto &u : units)
+        for (int i = 0; i < u.rows; ++i, ++n)
+            d.addRow({QString::fromUtf16(u.unit), QStringLiteral("B%1").arg(n, 6, 10, QLatin1Char('0')),
+                      12.5 + (n % 3)});
+    return d;
+}
+
+Report loanReport()
+{
+    Report r;
+    r.title = QStringLiteral("借书超期统计表");
+    r.reportHeader.setHeight(570).label(QStringLiteral("借书超期统计表"), 3402, 0, 3200, 567);
+    r.pageHeader.setHeight(300).label(QStringLiteral("条形码"), 0, 0, 1550).label(QStringLiteral("价格"), 2000, 0, 1200)
+        .line(0, 280, 9645);
+    ReportGroup &g = r.addGroup(QStringLiteral("readunit"));
+    g.header.setHeight(400).label(QStringLiteral("单位："), 0, 80, 800).field(QStringLiteral("readunit"), 800, 80, 2000);
+    g.footer.setHeight(300).label(QStringLiteral("小计"), 0, 0, 800).count(800, 0, 800)
+        .sum(QStringLiteral("price"), 2000, 0, 1200, 240, QStringLiteral("0.00"));
+    r.detail.setHeight(300).field(QStringLiteral("barcode"), 0, 0, 1550)
+        .field(QStringLiteral("price"), 2000, 0, 1200, 240, QStringLiteral("0.00"), Qt::AlignRight | Qt::AlignVCenter);
+    r.pageFooter.setHeight(360).line(30, 0, 9645).label(QStringLiteral("第%p页 共%P页"), 6360, 60, 2400);
+    r.reportFooter.setHeight(300).label(QStringLiteral("合计："), 0, 0, 800).count(800, 0, 800)
+        .sum(QStringLiteral("price"), 2000, 0, 1200, 240, QStringLiteral("#,##0.00"));
+    return r;
+}
+
+double sumOf(const ReportData &d, int first, int last)
+{
+    double s = 0;
+    for (int i = first; i <= last; ++i)
+        s += d.value(i, QStringLiteral("price")).toDouble();
+    return s;
+}
+
+} // namespace
+
+TEST(ReportLayoutTest, GroupedReportPrintsPagesGroupsAndSumsInItsPdf)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("loans.pdf"));
+    const Report r = loanReport();
+    const ReportData d = loans();
+    QString error;
+    ASSERT_TRUE(writeReportPdf(r, d, pdf, &error)) << error.toStdString();
+
+    const QStringList pages = pdfPages(pdf);
+    const ReportLayout layout = ReportLayout::build(r, d, PageFrame::of(r.paper));
+    ASSERT_GE(layout.pageCount(), 2);
+    ASSERT_EQ(pages.size(), layout.pageCount());
+    EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(pages.size()))));
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(squeeze(pages[i]).contains(QStringLiteral("第%1页共%2页").arg(i + 1).arg(pages.size())))
+            << "page " << i + 1 << ":\n" << pages[i].toStdString();
+    // The title only on the first page, the column headers on every page.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("借书超期统计表")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("借书超期统计表")));
+    for (const QString &p : pages)
+        EXPECT_TRUE(p.contains(QStringLiteral("条形码")));
+
+    const QString all = squeeze(pages.join(QString()));
+    EXPECT_TRUE(all.contains(QStringLiteral("单位：一班")));
+    EXPECT_TRUE(all.contains(QStringLiteral("单位：二班")));
+    EXPECT_TRUE(all.contains(QStringLiteral("单位：三班")));
+    EXPECT_TRUE(all.contains(QStringLiteral("小计25") + QString::number(sumOf(d, 0, 24), 'f', 2)));
+    EXPECT_TRUE(all.contains(QStringLiteral("小计40") + QString::number(sumOf(d, 25, 64), 'f', 2)));
+    EXPECT_TRUE(all.contains(QStringLiteral("小计3") + QString::number(sumOf(d, 65, 67), 'f', 2)));
+    EXPECT_TRUE(all.contains(QStringLiteral("合计：68") + QLocale::c().toString(sumOf(d, 0, 67), 'f', 2)));
+    EXPECT_TRUE(all.contains(QStringLiteral("B000067")));
+}
+
+TEST(ReportLayoutTest, BandsBreakAcrossPagesAsBandedReportsDo)
+{
+    // A page of 10 000 twips with 500-twip margins and a 500-twip footer
+    // leaves room for 8 500 twips of bands below the top margin.
+    PageFrame frame{9000, 10000, 500, 500, 500, 500};
+    Report r;
+    r.pageHeader.setHeight(500).label(QStringLiteral("H"), 0, 0, 100);
+    r.pageFooter.setHeight(500).label(QStringLiteral("%p/%P"), 0, 0, 1000);
+    r.detail.setHeight(1000).field(QStringLiteral("k"), 0, 0, 100);
+    ReportGroup &g = r.addGroup(QStringLiteral("k"));
+    g.header.setHeight(1000);
+    g.footer.setHeight(500).sum(QStringLiteral("v"), 0, 0, 100);
+    r.pageFooter.sum(QStringLiteral("v"), 2000, 0, 500);
+
+    ReportData d({QStringLiteral("k"), QStringLiteral("v")});
+    // Group a: page header 500 + group header 1000 + 6 × 1000 puts a's footer
+    // at 8000 and ends at 8500.
+    for (int i = 0; i < 6; ++i)
+        d.addRow({QStringLiteral("a"), 1});
+    // Group b: its header alone would fit above 9000, but not with its
+    // first row, so both move to page 2.
+    for (int i = 0; i < 2; ++i)
+        d.addRow({QStringLiteral("b"), 10});
+
+    const ReportLayout layout = ReportLayout::build(r, d, frame);
+    ASSERT_EQ(layout.pageCount(), 2);
+    const LaidOutPage &p1 = layout.pages()[0];
+    const LaidOutPage &p2 = layout.pages()[1];
+    // Page 1: page header, group header, 6 details, footer of a, page footer.
+    ASSERT_EQ(p1.bands.size(), 10);
+    EXPECT_EQ(p1.bands[0].band, &r.pageHeader);
+    EXPECT_EQ(p1.bands[1].band, &r.groups[0].header);
+    EXPECT_EQ(p1.bands[8].band, &r.groups[0].footer);
+    EXPECT_EQ(p1.bands[8].y, 8000);
+    EXPECT_EQ(p1.bands[9].band, &r.pageFooter);
+    EXPECT_EQ(p1.bands[9].y, 9000);
+    EXPECT_EQ(p2.bands[1].band, &r.groups[0].header);
+    EXPECT_EQ(p2.bands[1].y, 1000);
+
+    const auto text = [&](int page, int band, int item) {
+        const PlacedBand &pb = layout.pages()[page].bands[band];
+        return layout.itemText(pb, pb.band->items[item], page);
+    };
+    EXPECT_EQ(text(0, 8, 0), QStringLiteral("6"));    // group a's sum
+    EXPECT_EQ(text(0, 9, 0), QStringLiteral("1/2"));  // page n of m
+    EXPECT_EQ(text(0, 9, 1), QStringLiteral("6"));    // page 1's rows
+    EXPECT_EQ(text(1, int(p2.bands.size()) - 1, 1), QStringLiteral("20"));
+    EXPECT_EQ(text(1, int(p2.bands.size()) - 2, 0), QStringLiteral("20"));
+
+    // A group that asks for a new page starts one, but not on an empty page.
+    r.groups[0].header.newPageBefore = true;
+    r.groups[0].header.setHeight(100);
+    ReportData small({QStringLiteral("k"), QStringLiteral("v")});
+    for (const char *k : {"a", "b", "c"})
+        small.addRow({QString::fromLatin1(k), 1});
+    EXPECT_EQ(ReportLayout::build(r, small, frame).pageCount(), 3);
+
+    // No rows: one page with the headers and footers.
+    const ReportLayout empty = ReportLayout::build(r, ReportData({QStringLiteral("k")}), frame);
+    ASSERT_EQ(empty.pageCount(), 1);
+    EXPECT_EQ(empty.pages()[0].bands.size(), 2);
+}
+
+TEST(ReportLayoutTest, ValuesShowUnderTheirFormats)
+{
+    struct Case { QVariant value; const char *format; const char16_t *shown; };
+    const Case cases[] = {
+        {12.5, "0.00", u"12.50"},
+        {1234567.5, "#,##0.00", u"1,234,567.50"},
+        {QStringLiteral("12.5"), "0.00", u"12.50"},
+        {7, "", u"7"},
+        {0.1 + 0.2, "", u"0.3"},
+        {QDate(2024, 1, 5), "", u"2024-01-05"},
+        {QDate(2024, 1, 5), "long", u"2024年1月5日"},
+        {QStringLiteral("2024-01-05"), "yyyy/MM/dd", u"2024/01/05"},
+        {QStringLiteral("  text  "), "", u"text"},
+        {QVariant(), "0.00", u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatReportValue(c.value, QString::fromLatin1(c.format)), QString::fromUtf16(c.shown))
+            << c.value.toString().toStdString() << " / " << c.format;
+}
+
+TEST(ReportLayoutTest, CardSizedPaperAndLandscapeReachThePdf)
+{
+    QTemporaryDir dir;
+    Report card;
+    card.paper = Paper::custom(150, 75);
+    card.detail.setHeight(3000).field(QStringLiteral("t"), 0, 0, 6000);
+    ReportData d({QStringLiteral("t")});
+    d.addRow({QStringLiteral("中国图书馆分类法")});
+    d.addRow({QStringLiteral("第二张卡片")});
+    const QString path = dir.filePath(QStringLiteral("card.pdf"));
+    ASSERT_TRUE(writeReportPdf(card, d, path));
+    const QString info = pdfInfo(path);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size: +425(\\.\\d+)? x 21[23](\\.\\d+)? pts"))))
+        << info.toStdString();
+    const QStringList pages = pdfPages(path);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("第二张卡片")));
+
+    Report wide;
+    wide.paper = Paper::a4Landscape();
+    wide.detail.setHeight(300).field(QStringLiteral("t"), 0, 0, 6000);
+    ASSERT_TRUE(writeReportPdf(wide, d, path));
+    EXPECT_TRUE(pdfInfo(path).contains(QRegularExpression(QStringLiteral("Page size: +84[12](\\.\\d+)? x 595"))))
+        << pdfInfo(path).toStdString();
+}
+
+TEST(ReportPrintingTest, PreviewIsNotModalAndDrawsThePages)
+{
+    QPrintPreviewDialog *dlg = showReportPreview(nullptr, loanReport(), loans());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->isModal());
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("借书超期统计表"));
+    auto *preview = dlg->findChild<QPrintPreviewWidget *>();
+    ASSERT_NE(preview, nullptr);
+    preview->updatePreview();
+    EXPECT_GE(preview->pageCount(), 2);
+    dlg->close();
+}
+
+TEST(ReportPrintingTest, PageShapedFormPrintsAsItsImage)
+{
+    QWidget form;
+    form.resize(600, 400);
+    auto *layout = new QVBoxLayout(&form);
+    auto *title = new QLabel(QStringLiteral("2024年图书借出分类统计报表"), &form);
+    title->setObjectName(QStringLiteral("Title"));
+    layout->addWidget(title);
+    layout->addWidget(new QLabel(QStringLiteral("打印日期：2024-05-06"), &form));
+    ASSERT_FALSE(form.isVisible());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("form.pdf"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        QString error;
+        ASSERT_TRUE(printWidgetImage(&form, pdf, &error)) << error.toStdString();
+    }
+    EXPECT_FALSE(form.isVisible());
+    const QStringList pages = pdfPages(path);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("2024年图书借出分类统计报表")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("打印日期：2024-05-06")));
+}
