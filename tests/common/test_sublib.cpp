@@ -3,7 +3,7 @@
 #include "common/settings.h"
 #include "common/ui/errmessagefrm.h"
 #include "common/ui/frmodbc.h"
-#include "common/ui/linklabel.h"
+#include "common/ui/brandlink.h"
 #include "common/ui/programstart.h"
 #include "common/ui/sublib.h"
 #include "support/dbtest.h"

@@ -16,9 +16,9 @@ QStringList FakeUi::texts() const
 }
 
 MsgResult FakeUi::message(QWidget *, const QString &text, const QString &title,
-                          MsgButtons buttons, MsgIcon icon)
+                          MsgButtons buttons, MsgIcon icon, MsgDefault defaultButton)
 {
-    messages.push_back({text, title.isEmpty() ? programTitle() : title, buttons, icon});
+    messages.push_back({text, title.isEmpty() ? programTitle() : title, buttons, icon, defaultButton});
     if (!answers.empty()) {
         const MsgResult r = answers.front();
         answers.pop_front();

@@ -56,8 +56,8 @@ void BrandLink::activate()
     }
     QApplication::restoreOverrideCursor();
     if (!ok)
-        msgBox(QStringLiteral("浏览器没有正确安装或其它错误。"), MsgButtons::Ok, MsgIcon::Critical,
-               QStringLiteral("登录错误"), this);
+        msgBox(QStringLiteral("浏览器没有正确安装或其它错误。"), MsgButtons::Ok, m_failureIcon,
+               m_failureTitle, this);
 }
 
 void BrandLink::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,6 @@
 #include "common/ui/errmessagefrm.h"
 #include "common/brand.h"
-#include "common/ui/linklabel.h"
+#include "common/ui/brandlink.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,7 +41,8 @@ ErrMessageFrm::ErrMessageFrm(QWidget *parent) : QDialog(parent)
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *contact = new QHBoxLayout(frame1);
-    m_web = new LinkLabel(brand.web, brand.web, frame1);
+    m_web = new BrandLink(BrandLink::Kind::Web, brand.web, frame1);
+    m_web->setFailureBox(MsgIcon::Information, QStringLiteral("操作提示"));
     m_web->setObjectName(QStringLiteral("labWeb"));
     contact->addWidget(m_web);
     contact->addWidget(new QLabel(brand.mail, frame1));

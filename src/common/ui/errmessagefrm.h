@@ -5,7 +5,7 @@ class QTextEdit;
 
 namespace korvel {
 
-class LinkLabel;
+class BrandLink;
 
 // The error-detail window ("系统帮助信息"): the failure text of an action,
 // with the maker's contact line. Shown modally through SubLib::ShowErrorMessage.
@@ -15,11 +15,11 @@ public:
     explicit ErrMessageFrm(QWidget *parent = nullptr);
     void setMessage(const QString &text);
     QString message() const;
-    LinkLabel *webLabel() const { return m_web; }
+    BrandLink *webLabel() const { return m_web; }
 
 private:
     QTextEdit *m_text = nullptr;
-    LinkLabel *m_web = nullptr;
+    BrandLink *m_web = nullptr;
 };
 
 } // namespace korvel

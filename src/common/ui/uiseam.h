@@ -15,6 +15,8 @@ namespace korvel {
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Question, Warning, Critical };
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+// Which button of a message box is the default (Enter): the first or the second.
+enum class MsgDefault { First, Second };
 
 // The one seam between the programs and everything modal or outside the
 // process: message boxes, questions, input boxes, file and printer dialogs,
@@ -27,7 +29,8 @@ public:
 
     // A message box; an empty title means the program's title.
     virtual MsgResult message(QWidget *parent, const QString &text, const QString &title,
-                              MsgButtons buttons, MsgIcon icon) = 0;
+                              MsgButtons buttons, MsgIcon icon,
+                              MsgDefault defaultButton = MsgDefault::First) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(QWidget *parent, const QString &prompt,
                                             const QString &title, const QString &defaultText) = 0;
@@ -60,7 +63,7 @@ void setUi(UiSeam *seam);
 // Shorthands for the common cases.
 MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::Information, const QString &title = QString(),
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, MsgDefault defaultButton = MsgDefault::First);
 inline bool askYesNo(const QString &text, const QString &title = QString(),
                      MsgIcon icon = MsgIcon::Question, QWidget *parent = nullptr)
 {

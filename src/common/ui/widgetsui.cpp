@@ -32,9 +32,9 @@ UiSeam &ui()
 void setUi(UiSeam *seam) { g_seam = seam; }
 
 MsgResult msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
-                 QWidget *parent)
+                 QWidget *parent, MsgDefault defaultButton)
 {
-    return ui().message(parent, text, title, buttons, icon);
+    return ui().message(parent, text, title, buttons, icon, defaultButton);
 }
 
 void unexpectedError(const QString &detail, QWidget *parent)
@@ -44,7 +44,7 @@ void unexpectedError(const QString &detail, QWidget *parent)
 }
 
 MsgResult WidgetsUi::message(QWidget *parent, const QString &text, const QString &title,
-                             MsgButtons buttons, MsgIcon icon)
+                             MsgButtons buttons, MsgIcon icon, MsgDefault defaultButton)
 {
     QMessageBox box(parent);
     box.setWindowTitle(titleOr(title));
@@ -84,7 +84,8 @@ MsgResult WidgetsUi::message(QWidget *parent, const QString &text, const QString
     box.setStandardButtons(all);
     for (const B &b : list)
         box.button(b.sb)->setText(QString::fromUtf16(b.text));
-    box.setDefaultButton(list.first().sb);
+    box.setDefaultButton(defaultButton == MsgDefault::Second && list.size() > 1 ? list[1].sb
+                                                                                 : list.first().sb);
     const int r = box.exec();
     for (const B &b : list)
         if (r == b.sb)

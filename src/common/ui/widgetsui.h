@@ -7,7 +7,8 @@ namespace korvel {
 class WidgetsUi : public UiSeam {
 public:
     MsgResult message(QWidget *parent, const QString &text, const QString &title,
-                      MsgButtons buttons, MsgIcon icon) override;
+                      MsgButtons buttons, MsgIcon icon,
+                      MsgDefault defaultButton = MsgDefault::First) override;
     std::optional<QString> inputBox(QWidget *parent, const QString &prompt, const QString &title,
                                     const QString &defaultText) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
