@@ -1,0 +1,89 @@
+#include "cataloguing/copycat/precataloguesearch.h"
+
+#include "common/database.h"
+
+#include <QSqlQuery>
+
+namespace korvel {
+
+QString PreCatalogueSearch::placeName(HitSource source)
+{
+    return source == HitSource::Catalogue ? QStringLiteral("总书库") : QStringLiteral("套录库");
+}
+
+bool PreCatalogueSearch::search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits)
+{
+    m_error.clear();
+    hits->clear();
+    QString condition;
+    QVariant value;
+    if (by == By::Isbn) {
+        condition = QStringLiteral("UPPER(isbn) = UPPER(?)");
+        value = text;
+    } else {
+        condition = m_conn.dialect().ilike(QStringLiteral("bookname"), QStringLiteral("?"));
+        value = QStringLiteral("%") + text + QStringLiteral("%");
+    }
+    QString sql = QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE %1").arg(condition);
+    QVariantList values{value};
+    if (withCopyStore) {
+        sql += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE %1")
+                   .arg(condition);
+        values << value;
+    }
+    sql += QStringLiteral(" ORDER BY itype, zskid");
+    QSqlQuery q;
+    if (!m_conn.exec(sql, values, &q)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    while (q.next()) {
+        CatalogueHit hit;
+        hit.source = q.value(0).toInt() == 0 ? HitSource::Catalogue : HitSource::CopyStore;
+        hit.id = q.value(1).toInt();
+        hit.title = q.value(2).toString();
+        hit.isbn = q.value(3).toString();
+        hit.place = placeName(hit.source);
+        *hits << hit;
+    }
+    return true;
+}
+
+QString PreCatalogueSearch::titleDetailText(int id)
+{
+    m_error.clear();
+    static const char *const columns[][2] = {
+        {"bookname", "书    名"},  {"author", "作    者"},    {"publisher", "出 版 者"},
+        {"ztc", "主 题 词"},       {"classcode", "分 类 号"}, {"catatime", "入库日期"},
+        {"docclass", "文献类型"},  {"pubdate", "出版日期"},   {"books", "丛 书 名"},
+        {"booksauthor", "丛书作者"}, {"edition", "版    本"}, {"pubplace", "出 版 地"},
+        {"pages", "页    数"},     {"authorcode", "作 者 号"}, {"lagclass", "语    种"}};
+    QStringList names;
+    for (const auto &c : columns)
+        names << QString::fromLatin1(c[0]);
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT %1 FROM zsk WHERE zskid = ?").arg(names.join(QLatin1Char(','))), {id},
+                     &q)) {
+        m_error = m_conn.errorText();
+        return QString();
+    }
+    if (!q.next())
+        return QString();
+    QStringList lines;
+    for (int i = 0; i < names.size(); ++i) {
+        const QVariant v = q.value(i);
+        QString shown;
+        if (!v.isNull()) {
+            if (names[i] == QLatin1String("catatime")) {
+                const QDate d = toDate(v);
+                shown = d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
+            } else {
+                shown = v.toString();
+            }
+        }
+        lines << QString::fromUtf8(columns[i][1]) + QLatin1Char(':') + shown;
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace korvel

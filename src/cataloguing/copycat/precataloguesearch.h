@@ -1,0 +1,53 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+namespace korvel {
+
+class Connection;
+
+// Where a hit of the pre-cataloguing search comes from.
+enum class HitSource { Catalogue = 0, CopyStore = 1 };
+
+// One row of the pre-cataloguing search's result list.
+struct CatalogueHit {
+    HitSource source = HitSource::Catalogue;
+    int id = 0;          // zsk.zskid or taolutable.zskid
+    QString title;       // bookname
+    QString isbn;
+    QString place;       // "总书库" or "套录库"
+};
+
+// The local side of the look-up before cataloguing: the main catalogue zsk
+// and, when asked, the copy-cataloguing store taolutable, by ISBN (exact,
+// the ISBN's check character in either case) or by a part of the title
+// (case-insensitive; % and _ typed by the user act as wildcards). Works on
+// the caller's open connection; failures are reported through the result
+// and errorText().
+class PreCatalogueSearch {
+public:
+    enum class By { Isbn, Title };
+
+    explicit PreCatalogueSearch(Connection &conn) : m_conn(conn) {}
+
+    // The hits of text: every main-catalogue row (by id) before every
+    // copy-store row (by id). *hits is emptied first. False when the
+    // statement failed.
+    bool search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits);
+
+    // The detail lines of a catalogued title as the result list's tooltip
+    // shows them ("书    名:…" CR LF "作    者:…" …); an empty text when the
+    // title is not stored or the read failed.
+    QString titleDetailText(int id);
+
+    // "总书库" / "套录库".
+    static QString placeName(HitSource source);
+
+    QString errorText() const { return m_error; }
+
+private:
+    Connection &m_conn;
+    QString m_error;
+};
+
+} // namespace korvel

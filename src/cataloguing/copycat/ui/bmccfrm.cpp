@@ -1,0 +1,633 @@
+#include "cataloguing/copycat/ui/bmccfrm.h"
+
+#include "cataloguing/copycat/precataloguesearch.h"
+#include "cataloguing/workstation/titlecatalogue.h"
+#include "cataloguing/workstation/ui/bmmangerfrm.h"
+#include "cataloguing/workstation/ui/catforms.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/isbn.h"
+#include "common/ui/createmenu.h"
+#include "common/ui/ctooltip.h"
+#include "common/ui/gridformat.h"
+#include "common/ui/sublib.h"
+#include "common/ui/uiseam.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+namespace {
+
+const QString kTitle = QStringLiteral("操作提示");
+const QString kGridFormat = QStringLiteral("^itype|^控制号|<书  名|^ISBN|^位置");
+const QList<int> kGridTwips{0, 1200, 3800, 1700, 1000};
+const QString kRemotePlace = QStringLiteral("远程数据");
+constexpr int kFormTwipsClosed = 4000;
+constexpr int kFormTwipsOpen = 6390;
+constexpr int kFormWidthTwips = 10200;
+
+enum GridCol { cItype = 0, cId = 1, cBookname = 2, cIsbn = 3, cPlace = 4 };
+
+BmccFrm::RecordViewer &recordViewer()
+{
+    static BmccFrm::RecordViewer viewer;
+    return viewer;
+}
+
+// The hourglass pointer for the length of a scope.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The leading number of a cell (an empty cell or no digits read 0).
+int leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void info(QWidget *parent, const QString &text)
+{
+    msgBox(text, MsgButtons::Ok, MsgIcon::Information, kTitle, parent);
+}
+
+} // namespace
+
+BmccFrm::BmccFrm(BMmangerfrm *titleForm, QWidget *parent)
+    : QDialog(parent ? parent : titleForm), m_titleForm(titleForm)
+{
+    setObjectName(QStringLiteral("BmccFrm"));
+    setWindowTitle(QStringLiteral("图书编目查询"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    buildUi();
+    formLoad();
+}
+
+BmccFrm::~BmccFrm() = default;
+
+void BmccFrm::setRecordViewer(RecordViewer viewer)
+{
+    recordViewer() = std::move(viewer);
+}
+
+BMmangerfrm *BmccFrm::titleForm() const
+{
+    return m_titleForm ? m_titleForm.data() : BMmangerfrm::instance();
+}
+
+bool BmccFrm::remoteSide() const
+{
+    // The remote search, the server tree and the connection tests come with
+    // the Z39.50 side of copy cataloguing; until then they stay off.
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void BmccFrm::buildUi()
+{
+    m_grid = new QTableWidget(1, 5, this);
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->verticalHeader()->hide();
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (row >= 0 && row != previousRow)
+            rowClicked();
+    });
+    connect(m_grid, &QTableWidget::cellClicked, this, [this] { rowClicked(); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (isRemoteRow(row) && !cell(row, cBookname).isEmpty())
+            showRemoteRecord();
+    });
+    connect(m_grid, &QTableWidget::customContextMenuRequested, this, &BmccFrm::gridMenu);
+
+    // Search options.
+    auto *frame1 = new QGroupBox(QStringLiteral("查询方式、条件（查询顺序为：总书库--套录库--远程服务器）"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *f1 = new QGridLayout(frame1);
+    const QStringList optionCaptions{QStringLiteral("ISBN(&1)"), QStringLiteral("书  名(&2)")};
+    for (int i = 0; i < 2; ++i) {
+        auto *o = new QRadioButton(optionCaptions[i], frame1);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        connect(o, &QRadioButton::clicked, this, [this] { m_text1->setFocus(); });
+        m_options << o;
+        f1->addWidget(o, 0, i);
+    }
+    m_check1 = new QCheckBox(QStringLiteral("启用套录数据"), frame1);
+    m_check1->setObjectName(QStringLiteral("Check1"));
+    connect(m_check1, &QCheckBox::clicked, this, &BmccFrm::check1Clicked);
+    m_check2 = new QCheckBox(QStringLiteral("启用远程编目"), frame1);
+    m_check2->setObjectName(QStringLiteral("Check2"));
+    connect(m_check2, &QCheckBox::clicked, this, &BmccFrm::check2Clicked);
+    f1->addWidget(m_check1, 0, 2);
+    f1->addWidget(m_check2, 0, 3);
+    auto *label1 = new QLabel(QStringLiteral("查找条件"), frame1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    m_text1 = new QLineEdit(frame1);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->installEventFilter(this);
+    f1->addWidget(label1, 1, 0);
+    f1->addWidget(m_text1, 1, 1, 1, 2);
+
+    const QStringList captions{QStringLiteral("&Q 查询数据"), QStringLiteral("&N  新书"), QStringLiteral("&T  套录"),
+                               QStringLiteral("&C  复本"), QStringLiteral("&X  关闭")};
+    for (int i = 0; i < 5; ++i) {
+        auto *b = new QPushButton(captions[i], this);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        b->setAutoDefault(false);
+        m_command1 << b;
+    }
+    f1->addWidget(m_command1[0], 1, 3);
+    m_cmdNew = new QPushButton(QStringLiteral("&W 多卷书套录"), this);
+    m_cmdNew->setObjectName(QStringLiteral("cmdNew"));
+    m_cmdNew->setAutoDefault(false);
+    m_command2 = new QPushButton(QStringLiteral("&S 参数设置"), this);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command2->setAutoDefault(false);
+    connect(m_command1[0], &QPushButton::clicked, this, &BmccFrm::SearchSources);
+    connect(m_command1[1], &QPushButton::clicked, this, &BmccFrm::newTitle);
+    connect(m_command1[2], &QPushButton::clicked, this, &BmccFrm::copyTitle);
+    connect(m_command1[3], &QPushButton::clicked, this, &BmccFrm::addCopies);
+    connect(m_command1[4], &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cmdNew, &QPushButton::clicked, this, &BmccFrm::nextVolume);
+    connect(m_command2, &QPushButton::clicked, this, &BmccFrm::toggleServerPanel);
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {m_command1[1], m_command1[2], m_cmdNew, m_command1[3], m_command2})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(m_command1[4]);
+
+    // The remote-server panel.
+    m_frame2 = new QGroupBox(this);
+    m_frame2->setObjectName(QStringLiteral("Frame2"));
+    auto *f2 = new QGridLayout(m_frame2);
+    m_tree = new QTreeWidget(m_frame2);
+    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(true);
+    f2->addWidget(m_tree, 0, 0, 4, 1);
+    auto *label2 = new QLabel(QStringLiteral("当前选择的数据库"), m_frame2);
+    label2->setObjectName(QStringLiteral("Label2"));
+    m_text2 = new QLineEdit(m_frame2);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setReadOnly(true);
+    f2->addWidget(label2, 0, 1);
+    f2->addWidget(m_text2, 0, 2, 1, 2);
+    m_command3 = new QPushButton(QStringLiteral("&D 设为默认远程数据库"), m_frame2);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    m_command3->setAutoDefault(false);
+    connect(m_command3, &QPushButton::clicked, this, &BmccFrm::setDefaultServer);
+    m_ceshi = new QPushButton(QStringLiteral("&Y 测试连接"), m_frame2);
+    m_ceshi->setObjectName(QStringLiteral("cmdCeshiConnect"));
+    m_ceshi->setAutoDefault(false);
+    f2->addWidget(m_command3, 1, 2);
+    f2->addWidget(m_ceshi, 1, 3);
+    auto *label3 = new QLabel(QStringLiteral("查询结果最多返回记录数："), m_frame2);
+    label3->setObjectName(QStringLiteral("Label3"));
+    m_text3 = new QLineEdit(m_frame2);
+    m_text3->setObjectName(QStringLiteral("Text3"));
+    m_text3->setMaxLength(2);
+    m_text3->setAlignment(Qt::AlignCenter);
+    m_text3->setStyleSheet(QStringLiteral("color: red"));
+    m_text3->setMaximumWidth(40);
+    f2->addWidget(label3, 2, 1, 1, 2);
+    f2->addWidget(m_text3, 2, 3);
+    m_check3 = new QCheckBox(QStringLiteral("每次远程查询结果都放入套录库"), m_frame2);
+    m_check3->setObjectName(QStringLiteral("Check3"));
+    m_check3->setEnabled(false);
+    f2->addWidget(m_check3, 3, 1, 1, 3);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_grid, 1);
+    left->addWidget(frame1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(top, 1);
+    outer->addWidget(m_frame2);
+
+    // Until the remote side exists its controls are there but off.
+    const bool remote = remoteSide();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_check2, m_command2, m_tree, m_text2, m_command3, m_ceshi,
+                                                       m_text3})
+        w->setEnabled(remote);
+}
+
+void BmccFrm::setFormHeight(int twips)
+{
+    setFixedSize(gridformat::px(kFormWidthTwips), gridformat::px(twips));
+}
+
+// Form_Load: every step goes on past failures.
+void BmccFrm::formLoad()
+{
+    m_frame2->hide();
+    setFormHeight(kFormTwipsClosed);
+    m_options[0]->setChecked(true);
+    for (QPushButton *b : {m_command1[1], m_command1[2], m_command1[3], m_cmdNew})
+        b->setEnabled(false);
+    FormatGrid();
+    selectedServer = copycatsettings::defaultServer();
+    showServer();
+    m_check1->setChecked(copycatsettings::searchCopyStore());
+    const bool remote = copycatsettings::searchRemote();
+    m_check2->setChecked(remote);
+    m_command2->setEnabled(remote && remoteSide());
+    m_text3->setText(copycatsettings::recordLimit());
+}
+
+void BmccFrm::showServer()
+{
+    m_text2->setText(QStringLiteral("[") + selectedServer.database + QStringLiteral("]--") + selectedServer.name);
+}
+
+void BmccFrm::check1Clicked()
+{
+    copycatsettings::setSearchCopyStore(m_check1->isChecked());
+}
+
+void BmccFrm::check2Clicked()
+{
+    if (m_check2->isChecked()) {
+        m_command2->setEnabled(remoteSide());
+        copycatsettings::setSearchRemote(true);
+        selectedServer = copycatsettings::defaultServer();
+    } else {
+        m_command2->setEnabled(false);
+        m_frame2->hide();
+        setFormHeight(kFormTwipsClosed);
+        copycatsettings::setSearchRemote(false);
+        selectedServer = RemoteServer();
+    }
+}
+
+void BmccFrm::toggleServerPanel()
+{
+    const bool show = m_frame2->isHidden();
+    m_frame2->setVisible(show);
+    setFormHeight(show ? kFormTwipsOpen : kFormTwipsClosed);
+}
+
+void BmccFrm::setDefaultServer()
+{
+    if (!selectedServer.isChosen()) {
+        info(this, QStringLiteral("还没有选择数据库！！"));
+        return;
+    }
+    QString error;
+    if (!copycatsettings::saveDefaultServer(selectedServer, &error)) {
+        info(this, QStringLiteral("默认数据库设置失败！原因如下：\r\n") + error);
+        return;
+    }
+    info(this, QStringLiteral("默认数据库设置成功！"));
+}
+
+void BmccFrm::FormatGrid()
+{
+    gridformat::applyFormat(m_grid, kGridFormat);
+    grid_Width();
+}
+
+void BmccFrm::grid_Width()
+{
+    gridformat::applyWidths(m_grid, kGridTwips, cBookname);
+    m_grid->setColumnHidden(cItype, true);
+}
+
+bool BmccFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text1) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                SearchSources();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, m_text1, &QLineEdit::selectAll);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Search and list
+
+QString BmccFrm::cell(int row, int column) const
+{
+    const QTableWidgetItem *item = m_grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+bool BmccFrm::isRemoteRow(int row) const
+{
+    return cell(row, cPlace) == kRemotePlace && cell(row, cId) == QLatin1String("0");
+}
+
+void BmccFrm::SearchSources()
+{
+    QString text = m_text1->text();
+    if (text.trimmed().isEmpty()) {
+        info(this, QStringLiteral("请先输入查询条件再进行查询！"));
+        m_text1->setFocus();
+        return;
+    }
+    const bool goRemote = m_check2->isChecked() && remoteSide();
+    if (goRemote && !selectedServer.isChosen()) {
+        info(this, QStringLiteral("请先选择数据库再进行查询！"));
+        return;
+    }
+    const bool byIsbn = m_options[0]->isChecked();
+    if (byIsbn) {
+        text = hyphenateISBN(text);
+        m_text1->setText(text);
+        const QString check = checkISBN(text);
+        if (check != QLatin1String("yes")
+            && msgBox(check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo,
+                      MsgIcon::Information, kTitle, this) != MsgResult::Yes) {
+            m_text1->setFocus();
+            return;
+        }
+    }
+
+    QList<CatalogueHit> hits;
+    {
+        WaitCursor wait;
+        Connection conn;
+        if (!conn.open(gConnectionString)) {
+            info(this, QStringLiteral("出现错误！详细信息如下：\r\n") + conn.errorText());
+            return;
+        }
+        PreCatalogueSearch search(conn);
+        if (!search.search(byIsbn ? PreCatalogueSearch::By::Isbn : PreCatalogueSearch::By::Title, text,
+                           m_check1->isChecked(), &hits)) {
+            info(this, QStringLiteral("出现错误！详细信息如下：\r\n") + search.errorText());
+            return;
+        }
+    }
+
+    m_grid->clearContents();
+    m_command1[3]->setEnabled(false);
+    m_cmdNew->setEnabled(false);
+    FormatGrid();
+    if (!hits.isEmpty()) {
+        m_grid->setRowCount(int(hits.size()));
+        for (int r = 0; r < hits.size(); ++r) {
+            const CatalogueHit &h = hits.at(r);
+            const QStringList cells{QString::number(int(h.source)), QString::number(h.id), h.title, h.isbn,
+                                    h.place};
+            for (int c = 0; c < cells.size(); ++c)
+                m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+        }
+        m_command1[1]->setEnabled(true);
+        m_command1[2]->setEnabled(true);
+        m_grid->setFocus();
+        m_grid->setCurrentCell(0, cId);
+        rowClicked();
+        FormatGrid();
+        return;
+    }
+    // Nothing here. The remote search would follow when switched on; without
+    // the remote side the answer is the same as with it switched off.
+    m_grid->setRowCount(1);
+    FormatGrid();
+    m_grid->setCurrentCell(0, cId);
+    rowClicked();
+    m_command1[1]->setEnabled(true);
+    m_command1[2]->setEnabled(false);
+    m_command1[1]->setFocus();
+    info(this, QStringLiteral("没有查到符合条件的数据！"));
+}
+
+void BmccFrm::rowClicked()
+{
+    const int row = m_grid->currentRow();
+    if (row >= 0)
+        m_grid->selectRow(row);
+    bool numeric = false;
+    const int source = cell(row, cItype).trimmed().toInt(&numeric);
+    if (row >= 0 && numeric && !isRemoteRow(row)) {
+        delete m_tip;
+        m_tip = new cTooltip(this);
+        m_tip->Create(this);
+        m_tip->setMaxTipWidth(480);
+        m_tip->setDelayTime(2, 20000);
+        m_tip->AddTool(m_grid->viewport(), QString());
+        const bool catalogue = source == int(HitSource::Catalogue);
+        m_command1[3]->setEnabled(catalogue);
+        m_cmdNew->setEnabled(catalogue);
+        m_tip->setToolText(m_grid->viewport(),
+                           catalogue ? TitleDetailText(leadingNumber(cell(row, cId))) : QString());
+        return;
+    }
+    m_command1[3]->setEnabled(false);
+    m_cmdNew->setEnabled(false);
+    if (m_tip)
+        m_tip->setToolText(m_grid->viewport(), QString());
+}
+
+QString BmccFrm::TitleDetailText(int id)
+{
+    Connection conn;
+    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+        return QString();
+    return PreCatalogueSearch(conn).titleDetailText(id);
+}
+
+void BmccFrm::showRemoteRecord()
+{
+    const int row = m_grid->currentRow();
+    const QString record = cell(row, cItype);
+    if (record.isEmpty() || !recordViewer())
+        return;
+    recordViewer()(this, record);
+}
+
+void BmccFrm::gridMenu()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || !isRemoteRow(row) || cell(row, cBookname).isEmpty() || cell(row, cItype).isEmpty())
+        return;
+    CreateMenu menu;
+    if (menu.Popup({QStringLiteral("查看marc数据")}, this) == 1)
+        showRemoteRecord();
+}
+
+// ---------------------------------------------------------------------------
+// Hand-overs
+
+void BmccFrm::applyFill(const TitleFormFill &fill)
+{
+    BMmangerfrm *form = titleForm();
+    if (!form)
+        return;
+    for (auto it = fill.fields.cbegin(); it != fill.fields.cend(); ++it) {
+        if (QLineEdit *e = form->txtZSK(it.key()))
+            e->setText(it.value());
+    }
+    for (auto it = fill.combos.cbegin(); it != fill.combos.cend(); ++it) {
+        if (QComboBox *c = form->Combo2(it.key()))
+            c->setCurrentText(it.value());
+    }
+    if (fill.mark)
+        form->showMark(*fill.mark);
+    if (fill.clearMarkText)
+        form->Text2()->clear();
+    CopyRow copy;
+    copy.lendable = QStringLiteral("是");
+    copy.status = QStringLiteral("库本");
+    form->setCopies({copy});
+    form->grid_Fix();
+    form->grid_Width();
+    form->doStatus = fill.doStatus;
+    if (fill.nowZskid)
+        form->nowZSKID = *fill.nowZskid;
+}
+
+bool BmccFrm::fillFailed(TitleFormFiller::Result result, const QString &error, int zskid)
+{
+    if (result == TitleFormFiller::Result::Filled)
+        return false;
+    if (result == TitleFormFiller::Result::NotFound)
+        msgBox(QStringLiteral("控制号%1并不存在,取消该操作.").arg(zskid), MsgButtons::Ok, MsgIcon::Warning, kTitle,
+               this);
+    else
+        info(this, QStringLiteral("出现错误！详细信息如下：\r\n") + error);
+    return true;
+}
+
+void BmccFrm::FillBlank(bool byTitle, const QString &text)
+{
+    const QDate today = SubLib::GetServerDate().date();
+    accept();
+    applyFill(TitleFormFiller::blank(byTitle, text, gOperatorName, today));
+}
+
+bool BmccFrm::FillFromLocal(int source, int zskid)
+{
+    Connection conn;
+    if (!conn.open(gConnectionString)) {
+        fillFailed(TitleFormFiller::Result::Failed, conn.errorText(), zskid);
+        return false;
+    }
+    TitleFormFiller filler(conn);
+    TitleFormFill fill;
+    const QDate today = SubLib::GetServerDate().date();
+    if (fillFailed(filler.fromLocal(source, zskid, gOperatorName, today, &fill), filler.errorText(), zskid))
+        return false;
+    applyFill(fill);
+    return true;
+}
+
+bool BmccFrm::FillForCopies(int zskid)
+{
+    Connection conn;
+    if (!conn.open(gConnectionString)) {
+        fillFailed(TitleFormFiller::Result::Failed, conn.errorText(), zskid);
+        return false;
+    }
+    TitleFormFiller filler(conn);
+    TitleFormFill fill;
+    if (fillFailed(filler.forCopies(zskid, &fill), filler.errorText(), zskid))
+        return false;
+    applyFill(fill);
+    return true;
+}
+
+bool BmccFrm::FillForVolume(int zskid)
+{
+    Connection conn;
+    if (!conn.open(gConnectionString)) {
+        fillFailed(TitleFormFiller::Result::Failed, conn.errorText(), zskid);
+        return false;
+    }
+    TitleFormFiller filler(conn);
+    TitleFormFill fill;
+    if (fillFailed(filler.forVolume(zskid, gOperatorName, &fill), filler.errorText(), zskid))
+        return false;
+    applyFill(fill);
+    return true;
+}
+
+void BmccFrm::handedOver(int focusField)
+{
+    accept();
+    if (BMmangerfrm *form = titleForm()) {
+        form->showCopyPanel(true);
+        if (QLineEdit *e = form->txtZSK(focusField))
+            e->setFocus();
+    }
+}
+
+void BmccFrm::newTitle()
+{
+    FillBlank(m_options[1]->isChecked(), m_text1->text());
+    handedOver(2);
+}
+
+void BmccFrm::copyTitle()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || cell(row, cItype).isEmpty())
+        return;
+    if (isRemoteRow(row))
+        return; // remote records are copied by the Z39.50 side
+    if (FillFromLocal(leadingNumber(cell(row, cItype)), leadingNumber(cell(row, cId))))
+        handedOver(19);
+}
+
+void BmccFrm::addCopies()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || cell(row, cItype).isEmpty())
+        return;
+    if (FillForCopies(leadingNumber(cell(row, cId))))
+        handedOver(19);
+}
+
+void BmccFrm::nextVolume()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || cell(row, cBookname).isEmpty())
+        return;
+    if (FillForVolume(leadingNumber(cell(row, cId))))
+        handedOver(19);
+}
+
+// ---------------------------------------------------------------------------
+
+void registerPreCataloguingSearch()
+{
+    catforms::registerForm(QStringLiteral("BmccFrm"), [](QWidget *parent, int) -> QWidget * {
+        auto *form = qobject_cast<BMmangerfrm *>(parent);
+        return new BmccFrm(form ? form : BMmangerfrm::instance(), parent);
+    });
+}
+
+} // namespace korvel

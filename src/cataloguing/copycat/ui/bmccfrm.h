@@ -1,0 +1,146 @@
+#pragma once
+#include "cataloguing/copycat/copycatsettings.h"
+#include "cataloguing/copycat/titleformfill.h"
+#include "common/ui/ctooltip.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <functional>
+
+namespace korvel {
+
+class BMmangerfrm;
+
+// The pre-cataloguing search "图书编目查询". Before a title is catalogued
+// the cataloguer looks it up by ISBN or by title in the main catalogue and,
+// when switched on, in the copy-cataloguing store; from the hits the form
+// starts the title-and-copies form as a blank new title (新书), a new title
+// copied from a hit (套录), more copies of a catalogued title (复本) or a
+// further volume of one (多卷书套录), and closes. Opened modally by the
+// title-and-copies form's 编目.
+//
+// The remote side (server tree, remote search, connection test) is not
+// there yet: its controls are shown but disabled, and a search that would
+// go on to the remote server reports that nothing was found.
+class BmccFrm : public QDialog {
+    Q_OBJECT
+public:
+    // titleForm is the form the hand-overs fill (the open one when null).
+    explicit BmccFrm(BMmangerfrm *titleForm, QWidget *parent = nullptr);
+    ~BmccFrm() override;
+
+    // The search (查询数据, Enter in Text1). Refusals and "nothing found"
+    // are told in a message; the list keeps its rows after a refusal.
+    void SearchSources();
+    // The detail lines of a catalogued title for the tooltip; "" when the
+    // database cannot be opened or the title is gone.
+    QString TitleDetailText(int id);
+    // The header format and the column widths of the list.
+    void FormatGrid();
+    void grid_Width();
+    // The row-click handling: selects the current row, sets 复本 and
+    // 多卷书套录 and the detail tooltip by the row's source.
+    void rowClicked();
+
+    // The fills of the title-and-copies form. Each writes the title fields,
+    // one empty copy row and the mode; the database fills answer false
+    // (after a message, nothing written) when the title or row is gone or
+    // the database fails.
+    void FillBlank(bool byTitle, const QString &text);
+    bool FillFromLocal(int source, int zskid);
+    bool FillForCopies(int zskid);
+    bool FillForVolume(int zskid);
+
+    // The hand-over buttons on the current row: 新书, 套录, 复本, 多卷书套录.
+    // Each fills the title form, shows its copy panel, closes this form and
+    // focuses the field to complete; a row they do not apply to is refused
+    // silently.
+    void newTitle();
+    void copyTitle();
+    void addCopies();
+    void nextVolume();
+
+    // Check1 / Check2 clicked: stores the option.
+    void check1Clicked();
+    void check2Clicked();
+    // 参数设置: shows or hides the remote-server panel.
+    void toggleServerPanel();
+    // 设为默认远程数据库: stores the selected server as the default.
+    void setDefaultServer();
+
+    // Shows a remote row's record text (double-click, popup "查看marc数据").
+    // The message-list window plugs in here; without a viewer nothing shows.
+    using RecordViewer = std::function<void(QWidget *parent, const QString &record)>;
+    static void setRecordViewer(RecordViewer viewer);
+
+    // The selected remote server (selServerName … selServerLogin).
+    RemoteServer selectedServer;
+
+    QTableWidget *Grid1() const { return m_grid; }
+    QLineEdit *Text1() const { return m_text1; }
+    QLineEdit *Text2() const { return m_text2; }
+    QLineEdit *Text3() const { return m_text3; }
+    QRadioButton *Option1(int index) const { return m_options.value(index); }
+    QCheckBox *Check1() const { return m_check1; }
+    QCheckBox *Check2() const { return m_check2; }
+    QCheckBox *Check3() const { return m_check3; }
+    QPushButton *Command1(int index) const { return m_command1.value(index); }
+    QPushButton *cmdNew() const { return m_cmdNew; }
+    QPushButton *Command2() const { return m_command2; }
+    QPushButton *Command3() const { return m_command3; }
+    QPushButton *cmdCeshiConnect() const { return m_ceshi; }
+    QGroupBox *Frame2() const { return m_frame2; }
+    QTreeWidget *TreeView1() const { return m_tree; }
+    // The detail tooltip of the list (null before the first local row).
+    cTooltip *gridTip() const { return m_tip; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void formLoad();
+    void showServer();
+    bool remoteSide() const;
+    QString cell(int row, int column) const;
+    bool isRemoteRow(int row) const;
+    void showRemoteRecord();
+    void gridMenu();
+    void applyFill(const TitleFormFill &fill);
+    bool fillFailed(TitleFormFiller::Result result, const QString &error, int zskid);
+    void handedOver(int focusField);
+    void setFormHeight(int twips);
+    BMmangerfrm *titleForm() const;
+
+    QPointer<BMmangerfrm> m_titleForm;
+    QTableWidget *m_grid = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_text2 = nullptr;
+    QLineEdit *m_text3 = nullptr;
+    QList<QRadioButton *> m_options;
+    QCheckBox *m_check1 = nullptr;
+    QCheckBox *m_check2 = nullptr;
+    QCheckBox *m_check3 = nullptr;
+    QList<QPushButton *> m_command1;
+    QPushButton *m_cmdNew = nullptr;
+    QPushButton *m_command2 = nullptr;
+    QPushButton *m_command3 = nullptr;
+    QPushButton *m_ceshi = nullptr;
+    QGroupBox *m_frame2 = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QPointer<cTooltip> m_tip;
+};
+
+// Registers the form with the title-and-copies form's 编目 (catforms
+// entry "BmccFrm"). Called once at program start.
+void registerPreCataloguingSearch();
+
+} // namespace korvel

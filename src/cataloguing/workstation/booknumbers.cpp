@@ -1,0 +1,81 @@
+#include "cataloguing/workstation/booknumbers.h"
+
+#include "common/database.h"
+
+#include <algorithm>
+
+namespace korvel {
+
+std::optional<int> BookNumbers::firstGap(const QList<QVariant> &bookNumbers)
+{
+    QList<std::optional<qlonglong>> numbers;
+    numbers.reserve(bookNumbers.size());
+    for (const QVariant &v : bookNumbers) {
+        bool ok = false;
+        const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
+        numbers << (ok ? std::optional<qlonglong>(n) : std::nullopt);
+    }
+    // A missing number sorts before every number, as in the database's order.
+    std::stable_sort(numbers.begin(), numbers.end(), [](const auto &a, const auto &b) {
+        if (!a)
+            return bool(b);
+        return b && *a < *b;
+    });
+    if (numbers.isEmpty())
+        return 1;
+    int position = 1;
+    for (const auto &n : numbers) {
+        if (n && *n > position)
+            return position;
+        ++position;
+    }
+    return std::nullopt;
+}
+
+BookNumbers::Gap BookNumbers::findGap(const QString &classCode, int *number)
+{
+    m_error.clear();
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT classcode, zch FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
+        m_error = m_conn.errorText();
+        return Gap::Failed;
+    }
+    QList<QVariant> numbers;
+    while (q.next())
+        numbers << q.value(1);
+    const std::optional<int> gap = firstGap(numbers);
+    if (!gap)
+        return Gap::None;
+    *number = *gap;
+    return Gap::Found;
+}
+
+int BookNumbers::next(const QString &classCode, bool *ok)
+{
+    m_error.clear();
+    if (ok)
+        *ok = true;
+    if (classCode.isEmpty())
+        return 1;
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?"), {classCode}, &q)) {
+        m_error = m_conn.errorText();
+        if (ok)
+            *ok = false;
+        return 1;
+    }
+    if (q.next())
+        return q.value(0).toInt() + 1;
+    // MAX leaves titles without a number out on both databases.
+    if (!m_conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
+        m_error = m_conn.errorText();
+        if (ok)
+            *ok = false;
+        return 1;
+    }
+    if (q.next() && !q.value(0).isNull())
+        return q.value(0).toInt() + 1;
+    return 1;
+}
+
+} // namespace korvel

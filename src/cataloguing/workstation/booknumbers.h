@@ -1,0 +1,44 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace korvel {
+
+class Connection;
+
+// Book numbers (种次号, zsk.zch): the running number of a title within its
+// classification number, the next one to give out, and the lowest one free.
+class BookNumbers {
+public:
+    explicit BookNumbers(Connection &conn) : m_conn(conn) {}
+
+    // The lowest free position among the book numbers of one class: the
+    // numbers are put in ascending order (a title without a number first)
+    // and counted from 1; the first number greater than its position gives
+    // that position. Nothing when no number leaves a gap (a duplicate takes
+    // a position of its own). An empty list gives 1.
+    static std::optional<int> firstGap(const QList<QVariant> &bookNumbers);
+
+    // What the gap finder found for a class.
+    enum class Gap { Found, None, Failed };
+    // Reads the book numbers of every title of `classCode` (as passed) and
+    // returns Found with *number set (1 for a class without titles), None
+    // when there is no gap, or Failed with errorText().
+    Gap findGap(const QString &classCode, int *number);
+
+    // The next book number of a class (GetZch): the class counter in
+    // zchaotable + 1, else the highest book number of its titles + 1, else 1
+    // (also for an empty class). On a failed read it returns what it had
+    // reached (1 unless a read had succeeded) with *ok false and errorText().
+    int next(const QString &classCode, bool *ok = nullptr);
+
+    QString errorText() const { return m_error; }
+
+private:
+    Connection &m_conn;
+    QString m_error;
+};
+
+} // namespace korvel

@@ -1,0 +1,39 @@
+#pragma once
+#include "common/report/report.h"
+#include "common/report/reportdata.h"
+
+#include <QString>
+
+namespace korvel {
+
+class Connection;
+class Dialect;
+
+// The fund statistics (资金统计): per title and copy price, the copies still
+// held (neither lost nor written off), their unit price and the amount.
+class FundStatistics {
+public:
+    // The three comma lists for the query-condition dialog: columns,
+    // captions and type words.
+    static QString fields();
+    static QString captions();
+    static QString types();
+
+    // The statement for a WHERE fragment and a sort list from the
+    // query-condition dialog (without "where" / "order by"; either may be
+    // empty). Result fields: zskid, isbn, bookname, ssh, bookcount1, price,
+    // amount, catatime. A title without a distinguishing mark still gets its
+    // call number.
+    static QString statement(const Dialect &dialect, const QString &where, const QString &orderby);
+
+    // Runs the statement; false with *error when it fails. Prices come as
+    // numbers and the cataloguing date as a date on either backend.
+    static bool run(Connection &conn, const QString &where, const QString &orderby, ReportData *data,
+                    QString *error = nullptr);
+
+    // The report printZJ: its page header's title is ownerName followed by
+    // "资金统计一览表".
+    static Report report(const QString &ownerName);
+};
+
+} // namespace korvel

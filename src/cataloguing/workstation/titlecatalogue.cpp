@@ -1,0 +1,214 @@
+#include "cataloguing/workstation/titlecatalogue.h"
+
+#include "cataloguing/workstation/copystate.h"
+#include "common/database.h"
+
+namespace korvel {
+
+namespace {
+const QString kShownCopies = QStringLiteral("sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'");
+
+QString moneyText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    return QString::number(v.toDouble(), 'f', 2);
+}
+} // namespace
+
+std::optional<int> TitleCatalogue::idFor(Request request, int nowId, int findId, bool *ok)
+{
+    m_error.clear();
+    QString sql;
+    QVariantList values;
+    switch (request) {
+    case First:
+        sql = QStringLiteral("SELECT MIN(zskid) FROM zsk");
+        break;
+    case Previous:
+        sql = QStringLiteral("SELECT MAX(zskid) FROM zsk WHERE zskid < ?");
+        values << nowId;
+        break;
+    case Next:
+        sql = QStringLiteral("SELECT MIN(zskid) FROM zsk WHERE zskid > ?");
+        values << nowId;
+        break;
+    case Last:
+    case Newest:
+        sql = QStringLiteral("SELECT MAX(zskid) FROM zsk");
+        break;
+    case Find:
+        sql = QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?");
+        values << findId;
+        break;
+    }
+    QSqlQuery q;
+    *ok = m_conn.exec(sql, values, &q);
+    if (!*ok) {
+        m_error = m_conn.errorText();
+        return std::nullopt;
+    }
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return q.value(0).toInt();
+}
+
+QStringList TitleCatalogue::titleColumns()
+{
+    return {QStringLiteral("zskid"),    QStringLiteral("cataman"),   QStringLiteral("bookname"),
+            QStringLiteral("classcode"), QStringLiteral("zch"),      QStringLiteral("author"),
+            QStringLiteral("authorcode"), QStringLiteral("isbn"),    QStringLiteral("pubplace"),
+            QStringLiteral("pubdate"),  QStringLiteral("ztc"),       QStringLiteral("books"),
+            QStringLiteral("endnote"),  QStringLiteral("catatime"),  QStringLiteral("edition"),
+            QStringLiteral("publisher"), QStringLiteral("pages"),    QStringLiteral("appendix"),
+            QStringLiteral("booksauthor"), QStringLiteral("docclass"), QStringLiteral("lagclass"),
+            QStringLiteral("measure"),  QStringLiteral("price"),     QStringLiteral("fzqfh")};
+}
+
+bool TitleCatalogue::readTitle(int id, QVariantList *values)
+{
+    m_error.clear();
+    values->clear();
+    QStringList cols = titleColumns();
+    for (QString &c : cols)
+        c = (c == QLatin1String("price") ? QStringLiteral("sck.") : QStringLiteral("zsk.")) + c;
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT %1 FROM zsk LEFT JOIN sck ON zsk.zskid = sck.zskid AND %2"
+                                    " WHERE zsk.zskid = ? ORDER BY sck.barcode")
+                         .arg(cols.join(QLatin1Char(',')), kShownCopies),
+                     {id}, &q)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    if (!q.next())
+        return false;
+    for (int i = 0; i < cols.size(); ++i)
+        *values << q.value(i);
+    return true;
+}
+
+bool TitleCatalogue::readCopies(int id, QList<CopyRow> *copies)
+{
+    m_error.clear();
+    copies->clear();
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT barcode, rollcode, price, bookplace, borrowstatus, bookstatus, sckid"
+                                    " FROM sck WHERE %1 AND zskid = ? ORDER BY barcode")
+                         .arg(kShownCopies),
+                     {id}, &q)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    while (q.next()) {
+        CopyRow r;
+        r.barcode = q.value(0).toString();
+        r.volume = q.value(1).toString();
+        r.price = moneyText(q.value(2));
+        r.location = q.value(3).toString();
+        r.lendable = CopyState::lendableText(q.value(4));
+        r.status = q.value(5).toString();
+        r.copyId = q.value(6).toString();
+        *copies << r;
+    }
+    return true;
+}
+
+bool TitleCatalogue::copyIdOf(const QString &barcode, QString *copyId)
+{
+    m_error.clear();
+    copyId->clear();
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT sckid FROM sck WHERE barcode = ?"), {barcode.trimmed()}, &q)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    if (q.next())
+        *copyId = q.value(0).toString();
+    return true;
+}
+
+TitleCatalogue::Deleted TitleCatalogue::deleteTitle(int id, QStringList *busy)
+{
+    m_error.clear();
+    busy->clear();
+    Transaction tx(m_conn);
+    if (!tx.started()) {
+        m_error = m_conn.errorText();
+        return Deleted::Failed;
+    }
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE zskid = ? ORDER BY barcode"), {id}, &q)) {
+        m_error = m_conn.errorText();
+        return Deleted::Failed;
+    }
+    QStringList barcodes;
+    while (q.next())
+        barcodes << q.value(0).toString();
+    if (!CopyState::busyBarcodes(m_conn, barcodes, busy, &m_error))
+        return Deleted::Failed;
+    if (!busy->isEmpty())
+        return Deleted::Busy;
+    if (!m_conn.exec(QStringLiteral("DELETE FROM sck WHERE zskid = ?"), {id})
+        || !m_conn.exec(QStringLiteral("DELETE FROM zsk WHERE zskid = ?"), {id}) || !tx.commit()) {
+        m_error = m_conn.errorText();
+        return Deleted::Failed;
+    }
+    return Deleted::Yes;
+}
+
+TitleCatalogue::Deleted TitleCatalogue::deleteCopies(int titleId, const QList<int> &copyIds, QStringList *busy)
+{
+    m_error.clear();
+    busy->clear();
+    Transaction tx(m_conn);
+    if (!tx.started()) {
+        m_error = m_conn.errorText();
+        return Deleted::Failed;
+    }
+    QStringList barcodes;
+    for (int copyId : copyIds) {
+        QSqlQuery q;
+        if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE sckid = ? AND zskid = ?"),
+                         {copyId, titleId}, &q)) {
+            m_error = m_conn.errorText();
+            return Deleted::Failed;
+        }
+        if (q.next())
+            barcodes << q.value(0).toString();
+    }
+    if (!CopyState::busyBarcodes(m_conn, barcodes, busy, &m_error))
+        return Deleted::Failed;
+    if (!busy->isEmpty())
+        return Deleted::Busy;
+    for (int copyId : copyIds) {
+        if (!m_conn.exec(QStringLiteral("DELETE FROM sck WHERE sckid = ? AND zskid = ?"), {copyId, titleId})) {
+            m_error = m_conn.errorText();
+            return Deleted::Failed;
+        }
+    }
+    if (!tx.commit()) {
+        m_error = m_conn.errorText();
+        return Deleted::Failed;
+    }
+    return Deleted::Yes;
+}
+
+bool TitleCatalogue::readCardRow(int id, QSqlQuery *query)
+{
+    m_error.clear();
+    const QString sql = QStringLiteral(
+        "SELECT zsk.bookname AS 书名, zsk.author AS 著者, zsk.edition AS 版本, zsk.pubplace AS 出版地,"
+        " zsk.publisher AS 出版者, zsk.pubdate AS 出版日期, zsk.pages AS 页数, zsk.appendix AS 附件,"
+        " zsk.classcode AS 分类号, zsk.authorcode AS 著者号, zsk.books AS 丛书名, zsk.booksauthor AS 丛书著者,"
+        " zsk.endnote AS 附注, zsk.docclass AS 文献类型, zsk.measure AS 尺寸, zsk.isbn AS \"ISBN\","
+        " zsk.zch AS 种次号, zsk.ztc AS 主题词, zsk.lagclass AS 语种, sck.rollcode AS 卷次, sck.price AS 单价"
+        " FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND %1 WHERE zsk.zskid = ?"
+        " ORDER BY zsk.zskid, sck.barcode").arg(kShownCopies);
+    if (!m_conn.exec(sql, {id}, query)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    return query->next();
+}
+
+} // namespace korvel

@@ -1,0 +1,398 @@
+#include "cataloguing/workstation/titlesave.h"
+
+#include "cataloguing/workstation/copystate.h"
+#include "common/database.h"
+
+#include <QSet>
+
+namespace korvel {
+
+namespace {
+
+using Outcome = TitleSave::Result::Outcome;
+using Icon = EntryProblem::Icon;
+
+const QString kLent = QStringLiteral("借出");
+const QString kFailed = QStringLiteral("数据添加出错，取消该操作。");
+
+// The generic refusal, with the database's reason when there is one.
+QString failedText(const QString &reason)
+{
+    return reason.isEmpty() ? kFailed : kFailed + QStringLiteral("详细信息如下：\r\n") + reason;
+}
+
+void refuse(TitleSave::Result *r, const QString &message, Icon icon = Icon::Warning)
+{
+    r->outcome = Outcome::Refused;
+    r->message = message;
+    r->icon = icon;
+}
+
+QString lockClause(const Connection &conn)
+{
+    return conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+} // namespace
+
+TitleSave::TitleSave(QString connectionString, QString operatorName)
+    : m_setting(std::move(connectionString)), m_operator(std::move(operatorName))
+{
+}
+
+TitleSave::Result TitleSave::save(const TitleEntry &entry, const Ask &ask)
+{
+    const QString mode = entry.mode.toUpper();
+    if (mode == QLatin1String("N") || mode == QLatin1String("GN"))
+        return saveNewTitle(entry);
+    if (mode == QLatin1String("C") || mode == QLatin1String("GC"))
+        return saveCopies(entry);
+    if (mode == QLatin1String("E"))
+        return saveEditedTitle(entry, ask);
+    if (mode == QLatin1String("W"))
+        return saveVolume(entry);
+    Result r;
+    refuse(&r, QString());
+    return r;
+}
+
+bool TitleSave::open(Connection &conn, Result *r)
+{
+    if (!conn.open(m_setting) || !conn.begin()) {
+        refuse(r, failedText(conn.errorText()));
+        return false;
+    }
+    return true;
+}
+
+bool TitleSave::insertCopy(Connection &conn, int titleId, const CopyRow &row, int index, Result *r)
+{
+    QSqlQuery q;
+    const double price = numbertext::money(row.price).value_or(0);
+    if (conn.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, rollcode, price, bookplace, borrowstatus,"
+                                 " bookstatus, operator) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {titleId, row.barcode.trimmed(), row.volume, QString::number(price, 'f', 2), row.location,
+                   row.lendable == QLatin1String("是") ? 1 : 0, row.status, m_operator},
+                  &q))
+        return true;
+    if (isUniqueViolation(q.lastError())) {
+        r->outcome = Outcome::DuplicateBarcode;
+        r->message = QStringLiteral("条形码'%1'重复，取消该操作。").arg(row.barcode);
+        r->icon = Icon::Warning;
+        r->row = index;
+        r->column = 1;
+        return false;
+    }
+    refuse(r, failedText(conn.errorText()));
+    r->row = index;
+    r->column = 1;
+    return false;
+}
+
+bool TitleSave::updateCopy(Connection &conn, const TitleEntry &entry, const CopyRow &row, int index, Result *r)
+{
+    const QString copyId = row.copyId.trimmed();
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT borrowstatus, bookstatus FROM sck WHERE sckid = ? AND zskid = ?")
+                       + lockClause(conn),
+                   {copyId.toInt(), entry.titleId}, &q)) {
+        refuse(r, failedText(conn.errorText()));
+        return false;
+    }
+    if (!q.next()) {
+        refuse(r, failedText(QStringLiteral("条形码为%1的书册已不在书册库中。").arg(row.barcode)));
+        r->row = index;
+        r->column = 1;
+        return false;
+    }
+    const QString storedLendable = CopyState::lendableText(q.value(0));
+    const QString storedStatus = q.value(1).toString();
+    const CopyRow loaded = entry.loadedCopies.value(copyId, row);
+    // The loan desk's state wins: a copy lent, returned, lost or written off
+    // since the form loaded it keeps that state, and cataloguing never moves
+    // a copy to or from "借出".
+    const bool deskChanged = storedStatus != loaded.status || storedLendable != loaded.lendable;
+    const bool writeState = !deskChanged && storedStatus != kLent && row.status != kLent;
+    const double price = numbertext::money(row.price).value_or(0);
+    QString sql = QStringLiteral("UPDATE sck SET barcode = ?, rollcode = ?, price = ?, bookplace = ?");
+    QVariantList values{row.barcode.trimmed(), row.volume, QString::number(price, 'f', 2), row.location};
+    if (writeState) {
+        sql += QStringLiteral(", borrowstatus = ?, bookstatus = ?");
+        values << (row.lendable == QLatin1String("是") ? 1 : 0) << row.status;
+    }
+    sql += QStringLiteral(", operator = ? WHERE sckid = ?");
+    values << m_operator << copyId.toInt();
+    if (conn.exec(sql, values, &q))
+        return true;
+    if (isUniqueViolation(q.lastError())) {
+        r->outcome = Outcome::DuplicateBarcode;
+        r->message = QStringLiteral("条形码'%1'重复，取消该操作。").arg(row.barcode);
+        r->icon = Icon::Warning;
+    } else {
+        refuse(r, failedText(conn.errorText()));
+    }
+    r->row = index;
+    r->column = 1;
+    return false;
+}
+
+bool TitleSave::markOrderCatalogued(Connection &conn, int orderId, Result *r)
+{
+    QSqlQuery q;
+    // Only an order still waiting: two desks never catalogue one order twice.
+    if (!conn.exec(QStringLiteral("UPDATE cgk SET status = 2 WHERE cgkid = ? AND status = 1"), {orderId}, &q)) {
+        refuse(r, failedText(conn.errorText()));
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        refuse(r, kFailed);
+        return false;
+    }
+    return true;
+}
+
+bool TitleSave::lockCounter(Connection &conn, const QString &classCode, bool create, bool *exists, int *counter,
+                            Result *r)
+{
+    const QString select = QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?") + lockClause(conn);
+    QSqlQuery q;
+    if (!conn.exec(select, {classCode}, &q)) {
+        refuse(r, failedText(conn.errorText()), Icon::Information);
+        return false;
+    }
+    *exists = q.next();
+    *counter = *exists ? q.value(0).toInt() : 0;
+    if (*exists || !create)
+        return true;
+    // A class without a counter: create it (another saver may be creating
+    // it at the same moment; then its row is taken).
+    if (!conn.exec(QStringLiteral("INSERT INTO zchaotable (ZTFLhao, maxzchao) VALUES (?, 0)"
+                                  " ON CONFLICT (ZTFLhao) DO NOTHING"),
+                   {classCode}, &q)
+        || !conn.exec(select, {classCode}, &q)) {
+        refuse(r, failedText(conn.errorText()), Icon::Information);
+        return false;
+    }
+    *counter = q.next() ? q.value(0).toInt() : 0;
+    return true;
+}
+
+bool TitleSave::runTitle(Connection &conn, const SqlStatement &st, Result *r)
+{
+    QSqlQuery q;
+    if (!conn.exec(st.sql, st.values, &q)) {
+        refuse(r, failedText(conn.errorText()));
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        refuse(r, kFailed);
+        return false;
+    }
+    return true;
+}
+
+TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
+{
+    Result r;
+    const QString classCode = entry.field(TitleEntry::ClassCode).toUpper();
+    const std::optional<int> typed = numbertext::wholeNumber(entry.field(TitleEntry::BookNumber));
+    if (!typed) {
+        refuse(&r, QStringLiteral("无效种次号，取消该操作。"));
+        r.field = TitleEntry::BookNumber;
+        return r;
+    }
+    Connection conn;
+    if (!open(conn, &r))
+        return r;
+    QString error;
+    const int id = TitleStatements::nextTitleId(conn, &error);
+    if (id == 0) {
+        refuse(&r, QStringLiteral("图书添加出现未知错误，取消该操作。\r\n") + error);
+        return r;
+    }
+    // The class counter is locked before anything is written, so a second
+    // saver in the same class waits here and then sees this title.
+    bool hadCounter = false;
+    int counter = 0;
+    if (!lockCounter(conn, classCode, true, &hadCounter, &counter, &r))
+        return r;
+    for (int i = 0; i < entry.copies.size(); ++i)
+        if (!insertCopy(conn, id, entry.copies.at(i), i, &r))
+            return r;
+    TitleEntry stored = entry;
+    stored.fields[TitleEntry::ClassCode] = classCode;
+    stored.fields[TitleEntry::BookNumber] = QString::number(*typed);
+    if (!runTitle(conn, TitleStatements::insertTitle(stored, id, conn.dialect()), &r))
+        return r;
+
+    // Book-number bookkeeping: a number another title of the class has
+    // gives way to the class's highest + 1; the counter never goes down.
+    int number = *typed;
+    QSqlQuery q;
+    auto failed = [&] {
+        refuse(&r, failedText(conn.errorText()), Icon::Information);
+        return r;
+    };
+    if (!conn.exec(QStringLiteral("SELECT COUNT(*) FROM zsk WHERE classcode = ? AND zch = ? AND zskid <> ?"),
+                   {classCode, number, id}, &q))
+        return failed();
+    if (q.next() && q.value(0).toInt() > 0) {
+        if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
+            return failed();
+        number = (q.next() ? q.value(0).toInt() : 0) + 1;
+        if (!conn.exec(QStringLiteral("UPDATE zsk SET zch = ? WHERE zskid = ?"), {number, id}, &q))
+            return failed();
+    }
+    if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
+        return failed();
+    const int highest = q.next() ? q.value(0).toInt() : number;
+    if (!conn.exec(QStringLiteral("UPDATE zchaotable SET maxzchao = ? WHERE ZTFLhao = ?"),
+                   {qMax(counter, qMax(highest, number)), classCode}, &q))
+        return failed();
+
+    if (entry.mode.toUpper() == QLatin1String("GN") && !markOrderCatalogued(conn, entry.orderId, &r))
+        return r;
+    if (!conn.commit()) {
+        refuse(&r, failedText(conn.errorText()));
+        return r;
+    }
+    r.outcome = Outcome::Saved;
+    r.titleId = id;
+    r.bookNumber = number;
+    return r;
+}
+
+TitleSave::Result TitleSave::saveCopies(const TitleEntry &entry)
+{
+    Result r;
+    Connection conn;
+    if (!open(conn, &r))
+        return r;
+    for (int i = 0; i < entry.copies.size(); ++i)
+        if (!insertCopy(conn, entry.titleId, entry.copies.at(i), i, &r))
+            return r;
+    TitleEntry stored = entry;
+    stored.mode = entry.mode.toUpper();
+    if (!runTitle(conn, TitleStatements::updateTitle(stored, entry.titleId, conn.dialect()), &r))
+        return r;
+    if (stored.mode == QLatin1String("GC") && !markOrderCatalogued(conn, entry.orderId, &r))
+        return r;
+    if (!conn.commit()) {
+        refuse(&r, failedText(conn.errorText()));
+        return r;
+    }
+    r.outcome = Outcome::Saved;
+    r.titleId = entry.titleId;
+    // The save stands even when the copies cannot be read back.
+    TitleCatalogue(conn).readCopies(entry.titleId, &r.copies);
+    return r;
+}
+
+TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask &ask)
+{
+    Result r;
+    const QString classCode = entry.field(TitleEntry::ClassCode).toUpper();
+    const std::optional<int> number = numbertext::wholeNumber(entry.field(TitleEntry::BookNumber));
+    if (!number) {
+        refuse(&r, QStringLiteral("无效种次号，取消该操作。"));
+        r.field = TitleEntry::BookNumber;
+        return r;
+    }
+    QSet<int> accepted;
+    // A question answered outside the transaction is checked again inside
+    // it; when the catalogue has changed meanwhile so that another question
+    // applies, the transaction is given up and that question asked.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Connection conn;
+        if (!conn.open(m_setting)) {
+            refuse(&r, failedText(conn.errorText()));
+            return r;
+        }
+        BookNumberCheck check;
+        std::optional<BookNumberCheck::Question> question =
+            check.evaluate(conn, classCode, *number, entry.titleId, 0);
+        if (!question) {
+            refuse(&r, QStringLiteral("数据添加出错，取消该操作。错误原因如下：\r\n") + check.errorText());
+            return r;
+        }
+        if (*question != BookNumberCheck::Question::None && !accepted.contains(int(*question))) {
+            if (!ask || !ask(BookNumberCheck::questionText(*question))) {
+                r.outcome = Outcome::Cancelled;
+                r.field = TitleEntry::BookNumber;
+                return r;
+            }
+            accepted.insert(int(*question));
+        }
+        if (!conn.begin()) {
+            refuse(&r, failedText(conn.errorText()));
+            return r;
+        }
+        bool hasCounter = false;
+        int counter = 0;
+        if (!lockCounter(conn, classCode, false, &hasCounter, &counter, &r))
+            return r;
+        question = check.evaluate(conn, classCode, *number, entry.titleId, 0);
+        if (!question) {
+            refuse(&r, QStringLiteral("数据添加出错，取消该操作。错误原因如下：\r\n") + check.errorText());
+            return r;
+        }
+        if (*question != BookNumberCheck::Question::None && !accepted.contains(int(*question)))
+            continue; // rolled back when conn goes; ask again
+        QSqlQuery q;
+        if (*question == BookNumberCheck::Question::AboveHighest && hasCounter && counter < *number
+            && !conn.exec(QStringLiteral("UPDATE zchaotable SET maxzchao = ? WHERE ZTFLhao = ?"),
+                          {*number, classCode}, &q)) {
+            refuse(&r, QStringLiteral("数据添加出错，取消该操作。错误原因如下：\r\n") + conn.errorText());
+            return r;
+        }
+        for (int i = 0; i < entry.copies.size(); ++i) {
+            const CopyRow &row = entry.copies.at(i);
+            const bool stored = !row.copyId.trimmed().isEmpty() && i < entry.oldRows;
+            if (!(stored ? updateCopy(conn, entry, row, i, &r) : insertCopy(conn, entry.titleId, row, i, &r)))
+                return r;
+        }
+        TitleEntry edited = entry;
+        edited.mode = QStringLiteral("E");
+        edited.fields[TitleEntry::ClassCode] = classCode;
+        if (!runTitle(conn, TitleStatements::updateTitle(edited, entry.titleId, conn.dialect()), &r))
+            return r;
+        if (!conn.commit()) {
+            refuse(&r, failedText(conn.errorText()));
+            return r;
+        }
+        r.outcome = Outcome::Saved;
+        r.titleId = entry.titleId;
+        r.bookNumber = *number;
+        return r;
+    }
+    refuse(&r, kFailed);
+    return r;
+}
+
+TitleSave::Result TitleSave::saveVolume(const TitleEntry &entry)
+{
+    Result r;
+    Connection conn;
+    if (!open(conn, &r))
+        return r;
+    QString error;
+    const int id = TitleStatements::nextTitleId(conn, &error);
+    if (id == 0) {
+        refuse(&r, QStringLiteral("图书添加出现未知错误，取消该操作。\r\n") + error);
+        return r;
+    }
+    for (int i = 0; i < entry.copies.size(); ++i)
+        if (!insertCopy(conn, id, entry.copies.at(i), i, &r))
+            return r;
+    if (!runTitle(conn, TitleStatements::insertTitle(entry, id, conn.dialect()), &r))
+        return r;
+    if (!conn.commit()) {
+        refuse(&r, failedText(conn.errorText()));
+        return r;
+    }
+    r.outcome = Outcome::Saved;
+    r.titleId = id;
+    return r;
+}
+
+} // namespace korvel

@@ -1,0 +1,46 @@
+#pragma once
+#include "cataloguing/workstation/titleentry.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace korvel {
+
+class Connection;
+class Dialect;
+
+// One statement with its bound values.
+struct SqlStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// The statements on the title table zsk that the saves run, and the
+// title-id counter (the global row of type 'zskid').
+class TitleStatements {
+public:
+    // Takes the next title id inside the caller's open transaction: locks
+    // and reads the counter row (creating it with '2' when it is missing),
+    // hands out the larger of its number and the highest stored id + 1, and
+    // writes that id + 1 back. Two savers on two connections therefore
+    // never get the same id. Returns 0 with *error set when a statement
+    // failed; the caller rolls back.
+    static int nextTitleId(Connection &conn, QString *error);
+
+    // The insert of a new title with this id: zskid, then every column whose
+    // field is not empty (trimmed), in the table's order, then bookcount =
+    // the number of copy rows. Numbers must have passed the strict checks.
+    static SqlStatement insertTitle(const TitleEntry &entry, int id, const Dialect &dialect);
+
+    // The update of the stored title `id`: every column (an empty text as
+    // '', an empty book number or page count as 0, an empty date as Null)
+    // and bookcount by mode: "E" sets it to the number of copy rows, "C" and
+    // "GC" raise it by that number, other modes leave it.
+    static SqlStatement updateTitle(const TitleEntry &entry, int id, const Dialect &dialect);
+
+    // The columns both statements write from the form, in order
+    // (cataman … measure, without zskid and bookcount).
+    static QStringList formColumns();
+};
+
+} // namespace korvel

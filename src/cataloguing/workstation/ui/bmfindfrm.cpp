@@ -1,0 +1,216 @@
+#include "cataloguing/workstation/ui/bmfindfrm.h"
+
+#include "cataloguing/workstation/titlefinder.h"
+#include "cataloguing/workstation/ui/bmmangerfrm.h"
+#include "cataloguing/workstation/ui/titlecard.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/isbn.h"
+#include "common/ui/gridformat.h"
+#include "common/ui/uiseam.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+namespace {
+const QString kTitle = QStringLiteral("操作提示");
+
+// The hourglass pointer for the length of a scope.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+BMfindfrm::BMfindfrm(BMmangerfrm *titleForm, QWidget *parent)
+    : QDialog(parent ? parent : titleForm), m_titleForm(titleForm)
+{
+    setObjectName(QStringLiteral("BMfindfrm"));
+    setWindowTitle(QStringLiteral("图书编目查询"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    m_grid = new QTableWidget(1, 3, this);
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &BMfindfrm::showTitle);
+
+    auto *query = new QPushButton(QStringLiteral("&F  查询"), this);
+    query->setObjectName(QStringLiteral("cmdQuery"));
+    auto *show = new QPushButton(QStringLiteral("&M  显示"), this);
+    show->setObjectName(QStringLiteral("Command1_1"));
+    auto *card = new QPushButton(QStringLiteral("&K  卡片"), this);
+    card->setObjectName(QStringLiteral("Command1_2"));
+    auto *close = new QPushButton(QStringLiteral("&Q  关闭"), this);
+    close->setObjectName(QStringLiteral("Command1_0"));
+    for (QPushButton *b : {query, show, card, close})
+        b->setAutoDefault(false);
+    connect(query, &QPushButton::clicked, this, &BMfindfrm::FindTitles);
+    connect(show, &QPushButton::clicked, this, &BMfindfrm::showTitle);
+    connect(card, &QPushButton::clicked, this, &BMfindfrm::showCard);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *frame = new QGroupBox(QStringLiteral("查询方式、条件"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *frameRow = new QHBoxLayout(frame);
+    const QStringList captions{QStringLiteral("ISBN(&1)"), QStringLiteral("书  名(&2)"),
+                               QStringLiteral("丛书名(&3)"), QStringLiteral("作者名(&4)")};
+    for (int i = 0; i < 4; ++i) {
+        auto *o = new QRadioButton(captions[i], frame);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        connect(o, &QRadioButton::clicked, this, [this] { m_text->setFocus(); });
+        m_options << o;
+        frameRow->addWidget(o);
+    }
+    m_options[0]->setChecked(true);
+    auto *label = new QLabel(QStringLiteral("查找条件"), frame);
+    label->setObjectName(QStringLiteral("Label1"));
+    m_text = new QLineEdit(frame);
+    m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->installEventFilter(this);
+    frameRow->addWidget(label);
+    frameRow->addWidget(m_text, 1);
+    frameRow->addWidget(query);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(show);
+    buttons->addWidget(card);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_grid, 1);
+    top->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(top, 1);
+    outer->addWidget(frame);
+
+    FormatGrid();
+    resize(640, 420);
+}
+
+void BMfindfrm::FormatGrid()
+{
+    gridformat::applyFormat(m_grid, QStringLiteral("^控制号|<书  名|^ISBN"));
+    grid_Width();
+}
+
+void BMfindfrm::grid_Width()
+{
+    gridformat::applyWidths(m_grid, {1200, 0, 1400}, 1);
+}
+
+void BMfindfrm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    QTimer::singleShot(0, this, &BMfindfrm::grid_Width);
+}
+
+bool BMfindfrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                FindTitles();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, m_text, &QLineEdit::selectAll);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void BMfindfrm::FindTitles()
+{
+    QString text = m_text->text();
+    if (text.isEmpty()) {
+        m_text->setFocus();
+        return;
+    }
+    TitleFinder::By by = TitleFinder::By::Isbn;
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_options[i]->isChecked())
+            by = TitleFinder::By(i);
+    }
+    if (by == TitleFinder::By::Isbn) {
+        text = hyphenateISBN(text);
+        m_text->setText(text);
+        const QString check = checkISBN(text);
+        if (check != QLatin1String("yes")
+            && msgBox(check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo,
+                      MsgIcon::Information, kTitle, this) != MsgResult::Yes) {
+            m_text->setFocus();
+            return;
+        }
+    }
+    QList<FoundTitle> found;
+    {
+        WaitCursor wait;
+        Connection conn;
+        if (!conn.open(gConnectionString)) {
+            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + conn.errorText(), MsgButtons::Ok,
+                   MsgIcon::Information, kTitle, this);
+            return;
+        }
+        TitleFinder finder(conn);
+        if (!finder.find(by, text, &found)) {
+            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + finder.errorText(), MsgButtons::Ok,
+                   MsgIcon::Information, kTitle, this);
+            return;
+        }
+    }
+    m_grid->clearContents();
+    m_grid->setRowCount(qMax(1, int(found.size())));
+    for (int r = 0; r < found.size(); ++r) {
+        m_grid->setItem(r, 0, new QTableWidgetItem(found[r].id));
+        m_grid->setItem(r, 1, new QTableWidgetItem(found[r].title));
+        m_grid->setItem(r, 2, new QTableWidgetItem(found[r].isbn));
+    }
+    FormatGrid();
+    m_grid->setCurrentCell(0, 0);
+    m_grid->setFocus();
+}
+
+void BMfindfrm::showTitle()
+{
+    const int row = qMax(0, m_grid->currentRow());
+    const QTableWidgetItem *item = m_grid->item(row, 0);
+    const QString id = item ? item->text().trimmed() : QString();
+    if (id.isEmpty())
+        return;
+    BMmangerfrm *form = m_titleForm ? m_titleForm.data() : BMmangerfrm::instance();
+    if (form) {
+        form->iFindZskid = id.toInt();
+        form->cmdMove(4);
+    }
+    accept();
+}
+
+void BMfindfrm::showCard()
+{
+    const int row = qMax(0, m_grid->currentRow());
+    const QTableWidgetItem *item = m_grid->item(row, 0);
+    bool numeric = false;
+    const int id = item ? item->text().trimmed().toInt(&numeric) : 0;
+    if (!numeric)
+        return;
+    showTitleCard(this, id, QStringLiteral("没有找到该文献信息!可能是总书库和书册库不一致!"));
+}
+
+} // namespace korvel

@@ -1,0 +1,411 @@
+#include "cataloguing/workstation/ui/bmmainfrm.h"
+#include "cataloguing/workstation/acceptedorders.h"
+#include "cataloguing/workstation/catglobals.h"
+#include "cataloguing/workstation/fundstatistics.h"
+#include "cataloguing/workstation/ui/catforms.h"
+#include "cataloguing/workstation/ui/cgbmfrm.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/ui/aboutfrm.h"
+#include "common/ui/editpassfrm.h"
+#include "common/ui/fenleihelp.h"
+#include "common/ui/frmlook.h"
+#include "common/ui/report/reportprinter.h"
+#include "common/ui/sublib.h"
+#include "common/ui/uiseam.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace korvel {
+
+namespace {
+const QString kPrompt = QStringLiteral("操作提示");
+const QString kTitleForm = QStringLiteral("BMmangerfrm");
+const QString kNone;
+} // namespace
+
+BmMainFrm::BmMainFrm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("BmMainFrm"));
+    setWindowTitle(QStringLiteral("Korvel图书馆管理集成系统V4.1-------------------图书编目子系统"));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIArea"));
+    m_mdi->setBackground(QColor(0, 128, 128));
+    setCentralWidget(m_mdi);
+
+    buildMenus();
+    buildToolbar();
+    updateEntries();
+
+    // Load: the start-up picture behind every child, then the status bar.
+    FrmLook::showIn(m_mdi);
+    fillStatusBar();
+}
+
+QAction *BmMainFrm::addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,
+                            std::function<void()> handler)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut));
+    connect(a, &QAction::triggered, this, [handler] { if (handler) handler(); });
+    return a;
+}
+
+void BmMainFrm::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto modalEntry = [this](QMenu *m, const QString &text, const QString &key, const QString &name,
+                             const QString &form, int arg) {
+        m_entries.append({addItem(m, text, key, name, [this, form, arg] { showModal(form, arg); }), form});
+    };
+
+    QMenu *m = bar->addMenu(QStringLiteral("《中图法》简表"));
+    addItem(m, QStringLiteral("《中图法》简表"), QStringLiteral("F2"), QStringLiteral("mnuFenlei"),
+            [this] { showClassViewer(); });
+
+    m = bar->addMenu(QStringLiteral("编目参数（&M）"));
+    modalEntry(m, QStringLiteral("文献类型定义"), QStringLiteral("Ctrl+W"), QStringLiteral("mnuWxlx"),
+               QStringLiteral("BmcsFrm"), 0);
+    modalEntry(m, QStringLiteral("分类号定义"), QStringLiteral("Ctrl+Z"), QStringLiteral("mnuFlh"),
+               QStringLiteral("BmcsFrm"), 1);
+    modalEntry(m, QStringLiteral("著者号定义"), QStringLiteral("Ctrl+F"), QStringLiteral("mnuZzh"),
+               QStringLiteral("BmcsFrm"), 2);
+    m->addSeparator();
+    modalEntry(m, QStringLiteral("藏址定义"), QStringLiteral("Ctrl+H"), QStringLiteral("mnuCzk"),
+               QStringLiteral("BmcsFrm"), 3);
+    m->addSeparator();
+    m_entries.append({addItem(m, QStringLiteral("出版库定义"), QStringLiteral("Ctrl+P"), QStringLiteral("mnuCbk"),
+                              [this] { showChild(QStringLiteral("publisherfrm")); }),
+                      QStringLiteral("publisherfrm")});
+    m->addSeparator();
+    modalEntry(m, QStringLiteral("远程编目服务器参数"), kNone, QStringLiteral("mnuServer"),
+               QStringLiteral("dataServer"), 0);
+
+    m = bar->addMenu(QStringLiteral("编目操作（&B）"));
+    m_entries.append({addItem(m, QStringLiteral("新书编目"), QStringLiteral("Ctrl+N"), QStringLiteral("mnuXsbm"),
+                              [this] { StartNewCataloguing(); }),
+                      kTitleForm});
+    addItem(m, QStringLiteral("marc编目"), QStringLiteral("Ctrl+M"), QStringLiteral("mnuMarcbm"), nullptr);
+    m->addSeparator();
+    m_entries.append({addItem(m, QStringLiteral("编目统计"), QStringLiteral("Ctrl+T"), QStringLiteral("mnuBmtj"),
+                              [this] { showWindow(QStringLiteral("BmTj1Frm"), false); }),
+                      QStringLiteral("BmTj1Frm")});
+    m_entries.append({addItem(m, QStringLiteral("编目浏览"), QStringLiteral("Ctrl+Q"), QStringLiteral("mnuBmList"),
+                              [this] { showChild(QStringLiteral("BmtjFrm")); }),
+                      QStringLiteral("BmtjFrm")});
+    addItem(m, QStringLiteral("资金统计"), QStringLiteral("Ctrl+J"), QStringLiteral("mnuZjTj"),
+            [this] { mnuZjTj_Click(); });
+    m_entries.append({addItem(m, QStringLiteral("典藏管理"), QStringLiteral("Ctrl+D"), QStringLiteral("mnuDcgl"),
+                              [this] { showChild(QStringLiteral("DcglFrm")); }),
+                      QStringLiteral("DcglFrm")});
+
+    m = bar->addMenu(QStringLiteral("统计打印"));
+    m_entries.append({addItem(m, QStringLiteral("编目打印"), QStringLiteral("Ctrl+B"), QStringLiteral("mnuBmdy"),
+                              [this] { showWindow(QStringLiteral("BmdyFrm"), false); }),
+                      QStringLiteral("BmdyFrm")});
+    modalEntry(m, QStringLiteral("补缺打印"), QStringLiteral("Ctrl+A"), QStringLiteral("mnuBuQue"),
+               QStringLiteral("BuQuePrintFrm"), 0);
+    m->addSeparator();
+    m_entries.append({addItem(m, QStringLiteral("编目打印   （辽宁）"), kNone, QStringLiteral("mnuBmdyln"),
+                              [this] { showWindow(QStringLiteral("BmdylnFrm"), false); }),
+                      QStringLiteral("BmdylnFrm")});
+    modalEntry(m, QStringLiteral("补缺打印   （辽宁）"), kNone, QStringLiteral("mnuBuQueln"),
+               QStringLiteral("BuQuePrintlnFrm"), 0);
+    m->addSeparator();
+    m_entries.append({addItem(m, QStringLiteral("新书通报报表打印"), QStringLiteral("Ctrl+X"),
+                              QStringLiteral("mnuNewBook"),
+                              [this] { showWindow(QStringLiteral("frmNewBookPrint"), true); }),
+                      QStringLiteral("frmNewBookPrint")});
+    m->addSeparator();
+    m_entries.append({addItem(m, QStringLiteral("馆藏分类统计"), kNone, QStringLiteral("mnuZskfltj"),
+                              [this] { showWindow(QStringLiteral("frmZSKfltj"), true); }),
+                      QStringLiteral("frmZSKfltj")});
+    m->addSeparator();
+    modalEntry(m, QStringLiteral("图书卡片打印"), QStringLiteral("Ctrl+Y"), QStringLiteral("mnuKapian"),
+               QStringLiteral("frmTuShuKaPianprint"), 0);
+    m->addSeparator();
+    modalEntry(m, QStringLiteral("种次号使用情况报表"), kNone, QStringLiteral("mnuZchUse"),
+               QStringLiteral("frm_ZchUseList"), 0);
+
+    m = bar->addMenu(QStringLiteral("系统管理（&X）"));
+    addItem(m, QStringLiteral("修改口令"), QStringLiteral("Ctrl+E"), QStringLiteral("mnuPassword"),
+            [this] { showPasswordDialog(); });
+    m->addSeparator();
+    addItem(m, QStringLiteral("打印机设置"), QStringLiteral("Ctrl+F1"), QStringLiteral("mnuPrinter"),
+            [this] { printerSetup(); });
+    addItem(m, QStringLiteral("区域设置"), QStringLiteral("Ctrl+F2"), QStringLiteral("mnuRegion"),
+            [this] { regionalSettings(); });
+    m->addSeparator();
+    addItem(m, QStringLiteral("关于系统(&H)"), kNone, QStringLiteral("mnuAbout"),
+            [this] { AboutFrm::showModal(this); });
+
+    QAction *quit = bar->addAction(QStringLiteral("退出系统（&Q）"));
+    quit->setObjectName(QStringLiteral("mnuQuit"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+QAction *BmMainFrm::addButton(const QString &text, const QString &key, QStyle::StandardPixmap icon, bool tip,
+                              std::function<void()> handler)
+{
+    QAction *a = m_toolbar->addAction(style()->standardIcon(icon), text);
+    a->setObjectName(key);
+    a->setData(key);
+    connect(a, &QAction::triggered, this, [handler] { if (handler) handler(); });
+    if (!tip) {
+        if (QWidget *w = m_toolbar->widgetForAction(a))
+            w->setToolTip(QString());
+    }
+    return a;
+}
+
+void BmMainFrm::addGap(int width)
+{
+    auto *gap = new QWidget(m_toolbar);
+    gap->setFixedWidth(width);
+    m_toolbar->addWidget(gap);
+}
+
+void BmMainFrm::buildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setMovable(false);
+
+    addGap(8);
+    m_toolbar->addSeparator();
+    m_entries.append({addButton(QStringLiteral("新书编目"), QStringLiteral("Xsbm"), QStyle::SP_FileIcon, true,
+                                [this] { StartNewCataloguing(); }),
+                      kTitleForm});
+    m_toolbar->addSeparator();
+    m_entries.append({addButton(QStringLiteral("编目打印"), QStringLiteral("Bmdy"), QStyle::SP_DialogSaveButton, true,
+                                [this] { showWindow(QStringLiteral("BmdyFrm"), false); }),
+                      QStringLiteral("BmdyFrm")});
+    m_toolbar->addSeparator();
+    m_entries.append({addButton(QStringLiteral("编目统计"), QStringLiteral("Bmtj"), QStyle::SP_FileDialogInfoView,
+                                true, [this] { showWindow(QStringLiteral("BmTj1Frm"), false); }),
+                      QStringLiteral("BmTj1Frm")});
+    m_toolbar->addSeparator();
+    m_entries.append({addButton(QStringLiteral("编目浏览"), QStringLiteral("BmList"),
+                                QStyle::SP_FileDialogDetailedView, false,
+                                [this] { showChild(QStringLiteral("BmtjFrm")); }),
+                      QStringLiteral("BmtjFrm")});
+    m_toolbar->addSeparator();
+    addButton(QStringLiteral("资金统计"), QStringLiteral("ZjTj"), QStyle::SP_FileDialogListView, false,
+              [this] { mnuZjTj_Click(); });
+    m_toolbar->addSeparator();
+    m_entries.append({addButton(QStringLiteral("典藏管理"), QStringLiteral("Dcgl"), QStyle::SP_DirIcon, true,
+                                [this] { showChild(QStringLiteral("DcglFrm")); }),
+                      QStringLiteral("DcglFrm")});
+    m_toolbar->addSeparator();
+    // The suite has no book-registration form; the button stays disabled.
+    QAction *tsdj = addButton(QStringLiteral("图书登记"), QStringLiteral("Tsdj"), QStyle::SP_FileDialogNewFolder,
+                              true, nullptr);
+    m_entries.append({tsdj, QStringLiteral("<none>")});
+    m_toolbar->addSeparator();
+    m_entries.append({addButton(QStringLiteral("编目参数"), QStringLiteral("Bmcs"), QStyle::SP_FileDialogContentsView,
+                                true, [this] { showModal(QStringLiteral("BmcsFrm"), 0); }),
+                      QStringLiteral("BmcsFrm")});
+    m_toolbar->addSeparator();
+    addButton(QStringLiteral("修改口令"), QStringLiteral("Password"), QStyle::SP_DialogApplyButton, true,
+              [this] { showPasswordDialog(); });
+    addGap(24);
+    m_toolbar->addSeparator();
+    addButton(QStringLiteral("退出编目"), QStringLiteral("Quit"), QStyle::SP_DialogCloseButton, true,
+              [this] { close(); });
+}
+
+void BmMainFrm::updateEntries()
+{
+    for (const auto &entry : m_entries) {
+        const QString &form = entry.second;
+        const bool there = form == kTitleForm ? catforms::hasTitleForm() : catforms::has(form);
+        entry.first->setEnabled(there);
+    }
+}
+
+QAction *BmMainFrm::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+void BmMainFrm::fillStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("Panels_%1").arg(i + 1));
+        bar->addWidget(m_panels[i], 1);
+    }
+    m_panels[0]->setText(QStringLiteral("当前日期：")
+                         + SubLib::GetServerDate().toString(QStringLiteral("yyyy年MM月dd日hh时")));
+    m_panels[1]->setText(QStringLiteral("操作员：  ") + gOperatorName);
+    m_panels[2]->setText(QStringLiteral("当前数据库：") + gServerName + QStringLiteral("上的【") + gDatabaseName
+                         + QStringLiteral("】"));
+}
+
+void BmMainFrm::StartNewCataloguing()
+{
+    std::optional<bool> waiting;
+    {
+        Connection conn;
+        if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+            return;
+        waiting = AcceptedOrders::anyWaiting(conn);
+        if (!waiting) {
+            unexpectedError(conn.errorText(), this);
+            return;
+        }
+    }
+    if (*waiting) {
+        switch (msgBox(QStringLiteral("图书采购中发现验收未编目的图书，是否接受编目？"), MsgButtons::YesNoCancel,
+                       MsgIcon::Warning, kPrompt, this)) {
+        case MsgResult::Yes: {
+            CgbmFrm list(this);
+            ui().execDialog(&list);
+            return;
+        }
+        case MsgResult::No:
+            break;
+        default:
+            return;
+        }
+    }
+    if (catforms::hasTitleForm())
+        catforms::titleForm().show(this);
+}
+
+void BmMainFrm::mnuZjTj_Click()
+{
+    QueryFrm frm(this);
+    frm.passForm = this;
+    frm.LoadCombo(FundStatistics::fields(), FundStatistics::captions(), FundStatistics::types());
+    frm.setWindowTitle(QStringLiteral("资金统计"));
+    ui().execDialog(&frm);
+}
+
+void BmMainFrm::loadData(const QString &where, const QString &orderby)
+{
+    ReportData data;
+    QString error;
+    Connection conn;
+    if (!conn.open(gConnectionString)) {
+        unexpectedError(conn.errorText(), this);
+        return;
+    }
+    if (!FundStatistics::run(conn, where, orderby, &data, &error)) {
+        unexpectedError(error, this);
+        return;
+    }
+    conn.close();
+    m_lastReport = showReportPreview(this, FundStatistics::report(gOwnerName), data);
+}
+
+void BmMainFrm::showModal(const QString &form, int arg)
+{
+    const catforms::Factory make = catforms::form(form);
+    if (!make)
+        return;
+    QWidget *w = make(this, arg);
+    if (auto *dlg = qobject_cast<QDialog *>(w)) {
+        ui().execDialog(dlg);
+        delete dlg;
+    } else if (w) {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+    }
+}
+
+void BmMainFrm::showChild(const QString &form)
+{
+    QPointer<QMdiSubWindow> &sub = m_children[form];
+    if (!sub) {
+        const catforms::Factory make = catforms::form(form);
+        QWidget *w = make ? make(nullptr, 0) : nullptr;
+        if (!w)
+            return;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        sub = m_mdi->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        sub->show();
+    }
+    m_mdi->setActiveSubWindow(sub);
+}
+
+void BmMainFrm::showWindow(const QString &form, bool owned)
+{
+    QPointer<QWidget> &win = m_windows[form];
+    if (!win) {
+        const catforms::Factory make = catforms::form(form);
+        QWidget *w = make ? make(owned ? this : nullptr, 0) : nullptr;
+        if (!w)
+            return;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        if (owned)
+            w->setWindowFlag(Qt::Window);
+        win = w;
+    }
+    win->show();
+    win->raise();
+    win->activateWindow();
+}
+
+void BmMainFrm::showClassViewer()
+{
+    QPointer<QWidget> &win = m_windows[QStringLiteral("fenleihelp")];
+    if (!win) {
+        win = new fenleihelp(nullptr);
+        win->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    win->show();
+    win->raise();
+    win->activateWindow();
+}
+
+void BmMainFrm::showPasswordDialog()
+{
+    EditPassFrm dlg(this);
+    ui().execDialog(&dlg);
+}
+
+void BmMainFrm::printerSetup()
+{
+    ui().pageSetupDialog(this, &programPrinter());
+}
+
+void BmMainFrm::regionalSettings()
+{
+    msgBox(QStringLiteral("请选择日期标签，将【短日期样式】修改为【yyyy-MM-dd】"), MsgButtons::Ok,
+           MsgIcon::Information, kPrompt, this);
+}
+
+void BmMainFrm::closeEvent(QCloseEvent *event)
+{
+    if (msgBox(QStringLiteral("确定要退出编目子系统吗？（Y/N）"), MsgButtons::YesNo, MsgIcon::Critical,
+               QStringLiteral("退出"), this)
+        != MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
+    m_ended = true;
+    event->accept();
+    emit programEndRequested();
+}
+
+} // namespace korvel

@@ -1,0 +1,87 @@
+#pragma once
+#include "common/ui/queryfrm.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStyle>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+namespace korvel {
+
+// The cataloguing program's main window "Korvel图书馆管理集成系统V4.1…图书编目子系统":
+// the menus and the toolbar that open the program's forms, the start-up
+// picture behind the child windows, and three status-bar panels (server
+// date, operator, database) filled once when it opens. Entries whose form
+// is not registered (see catforms.h) are disabled. Closing asks first;
+// Yes ends the program (programEndRequested).
+class BmMainFrm : public QMainWindow, public QueryTarget {
+    Q_OBJECT
+public:
+    explicit BmMainFrm(QWidget *parent = nullptr);
+
+    // New cataloguing: offers the accepted orders first when there are any,
+    // otherwise brings the title-and-copies form to the front.
+    void StartNewCataloguing();
+    // The fund statistics: the query-condition dialog, whose OK calls loadData.
+    void mnuZjTj_Click();
+    // Builds the fund statistics for the dialog's condition and sort list
+    // and shows them in a new report window.
+    void loadData(const QString &where, const QString &orderby) override;
+
+    // Enables each entry whose form is there; run by the constructor.
+    void updateEntries();
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    // The menu item or toolbar button of an objectName ("mnuZjTj", "Xsbm" …).
+    QAction *action(const QString &objectName) const;
+    // True once the closing question was answered Yes.
+    bool programEnded() const { return m_ended; }
+    // The report window of the last fund statistics (null before).
+    QWidget *lastReportWindow() const { return m_lastReport; }
+
+signals:
+    // The user confirmed closing: the program ends at once.
+    void programEndRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QAction *addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,
+                     std::function<void()> handler);
+    QAction *addButton(const QString &text, const QString &key, QStyle::StandardPixmap icon, bool tip,
+                       std::function<void()> handler);
+    void addGap(int width);
+    void buildMenus();
+    void buildToolbar();
+    void fillStatusBar();
+
+    // Opening the registered forms, one instance each.
+    void showModal(const QString &form, int arg = 0);
+    void showChild(const QString &form);
+    void showWindow(const QString &form, bool owned);
+    void showClassViewer();
+    void showPasswordDialog();
+    void printerSetup();
+    void regionalSettings();
+
+    QMdiArea *m_mdi;
+    QToolBar *m_toolbar;
+    QLabel *m_panels[3];
+    QHash<QString, QPointer<QMdiSubWindow>> m_children;
+    QHash<QString, QPointer<QWidget>> m_windows;
+    // Entries and the form each needs ("" for none).
+    QList<QPair<QAction *, QString>> m_entries;
+    QPointer<QWidget> m_lastReport;
+    bool m_ended = false;
+};
+
+} // namespace korvel

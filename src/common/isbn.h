@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+namespace korvel {
+
+class Connection;
+
+// The ISBN-10 check character of nine digits (weights 10 down to 2, sum
+// modulo 11: remainder 0 gives "0", 1 gives "X", r gives 11 - r). An
+// empty character when the text is not nine digits.
+QChar isbn10CheckChar(const QString &nineDigits);
+
+// Checks a hyphenated ISBN-10 ("7-302-02368-9"): "yes" when it is right,
+// otherwise the text that tells the user what is wrong (lines joined by
+// CR LF), to be shown unchanged. A lower-case "x" check character passes.
+QString checkISBN(const QString &isbn);
+
+// Turns a bare ISBN-10, or an ISBN-13 beginning 978, into the hyphenated
+// ISBN-10 form, finding the publisher prefix in cbk.c_sbn (the shortest
+// prefix of 2 to 7 digits that the table knows wins) and computing the
+// check character afresh. Blanks in the input are ignored. Anything else —
+// another form, an ISBN-13 beginning 979 (it has no ISBN-10), a prefix that
+// cbk lacks, or a database that cannot be read — comes back as the input
+// without its blanks. This overload opens its own connection on
+// gConnectionString and releases it before returning.
+QString hyphenateISBN(const QString &isbn);
+
+// The same on an open connection of the caller.
+QString hyphenateISBN(Connection &conn, const QString &isbn);
+
+} // namespace korvel

@@ -1,0 +1,97 @@
+#include "common/ui/gridformat.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace korvel::gridformat {
+
+namespace {
+const char *kAlignProperty = "korvelColumnAlignments";
+
+// Puts each column's alignment on every item it paints.
+class AlignDelegate : public QStyledItemDelegate {
+public:
+    explicit AlignDelegate(QTableView *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = columnAlignment(m_grid, index.column());
+    }
+
+private:
+    QTableView *m_grid;
+};
+} // namespace
+
+void applyFormat(QTableWidget *grid, const QString &format)
+{
+    QStringList parts = format.split(QLatin1Char('|'));
+    if (!parts.isEmpty() && parts.last().isEmpty() && format.endsWith(QLatin1Char('|')))
+        parts.removeLast();
+    if (grid->columnCount() < parts.size())
+        grid->setColumnCount(int(parts.size()));
+    QVariantList aligns;
+    QStringList headers;
+    for (const QString &part : parts) {
+        Qt::Alignment a = Qt::AlignLeft;
+        QString text = part;
+        if (!part.isEmpty()) {
+            const QChar c = part.at(0);
+            if (c == QLatin1Char('^') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
+                a = c == QLatin1Char('^') ? Qt::AlignHCenter : c == QLatin1Char('>') ? Qt::AlignRight : Qt::AlignLeft;
+                text = part.mid(1);
+            }
+        }
+        aligns << int(a | Qt::AlignVCenter);
+        headers << text;
+    }
+    grid->setProperty(kAlignProperty, aligns);
+    for (int c = 0; c < headers.size(); ++c) {
+        QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        if (!h) {
+            h = new QTableWidgetItem;
+            grid->setHorizontalHeaderItem(c, h);
+        }
+        h->setText(headers.at(c));
+        h->setTextAlignment(Qt::AlignCenter);
+    }
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setFixedHeight(px(kHeaderTwips));
+    if (!dynamic_cast<AlignDelegate *>(grid->itemDelegate()))
+        grid->setItemDelegate(new AlignDelegate(grid));
+}
+
+Qt::Alignment columnAlignment(const QTableView *grid, int column)
+{
+    const QVariantList aligns = grid->property(kAlignProperty).toList();
+    if (column < 0 || column >= aligns.size())
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    return Qt::Alignment(aligns.at(column).toInt());
+}
+
+int restWidth(int gridWidthPx, int gridHeightPx, int rowHeightPx, int dataRows, int othersTwips)
+{
+    const bool allFit = gridHeightPx > rowHeightPx * dataRows + px(kHeaderTwips);
+    return qMax(0, gridWidthPx - px(othersTwips) - px(allFit ? 80 : 360));
+}
+
+void applyWidths(QTableView *grid, const QList<int> &twips, int restColumn)
+{
+    int others = 0;
+    for (int c = 0; c < twips.size(); ++c) {
+        if (c == restColumn)
+            continue;
+        others += twips.at(c);
+        grid->setColumnHidden(c, twips.at(c) == 0);
+        if (twips.at(c) > 0)
+            grid->setColumnWidth(c, px(twips.at(c)));
+    }
+    const int rows = grid->model() ? grid->model()->rowCount() : 0;
+    const int rowHeight = rows > 0 ? grid->rowHeight(0) : grid->verticalHeader()->defaultSectionSize();
+    grid->setColumnWidth(restColumn, restWidth(grid->width(), grid->height(), rowHeight, rows, others));
+}
+
+} // namespace korvel::gridformat

@@ -1,0 +1,40 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class QTableView;
+class QTableWidget;
+
+namespace korvel::gridformat {
+
+// Sizes of the list grids are given in twips: 15 twips are one pixel.
+constexpr int kTwipsPerPixel = 15;
+// The height of a grid's header row.
+constexpr int kHeaderTwips = 350;
+
+inline int px(int twips) { return twips / kTwipsPerPixel; }
+
+// Applies a flex-grid format string ("^控制号|<书  名|>价格|"): one part per
+// column, a leading "^" centres the column's data, "<" aligns it left and ">"
+// right (no mark: left); the rest of the part is the header text. The grid
+// gets at least as many columns as the string has parts; the header row
+// is 350 twips high and its cells are centred both ways. The alignment holds
+// for every row, present and future (an item delegate applies it).
+void applyFormat(QTableWidget *grid, const QString &format);
+
+// The alignment of column `column` set by applyFormat (left when none).
+Qt::Alignment columnAlignment(const QTableView *grid, int column);
+
+// The column-width rule of the list grids: every column in `twips` gets that
+// width (0 hides it), except `restColumn`, which takes the grid's width less
+// the others, less 80 twips when all rows fit into the grid's height and
+// 360 when they do not (room for the scroll bar). All rows fit when the
+// grid's height exceeds the height of one row times the number of data
+// rows, plus the header's 350 twips. `twips` has one entry per column; the
+// entry of restColumn is ignored.
+void applyWidths(QTableView *grid, const QList<int> &twips, int restColumn);
+
+// The width in pixels that the rule gives the rest column.
+int restWidth(int gridWidthPx, int gridHeightPx, int rowHeightPx, int dataRows, int othersTwips);
+
+} // namespace korvel::gridformat

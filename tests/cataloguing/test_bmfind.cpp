@@ -1,0 +1,99 @@
+#include "cataloguing/workstation/titlefinder.h"
+#include "cataloguing/workstation/ui/bmfindfrm.h"
+#include "cataloguing/workstation/ui/bmmangerfrm.h"
+#include "support/dbtest.h"
+#include "support/fakeui.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <memory>
+
+using namespace korvel;
+using korvel::test::DbTest;
+using korvel::test::fakeUi;
+
+class TitleFinderTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        const char *rows[][5] = {
+            {"1", "Dubliners", "James Joyce", "", "7-5327-1234-5"},
+            {"2", "The Country Girls", "Edna O'Brien", "Penguin 现代", "7-302-02368-9"},
+            {"3", "红楼梦", "曹雪芹", "中国古典", "7-02-000220-X"},
+        };
+        for (const auto &r : rows)
+            exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, books, isbn) VALUES (?, ?, ?, ?, ?)"),
+                 {QString::fromUtf8(r[0]).toInt(), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                  QString::fromUtf8(r[3]), QString::fromUtf8(r[4])});
+    }
+    QStringList ids(TitleFinder::By by, const QString &text)
+    {
+        Connection c = connect();
+        TitleFinder f(c);
+        QList<FoundTitle> found;
+        EXPECT_TRUE(f.find(by, text, &found)) << f.errorText().toStdString();
+        QStringList out;
+        for (const FoundTitle &t : found)
+            out << t.id;
+        return out;
+    }
+};
+
+TEST_P(TitleFinderTest, FindsByIsbnTitleSeriesAndAuthor)
+{
+    using By = TitleFinder::By;
+    EXPECT_EQ(ids(By::Author, QStringLiteral("O'Brien")), QStringList{"2"});
+    EXPECT_EQ(ids(By::Author, QStringLiteral("o'brien")), QStringList{"2"});
+    EXPECT_EQ(ids(By::Title, QStringLiteral("the")), QStringList{"2"});
+    EXPECT_EQ(ids(By::Title, QStringLiteral("楼")), QStringList{"3"});
+    EXPECT_EQ(ids(By::Series, QStringLiteral(" 现代")), QStringList{"2"}); // searched as typed
+    EXPECT_EQ(ids(By::Isbn, QStringLiteral("7-02-000220-x")), QStringList{"3"});
+    EXPECT_EQ(ids(By::Isbn, QStringLiteral("7-02-000220")), QStringList{});
+    EXPECT_EQ(ids(By::Title, QStringLiteral("')--")), QStringList{});
+}
+
+TEST_P(TitleFinderTest, ShowMovesTheTitleFormAndCloses)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (9, '最新')"));
+    BMmangerfrm form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.show();
+    ASSERT_EQ(form.nowZSKID, 9);
+
+    BMfindfrm finder(&form);
+    finder.Text1()->setText(QString());
+    finder.FindTitles(); // empty text: nothing
+    EXPECT_TRUE(fakeUi().messages.empty());
+    finder.Option1(3)->setChecked(true);
+    finder.Text1()->setText(QStringLiteral("Nobody"));
+    finder.FindTitles();
+    ASSERT_EQ(finder.Grid1()->rowCount(), 1); // one empty row
+    finder.showTitle();
+    EXPECT_EQ(finder.result(), int(QDialog::Rejected)); // stays open
+    EXPECT_EQ(form.nowZSKID, 9);
+
+    finder.Text1()->setText(QStringLiteral("O'Brien"));
+    finder.FindTitles();
+    ASSERT_EQ(finder.Grid1()->rowCount(), 1);
+    EXPECT_EQ(finder.Grid1()->item(0, 1)->text(), QStringLiteral("The Country Girls"));
+    finder.showTitle();
+    EXPECT_EQ(form.nowZSKID, 2);
+    EXPECT_EQ(form.txtZSK(2)->text(), QStringLiteral("The Country Girls"));
+    EXPECT_EQ(finder.result(), int(QDialog::Accepted));
+
+    // A wrong ISBN is searched only after Yes.
+    BMfindfrm isbn(&form);
+    isbn.Text1()->setText(QStringLiteral("7-302-02368-8"));
+    isbn.FindTitles();
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().endsWith(QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)")));
+    EXPECT_EQ(isbn.Grid1()->item(0, 0), nullptr);
+    fakeUi().answers = {MsgResult::Yes};
+    isbn.Text1()->setText(QStringLiteral("7-302-02368-9"));
+    isbn.FindTitles();
+    EXPECT_EQ(isbn.Grid1()->item(0, 0)->text(), QStringLiteral("2"));
+}
+
+KORVEL_DB_TESTS(TitleFinderTest);

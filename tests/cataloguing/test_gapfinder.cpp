@@ -1,0 +1,71 @@
+#include "cataloguing/workstation/booknumbers.h"
+#include "common/database.h"
+#include "support/dbtest.h"
+
+using namespace korvel;
+using korvel::test::DbTest;
+
+TEST(BookNumberGaps, LowestFreePositionOfAClass)
+{
+    const QVariant null;
+    struct Case {
+        QList<QVariant> numbers;
+        std::optional<int> gap;
+    };
+    const Case cases[] = {
+        {{1, 2, 4}, 3},
+        {{2, 3}, 1},
+        {{1, 2, 3}, std::nullopt},
+        {{1, 1, 3}, std::nullopt}, // the duplicate takes position 2
+        {{4, 1, 2}, 3},            // order of reading does not matter
+        {{}, 1},
+        {{null, 3}, 2},            // a title without a number takes position 1
+        {{null, 2}, std::nullopt},
+        {{0, 1}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        QStringList shown;
+        for (const QVariant &v : c.numbers)
+            shown << (v.isNull() ? QStringLiteral("null") : v.toString());
+        EXPECT_EQ(BookNumbers::firstGap(c.numbers), c.gap) << shown.join(',').toStdString();
+    }
+}
+
+class BookNumbersTest : public DbTest {
+protected:
+    void title(int id, const QString &cls, const QVariant &zch)
+    {
+        exec(QStringLiteral("INSERT INTO zsk (zskid, classcode, zch) VALUES (?, ?, ?)"), {id, cls, zch});
+    }
+};
+
+TEST_P(BookNumbersTest, FindsGapsAndNextNumbersPerClass)
+{
+    title(1, QStringLiteral("I247"), 1);
+    title(2, QStringLiteral("I247"), 2);
+    title(3, QStringLiteral("I247"), 4);
+    title(4, QStringLiteral("TP3"), 1);
+    title(5, QStringLiteral("TP3"), 2);
+    title(6, QStringLiteral("K2"), QVariant(QMetaType(QMetaType::Int)));
+    title(7, QStringLiteral("K2"), 3);
+    Connection c = connect();
+    BookNumbers n(c);
+    int gap = 0;
+    EXPECT_EQ(n.findGap(QStringLiteral("I247"), &gap), BookNumbers::Gap::Found);
+    EXPECT_EQ(gap, 3);
+    EXPECT_EQ(n.findGap(QStringLiteral("TP3"), &gap), BookNumbers::Gap::None);
+    EXPECT_EQ(n.findGap(QStringLiteral("K2"), &gap), BookNumbers::Gap::Found); // Null sorts first on both
+    EXPECT_EQ(gap, 2);
+    EXPECT_EQ(n.findGap(QStringLiteral("O'1"), &gap), BookNumbers::Gap::Found);
+    EXPECT_EQ(gap, 1);
+
+    EXPECT_EQ(n.next(QStringLiteral("I247")), 5);  // no counter: highest + 1
+    EXPECT_EQ(n.next(QStringLiteral("K2")), 4);    // a Null number does not count
+    EXPECT_EQ(n.next(QStringLiteral("Z9")), 1);
+    exec(QStringLiteral("INSERT INTO zchaotable (ZTFLhao, maxzchao) VALUES ('I247', 9)"));
+    bool ok = false;
+    EXPECT_EQ(n.next(QStringLiteral("I247"), &ok), 10);
+    EXPECT_TRUE(ok);
+}
+
+KORVEL_DB_TESTS(BookNumbersTest);

@@ -1,0 +1,384 @@
+// The four saves of a title: what they write, what a refusal leaves, the
+// book-number counter and the title-id counter under two savers.
+#include "cataloguing/workstation/booknumbers.h"
+#include "cataloguing/workstation/orderload.h"
+#include "cataloguing/workstation/titlesave.h"
+#include "common/globals.h"
+
+#include "support/dbtest.h"
+
+#include <QSet>
+#include <QThread>
+
+using namespace korvel;
+using namespace korvel::test;
+
+namespace {
+
+CopyRow copy(const QString &barcode, const QString &status = QStringLiteral("库本"))
+{
+    CopyRow c;
+    c.barcode = barcode;
+    c.price = QStringLiteral("12.50");
+    c.location = QStringLiteral("书库");
+    c.lendable = QStringLiteral("是");
+    c.status = status;
+    return c;
+}
+
+TitleEntry newTitle(const QString &klass, const QString &bookNumber, const QStringList &barcodes)
+{
+    TitleEntry e;
+    e.mode = QStringLiteral("N");
+    e.fields[TitleEntry::ControlNumber] = QStringLiteral("New");
+    e.fields[TitleEntry::Cataloguer] = QStringLiteral("cat1");
+    e.fields[TitleEntry::Title] = QStringLiteral("C++程序设计");
+    e.fields[TitleEntry::ClassCode] = klass;
+    e.fields[TitleEntry::BookNumber] = bookNumber;
+    e.fields[TitleEntry::CatalogueDate] = QStringLiteral("2024-03-05");
+    e.fields[TitleEntry::Edition] = QStringLiteral("1");
+    e.fields[TitleEntry::CopyCount] = QString::number(barcodes.size());
+    for (const QString &b : barcodes)
+        e.copies << copy(b);
+    return e;
+}
+
+class TitleSaveTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        gOperatorName = QStringLiteral("cat1");
+    }
+    TitleSave saver() const { return TitleSave(m_setting, QStringLiteral("cat1")); }
+
+    // A stored title with one copy per barcode, written directly.
+    void storeTitle(int id, const QString &klass, int zch, const QStringList &barcodes,
+                    const QString &name = QStringLiteral("旧书"), const QString &isbn = QString())
+    {
+        exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, classcode, zch, isbn, bookcount) VALUES (?,?,?,?,?,?)"),
+             {id, name, klass, zch, isbn.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(isbn),
+              int(barcodes.size())});
+        for (const QString &b : barcodes)
+            exec(QStringLiteral("INSERT INTO sck (zskid, barcode, price, bookstatus, borrowstatus) VALUES (?,?,10,?,1)"),
+                 {id, b, QStringLiteral("库本")});
+    }
+    void setCounter(const QString &klass, int value)
+    {
+        exec(QStringLiteral("INSERT INTO zchaotable (ZTFLhao, maxzchao) VALUES (?, ?)"), {klass, value});
+    }
+    int counter(const QString &klass)
+    {
+        return scalar(QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?"), {klass}).toInt();
+    }
+};
+
+TEST_P(TitleSaveTest, NewTitleWritesTitleCopiesAndCounters)
+{
+    const TitleSave::Result r = saver().save(newTitle(QStringLiteral("TP312"), QStringLiteral("1"), {"A01", "A02"}));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.titleId, 1);
+    EXPECT_EQ(r.bookNumber, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookcount FROM zsk WHERE zskid = 1")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE zskid = 1 AND operator = 'cat1'")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zchaotable")).toInt(), 1);
+    EXPECT_EQ(counter(QStringLiteral("TP312")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT price FROM sck WHERE barcode = 'A02'")).toDouble(), 12.5);
+}
+
+TEST_P(TitleSaveTest, RefusedBarcodeLeavesNothing)
+{
+    storeTitle(7, QStringLiteral("I247"), 1, {"B03"});
+    exec(QStringLiteral("UPDATE global SET code = '8' WHERE type = 'zskid'"));
+    const TitleSave::Result r =
+        saver().save(newTitle(QStringLiteral("TP312"), QStringLiteral("1"), {"B01", "B02", "B03", "B04", "B05"}));
+    EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::DuplicateBarcode);
+    EXPECT_EQ(r.message, QStringLiteral("条形码'B03'重复，取消该操作。"));
+    EXPECT_EQ(r.row, 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zchaotable")).toInt(), 0);
+}
+
+TEST_P(TitleSaveTest, OtherRefusalGivesGenericMessageWithReason)
+{
+    exec(QStringLiteral("DROP TABLE zchaotable"));
+    const TitleSave::Result r = saver().save(newTitle(QStringLiteral("TP312"), QStringLiteral("1"), {"C01"}));
+    EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::Refused);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("数据添加出错，取消该操作。详细信息如下：\r\n")))
+        << r.message.toStdString();
+    EXPECT_GT(r.message.size(), 30);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 0);
+}
+
+TEST_P(TitleSaveTest, BookNumbersOfNewTitles)
+{
+    // Titles 1, 2 and 4 of TP3 with the counter at 4.
+    storeTitle(1, QStringLiteral("TP3"), 1, {"D1"});
+    storeTitle(2, QStringLiteral("TP3"), 2, {"D2"});
+    storeTitle(3, QStringLiteral("TP3"), 4, {"D4"});
+    setCounter(QStringLiteral("TP3"), 4);
+    exec(QStringLiteral("UPDATE global SET code = '4' WHERE type = 'zskid'"));
+    Connection conn = connect();
+    BookNumbers numbers(conn);
+
+    // The gap is filled and the counter keeps its maximum.
+    TitleSave::Result r = saver().save(newTitle(QStringLiteral("TP3"), QStringLiteral("3"), {"D3"}));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.bookNumber, 3);
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 4);
+    const int proposal = numbers.next(QStringLiteral("TP3"));
+    EXPECT_EQ(proposal, 5);
+    r = saver().save(newTitle(QStringLiteral("TP3"), QString::number(proposal), {"D5"}));
+    EXPECT_EQ(r.bookNumber, 5);
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 5);
+
+    // A number another title has gives way to the highest + 1; leading zeros go.
+    r = saver().save(newTitle(QStringLiteral("TP3"), QStringLiteral("002"), {"D6"}));
+    EXPECT_EQ(r.bookNumber, 6);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = ?"), {r.titleId}).toInt(), 6);
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 6);
+
+    // A class with titles but no counter row never gets a counter below them.
+    storeTitle(20, QStringLiteral("H31"), 9, {"E9"});
+    r = saver().save(newTitle(QStringLiteral("H31"), QStringLiteral("2"), {"E2"}));
+    EXPECT_EQ(r.bookNumber, 2);
+    EXPECT_EQ(counter(QStringLiteral("H31")), 9);
+}
+
+TEST_P(TitleSaveTest, StrictNumbersAreRefusedBeforeAnyStatement)
+{
+    TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("5'; DROP TABLE zsk;--"), {"F1"});
+    TitleSave::Result r = saver().save(e);
+    EXPECT_EQ(r.message, QStringLiteral("无效种次号，取消该操作。"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'")).toString(), QStringLiteral("1"));
+
+    struct Case { const char *field; int index; const char *text; const char *message; };
+    const Case cases[] = {
+        {"pages", TitleEntry::Pages, "12a3", "页数应该为数字，请修改后重新操作！"},
+        {"count", TitleEntry::CopyCount, "0", "图书'册数'输入不能为零，取消该操作。"},
+        {"book number", TitleEntry::BookNumber, "1.5", "无效种次号，取消该操作。"},
+    };
+    for (const Case &c : cases) {
+        TitleEntry bad = newTitle(QStringLiteral("TP3"), QStringLiteral("1"), {"F1"});
+        bad.fields[c.index] = QString::fromUtf8(c.text);
+        const std::optional<EntryProblem> p = FieldChecks::validateTitle(&bad);
+        ASSERT_TRUE(p) << c.field;
+        EXPECT_EQ(p->message, QString::fromUtf8(c.message)) << c.field;
+    }
+    TitleEntry price = newTitle(QStringLiteral("TP3"), QStringLiteral("1"), {"F1", "F2"});
+    price.copies[1].price = QStringLiteral("12,5");
+    const std::optional<EntryProblem> p = FieldChecks::validateTitle(&price);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->row, 1);
+    EXPECT_EQ(p->column, 3);
+}
+
+TEST_P(TitleSaveTest, AcceptedOrderOfStoredTitleAddsCopies)
+{
+    storeTitle(5, QStringLiteral("TP312"), 3, {"G1"}, QStringLiteral("数据库原理"), QStringLiteral("7-302-02368-9"));
+    exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname, isbn, price, bookcount, status) VALUES (9, ?, ?, 20, 2, 1)"),
+         {QStringLiteral("数据库原理"), QStringLiteral("7-302-02368-9")});
+    Connection conn = connect();
+    OrderLoad load;
+    OrderLoad::Loaded order;
+    ASSERT_TRUE(load.read(conn, 9, &order)) << load.errorText().toStdString();
+    ASSERT_TRUE(order.found);
+    ASSERT_EQ(order.titleId, 5);
+
+    TitleEntry e = newTitle(QStringLiteral("TP312"), QStringLiteral("3"), {"G2", "G3"});
+    e.mode = QStringLiteral("GC");
+    e.titleId = 5;
+    e.orderId = 9;
+    e.fields[TitleEntry::Title] = QStringLiteral("数据库原理");
+    const TitleSave::Result r = saver().save(e);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT status FROM cgk WHERE cgkid = 9")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookcount FROM zsk WHERE zskid = 5")).toInt(), 3);
+    EXPECT_EQ(r.copies.size(), 3);
+
+    // The same order again (now catalogued) is refused whole.
+    e.copies = {copy(QStringLiteral("G4"))};
+    const TitleSave::Result again = saver().save(e);
+    EXPECT_EQ(again.message, QStringLiteral("数据添加出错，取消该操作。"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE barcode = 'G4'")).toInt(), 0);
+}
+
+TEST_P(TitleSaveTest, OrderMatching)
+{
+    storeTitle(1, QStringLiteral("A1"), 1, {"H1"}, QStringLiteral("书'甲"), QStringLiteral("7-111-1"));
+    storeTitle(2, QStringLiteral("A1"), 2, {"H2"}, QStringLiteral("书乙"), QStringLiteral("7-222-2"));
+    exec(QStringLiteral("UPDATE sck SET bookstatus = '注销' WHERE barcode = 'H2'"));
+    struct Case { const char *name; const char *isbn; int title; };
+    const Case cases[] = {
+        {"书'甲", "7-111-1", 1},  // apostrophe in the title
+        {"书'甲", nullptr, 1},    // no ISBN: the title decides
+        {"书'甲", "7-999-9", 0},  // other ISBN
+        {"书乙", "7-222-2", 0},   // only written-off copies
+    };
+    int id = 100;
+    for (const Case &c : cases) {
+        exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname, isbn, status) VALUES (?, ?, ?, 1)"),
+             {++id, QString::fromUtf8(c.name),
+              c.isbn ? QVariant(QString::fromLatin1(c.isbn)) : QVariant(QMetaType(QMetaType::QString))});
+        Connection conn = connect();
+        OrderLoad load;
+        OrderLoad::Loaded order;
+        ASSERT_TRUE(load.read(conn, id, &order));
+        EXPECT_EQ(order.titleId, c.title) << c.name << " " << (c.isbn ? c.isbn : "-");
+    }
+}
+
+TEST_P(TitleSaveTest, EditAboveClassMaximumAsksAndRaisesCounter)
+{
+    storeTitle(1, QStringLiteral("TP3"), 57, {"J1"});
+    storeTitle(2, QStringLiteral("TP3"), 30, {"J2"});
+    setCounter(QStringLiteral("TP3"), 57);
+    TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("60"), {"J2"});
+    e.mode = QStringLiteral("E");
+    e.titleId = 2;
+    e.oldRows = 1;
+    e.copies[0].copyId = scalar(QStringLiteral("SELECT sckid FROM sck WHERE barcode = 'J2'")).toString();
+    e.copies[0].price = QStringLiteral("10.00");
+
+    QStringList asked;
+    TitleSave::Result r = saver().save(e, [&](const QString &q) { asked << q; return false; });
+    EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::Cancelled);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("该种次号大于系统自动生成的最大种次号！")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = 2")).toInt(), 30);
+
+    r = saver().save(e, [&](const QString &) { return true; });
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = 2")).toInt(), 60);
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 60);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookcount FROM zsk WHERE zskid = 2")).toInt(), 1);
+
+    // A counter ahead of the titles is not lowered.
+    exec(QStringLiteral("UPDATE zchaotable SET maxzchao = 70"));
+    e.fields[TitleEntry::BookNumber] = QStringLiteral("65");
+    r = saver().save(e, [&](const QString &) { return true; });
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 70);
+}
+
+TEST_P(TitleSaveTest, EditQuestionsForNumbersInUse)
+{
+    storeTitle(1, QStringLiteral("TP3"), 57, {"K1"});
+    storeTitle(2, QStringLiteral("TP3"), 30, {"K2"});
+    storeTitle(3, QStringLiteral("TP3"), 12, {"K3"});
+    storeTitle(4, QStringLiteral("I2"), 12, {"K4"});
+    struct Case { int title; const char *klass; const char *number; bool asks; };
+    const Case cases[] = {
+        {2, "TP3", "30", false},  // kept as stored
+        {2, "TP3", "57", true},   // the highest, held by another title
+        {2, "TP3", "12", true},   // another title's number
+        {2, "TP3", "13", false},  // free
+        {4, "TP3", "12", true},   // class changed onto a pair in use
+        {4, "I2", "12", false},
+    };
+    for (const Case &c : cases) {
+        TitleEntry e = newTitle(QString::fromLatin1(c.klass), QString::fromLatin1(c.number), {});
+        e.mode = QStringLiteral("E");
+        e.titleId = c.title;
+        e.fields[TitleEntry::CopyCount] = QStringLiteral("1");
+        QStringList asked;
+        const TitleSave::Result r = saver().save(e, [&](const QString &q) { asked << q; return false; });
+        EXPECT_EQ(!asked.isEmpty(), c.asks) << c.title << " " << c.klass << " " << c.number;
+        if (c.asks) {
+            EXPECT_TRUE(asked[0].startsWith(QStringLiteral("此种次号在系统中已经存在！")));
+            EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::Cancelled);
+        } else {
+            EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        }
+    }
+}
+
+TEST_P(TitleSaveTest, EditKeepsLoanStateChangedAtTheDesk)
+{
+    storeTitle(1, QStringLiteral("TP3"), 1, {"L1", "L2"});
+    TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("1"), {"L1", "L2"});
+    e.mode = QStringLiteral("E");
+    e.titleId = 1;
+    e.oldRows = 2;
+    for (CopyRow &c : e.copies) {
+        c.copyId = scalar(QStringLiteral("SELECT sckid FROM sck WHERE barcode = ?"), {c.barcode}).toString();
+        e.loadedCopies.insert(c.copyId, c);
+        c.location = QStringLiteral("新库");
+    }
+    // After the form loaded them, the desk lent L1 and recorded L2 as lost.
+    exec(QStringLiteral("UPDATE sck SET bookstatus = '借出', borrowstatus = 0 WHERE barcode = 'L1'"));
+    exec(QStringLiteral("UPDATE sck SET bookstatus = '丢失', borrowstatus = 0 WHERE barcode = 'L2'"));
+    const TitleSave::Result r = saver().save(e, [](const QString &) { return true; });
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookstatus FROM sck WHERE barcode = 'L1'")).toString(),
+              QStringLiteral("借出"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookstatus FROM sck WHERE barcode = 'L2'")).toString(),
+              QStringLiteral("丢失"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE bookplace = '新库'")).toInt(), 2);
+
+    // Cataloguing itself never lends a copy.
+    TitleEntry lend = e;
+    lend.loadedCopies.clear();
+    lend.copies[1].copyId.clear();
+    lend.copies[1].status = QStringLiteral("借出");
+    const std::optional<EntryProblem> p = FieldChecks::validateTitle(&lend);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->row, 1);
+}
+
+TEST_P(TitleSaveTest, FurtherVolumeKeepsCallNumberAndCounter)
+{
+    storeTitle(1, QStringLiteral("TP3"), 8, {"M1"});
+    setCounter(QStringLiteral("TP3"), 8);
+    exec(QStringLiteral("UPDATE global SET code = '2' WHERE type = 'zskid'"));
+    TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("8"), {"M2"});
+    e.mode = QStringLiteral("W");
+    e.titleId = 1;
+    e.mark = QStringLiteral(":2");
+    const TitleSave::Result r = saver().save(e);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.titleId, 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = 2")).toInt(), 8);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT fzqfh FROM zsk WHERE zskid = 2")).toString(), QStringLiteral(":2"));
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 8);
+}
+
+TEST_P(TitleSaveTest, TwoCataloguersAtOnceGetDifferentIdsAndNumbers)
+{
+    constexpr int kEach = 6;
+    auto worker = [this](QString prefix) {
+        for (int i = 0; i < kEach; ++i) {
+            // Both saw the same proposal, 1, when they began.
+            TitleSave s(m_setting, prefix);
+            const TitleSave::Result r =
+                s.save(newTitle(QStringLiteral("TP312"), QStringLiteral("1"), {prefix + QString::number(i)}));
+            EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        }
+    };
+    QThread *a = QThread::create(worker, QStringLiteral("X"));
+    QThread *b = QThread::create(worker, QStringLiteral("Y"));
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    Connection conn = connect();
+    QSqlQuery q;
+    ASSERT_TRUE(conn.exec(QStringLiteral("SELECT zskid, zch FROM zsk WHERE classcode = 'TP312'"), {}, &q));
+    QSet<int> ids, numbers;
+    while (q.next()) {
+        ids << q.value(0).toInt();
+        numbers << q.value(1).toInt();
+    }
+    EXPECT_EQ(ids.size(), 2 * kEach);
+    EXPECT_EQ(numbers.size(), 2 * kEach);
+    EXPECT_EQ(counter(QStringLiteral("TP312")), 2 * kEach);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'")).toInt(), 2 * kEach + 1);
+}
+
+} // namespace
+
+KORVEL_DB_TESTS(TitleSaveTest);

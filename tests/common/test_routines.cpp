@@ -1,0 +1,104 @@
+#include "common/isbn.h"
+#include "common/padding.h"
+#include "support/dbtest.h"
+
+#include <climits>
+
+using namespace korvel;
+using korvel::test::DbTest;
+
+TEST(Padding, FixedWidthTexts)
+{
+    struct Num { int width; int number; const char *expected; };
+    const Num numbers[] = {
+        {4, 999, "0999"}, {2, 100, ""}, {4, 7, "0007"}, {4, 1234, "1234"}, {4, 12345, ""},
+        {3, 0, "000"}, {0, 0, ""}, {4, -5, "00-5"}, {-1, 5, ""}, {11, INT_MIN, "-2147483648"},
+    };
+    for (const Num &n : numbers)
+        EXPECT_EQ(PadNumber(n.width, n.number), QString::fromUtf8(n.expected)) << n.width << ' ' << n.number;
+
+    struct Text { int width; const char *text; const char *expected; };
+    const Text texts[] = {
+        {5, "ab", "ab   "}, {2, "abc", ""}, {3, "", "   "}, {0, "", ""}, {-1, "", ""}, {4, "编目", "编目  "},
+    };
+    for (const Text &t : texts)
+        EXPECT_EQ(PadText(t.width, QString::fromUtf8(t.text)), QString::fromUtf8(t.expected)) << t.text;
+
+    // Pad4 and Pad5 give a wider value unpadded instead of "".
+    EXPECT_EQ(Pad4(7), QStringLiteral("0007"));
+    EXPECT_EQ(Pad4(-5), QStringLiteral("00-5"));
+    EXPECT_EQ(Pad4(12345), QStringLiteral("12345"));
+    EXPECT_EQ(Pad5(-12), QStringLiteral("00-12"));
+    EXPECT_EQ(Pad5(123), QStringLiteral("00123"));
+    EXPECT_EQ(Pad5(123456), QStringLiteral("123456"));
+}
+
+TEST(Isbn, CheckAnswersYesOrTheReason)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString fourParts = QStringLiteral("Error:ISBN格式错误.ISBN号应该分为4段") + crlf
+                              + QStringLiteral("      第一段:国家、区域或语言集号") + crlf
+                              + QStringLiteral("      第二段:出版商代号") + crlf
+                              + QStringLiteral("      第三段:图书号") + crlf
+                              + QStringLiteral("      第四段:校验位") + crlf;
+    const QString head = QStringLiteral("ISBN格式错误！") + crlf;
+    const QString in = QStringLiteral("       ");
+    struct Case { QString isbn; QString answer; };
+    const Case cases[] = {
+        {QStringLiteral("7-302-02368-9"), QStringLiteral("yes")},
+        {QStringLiteral("7-302-02368-8"), QStringLiteral("Error:ISBN号校验位错误")},
+        {QStringLiteral("7302023689"), QStringLiteral("Error:ISBN格式错误.ISBN号长度应该为13位")},
+        {QStringLiteral("978-7-302-02368-5"), QStringLiteral("Error:ISBN格式错误.ISBN号长度应该为13位")},
+        // remainder 1 gives X, accepted in either case
+        {QStringLiteral("7-5000-0009-X"), QStringLiteral("yes")},
+        {QStringLiteral("7-5000-0009-x"), QStringLiteral("yes")},
+        {QStringLiteral("7-5000-0009-1"), QStringLiteral("Error:ISBN号校验位错误")},
+        // remainder 0 gives 0
+        {QStringLiteral("7-5000-0003-0"), QStringLiteral("yes")},
+        {QStringLiteral("7-30202368-9x"), fourParts},
+        {QStringLiteral("-7302-02368-9"), head + in + QStringLiteral("ISBN号第一段:国家、区域或语言集号不能为空！") + crlf},
+        {QStringLiteral("7-30a-023b8-9"), head + in + QStringLiteral("ISBN号第二段:出版商代号只能为数字！") + crlf + in
+                                              + QStringLiteral("ISBN号第三段:图书号只能为数字！") + crlf},
+        {QStringLiteral("7-302-0236-89"), head + in + QStringLiteral("ISBN号第四段:校验位只应为一位字符！") + crlf},
+        {QStringLiteral("7-302-023689-"), head + in + QStringLiteral("ISBN号第四段:校验位不能为空！") + crlf},
+        // blanks at the ends of a part pass the parts but not the digit rule
+        {QStringLiteral("7-302- 2368-9"), QStringLiteral("Error:ISBN格式错误.ISBN号除校验位外只能为数字字符")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(checkISBN(c.isbn), c.answer) << c.isbn.toStdString();
+    EXPECT_EQ(QString(isbn10CheckChar(QStringLiteral("750000009"))), QStringLiteral("X"));
+}
+
+class IsbnDbTest : public DbTest {};
+
+TEST_P(IsbnDbTest, HyphenationFindsTheShortestKnownPrefix)
+{
+    EXPECT_EQ(hyphenateISBN(QStringLiteral("978 7302023685")), QStringLiteral("9787302023685"));
+    exec(QStringLiteral("INSERT INTO cbk (c_sbn, c_cbs) VALUES ('7-302', '清华大学出版社'), ('7-5000', 'x'), "
+                        "('7-50', 'y')"));
+    struct Case { const char *input; const char *expected; };
+    const Case cases[] = {
+        {"978 7302023685", "7-302-02368-9"},
+        {"7302023689", "7-302-02368-9"},
+        {"730202368", "730202368"},             // nine digits: unchanged
+        {"73020236891", "73020236891"},
+        {"7 3 0 2 0 2 3 6 8 ?", "7-302-02368-9"}, // the tenth character is not used
+        {"9797302023685", "9797302023685"},     // 979 has no ISBN-10
+        {"1237302023685", "1237302023685"},
+        {"750000009X", "7-50-000009-X"},        // the 2-digit prefix wins over 4 digits
+        {"7111000001", "7111000001"},           // prefix unknown
+        {"978730202368A", "978730202368A"},
+    };
+    for (const Case &c : cases) {
+        const QString out = hyphenateISBN(QString::fromUtf8(c.input));
+        EXPECT_EQ(out, QString::fromUtf8(c.expected)) << c.input;
+        if (out.contains(QLatin1Char('-')))
+            EXPECT_EQ(checkISBN(out), QStringLiteral("yes"));
+    }
+
+    // A database that cannot be read gives the text without blanks, never a guess.
+    exec(QStringLiteral("DROP TABLE cbk"));
+    EXPECT_EQ(hyphenateISBN(QStringLiteral("978 7302023685")), QStringLiteral("9787302023685"));
+}
+
+KORVEL_DB_TESTS(IsbnDbTest);
