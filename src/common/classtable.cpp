@@ -1,4 +1,5 @@
 #include "common/classtable.h"
+#include "common/globals.h"
 #include "common/datafiles.h"
 
 #include <QFile>
@@ -10,17 +11,6 @@ namespace korvel {
 namespace {
 const QString kMainHeader = QStringLiteral("[大类表]");
 const QString kSecondHeader = QStringLiteral("[二级类目表]");
-
-// Blanks only, as the file's headers and letters are compared.
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 bool isSectionHeader(const QString &line)
 {

@@ -22,14 +22,19 @@ void setProgram(const QString &fileName, const QString &title)
 QString programName() { return g_programName; }
 QString programTitle() { return g_programTitle; }
 
-QString SqlQuote(const QString &text)
+QString trimBlanks(const QString &text)
 {
-    int b = 0, e = text.size();
+    qsizetype b = 0, e = text.size();
     while (b < e && text[b] == QLatin1Char(' '))
         ++b;
     while (e > b && text[e - 1] == QLatin1Char(' '))
         --e;
-    QString s = text.mid(b, e - b);
+    return text.mid(b, e - b);
+}
+
+QString SqlQuote(const QString &text)
+{
+    QString s = trimBlanks(text);
     s.replace(QLatin1Char('\''), QStringLiteral("''"));
     return s;
 }

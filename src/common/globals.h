@@ -15,6 +15,10 @@ void setProgram(const QString &fileName, const QString &title);
 QString programName();
 QString programTitle();
 
+// The text without leading and trailing blanks (spaces only; tabs and other
+// white space stay), as the codes, barcodes and file fields are compared.
+QString trimBlanks(const QString &text);
+
 // Typed text for SQL text: leading and trailing blanks removed, every
 // apostrophe doubled. Tabs and other white space at the ends remain.
 // Statements bind typed values; this remains for the few texts that are

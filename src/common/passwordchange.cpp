@@ -1,6 +1,7 @@
 #include "common/passwordchange.h"
 #include "common/database.h"
 #include "common/passwords.h"
+#include "common/users.h"
 
 namespace korvel {
 
@@ -10,7 +11,7 @@ std::optional<PasswordChange::User> PasswordChange::readUser(Connection &conn, c
     *failed = false;
     QSqlQuery q;
     if (!conn.exec(QStringLiteral("SELECT userid, username, password FROM LibUse WHERE username = ?"),
-                   {userName}, &q)) {
+                   {userLookupName(userName)}, &q)) {
         *failed = true;
         return std::nullopt;
     }
@@ -31,7 +32,7 @@ int PasswordChange::replacePassword(Connection &conn, const QString &userName,
         return -1;
     QSqlQuery q;
     if (!conn.exec(QStringLiteral("UPDATE LibUse SET password = ? WHERE username = ? AND password = ?"),
-                   {stored, userName, expectedStored}, &q))
+                   {stored, userLookupName(userName), expectedStored}, &q))
         return -1;
     const int rows = q.numRowsAffected();
     if (rows > 1)

@@ -1,10 +1,13 @@
 #include "common/users.h"
+#include "common/globals.h"
 #include "common/database.h"
 #include "common/passwords.h"
 
 #include <QSqlQuery>
 
 namespace korvel {
+
+QString userLookupName(const QString &typed) { return trimBlanks(typed); }
 
 QString rightColumn(Right right)
 {

@@ -10,6 +10,10 @@ class Connection;
 // open the user list. Names are compared with it exactly.
 inline const QString kSystemUser = QStringLiteral("system");
 
+// The name by which a typed or remembered user name finds its LibUse row:
+// blanks around it do not count (the operator name keeps them as typed).
+QString userLookupName(const QString &typed);
+
 // The right columns of LibUse, one per program that has a login.
 enum class Right {
     Circulation,    // borrow: CircDesk

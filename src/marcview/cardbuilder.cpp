@@ -1,4 +1,5 @@
 #include "marcview/cardbuilder.h"
+#include "common/globals.h"
 
 #include "marcview/cardlayout.h"
 
@@ -50,16 +51,6 @@ void appendWith(QString &g, const QString &v, const QString &sep)
         g = v;
     else
         g += sep + v;
-}
-
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
 }
 
 } // namespace

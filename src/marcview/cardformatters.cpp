@@ -1,4 +1,5 @@
 #include "marcview/cardformatters.h"
+#include "common/globals.h"
 
 namespace korvel {
 
@@ -38,17 +39,6 @@ void append(QString &g, const QString &v, QStringView sep)
         g += sep;
         g += v;
     }
-}
-
-// Leading and trailing blanks (U+0020) only.
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
 }
 
 } // namespace

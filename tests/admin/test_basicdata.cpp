@@ -94,6 +94,7 @@ TEST_P(BasicDataTest, LocationsAddRefuseTwiceEditAndDelete)
     press(list, 1);
     ASSERT_EQ(fakeUi().messages.size(), 1u);
     EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("是否确定删除所选的'馆藏地址'参数？"));
+    EXPECT_EQ(fakeUi().messages[0].defaultButton, MsgDefault::First);   // Yes stays preselected
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM czk")).toInt(), 0);
     EXPECT_EQ(column(list, 0), QStringList{QString()});
     press(list, 1);   // nothing to delete: no question

@@ -52,6 +52,7 @@ TEST_P(DataInitTest, ThreeYesesEmptyTheWorkingDataAndKeepTheLists)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(fakeUi().messages[i].buttons, MsgButtons::YesNo);
         EXPECT_EQ(fakeUi().messages[i].icon, MsgIcon::Critical);
+        EXPECT_EQ(fakeUi().messages[i].defaultButton, MsgDefault::Second);
     }
     EXPECT_EQ(fakeUi().messages[3].text, QStringLiteral("初始化成功"));
     EXPECT_EQ(fakeUi().messages[3].title, QStringLiteral("操作提示"));

@@ -196,6 +196,7 @@ TEST_P(AdminUsersTest, AddUserSetRightsAndDelete)
     fakeUi().answers = {MsgResult::No};
     list.findChild<QPushButton *>(QStringLiteral("CmdDel"))->click();
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("你确定要删除用户:'O'Hara'吗？(Y/N)"));
+    EXPECT_EQ(fakeUi().messages.back().defaultButton, MsgDefault::Second);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse")).toInt(), 2);
     fakeUi().answers = {MsgResult::Yes};
     list.findChild<QPushButton *>(QStringLiteral("CmdDel"))->click();

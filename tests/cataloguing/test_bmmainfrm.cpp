@@ -190,6 +190,7 @@ TEST_P(BmMainFrmTest, ClosingAsksAndNoKeepsEverythingOpen)
         EXPECT_EQ(m.title, QStringLiteral("退出"));
         EXPECT_EQ(m.icon, MsgIcon::Critical);
         EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(m.defaultButton, MsgDefault::Second);
     }
     EXPECT_FALSE(ended);
     fakeUi().answers = {MsgResult::Yes};

@@ -266,6 +266,7 @@ TEST_P(TitleFormTest, DeletesRefuseCopiesOnLoanOrHeldAndNameTheBarcodes)
     f->deleteTitle();
     EXPECT_EQ(fakeUi().messages[0].text,
               QStringLiteral("控制号：  2\n\r书  名：<<乙>>\n\r是否确定删除该书册所有资料？"));
+    EXPECT_EQ(fakeUi().messages[0].defaultButton, MsgDefault::Second);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 0);
     EXPECT_EQ(f->nowZSKID, 1);
 }

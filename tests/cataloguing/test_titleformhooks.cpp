@@ -170,6 +170,7 @@ TEST_P(TitleFormHooksTest, BookNumberLeaveChecks)
         } else {
             ASSERT_EQ(fakeUi().messages.size(), 1u) << c.typed;
             EXPECT_TRUE(fakeUi().messages[0].text.startsWith(QString::fromUtf8(c.question))) << c.typed;
+            EXPECT_EQ(fakeUi().messages[0].defaultButton, MsgDefault::Second) << c.typed;
         }
     }
     fakeUi().reset();
@@ -269,6 +270,81 @@ TEST_P(TitleFormHooksTest, RoadOfOneNewTitle)
               QStringLiteral("计算机/程序设计"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM sck WHERE zskid = ?"), {id}).toString(), QStringLiteral("R1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = 'TP312'")).toInt(), 1);
+}
+
+TEST_P(TitleFormHooksTest, EditSavesTheCataloguersCopyStateAndKeepsTheDesks)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, classcode, zch, catatime, bookcount)"
+                        " VALUES (4, '书', 'TP312', 7, '2020-01-02', 2)"));
+    exec(QStringLiteral("INSERT INTO sck (zskid, barcode, price, bookstatus, borrowstatus) VALUES"
+                        " (4, 'S1', 10, '库本', 1), (4, 'S2', 10, '库本', 1)"));
+    BMmangerfrm *f = open();
+    ASSERT_EQ(f->nowZSKID, 4);
+    // The edit started by the form's own call, not by a click on 修改.
+    f->editTitle();
+    ASSERT_EQ(f->doStatus, QStringLiteral("E"));
+    ASSERT_EQ(f->loadedCopies.size(), 2);
+    QTableWidget *g = f->Grid1();
+    ASSERT_EQ(cell(g, 0, 1), QStringLiteral("S1"));
+    EXPECT_EQ(cell(g, 0, 7), scalar(QStringLiteral("SELECT sckid FROM sck WHERE barcode = 'S1'")).toString());
+    // The cataloguer files S1 as 典藏 and moves S2; meanwhile the desk lends S2.
+    setCell(g, 0, 6, QStringLiteral("典藏"));
+    setCell(g, 0, 5, QStringLiteral("否"));
+    setCell(g, 1, 4, QStringLiteral("新库"));
+    exec(QStringLiteral("UPDATE sck SET bookstatus = '借出', borrowstatus = 0 WHERE barcode = 'S2'"));
+    f->Command2(3)->click();
+    ASSERT_EQ(f->doStatus, QStringLiteral("L")) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(f->loadedCopies.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookstatus FROM sck WHERE barcode = 'S1'")).toString(), QStringLiteral("典藏"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT borrowstatus FROM sck WHERE barcode = 'S1'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookstatus FROM sck WHERE barcode = 'S2'")).toString(), QStringLiteral("借出"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookplace FROM sck WHERE barcode = 'S2'")).toString(), QStringLiteral("新库"));
+
+    // Leaving an edit forgets what it loaded.
+    f->editTitle();
+    ASSERT_FALSE(f->loadedCopies.isEmpty());
+    f->cancelEdit();
+    EXPECT_TRUE(f->loadedCopies.isEmpty());
+}
+
+TEST_P(TitleFormHooksTest, RoadOfAFurtherVolume)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, cataman, bookname, classcode, zch, author, authorcode, catatime,"
+                        " fzqfh, bookcount) VALUES (7, '张三', '红楼梦', 'I242', 12, '曹雪芹', 'C123', '2023-05-06',"
+                        " ':1', 1)"));
+    exec(QStringLiteral("INSERT INTO sck (zskid, barcode, price, bookstatus) VALUES (7, 'V1', 25, '库本')"));
+    exec(QStringLiteral("INSERT INTO zchaotable (ZTFLhao, maxzchao) VALUES ('I242', 12)"));
+    registerPreCataloguingSearch();
+    fakeUi().dialogHandlers[QStringLiteral("BmccFrm")] = [](QDialog *d) {
+        auto *search = static_cast<BmccFrm *>(d);
+        search->Option1(1)->setChecked(true);
+        search->Text1()->setText(QStringLiteral("红楼梦"));
+        search->Command1(0)->click();
+        search->cmdNew()->click(); // 多卷书套录
+        return search->result();
+    };
+    BMmangerfrm *f = open();
+    f->Command1(0)->click(); // 编目
+    ASSERT_EQ(f->doStatus, QStringLiteral("W")) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f->nowZSKID, 0);
+    EXPECT_FALSE(f->txtZSK(4)->isEnabled());
+    fakeUi().reset();
+    f->Text2()->setText(QStringLiteral("2"));
+    setCell(f->Grid1(), 0, 1, QStringLiteral("V2"));
+    setCell(f->Grid1(), 0, 3, QStringLiteral("25.00"));
+    f->Command2(3)->click();
+    ASSERT_EQ(f->doStatus, QStringLiteral("L")) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    const int id = f->nowZSKID;
+    EXPECT_GT(id, 7);
+    EXPECT_EQ(f->txtZSK(0)->text(), QString::number(id));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT classcode FROM zsk WHERE zskid = ?"), {id}).toString(), QStringLiteral("I242"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = ?"), {id}).toInt(), 12);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT fzqfh FROM zsk WHERE zskid = ?"), {id}).toString(), QStringLiteral(":2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT cataman FROM zsk WHERE zskid = ?"), {id}).toString(), QStringLiteral("王五"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zskid FROM sck WHERE barcode = 'V2'")).toInt(), id);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT fzqfh FROM zsk WHERE zskid = 7")).toString(), QStringLiteral(":1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = 'I242'")).toInt(), 12);
 }
 
 } // namespace

@@ -335,7 +335,7 @@ TEST_P(TitleSaveTest, FurtherVolumeKeepsCallNumberAndCounter)
     exec(QStringLiteral("UPDATE global SET code = '2' WHERE type = 'zskid'"));
     TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("8"), {"M2"});
     e.mode = QStringLiteral("W");
-    e.titleId = 1;
+    e.titleId = 0; // the search's fill hands over no title id for a volume
     e.mark = QStringLiteral(":2");
     const TitleSave::Result r = saver().save(e);
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
@@ -343,6 +343,53 @@ TEST_P(TitleSaveTest, FurtherVolumeKeepsCallNumberAndCounter)
     EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = 2")).toInt(), 8);
     EXPECT_EQ(scalar(QStringLiteral("SELECT fzqfh FROM zsk WHERE zskid = 2")).toString(), QStringLiteral(":2"));
     EXPECT_EQ(counter(QStringLiteral("TP3")), 8);
+}
+
+TEST_P(TitleSaveTest, CopiesNeedAStoredTitle)
+{
+    storeTitle(1, QStringLiteral("TP3"), 8, {"N1"});
+    exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname, status) VALUES (5, '旧书', 1)"));
+    struct Case { const char *mode; int title; const char *reason; };
+    const Case cases[] = {
+        {"C", 0, "没有选定要增加复本的书目。"},
+        {"GC", 0, "没有选定要增加复本的书目。"},
+        {"C", 2, "控制号为2的书目已不在总书库中。"},
+        {"GC", 2, "控制号为2的书目已不在总书库中。"},
+    };
+    for (const Case &c : cases) {
+        TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("8"), {"N2"});
+        e.mode = QString::fromLatin1(c.mode);
+        e.titleId = c.title;
+        e.orderId = 5;
+        const TitleSave::Result r = saver().save(e);
+        EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::Refused) << c.mode << " " << c.title;
+        EXPECT_EQ(r.message, QStringLiteral("数据添加出错，取消该操作。详细信息如下：\r\n") + QString::fromUtf8(c.reason))
+            << c.mode << " " << c.title;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT status FROM cgk WHERE cgkid = 5")).toInt(), 1);
+}
+
+TEST_P(TitleSaveTest, AnOrderBringsItsCopies)
+{
+    exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname, price, bookcount, status) VALUES (1, '甲', 20, 3, 1),"
+                        " (2, '乙', NULL, 1, 1), (3, '丙', 8.5, NULL, 1)"));
+    struct Case { int order; int rows; const char *price; };
+    const Case cases[] = {{1, 3, "20.00"}, {2, 1, "0.00"}, {3, 0, ""}};
+    for (const Case &c : cases) {
+        Connection conn = connect();
+        OrderLoad load;
+        OrderLoad::Loaded order;
+        ASSERT_TRUE(load.read(conn, c.order, &order)) << load.errorText().toStdString();
+        const QList<CopyRow> rows = OrderLoad::orderedCopies(order);
+        ASSERT_EQ(rows.size(), c.rows) << c.order;
+        for (const CopyRow &row : rows) {
+            EXPECT_EQ(row.price, QString::fromLatin1(c.price)) << c.order;
+            EXPECT_EQ(row.lendable, QStringLiteral("是"));
+            EXPECT_EQ(row.status, QStringLiteral("库本"));
+            EXPECT_TRUE(row.barcode.isEmpty() && row.copyId.isEmpty());
+        }
+    }
 }
 
 TEST_P(TitleSaveTest, TwoCataloguersAtOnceGetDifferentIdsAndNumbers)

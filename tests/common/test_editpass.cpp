@@ -67,11 +67,9 @@ TEST_P(EditPassTest, ChangesThePasswordOnlyAfterTheChecks)
          QStringLiteral("你输入的密码与登陆密码不符"), "Text1_0"},
         {QStringLiteral("old pw"), QStringLiteral("new"), QStringLiteral("NEW"),
          QStringLiteral("两次输入的密码不相符，请重新输入"), "Text1_1"},
-        // An apostrophe only in the confirmation passes the first check.
+        // An apostrophe is an ordinary character; only the mismatch stops the change.
         {QStringLiteral("old pw"), QStringLiteral("new"), QStringLiteral("new'"),
          QStringLiteral("两次输入的密码不相符，请重新输入"), "Text1_1"},
-        {QStringLiteral("old pw"), QStringLiteral("it's"), QStringLiteral("it's"),
-         QStringLiteral("用户名或者密码中不能包含【'】符号！"), nullptr},
     };
     for (const Case &c : refused) {
         fakeUi().reset();
@@ -102,6 +100,7 @@ TEST_P(EditPassTest, EmptyNewPasswordIsAskedFirst)
     submit(f, QStringLiteral("old pw"), QString(), QString());
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("你输入的密码是空的，确定要把密码设为空吗？(Y/N)")});
     EXPECT_EQ(fakeUi().messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(fakeUi().messages[0].defaultButton, MsgDefault::Second);
     EXPECT_EQ(stored(), before);
     EXPECT_TRUE(f.isVisible());
 

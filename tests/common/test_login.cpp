@@ -3,6 +3,7 @@
 #include "common/login.h"
 #include "common/passwords.h"
 #include "common/settings.h"
+#include "common/ui/editpassfrm.h"
 #include "common/ui/loginfrm.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
@@ -56,6 +57,7 @@ protected:
             return;
         addUser(QStringLiteral("cat"), QStringLiteral("pw1"), 1);
         addUser(QStringLiteral("clerk"), QStringLiteral("pw2"), 0);
+        addUser(QStringLiteral("O'Hara"), QStringLiteral("it's"), 1);
         gOperatorName.clear();
     }
     void addUser(const QString &name, const QString &password, int catalogue)
@@ -69,7 +71,7 @@ TEST_P(LoginTest, CheckCountsOnlyWrongNamesAndPasswords)
 {
     struct Step { const char *name; const char *password; LoginOutcome outcome; int failures; };
     const Step steps[] = {
-        {"cat", "o'k", LoginOutcome::Refused, 0},
+        {"O'Hara", "it's", LoginOutcome::Success, 0},    // apostrophes are ordinary characters
         {"nobody", "pw1", LoginOutcome::WrongCredentials, 1},
         {"cat", "PW1", LoginOutcome::WrongCredentials, 2},
         {"clerk", "pw2", LoginOutcome::NoRight, 2},
@@ -77,7 +79,7 @@ TEST_P(LoginTest, CheckCountsOnlyWrongNamesAndPasswords)
         {"cat", "bad", LoginOutcome::TooManyFailures, 3},
     };
     Connection c = connect();
-    LoginCheck check(LoginRight::Catalogue, 3);
+    LoginCheck check(Right::Cataloguing, 3);
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(check.attempt(c, QString::fromUtf8(s.name), QString::fromUtf8(s.password)), s.outcome);
@@ -85,7 +87,7 @@ TEST_P(LoginTest, CheckCountsOnlyWrongNamesAndPasswords)
     }
 
     // Any number of attempts when the profile allows it; other rights read their own column.
-    LoginCheck admin(LoginRight::System, 0);
+    LoginCheck admin(Right::Administration, 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(admin.attempt(c, QStringLiteral("cat"), QStringLiteral("x")), LoginOutcome::WrongCredentials);
     EXPECT_EQ(admin.attempt(c, QStringLiteral("cat"), QStringLiteral("pw1")), LoginOutcome::NoRight);
@@ -105,14 +107,13 @@ TEST_P(LoginTest, ThirdWrongAttemptEndsTheProgram)
     EXPECT_EQ(f.objectName(), QStringLiteral("BMLoginFrm"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Korvel 登录编目子系统"));
 
+    // An apostrophe is an ordinary character: here simply a wrong password, counted.
     type(f, QStringLiteral("cat"), QStringLiteral("it's"));
-    press(f);   // refused before the database, not counted
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("用户名或者密码中不能包含【'】符号！"));
-
+    press(f);
     type(f, QStringLiteral("cat"), QStringLiteral("bad"));
     press(f);
-    press(f);
-    ASSERT_EQ(fakeUi().messages.size(), 3u);
+    ASSERT_EQ(fakeUi().messages.size(), 2u);
+    EXPECT_EQ(fakeUi().messages[0].text, kWrong);
     EXPECT_EQ(fakeUi().messages[1].text, kWrong);
     EXPECT_EQ(fakeUi().messages[1].icon, MsgIcon::Critical);
     EXPECT_EQ(fakeUi().messages[1].title, QStringLiteral("操作提示"));
@@ -129,6 +130,14 @@ TEST_P(LoginTest, ThirdWrongAttemptEndsTheProgram)
 
 TEST_P(LoginTest, MissingRightEndsTheProgramWithItsOwnMessage)
 {
+    // An empty title stands for the program's own.
+    const QString name = programName(), title = programTitle();
+    setProgram(QStringLiteral("AdminDesk"), QStringLiteral("系统设置子系统"));
+    struct Restore {
+        QString name, title;
+        ~Restore() { setProgram(name, title); }
+    } restore{name, title};
+
     int opened = 0;
     LoginFrm f(catalogueProfile(&opened));
     type(f, QStringLiteral("cat"), QStringLiteral("bad"));
@@ -145,7 +154,7 @@ TEST_P(LoginTest, MissingRightEndsTheProgramWithItsOwnMessage)
     LoginProfile admin = catalogueProfile(&opened);
     admin.objectName = QStringLiteral("XtszLoginFrm");
     admin.loginButtonName = QStringLiteral("CmdLogin");
-    admin.right = LoginRight::System;
+    admin.right = Right::Administration;
     admin.maxFailures = 0;
     admin.wrongText = QStringLiteral("用户名或密码错误");
     admin.wrongTitle.clear();
@@ -164,7 +173,7 @@ TEST_P(LoginTest, MissingRightEndsTheProgramWithItsOwnMessage)
     for (int i = 0; i < 4; ++i)
         press(a);
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("用户名或密码错误"));
-    EXPECT_EQ(fakeUi().messages.back().title, programTitle());   // the program's own title
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统设置子系统"));
     EXPECT_TRUE(a.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->text().isEmpty());
     EXPECT_FALSE(a.programEnded());
 }
@@ -185,6 +194,34 @@ TEST_P(LoginTest, SuccessKeepsTheNameAsTypedAndOpensTheMainWindow)
     EXPECT_FALSE(f.programEnded());
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(gOperatorName, QStringLiteral(" cat "));
+}
+
+// A name and a password with apostrophes log in and can change the password.
+TEST_P(LoginTest, UserWithApostrophesLogsInAndChangesThePassword)
+{
+    // Typed with blanks around it: the operator keeps them, the row is found without.
+    int opened = 0;
+    LoginFrm f(catalogueProfile(&opened));
+    type(f, QStringLiteral(" O'Hara "), QStringLiteral("it's"));
+    press(f);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(gOperatorName, QStringLiteral(" O'Hara "));
+
+    EditPassFrm edit;
+    edit.show();
+    const QString texts[3] = {QStringLiteral("it's"), QStringLiteral("'new'"), QStringLiteral("'new'")};
+    for (int i = 0; i < 3; ++i)
+        edit.findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(i))->setText(texts[i]);
+    edit.findChild<QPushButton *>(QStringLiteral("CmdOk"))->click();
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("密码修改成功！请使用新密码！")});
+    EXPECT_EQ(edit.result(), QDialog::Accepted);
+
+    Connection c = connect();
+    LoginCheck check(Right::Cataloguing, 3);
+    EXPECT_EQ(check.attempt(c, QStringLiteral("O'Hara"), QStringLiteral("it's")), LoginOutcome::WrongCredentials);
+    EXPECT_EQ(check.attempt(c, QStringLiteral("O'Hara"), QStringLiteral("'new'")), LoginOutcome::Success);
 }
 
 TEST_P(LoginTest, MissingSettingIsAskedForAgainAndQueryFailureIsNotCounted)

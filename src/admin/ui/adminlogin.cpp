@@ -10,11 +10,8 @@ LoginProfile adminLoginProfile()
     LoginProfile p;
     p.objectName = QStringLiteral("XtszLoginFrm");
     p.caption = QStringLiteral("Korvel 登录系统设置");
-    p.right = LoginRight::System;
+    p.right = Right::Administration;
     p.maxFailures = 0;
-    // Every statement binds its values, so a name that the user list stores
-    // with an apostrophe can log in.
-    p.refuseApostrophe = false;
     p.loginButtonName = QStringLiteral("CmdLogin");
     p.wrongText = QStringLiteral("用户名或密码错误");
     p.wrongTitle = QString();

@@ -218,7 +218,7 @@ void FrmUserLogin::CmdDel_Click()
         return;
     }
     if (msgBox(QStringLiteral("你确定要删除用户:'") + name + QStringLiteral("'吗？(Y/N)"), MsgButtons::YesNo,
-               MsgIcon::Information, QString(), this)
+               MsgIcon::Information, QString(), this, MsgDefault::Second)
         != MsgResult::Yes)
         return;
     Connection conn;

@@ -6,19 +6,14 @@
 #include "common/globals.h"
 #include "common/users.h"
 #include "common/ui/aboutfrm.h"
-#include "common/ui/editpassfrm.h"
-#include "common/ui/frmlook.h"
-#include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -29,34 +24,14 @@ const QString kPrompt = QStringLiteral("操作提示");
 const QString kSix = QStringLiteral("      ");
 } // namespace
 
-XtszMainFrm::XtszMainFrm(QWidget *parent) : QMainWindow(parent)
+XtszMainFrm::XtszMainFrm(QWidget *parent)
+    : WorkMainWindow(QStringLiteral("XtszMainFrm"),
+                     QStringLiteral("Korvel图书馆管理集成系统V4.1--------------------系统设置子系统"), parent)
 {
-    setObjectName(QStringLiteral("XtszMainFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Korvel图书馆管理集成系统V4.1--------------------系统设置子系统"));
-
-    m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName(QStringLiteral("MDIArea"));
-    m_mdi->setBackground(QColor(0, 128, 128));
-    setCentralWidget(m_mdi);
-
     buildMenus();
     buildToolbar();
-
-    // Load: the start-up picture behind every child, then the status bar.
-    FrmLook::showIn(m_mdi);
-    fillStatusBar();
-}
-
-QAction *XtszMainFrm::addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,
-                              std::function<void()> handler)
-{
-    QAction *a = menu->addAction(text);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty())
-        a->setShortcut(QKeySequence(shortcut));
-    connect(a, &QAction::triggered, this, [handler] { if (handler) handler(); });
-    return a;
+    finishLoad(QStringLiteral("Panel%1"));
 }
 
 void XtszMainFrm::buildMenus()
@@ -82,10 +57,8 @@ void XtszMainFrm::buildMenus()
     }
 
     m = bar->addMenu(QStringLiteral("用户管理（&M）"));
-    addItem(m, QStringLiteral("修改口令") + kSix, QStringLiteral("F2"), QStringLiteral("mnuEditPass"), [this] {
-        EditPassFrm dlg(this);
-        ui().execDialog(&dlg);
-    });
+    addItem(m, QStringLiteral("修改口令") + kSix, QStringLiteral("F2"), QStringLiteral("mnuEditPass"),
+            [this] { showPasswordDialog(); });
     m->addSeparator();
     addItem(m, QStringLiteral("用户授权") + kSix, QStringLiteral("F3"), QStringLiteral("mnuUserPower"),
             [this] { userAuthorisation(); });
@@ -102,13 +75,9 @@ void XtszMainFrm::buildMenus()
 
     m = bar->addMenu(QStringLiteral("系统管理（&X）"));
     addItem(m, QStringLiteral("打印机设置"), QStringLiteral("Ctrl+F1"), QStringLiteral("mnuPrinter"),
-            [this] { ui().pageSetupDialog(this, &programPrinter()); });
-    addItem(m, QStringLiteral("区域设置"), QStringLiteral("Ctrl+F2"), QStringLiteral("mnuRegion"), [this] {
-        // Dates are always read and written as yyyy-MM-dd, so there is no
-        // regional setting to open; the hint stays.
-        msgBox(QStringLiteral("请选择日期标签，将【短日期样式】修改为【yyyy-MM-dd】"), MsgButtons::Ok,
-               MsgIcon::Information, kPrompt, this);
-    });
+            [this] { showPrinterSetup(); });
+    addItem(m, QStringLiteral("区域设置"), QStringLiteral("Ctrl+F2"), QStringLiteral("mnuRegion"),
+            [this] { showRegionalHint(); });
     m->addSeparator();
     addItem(m, QStringLiteral("关于系统"), QStringLiteral("F1"), QStringLiteral("mnuAbout"), [this] {
         auto *about = new AboutFrm(this);
@@ -123,10 +92,7 @@ void XtszMainFrm::buildMenus()
 
 void XtszMainFrm::buildToolbar()
 {
-    QToolBar *bar = addToolBar(QStringLiteral("Toolbar1"));
-    bar->setObjectName(QStringLiteral("Toolbar1"));
-    bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolBar *bar = addMainToolBar();
     const struct { int n; const char *text; QStyle::StandardPixmap icon; } buttons[] = {
         {1, "", QStyle::SP_CustomBase},
         {3, "用户管理", QStyle::SP_DirHomeIcon},
@@ -160,33 +126,13 @@ void XtszMainFrm::buildToolbar()
                MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
     });
     connect(m_buttons[9], &QAction::triggered, this, [this] { DataInit_Click(); });
-    connect(m_buttons[12], &QAction::triggered, this, [this] {
-        EditPassFrm dlg(this);
-        ui().execDialog(&dlg);
-    });
+    connect(m_buttons[12], &QAction::triggered, this, [this] { showPasswordDialog(); });
     connect(m_buttons[14], &QAction::triggered, this, &QWidget::close);
 }
 
 QAction *XtszMainFrm::toolbarButton(int n) const
 {
     return n >= 1 && n <= 14 ? m_buttons[n] : nullptr;
-}
-
-void XtszMainFrm::fillStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(bar);
-        m_panels[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addWidget(m_panels[i], i == 2 ? 1 : 0);
-    }
-    m_panels[0]->setText(QStringLiteral("当前日期：")
-                         + SubLib::GetServerDate().toString(QStringLiteral("yyyy年MM月dd日hh时")));
-    m_panels[1]->setText(QStringLiteral("操作员：  ") + gOperatorName);
-    m_panels[2]->setText(QStringLiteral("当前数据库：") + gServerName + QStringLiteral("上的【") + gDatabaseName
-                         + QStringLiteral("】"));
 }
 
 SystemZLfrm *XtszMainFrm::showBasicData(const QString &kind)
@@ -197,11 +143,11 @@ SystemZLfrm *XtszMainFrm::showBasicData(const QString &kind)
         delete m_listWindow;
     }
     auto *list = new SystemZLfrm(kind);
-    m_listWindow = m_mdi->addSubWindow(list);
+    m_listWindow = mdiArea()->addSubWindow(list);
     m_listWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_listWindow->move(0, 0);
     m_listWindow->show();
-    m_mdi->setActiveSubWindow(m_listWindow);
+    mdiArea()->setActiveSubWindow(m_listWindow);
     return list;
 }
 
@@ -236,7 +182,7 @@ void XtszMainFrm::DataInit_Click()
                        "您确信要继续本操作吗？（Y/N）"),
     };
     for (const QString &q : questions)
-        if (msgBox(q, MsgButtons::YesNo, MsgIcon::Critical, kPrompt, this) != MsgResult::Yes)
+        if (msgBox(q, MsgButtons::YesNo, MsgIcon::Critical, kPrompt, this, MsgDefault::Second) != MsgResult::Yes)
             return;
     if (DataInitA() == 0)
         msgBox(QStringLiteral("初始化成功"), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);

@@ -1,13 +1,10 @@
 #pragma once
-#include <QMainWindow>
+#include "common/ui/workmainwindow.h"
+
 #include <QPointer>
-#include <functional>
 
 class QAction;
-class QLabel;
-class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
 
 namespace korvel {
 
@@ -16,7 +13,7 @@ class SystemZLfrm;
 // The administration program's main window ("…系统设置子系统"): the
 // basic-data lists, users and rights, data initialisation, printer and
 // regional settings, About, with the start-up picture behind its children.
-class XtszMainFrm : public QMainWindow {
+class XtszMainFrm : public WorkMainWindow {
     Q_OBJECT
 public:
     explicit XtszMainFrm(QWidget *parent = nullptr);
@@ -45,16 +42,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QAction *addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,
-                     std::function<void()> handler);
     void buildMenus();
     void buildToolbar();
-    void fillStatusBar();
 
-    QMdiArea *m_mdi;
     QPointer<QMdiSubWindow> m_listWindow;
     QAction *m_buttons[15] = {};
-    QLabel *m_panels[3] = {};
 };
 
 } // namespace korvel

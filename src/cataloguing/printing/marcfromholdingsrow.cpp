@@ -1,4 +1,5 @@
 #include "cataloguing/printing/marcfromholdingsrow.h"
+#include "common/globals.h"
 
 #include "common/marc/iso2709.h"
 #include "common/settings.h"
@@ -12,16 +13,6 @@ namespace {
 const QString kApp = QStringLiteral("vuzoravo");
 const QString kSection = QStringLiteral("Setting");
 const QString kAgencyKey = QStringLiteral("KorvelBmAgency");
-
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 // A decimal number without trailing zeros: 25.50 -> 25.5, 0.00 -> 0.
 QString plainDecimal(QString n)

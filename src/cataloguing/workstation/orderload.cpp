@@ -1,6 +1,6 @@
 #include "cataloguing/workstation/orderload.h"
 
-#include "cataloguing/workstation/titlecatalogue.h"
+#include "cataloguing/workstation/titleentry.h"
 #include "common/database.h"
 
 namespace korvel {
@@ -58,6 +58,23 @@ bool OrderLoad::read(Connection &conn, int orderId, Loaded *out)
     for (int i = 0; i < titleCols.size(); ++i)
         out->title << q.value(i);
     return true;
+}
+
+QList<CopyRow> OrderLoad::orderedCopies(const Loaded &order)
+{
+    const QVariant count = order.order.value(int(orderColumns().indexOf(QLatin1String("bookcount"))));
+    const QVariant price = order.order.value(int(orderColumns().indexOf(QLatin1String("price"))));
+    const std::optional<double> money = numbertext::money(price.toString().trimmed());
+    QList<CopyRow> rows;
+    const int n = qMax(0, int(qRound(count.toDouble())));
+    for (int i = 0; i < n; ++i) {
+        CopyRow c;
+        c.price = numbertext::moneyText(money.value_or(0));
+        c.lendable = QStringLiteral("是");
+        c.status = QStringLiteral("库本");
+        rows << c;
+    }
+    return rows;
 }
 
 } // namespace korvel

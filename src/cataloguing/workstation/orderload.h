@@ -1,4 +1,7 @@
 #pragma once
+#include "cataloguing/workstation/titlecatalogue.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -26,6 +29,12 @@ public:
     // Reads the order `orderId` and looks for its title. False when a read
     // failed (see errorText()).
     bool read(Connection &conn, int orderId, Loaded *out);
+
+    // The copy rows the order brings into the copy grid: as many as its
+    // copy count (rounded; none for a count below 1 or none), each with the
+    // order's price as money ("0.00" without a price), lendable "是" and on
+    // the shelf ("库本").
+    static QList<CopyRow> orderedCopies(const Loaded &order);
 
     QString errorText() const { return m_error; }
 

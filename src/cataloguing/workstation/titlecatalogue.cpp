@@ -113,21 +113,31 @@ bool TitleCatalogue::readCopies(int id, QList<CopyRow> *copies)
     return true;
 }
 
-bool TitleCatalogue::copyIdOf(const QString &barcode, QString *copyId)
+bool TitleCatalogue::copyIdsOf(const QStringList &barcodes, QHash<QString, QString> *copyIds)
 {
     m_error.clear();
-    copyId->clear();
-    QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT sckid FROM sck WHERE barcode = ?"), {barcode.trimmed()}, &q)) {
-        m_error = m_conn.errorText();
-        return false;
+    copyIds->clear();
+    // In slices, well below the bound-value limits of both databases.
+    constexpr int kSlice = 500;
+    for (int from = 0; from < barcodes.size(); from += kSlice) {
+        QVariantList values;
+        for (const QString &b : barcodes.mid(from, kSlice))
+            values << b.trimmed();
+        const QString marks = QStringLiteral("?,").repeated(int(values.size())).chopped(1);
+        QSqlQuery q;
+        if (!m_conn.exec(QStringLiteral("SELECT barcode, sckid FROM sck WHERE barcode IN (%1)").arg(marks), values,
+                         &q)) {
+            m_error = m_conn.errorText();
+            return false;
+        }
+        while (q.next())
+            copyIds->insert(q.value(0).toString(), q.value(1).toString());
     }
-    if (q.next())
-        *copyId = q.value(0).toString();
     return true;
 }
 
-TitleCatalogue::Deleted TitleCatalogue::deleteTitle(int id, QStringList *busy)
+TitleCatalogue::Deleted TitleCatalogue::deleteUnlessBusy(const QString &where, const QVariantList &values,
+                                                         int titleId, QStringList *busy)
 {
     m_error.clear();
     busy->clear();
@@ -137,7 +147,7 @@ TitleCatalogue::Deleted TitleCatalogue::deleteTitle(int id, QStringList *busy)
         return Deleted::Failed;
     }
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE zskid = ? ORDER BY barcode"), {id}, &q)) {
+    if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE %1 ORDER BY barcode").arg(where), values, &q)) {
         m_error = m_conn.errorText();
         return Deleted::Failed;
     }
@@ -148,49 +158,32 @@ TitleCatalogue::Deleted TitleCatalogue::deleteTitle(int id, QStringList *busy)
         return Deleted::Failed;
     if (!busy->isEmpty())
         return Deleted::Busy;
-    if (!m_conn.exec(QStringLiteral("DELETE FROM sck WHERE zskid = ?"), {id})
-        || !m_conn.exec(QStringLiteral("DELETE FROM zsk WHERE zskid = ?"), {id}) || !tx.commit()) {
+    if (!m_conn.exec(QStringLiteral("DELETE FROM sck WHERE %1").arg(where), values)
+        || (titleId != 0 && !m_conn.exec(QStringLiteral("DELETE FROM zsk WHERE zskid = ?"), {titleId}))
+        || !tx.commit()) {
         m_error = m_conn.errorText();
         return Deleted::Failed;
     }
     return Deleted::Yes;
 }
 
+TitleCatalogue::Deleted TitleCatalogue::deleteTitle(int id, QStringList *busy)
+{
+    return deleteUnlessBusy(QStringLiteral("zskid = ?"), {id}, id, busy);
+}
+
 TitleCatalogue::Deleted TitleCatalogue::deleteCopies(int titleId, const QList<int> &copyIds, QStringList *busy)
 {
-    m_error.clear();
-    busy->clear();
-    Transaction tx(m_conn);
-    if (!tx.started()) {
-        m_error = m_conn.errorText();
-        return Deleted::Failed;
+    if (copyIds.isEmpty()) {
+        m_error.clear();
+        busy->clear();
+        return Deleted::Yes;
     }
-    QStringList barcodes;
-    for (int copyId : copyIds) {
-        QSqlQuery q;
-        if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE sckid = ? AND zskid = ?"),
-                         {copyId, titleId}, &q)) {
-            m_error = m_conn.errorText();
-            return Deleted::Failed;
-        }
-        if (q.next())
-            barcodes << q.value(0).toString();
-    }
-    if (!CopyState::busyBarcodes(m_conn, barcodes, busy, &m_error))
-        return Deleted::Failed;
-    if (!busy->isEmpty())
-        return Deleted::Busy;
-    for (int copyId : copyIds) {
-        if (!m_conn.exec(QStringLiteral("DELETE FROM sck WHERE sckid = ? AND zskid = ?"), {copyId, titleId})) {
-            m_error = m_conn.errorText();
-            return Deleted::Failed;
-        }
-    }
-    if (!tx.commit()) {
-        m_error = m_conn.errorText();
-        return Deleted::Failed;
-    }
-    return Deleted::Yes;
+    QVariantList values{titleId};
+    for (int copyId : copyIds)
+        values << copyId;
+    const QString marks = QStringLiteral("?,").repeated(int(copyIds.size())).chopped(1);
+    return deleteUnlessBusy(QStringLiteral("zskid = ? AND sckid IN (%1)").arg(marks), values, 0, busy);
 }
 
 bool TitleCatalogue::readCardRow(int id, QSqlQuery *query)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -50,9 +51,10 @@ public:
     // The title's shown copies, ordered by barcode.
     bool readCopies(int id, QList<CopyRow> *copies);
 
-    // The copy id of the copy with this barcode (trimmed), or "" when none.
-    // False when the read failed.
-    bool copyIdOf(const QString &barcode, QString *copyId);
+    // The copy ids of the stored copies with these barcodes (trimmed), by
+    // barcode, in one read; a barcode not stored has no entry. False when
+    // the read failed.
+    bool copyIdsOf(const QStringList &barcodes, QHash<QString, QString> *copyIds);
 
     // What a delete did.
     enum class Deleted { Yes, Busy, Failed };
@@ -74,6 +76,11 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    // Deletes the copies that `where` (on sck, with `values`) selects and,
+    // when titleId is not 0, that title, in one transaction; refused when
+    // one of those copies is on loan or held.
+    Deleted deleteUnlessBusy(const QString &where, const QVariantList &values, int titleId, QStringList *busy);
+
     Connection &m_conn;
     QString m_error;
 };

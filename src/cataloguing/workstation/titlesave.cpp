@@ -21,11 +21,29 @@ QString failedText(const QString &reason)
     return reason.isEmpty() ? kFailed : kFailed + QStringLiteral("详细信息如下：\r\n") + reason;
 }
 
+// The refusal of the edit save's book-number step, with the database's reason.
+QString reasonText(const QString &reason)
+{
+    return QStringLiteral("数据添加出错，取消该操作。错误原因如下：\r\n") + reason;
+}
+
 void refuse(TitleSave::Result *r, const QString &message, Icon icon = Icon::Warning)
 {
     r->outcome = Outcome::Refused;
     r->message = message;
     r->icon = icon;
+}
+
+// The typed book number as a whole number; nothing (and *r refused with the
+// focus on the field) for any other text.
+std::optional<int> typedBookNumber(const TitleEntry &entry, TitleSave::Result *r)
+{
+    const std::optional<int> number = numbertext::wholeNumber(entry.field(TitleEntry::BookNumber));
+    if (!number) {
+        refuse(r, QStringLiteral("无效种次号，取消该操作。"));
+        r->field = TitleEntry::BookNumber;
+    }
+    return number;
 }
 
 QString lockClause(const Connection &conn)
@@ -38,6 +56,18 @@ QString lockClause(const Connection &conn)
 TitleSave::TitleSave(QString connectionString, QString operatorName)
     : m_setting(std::move(connectionString)), m_operator(std::move(operatorName))
 {
+}
+
+bool TitleSave::hasSave(const QString &mode)
+{
+    return drawsBookNumber(mode) || mode == QLatin1String("W");
+}
+
+bool TitleSave::drawsBookNumber(const QString &mode)
+{
+    static const QStringList numbered{QStringLiteral("N"), QStringLiteral("GN"), QStringLiteral("C"),
+                                      QStringLiteral("GC"), QStringLiteral("E")};
+    return numbered.contains(mode);
 }
 
 TitleSave::Result TitleSave::save(const TitleEntry &entry, const Ask &ask)
@@ -63,6 +93,28 @@ bool TitleSave::open(Connection &conn, Result *r)
         return false;
     }
     return true;
+}
+
+bool TitleSave::commit(Connection &conn, Result *r)
+{
+    if (conn.commit())
+        return true;
+    refuse(r, failedText(conn.errorText()));
+    return false;
+}
+
+bool TitleSave::insertNewTitle(Connection &conn, const TitleEntry &entry, int *id, Result *r)
+{
+    QString error;
+    *id = TitleStatements::nextTitleId(conn, &error);
+    if (*id == 0) {
+        refuse(r, QStringLiteral("图书添加出现未知错误，取消该操作。\r\n") + error);
+        return false;
+    }
+    for (int i = 0; i < entry.copies.size(); ++i)
+        if (!insertCopy(conn, *id, entry.copies.at(i), i, r))
+            return false;
+    return runOneRow(conn, TitleStatements::insertTitle(entry, *id, conn.dialect()), r);
 }
 
 bool TitleSave::insertCopy(Connection &conn, int titleId, const CopyRow &row, int index, Result *r)
@@ -138,17 +190,8 @@ bool TitleSave::updateCopy(Connection &conn, const TitleEntry &entry, const Copy
 
 bool TitleSave::markOrderCatalogued(Connection &conn, int orderId, Result *r)
 {
-    QSqlQuery q;
     // Only an order still waiting: two desks never catalogue one order twice.
-    if (!conn.exec(QStringLiteral("UPDATE cgk SET status = 2 WHERE cgkid = ? AND status = 1"), {orderId}, &q)) {
-        refuse(r, failedText(conn.errorText()));
-        return false;
-    }
-    if (q.numRowsAffected() != 1) {
-        refuse(r, kFailed);
-        return false;
-    }
-    return true;
+    return runOneRow(conn, {QStringLiteral("UPDATE cgk SET status = 2 WHERE cgkid = ? AND status = 1"), {orderId}}, r);
 }
 
 bool TitleSave::lockCounter(Connection &conn, const QString &classCode, bool create, bool *exists, int *counter,
@@ -177,7 +220,7 @@ bool TitleSave::lockCounter(Connection &conn, const QString &classCode, bool cre
     return true;
 }
 
-bool TitleSave::runTitle(Connection &conn, const SqlStatement &st, Result *r)
+bool TitleSave::runOneRow(Connection &conn, const SqlStatement &st, Result *r)
 {
     QSqlQuery q;
     if (!conn.exec(st.sql, st.values, &q)) {
@@ -195,34 +238,23 @@ TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
 {
     Result r;
     const QString classCode = entry.field(TitleEntry::ClassCode).toUpper();
-    const std::optional<int> typed = numbertext::wholeNumber(entry.field(TitleEntry::BookNumber));
-    if (!typed) {
-        refuse(&r, QStringLiteral("无效种次号，取消该操作。"));
-        r.field = TitleEntry::BookNumber;
+    const std::optional<int> typed = typedBookNumber(entry, &r);
+    if (!typed)
         return r;
-    }
     Connection conn;
     if (!open(conn, &r))
         return r;
-    QString error;
-    const int id = TitleStatements::nextTitleId(conn, &error);
-    if (id == 0) {
-        refuse(&r, QStringLiteral("图书添加出现未知错误，取消该操作。\r\n") + error);
-        return r;
-    }
     // The class counter is locked before anything is written, so a second
     // saver in the same class waits here and then sees this title.
     bool hadCounter = false;
     int counter = 0;
     if (!lockCounter(conn, classCode, true, &hadCounter, &counter, &r))
         return r;
-    for (int i = 0; i < entry.copies.size(); ++i)
-        if (!insertCopy(conn, id, entry.copies.at(i), i, &r))
-            return r;
     TitleEntry stored = entry;
     stored.fields[TitleEntry::ClassCode] = classCode;
     stored.fields[TitleEntry::BookNumber] = QString::number(*typed);
-    if (!runTitle(conn, TitleStatements::insertTitle(stored, id, conn.dialect()), &r))
+    int id = 0;
+    if (!insertNewTitle(conn, stored, &id, &r))
         return r;
 
     // Book-number bookkeeping: a number another title of the class has
@@ -252,10 +284,8 @@ TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
 
     if (entry.mode.toUpper() == QLatin1String("GN") && !markOrderCatalogued(conn, entry.orderId, &r))
         return r;
-    if (!conn.commit()) {
-        refuse(&r, failedText(conn.errorText()));
+    if (!commit(conn, &r))
         return r;
-    }
     r.outcome = Outcome::Saved;
     r.titleId = id;
     r.bookNumber = number;
@@ -265,22 +295,36 @@ TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
 TitleSave::Result TitleSave::saveCopies(const TitleEntry &entry)
 {
     Result r;
+    // Copies are only ever added to a title that is stored: the form's id
+    // is checked here rather than trusted.
+    if (entry.titleId <= 0) {
+        refuse(&r, failedText(QStringLiteral("没有选定要增加复本的书目。")));
+        return r;
+    }
     Connection conn;
     if (!open(conn, &r))
         return r;
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?") + lockClause(conn), {entry.titleId},
+                   &q)) {
+        refuse(&r, failedText(conn.errorText()));
+        return r;
+    }
+    if (!q.next()) {
+        refuse(&r, failedText(QStringLiteral("控制号为%1的书目已不在总书库中。").arg(entry.titleId)));
+        return r;
+    }
     for (int i = 0; i < entry.copies.size(); ++i)
         if (!insertCopy(conn, entry.titleId, entry.copies.at(i), i, &r))
             return r;
     TitleEntry stored = entry;
     stored.mode = entry.mode.toUpper();
-    if (!runTitle(conn, TitleStatements::updateTitle(stored, entry.titleId, conn.dialect()), &r))
+    if (!runOneRow(conn, TitleStatements::updateTitle(stored, entry.titleId, conn.dialect()), &r))
         return r;
     if (stored.mode == QLatin1String("GC") && !markOrderCatalogued(conn, entry.orderId, &r))
         return r;
-    if (!conn.commit()) {
-        refuse(&r, failedText(conn.errorText()));
+    if (!commit(conn, &r))
         return r;
-    }
     r.outcome = Outcome::Saved;
     r.titleId = entry.titleId;
     // The save stands even when the copies cannot be read back.
@@ -292,12 +336,9 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
 {
     Result r;
     const QString classCode = entry.field(TitleEntry::ClassCode).toUpper();
-    const std::optional<int> number = numbertext::wholeNumber(entry.field(TitleEntry::BookNumber));
-    if (!number) {
-        refuse(&r, QStringLiteral("无效种次号，取消该操作。"));
-        r.field = TitleEntry::BookNumber;
+    const std::optional<int> number = typedBookNumber(entry, &r);
+    if (!number)
         return r;
-    }
     QSet<int> accepted;
     // A question answered outside the transaction is checked again inside
     // it; when the catalogue has changed meanwhile so that another question
@@ -312,7 +353,7 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
         std::optional<BookNumberCheck::Question> question =
             check.evaluate(conn, classCode, *number, entry.titleId, 0);
         if (!question) {
-            refuse(&r, QStringLiteral("数据添加出错，取消该操作。错误原因如下：\r\n") + check.errorText());
+            refuse(&r, reasonText(check.errorText()));
             return r;
         }
         if (*question != BookNumberCheck::Question::None && !accepted.contains(int(*question))) {
@@ -333,7 +374,7 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
             return r;
         question = check.evaluate(conn, classCode, *number, entry.titleId, 0);
         if (!question) {
-            refuse(&r, QStringLiteral("数据添加出错，取消该操作。错误原因如下：\r\n") + check.errorText());
+            refuse(&r, reasonText(check.errorText()));
             return r;
         }
         if (*question != BookNumberCheck::Question::None && !accepted.contains(int(*question)))
@@ -342,7 +383,7 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
         if (*question == BookNumberCheck::Question::AboveHighest && hasCounter && counter < *number
             && !conn.exec(QStringLiteral("UPDATE zchaotable SET maxzchao = ? WHERE ZTFLhao = ?"),
                           {*number, classCode}, &q)) {
-            refuse(&r, QStringLiteral("数据添加出错，取消该操作。错误原因如下：\r\n") + conn.errorText());
+            refuse(&r, reasonText(conn.errorText()));
             return r;
         }
         for (int i = 0; i < entry.copies.size(); ++i) {
@@ -354,12 +395,9 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
         TitleEntry edited = entry;
         edited.mode = QStringLiteral("E");
         edited.fields[TitleEntry::ClassCode] = classCode;
-        if (!runTitle(conn, TitleStatements::updateTitle(edited, entry.titleId, conn.dialect()), &r))
+        if (!runOneRow(conn, TitleStatements::updateTitle(edited, entry.titleId, conn.dialect()), &r)
+            || !commit(conn, &r))
             return r;
-        if (!conn.commit()) {
-            refuse(&r, failedText(conn.errorText()));
-            return r;
-        }
         r.outcome = Outcome::Saved;
         r.titleId = entry.titleId;
         r.bookNumber = *number;
@@ -371,25 +409,13 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
 
 TitleSave::Result TitleSave::saveVolume(const TitleEntry &entry)
 {
+    // A title of its own with the call number as shown; the title it was
+    // taken from (not handed over: entry.titleId is 0) is not read.
     Result r;
     Connection conn;
-    if (!open(conn, &r))
+    int id = 0;
+    if (!open(conn, &r) || !insertNewTitle(conn, entry, &id, &r) || !commit(conn, &r))
         return r;
-    QString error;
-    const int id = TitleStatements::nextTitleId(conn, &error);
-    if (id == 0) {
-        refuse(&r, QStringLiteral("图书添加出现未知错误，取消该操作。\r\n") + error);
-        return r;
-    }
-    for (int i = 0; i < entry.copies.size(); ++i)
-        if (!insertCopy(conn, id, entry.copies.at(i), i, &r))
-            return r;
-    if (!runTitle(conn, TitleStatements::insertTitle(entry, id, conn.dialect()), &r))
-        return r;
-    if (!conn.commit()) {
-        refuse(&r, failedText(conn.errorText()));
-        return r;
-    }
     r.outcome = Outcome::Saved;
     r.titleId = id;
     return r;

@@ -18,7 +18,11 @@ class Connection;
 //              (bookcount raised), and ("GC") the order's status 2;
 //   "E"        the edited title: book-number questions, copy updates and
 //              inserts, the title row (bookcount set);
-//   "W"        a further volume: a title id, its copies, the title row.
+//   "W"        a further volume: a title id, its copies, the title row
+//              with the call number as entered (entry.titleId is not read:
+//              the search's fill hands over no title id in this mode).
+// Modes "C" and "GC" are refused before anything is written when
+// entry.titleId is 0 or names no stored title.
 // The title id and the class counter are taken inside the transaction, so
 // savers on two connections never get the same id or, for new titles, the
 // same book number in one class. Questions are asked before the
@@ -57,6 +61,14 @@ public:
     // have its book number filled. `ask` is used by mode "E" only.
     Result save(const TitleEntry &entry, const Ask &ask = {});
 
+    // Whether mode `mode` (upper case) has a save: "N", "GN", "C", "GC",
+    // "E" and "W".
+    static bool hasSave(const QString &mode);
+    // Whether the form draws a book number for an empty book-number field
+    // before the save of `mode`: every mode with a save but "W", whose
+    // volume keeps the book number it was given.
+    static bool drawsBookNumber(const QString &mode);
+
     Result saveNewTitle(const TitleEntry &entry);
     Result saveCopies(const TitleEntry &entry);
     Result saveEditedTitle(const TitleEntry &entry, const Ask &ask);
@@ -64,6 +76,10 @@ public:
 
 private:
     bool open(Connection &conn, Result *r);
+    bool commit(Connection &conn, Result *r);
+    // Takes a new title id (*id), inserts the entry's copies and the title
+    // row; false with *r filled on refusal.
+    bool insertNewTitle(Connection &conn, const TitleEntry &entry, int *id, Result *r);
     // Inserts every copy row that is not a stored one (all rows when
     // `storedRows` is 0) for the title; false with *r filled on refusal.
     bool insertCopy(Connection &conn, int titleId, const CopyRow &row, int index, Result *r);
@@ -73,7 +89,9 @@ private:
     // its value (0 for a row just created).
     bool lockCounter(Connection &conn, const QString &classCode, bool create, bool *exists, int *counter,
                      Result *r);
-    bool runTitle(Connection &conn, const SqlStatement &st, Result *r);
+    // Runs a statement that must change exactly one row; false with *r
+    // filled otherwise.
+    bool runOneRow(Connection &conn, const SqlStatement &st, Result *r);
 
     QString m_setting;
     QString m_operator;

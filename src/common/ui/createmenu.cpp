@@ -1,21 +1,10 @@
 #include "common/ui/createmenu.h"
+#include "common/globals.h"
 #include "common/ui/uiseam.h"
 
 #include <QCursor>
 
 namespace korvel {
-
-namespace {
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-} // namespace
 
 int CreateMenu::Popup(const QStringList &items, QWidget *parent, const QPoint &pos)
 {

@@ -107,12 +107,8 @@ void EditPassFrm::changePassword()
     const QString oldPassword = m_text[0]->text();
     const QString newPassword = m_text[1]->text();
     const QString confirmation = m_text[2]->text();
-    if (oldPassword.contains(QLatin1Char('\'')) || newPassword.contains(QLatin1Char('\''))) {
-        msgBox(QStringLiteral("用户名或者密码中不能包含【'】符号！"), MsgButtons::Ok,
-               MsgIcon::Information, QStringLiteral("操作提示"), this);
-        return;
-    }
-
+    // The name and both passwords are bound (the passwords only in their stored
+    // form), so an apostrophe in any of them is as good as any other character.
     Connection conn;
     if (!conn.open(gConnectionString)) {
         msgBox(kFailed, MsgButtons::Ok, MsgIcon::Critical, kTip, this);
@@ -143,7 +139,7 @@ void EditPassFrm::changePassword()
     }
     if (newPassword.isEmpty()
         && msgBox(QStringLiteral("你输入的密码是空的，确定要把密码设为空吗？(Y/N)"), MsgButtons::YesNo,
-                  MsgIcon::Information, QString(), this) != MsgResult::Yes)
+                  MsgIcon::Information, QString(), this, MsgDefault::Second) != MsgResult::Yes)
         return;
 
     // Only a change of exactly the row that was read counts as success.

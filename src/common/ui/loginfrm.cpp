@@ -29,7 +29,6 @@ LoginFrm::LoginFrm(LoginProfile profile, QWidget *parent)
 {
     setObjectName(m_profile.objectName);
     setWindowTitle(m_profile.caption);
-    m_check.setRefuseApostrophe(m_profile.refuseApostrophe);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -127,19 +126,12 @@ void LoginFrm::cmdLogin_Click()
 
     const QString name = m_name->text();
     const QString password = m_password->text();
-    if (m_profile.refuseApostrophe && LoginCheck::hasApostrophe(name, password)) {
-        msgBox(QStringLiteral("用户名或者密码中不能包含【'】符号！"), MsgButtons::Ok, MsgIcon::Information,
-               kPrompt, this);
-        return;
-    }
 
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
 
     switch (m_check.attempt(conn, name, password)) {
-    case LoginOutcome::Refused:
-        break;
     case LoginOutcome::QueryFailed:
         SubLib::CloseConnection(conn);
         if (msgBox(QStringLiteral("[") + m_check.errorText() + QStringLiteral("]\n是否重新输入连接数据库的信息？"),

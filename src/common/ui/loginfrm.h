@@ -17,9 +17,8 @@ namespace korvel {
 struct LoginProfile {
     QString objectName;                         // e.g. "BMLoginFrm", "XtszLoginFrm"
     QString caption;                            // e.g. "Korvel 登录编目子系统"
-    LoginRight right = LoginRight::Catalogue;
+    Right right = Right::Cataloguing;
     int maxFailures = 3;                        // 0 = any number of attempts
-    bool refuseApostrophe = true;               // "用户名或者密码中不能包含【'】符号！"
     QString loginButtonName = QStringLiteral("cmdLogin");   // "CmdLogin" in administration
 
     // A wrong name or password (while attempts remain).

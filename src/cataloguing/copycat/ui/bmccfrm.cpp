@@ -4,9 +4,9 @@
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
+#include "cataloguing/workstation/ui/isbnentry.h"
 #include "common/database.h"
 #include "common/globals.h"
-#include "common/isbn.h"
 #include "common/ui/createmenu.h"
 #include "common/ui/ctooltip.h"
 #include "common/ui/gridformat.h"
@@ -365,15 +365,11 @@ void BmccFrm::SearchSources()
     }
     const bool byIsbn = m_options[0]->isChecked();
     if (byIsbn) {
-        text = hyphenateISBN(text);
-        m_text1->setText(text);
-        const QString check = checkISBN(text);
-        if (check != QLatin1String("yes")
-            && msgBox(check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo,
-                      MsgIcon::Information, kTitle, this) != MsgResult::Yes) {
+        if (!takeTypedIsbn(m_text1, this)) {
             m_text1->setFocus();
             return;
         }
+        text = m_text1->text();
     }
 
     QList<CatalogueHit> hits;
@@ -529,7 +525,7 @@ void BmccFrm::FillBlank(bool byTitle, const QString &text)
     applyFill(TitleFormFiller::blank(byTitle, text, gOperatorName, today));
 }
 
-bool BmccFrm::FillFromLocal(int source, int zskid)
+bool BmccFrm::fillFromDatabase(int zskid, const DatabaseFill &read)
 {
     Connection conn;
     if (!conn.open(gConnectionString)) {
@@ -538,41 +534,31 @@ bool BmccFrm::FillFromLocal(int source, int zskid)
     }
     TitleFormFiller filler(conn);
     TitleFormFill fill;
-    const QDate today = SubLib::GetServerDate().date();
-    if (fillFailed(filler.fromLocal(source, zskid, gOperatorName, today, &fill), filler.errorText(), zskid))
+    if (fillFailed(read(filler, &fill), filler.errorText(), zskid))
         return false;
     applyFill(fill);
     return true;
+}
+
+bool BmccFrm::FillFromLocal(int source, int zskid)
+{
+    return fillFromDatabase(zskid, [source, zskid](TitleFormFiller &filler, TitleFormFill *fill) {
+        return filler.fromLocal(source, zskid, gOperatorName, SubLib::GetServerDate().date(), fill);
+    });
 }
 
 bool BmccFrm::FillForCopies(int zskid)
 {
-    Connection conn;
-    if (!conn.open(gConnectionString)) {
-        fillFailed(TitleFormFiller::Result::Failed, conn.errorText(), zskid);
-        return false;
-    }
-    TitleFormFiller filler(conn);
-    TitleFormFill fill;
-    if (fillFailed(filler.forCopies(zskid, &fill), filler.errorText(), zskid))
-        return false;
-    applyFill(fill);
-    return true;
+    return fillFromDatabase(zskid, [zskid](TitleFormFiller &filler, TitleFormFill *fill) {
+        return filler.forCopies(zskid, fill);
+    });
 }
 
 bool BmccFrm::FillForVolume(int zskid)
 {
-    Connection conn;
-    if (!conn.open(gConnectionString)) {
-        fillFailed(TitleFormFiller::Result::Failed, conn.errorText(), zskid);
-        return false;
-    }
-    TitleFormFiller filler(conn);
-    TitleFormFill fill;
-    if (fillFailed(filler.forVolume(zskid, gOperatorName, &fill), filler.errorText(), zskid))
-        return false;
-    applyFill(fill);
-    return true;
+    return fillFromDatabase(zskid, [zskid](TitleFormFiller &filler, TitleFormFill *fill) {
+        return filler.forVolume(zskid, gOperatorName, fill);
+    });
 }
 
 void BmccFrm::handedOver(int focusField)

@@ -116,6 +116,10 @@ private:
     void gridMenu();
     void applyFill(const TitleFormFill &fill);
     bool fillFailed(TitleFormFiller::Result result, const QString &error, int zskid);
+    // Runs one database fill of the title `zskid` on a new connection and
+    // hands it over; false (after its message) when it did not fill.
+    using DatabaseFill = std::function<TitleFormFiller::Result(TitleFormFiller &, TitleFormFill *)>;
+    bool fillFromDatabase(int zskid, const DatabaseFill &read);
     void handedOver(int focusField);
     void setFormHeight(int twips);
     BMmangerfrm *titleForm() const;

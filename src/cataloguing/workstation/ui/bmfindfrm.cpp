@@ -2,10 +2,10 @@
 
 #include "cataloguing/workstation/titlefinder.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
+#include "cataloguing/workstation/ui/isbnentry.h"
 #include "cataloguing/workstation/ui/titlecard.h"
 #include "common/database.h"
 #include "common/globals.h"
-#include "common/isbn.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
 
@@ -149,15 +149,11 @@ void BMfindfrm::FindTitles()
             by = TitleFinder::By(i);
     }
     if (by == TitleFinder::By::Isbn) {
-        text = hyphenateISBN(text);
-        m_text->setText(text);
-        const QString check = checkISBN(text);
-        if (check != QLatin1String("yes")
-            && msgBox(check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo,
-                      MsgIcon::Information, kTitle, this) != MsgResult::Yes) {
+        if (!takeTypedIsbn(m_text, this)) {
             m_text->setFocus();
             return;
         }
+        text = m_text->text();
     }
     QList<FoundTitle> found;
     {

@@ -8,7 +8,7 @@ LoginProfile catDeskLoginProfile()
     LoginProfile p;
     p.objectName = QStringLiteral("BMLoginFrm");
     p.caption = QStringLiteral("Korvel 登录编目子系统");
-    p.right = LoginRight::Catalogue;
+    p.right = Right::Cataloguing;
     p.maxFailures = 3;
     p.noRightText = QStringLiteral("对不起，你没有使用“图书编目子系统”的权限。");
     p.noRightEndsProgram = true;

@@ -7,21 +7,17 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/aboutfrm.h"
-#include "common/ui/editpassfrm.h"
 #include "common/ui/fenleihelp.h"
-#include "common/ui/frmlook.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -33,34 +29,14 @@ const QString kTitleForm = QStringLiteral("BMmangerfrm");
 const QString kNone;
 } // namespace
 
-BmMainFrm::BmMainFrm(QWidget *parent) : QMainWindow(parent)
+BmMainFrm::BmMainFrm(QWidget *parent)
+    : WorkMainWindow(QStringLiteral("BmMainFrm"),
+                     QStringLiteral("Korvel图书馆管理集成系统V4.1-------------------图书编目子系统"), parent)
 {
-    setObjectName(QStringLiteral("BmMainFrm"));
-    setWindowTitle(QStringLiteral("Korvel图书馆管理集成系统V4.1-------------------图书编目子系统"));
-
-    m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName(QStringLiteral("MDIArea"));
-    m_mdi->setBackground(QColor(0, 128, 128));
-    setCentralWidget(m_mdi);
-
     buildMenus();
     buildToolbar();
     updateEntries();
-
-    // Load: the start-up picture behind every child, then the status bar.
-    FrmLook::showIn(m_mdi);
-    fillStatusBar();
-}
-
-QAction *BmMainFrm::addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,
-                            std::function<void()> handler)
-{
-    QAction *a = menu->addAction(text);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty())
-        a->setShortcut(QKeySequence(shortcut));
-    connect(a, &QAction::triggered, this, [handler] { if (handler) handler(); });
-    return a;
+    finishLoad(QStringLiteral("Panels_%1"));
 }
 
 void BmMainFrm::buildMenus()
@@ -144,9 +120,9 @@ void BmMainFrm::buildMenus()
             [this] { showPasswordDialog(); });
     m->addSeparator();
     addItem(m, QStringLiteral("打印机设置"), QStringLiteral("Ctrl+F1"), QStringLiteral("mnuPrinter"),
-            [this] { printerSetup(); });
+            [this] { showPrinterSetup(); });
     addItem(m, QStringLiteral("区域设置"), QStringLiteral("Ctrl+F2"), QStringLiteral("mnuRegion"),
-            [this] { regionalSettings(); });
+            [this] { showRegionalHint(); });
     m->addSeparator();
     addItem(m, QStringLiteral("关于系统(&H)"), kNone, QStringLiteral("mnuAbout"),
             [this] { AboutFrm::showModal(this); });
@@ -179,10 +155,7 @@ void BmMainFrm::addGap(int width)
 
 void BmMainFrm::buildToolbar()
 {
-    m_toolbar = addToolBar(QStringLiteral("Toolbar1"));
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setMovable(false);
+    m_toolbar = addMainToolBar();
 
     addGap(8);
     m_toolbar->addSeparator();
@@ -239,22 +212,6 @@ void BmMainFrm::updateEntries()
 QAction *BmMainFrm::action(const QString &objectName) const
 {
     return findChild<QAction *>(objectName);
-}
-
-void BmMainFrm::fillStatusBar()
-{
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(bar);
-        m_panels[i]->setObjectName(QStringLiteral("Panels_%1").arg(i + 1));
-        bar->addWidget(m_panels[i], 1);
-    }
-    m_panels[0]->setText(QStringLiteral("当前日期：")
-                         + SubLib::GetServerDate().toString(QStringLiteral("yyyy年MM月dd日hh时")));
-    m_panels[1]->setText(QStringLiteral("操作员：  ") + gOperatorName);
-    m_panels[2]->setText(QStringLiteral("当前数据库：") + gServerName + QStringLiteral("上的【") + gDatabaseName
-                         + QStringLiteral("】"));
 }
 
 void BmMainFrm::StartNewCataloguing()
@@ -339,13 +296,13 @@ void BmMainFrm::showChild(const QString &form)
         if (!w)
             return;
         w->setAttribute(Qt::WA_DeleteOnClose);
-        sub = m_mdi->addSubWindow(w);
+        sub = mdiArea()->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->showMaximized();
     } else {
         sub->show();
     }
-    m_mdi->setActiveSubWindow(sub);
+    mdiArea()->setActiveSubWindow(sub);
 }
 
 void BmMainFrm::showWindow(const QString &form, bool owned)
@@ -378,27 +335,10 @@ void BmMainFrm::showClassViewer()
     win->activateWindow();
 }
 
-void BmMainFrm::showPasswordDialog()
-{
-    EditPassFrm dlg(this);
-    ui().execDialog(&dlg);
-}
-
-void BmMainFrm::printerSetup()
-{
-    ui().pageSetupDialog(this, &programPrinter());
-}
-
-void BmMainFrm::regionalSettings()
-{
-    msgBox(QStringLiteral("请选择日期标签，将【短日期样式】修改为【yyyy-MM-dd】"), MsgButtons::Ok,
-           MsgIcon::Information, kPrompt, this);
-}
-
 void BmMainFrm::closeEvent(QCloseEvent *event)
 {
     if (msgBox(QStringLiteral("确定要退出编目子系统吗？（Y/N）"), MsgButtons::YesNo, MsgIcon::Critical,
-               QStringLiteral("退出"), this)
+               QStringLiteral("退出"), this, MsgDefault::Second)
         != MsgResult::Yes) {
         event->ignore();
         return;

@@ -1,17 +1,14 @@
 #pragma once
 #include "common/ui/queryfrm.h"
+#include "common/ui/workmainwindow.h"
 
 #include <QHash>
-#include <QMainWindow>
 #include <QPointer>
 #include <QStyle>
 #include <functional>
 
 class QAction;
-class QLabel;
-class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
 class QToolBar;
 
 namespace korvel {
@@ -22,7 +19,7 @@ namespace korvel {
 // date, operator, database) filled once when it opens. Entries whose form
 // is not registered (see catforms.h) are disabled. Closing asks first;
 // Yes ends the program (programEndRequested).
-class BmMainFrm : public QMainWindow, public QueryTarget {
+class BmMainFrm : public WorkMainWindow, public QueryTarget {
     Q_OBJECT
 public:
     explicit BmMainFrm(QWidget *parent = nullptr);
@@ -39,7 +36,6 @@ public:
     // Enables each entry whose form is there; run by the constructor.
     void updateEntries();
 
-    QMdiArea *mdiArea() const { return m_mdi; }
     // The menu item or toolbar button of an objectName ("mnuZjTj", "Xsbm" …).
     QAction *action(const QString &objectName) const;
     // True once the closing question was answered Yes.
@@ -55,27 +51,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QAction *addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,
-                     std::function<void()> handler);
     QAction *addButton(const QString &text, const QString &key, QStyle::StandardPixmap icon, bool tip,
                        std::function<void()> handler);
     void addGap(int width);
     void buildMenus();
     void buildToolbar();
-    void fillStatusBar();
 
     // Opening the registered forms, one instance each.
     void showModal(const QString &form, int arg = 0);
     void showChild(const QString &form);
     void showWindow(const QString &form, bool owned);
     void showClassViewer();
-    void showPasswordDialog();
-    void printerSetup();
-    void regionalSettings();
 
-    QMdiArea *m_mdi;
     QToolBar *m_toolbar;
-    QLabel *m_panels[3];
     QHash<QString, QPointer<QMdiSubWindow>> m_children;
     QHash<QString, QPointer<QWidget>> m_windows;
     // Entries and the form each needs ("" for none).

@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHash>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -420,6 +421,7 @@ void BMmangerfrm::closeEvent(QCloseEvent *event)
     nowZSKID = 0;
     doStatus.clear();
     cgkIDs = 0;
+    loadedCopies.clear();
     event->accept();
 }
 
@@ -800,6 +802,7 @@ void BMmangerfrm::cmdMove(int index)
     grid_Width();
     conn.close();
     doStatus = QStringLiteral("L");
+    loadedCopies.clear();
     if (!copiesRead)
         showError(catalogue.errorText());
 }
@@ -852,6 +855,10 @@ void BMmangerfrm::editTitle()
 {
     doStatus = QStringLiteral("E");
     iOldRows = m_grid->rowCount();
+    loadedCopies.clear();
+    QStringList barcodes;
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        barcodes << cellText(m_grid, row, kBarcodeColumn).trimmed();
     Connection conn;
     if (!conn.open(gConnectionString)) {
         doStatus = QStringLiteral("L");
@@ -859,16 +866,19 @@ void BMmangerfrm::editTitle()
         return;
     }
     TitleCatalogue catalogue(conn);
-    for (int row = 0; row < m_grid->rowCount(); ++row) {
-        QString copyId;
-        if (!catalogue.copyIdOf(cellText(m_grid, row, kBarcodeColumn), &copyId)) {
-            doStatus = QStringLiteral("L");
-            showError(catalogue.errorText());
-            return;
-        }
-        setCellText(m_grid, row, kCopyIdColumn, copyId);
+    QHash<QString, QString> copyIds;
+    if (!catalogue.copyIdsOf(barcodes, &copyIds)) {
+        doStatus = QStringLiteral("L");
+        showError(catalogue.errorText());
+        return;
     }
     conn.close();
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        setCellText(m_grid, row, kCopyIdColumn, copyIds.value(barcodes.at(row)));
+        const CopyRow copy = copyAt(row);
+        if (!copy.copyId.isEmpty())
+            loadedCopies << copy;
+    }
     setCallNumberEditable(true);
     m_text2->setReadOnly(false);
     showCopyPanel(true);
@@ -881,7 +891,8 @@ void BMmangerfrm::deleteTitle()
     const QString question = QStringLiteral("控制号：  %1\n\r书  名：<<%2>>\n\r是否确定删除该书册所有资料？")
                                  .arg(nowZSKID)
                                  .arg(m_txt[2]->text());
-    if (msgBox(question, MsgButtons::YesNo, MsgIcon::Warning, kTitle, this) != MsgResult::Yes)
+    if (msgBox(question, MsgButtons::YesNo, MsgIcon::Warning, kTitle, this, MsgDefault::Second)
+        != MsgResult::Yes)
         return;
     Connection conn;
     if (!conn.open(gConnectionString)) {
@@ -1074,6 +1085,7 @@ void BMmangerfrm::cancelEdit()
     m_clist->hide();
     m_glist->hide();
     doStatus = QStringLiteral("L");
+    loadedCopies.clear();
     if (nowZSKID != 0) {
         iFindZskid = nowZSKID;
         nowZSKID = -1;

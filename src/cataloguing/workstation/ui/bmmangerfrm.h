@@ -47,6 +47,10 @@ public:
     int iFindZskid = 0; // the title that load request 4 shows
     int cgkIDs = 0;     // the accepted order being catalogued
     int iOldRows = 0;   // copy rows when 修改 was pressed (stored copies come first)
+    // The stored copies as 修改 loaded them (those with a copy id), so that
+    // the edit save tells the cataloguer's changes of a copy's state from
+    // the loan desk's. Filled by editTitle(); empty outside mode "E".
+    QList<CopyRow> loadedCopies;
 
     // ---- Behaviour that later parts of the workstation supply ---------
     // The form calls these when set and does nothing in their place

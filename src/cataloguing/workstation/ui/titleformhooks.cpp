@@ -7,15 +7,14 @@
 #include "cataloguing/workstation/titlesave.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/cgbmfrm.h"
+#include "cataloguing/workstation/ui/isbnentry.h"
 #include "common/database.h"
 #include "common/globals.h"
-#include "common/isbn.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -28,7 +27,6 @@ namespace korvel {
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
-const char *const kLoadedCopies = "korvelLoadedCopies";
 
 QByteArray enteredKey(int index)
 {
@@ -78,35 +76,11 @@ void showProblem(BMmangerfrm &f, const QString &message, EntryProblem::Icon icon
 void backToList(BMmangerfrm &f)
 {
     f.doStatus = QStringLiteral("L");
+    f.loadedCopies.clear();
     f.cList()->hide();
     f.gList()->hide();
     f.showCopyPanel(false);
 }
-
-// Snapshots the copy grid when 修改 is pressed, so that the edit save can
-// tell the cataloguer's changes of a copy's state from the loan desk's.
-class EditWatcher : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto *form = qobject_cast<BMmangerfrm *>(watched); form && !form->property("korvelWatched").toBool()) {
-                form->setProperty("korvelWatched", true);
-                QObject::connect(form->Command1(1), &QPushButton::clicked, form, [form] {
-                    QVariantMap loaded;
-                    for (int row = 0; row < form->Grid1()->rowCount(); ++row) {
-                        const CopyRow c = form->copyAt(row);
-                        if (!c.copyId.trimmed().isEmpty())
-                            loaded.insert(c.copyId.trimmed(), QStringList{c.lendable, c.status});
-                    }
-                    form->setProperty(kLoadedCopies, loaded);
-                });
-            }
-        }
-        return false;
-    }
-};
 
 QString formatMoney(const QVariant &v)
 {
@@ -131,15 +105,8 @@ TitleEntry titleEntryOf(const BMmangerfrm &f)
     e.mark = f.markValue();
     for (int row = 0; row < f.Grid1()->rowCount(); ++row)
         e.copies << f.copyAt(row);
-    const QVariantMap loaded = f.property(kLoadedCopies).toMap();
-    for (auto it = loaded.begin(); it != loaded.end(); ++it) {
-        const QStringList state = it.value().toStringList();
-        CopyRow c;
-        c.copyId = it.key();
-        c.lendable = state.value(0);
-        c.status = state.value(1);
-        e.loadedCopies.insert(it.key(), c);
-    }
+    for (const CopyRow &c : f.loadedCopies)
+        e.loadedCopies.insert(c.copyId.trimmed(), c);
     return e;
 }
 
@@ -170,19 +137,18 @@ void saveTitleForm(BMmangerfrm &f)
     authorNumber->setText(authorNumber->text().toUpper());
 
     const QString mode = f.doStatus.toUpper();
-    static const QStringList numbered{QStringLiteral("E"), QStringLiteral("C"), QStringLiteral("N"),
-                                      QStringLiteral("GN"), QStringLiteral("GC")};
-    if (!numbered.contains(mode) && mode != QLatin1String("W"))
+    if (!TitleSave::hasSave(mode))
         return;
     QLineEdit *bookNumber = f.txtZSK(TitleEntry::BookNumber);
-    if (numbered.contains(mode) && bookNumber->text().trimmed().isEmpty())
+    if (TitleSave::drawsBookNumber(mode) && bookNumber->text().trimmed().isEmpty())
         bookNumber->setText(
             QString::number(f.GetZch(f.txtZSK(TitleEntry::ClassCode)->text().trimmed())));
 
     entry = titleEntryOf(f);
     TitleSave saver(gConnectionString, gOperatorName);
     const TitleSave::Result r = saver.save(entry, [&f](const QString &question) {
-        return msgBox(question, MsgButtons::YesNo, MsgIcon::Information, kTitle, &f) == MsgResult::Yes;
+        return msgBox(question, MsgButtons::YesNo, MsgIcon::Information, kTitle, &f, MsgDefault::Second)
+               == MsgResult::Yes;
     });
     switch (r.outcome) {
     case TitleSave::Result::Outcome::Saved:
@@ -200,7 +166,6 @@ void saveTitleForm(BMmangerfrm &f)
             bookNumber->setText(QString::number(r.bookNumber));
             f.txtZSK(TitleEntry::CopyCount)->setText(QString::number(f.Grid1()->rowCount()));
         }
-        f.setProperty(kLoadedCopies, QVariant());
         backToList(f);
         break;
     case TitleSave::Result::Outcome::Cancelled:
@@ -325,7 +290,8 @@ void titleFieldLeft(BMmangerfrm &f, int index)
                            f.txtZSK(TitleEntry::ControlNumber)->text().trimmed().toInt(), 1);
         conn.close();
         if (q && *q != BookNumberCheck::Question::None
-            && msgBox(BookNumberCheck::questionText(*q), MsgButtons::YesNo, MsgIcon::Information, kTitle, &f)
+            && msgBox(BookNumberCheck::questionText(*q), MsgButtons::YesNo, MsgIcon::Information, kTitle, &f,
+                      MsgDefault::Second)
                    != MsgResult::Yes)
             focusLater(edit);
         return;
@@ -346,16 +312,11 @@ void titleFieldLeft(BMmangerfrm &f, int index)
         // A stored title's ISBN walked through unchanged is left alone.
         if (text.isEmpty() || (text == entered && isStoredTitle(f)))
             return;
-        const QString isbn = hyphenateISBN(text);
-        edit->setText(isbn);
-        const QString check = checkISBN(isbn);
-        if (check != QLatin1String("yes")
-            && msgBox(check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo,
-                      MsgIcon::Information, kTitle, &f)
-                   != MsgResult::Yes) {
+        if (!takeTypedIsbn(edit, &f)) {
             focusLater(edit);
             return;
         }
+        const QString isbn = edit->text();
         Connection conn;
         if (!conn.open(gConnectionString))
             return;
@@ -458,18 +419,8 @@ void loadTitleFormFromOrder(BMmangerfrm &f)
     }
     f.txtZSK(TitleEntry::Cataloguer)->setText(gOperatorName);
     f.txtZSK(TitleEntry::CatalogueDate)->setText(SubLib::GetServerDate().date().toString(QStringLiteral("yyyy-MM-dd")));
-    const int count = qMax(0, int(qRound(f.txtZSK(TitleEntry::CopyCount)->text().toDouble())));
-    const QString price = numbertext::money(f.txtZSK(TitleEntry::Price)->text())
-                              ? numbertext::moneyText(*numbertext::money(f.txtZSK(TitleEntry::Price)->text()))
-                              : QStringLiteral("0.00");
-    QList<CopyRow> rows;
-    for (int i = 0; i < count; ++i) {
-        CopyRow c;
-        c.price = price;
-        c.lendable = QStringLiteral("是");
-        c.status = QStringLiteral("库本");
-        rows << c;
-    }
+    const QList<CopyRow> rows = OrderLoad::orderedCopies(order);
+    const int count = int(rows.size());
     f.setCopies(rows);
     if (count == 0)
         f.Grid1()->setRowCount(0);
@@ -489,11 +440,6 @@ void installTitleFormHooks()
     hooks.fieldLeft = titleFieldLeft;
     hooks.loadFromOrder = loadTitleFormFromOrder;
     BMmangerfrm::setHooks(hooks);
-    static EditWatcher *watcher = nullptr;
-    if (!watcher && qApp) {
-        watcher = new EditWatcher(qApp);
-        qApp->installEventFilter(watcher);
-    }
 }
 
 } // namespace korvel

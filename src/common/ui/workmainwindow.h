@@ -1,0 +1,65 @@
+#pragma once
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+namespace korvel {
+
+// What the work programs' main windows have in common: the multiple-document
+// area with the start-up picture behind its children, the status bar with
+// the server date, the operator and the database, the toolbar along the top,
+// and the commands every program offers (change password, printer setup,
+// the regional-settings hint). Each program builds its own menus and buttons.
+class WorkMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The multiple-document area "MDIArea" (owned by the window).
+    QMdiArea *mdiArea() const { return m_mdi; }
+
+    // Status-bar panel n (1 to 3); null before finishLoad or for another n.
+    QLabel *statusPanel(int n) const;
+
+    // Fills the three panels anew: "当前日期：" with the server date read now,
+    // "操作员：  " with gOperatorName, "当前数据库：…上的【…】" with gServerName
+    // and gDatabaseName. Does nothing before finishLoad.
+    void refreshStatusBar();
+
+protected:
+    // Names and captions the window and puts the multiple-document area in
+    // its middle.
+    WorkMainWindow(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
+
+    // The last step of building the window, once its menus and toolbar are
+    // there: the start-up picture goes behind every child, then the status
+    // bar "StatusBar1" gets its three panels, named panelName with %1 = 1..3,
+    // and fills them.
+    void finishLoad(const QString &panelName);
+
+    // Adds a menu item with its objectName and shortcut (none when empty);
+    // triggering it runs handler when there is one. The menu owns the item.
+    QAction *addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,
+                     std::function<void()> handler);
+
+    // Adds the toolbar "Toolbar1": fixed along the top, text under the icons.
+    // The window owns it.
+    QToolBar *addMainToolBar();
+
+    // The change-password dialog, modal.
+    void showPasswordDialog();
+    // The printer's page setup for the program's printer.
+    void showPrinterSetup();
+    // Dates are always read and written as yyyy-MM-dd, so there is no
+    // regional setting to open; the command shows the hint.
+    void showRegionalHint();
+
+private:
+    QMdiArea *m_mdi;
+    QLabel *m_panels[3] = {};
+};
+
+} // namespace korvel
