@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         connect();
         exec(QStringLiteral("INSERT INTO czk (bookplace) VALUES ('三楼书库'), ('二楼书库')"));
         exec(QStringLiteral("INSERT INTO dzlx (readerclass) VALUES ('学生')"));

@@ -47,6 +47,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         connect();   // the schema with the built-in user
         setProgram(QStringLiteral("AdminDesk"), QStringLiteral("系统设置子系统"));
     }

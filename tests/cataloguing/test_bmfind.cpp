@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         const char *rows[][5] = {
             {"1", "Dubliners", "James Joyce", "", "7-5327-1234-5"},
             {"2", "The Country Girls", "Edna O'Brien", "Penguin 现代", "7-302-02368-9"},

@@ -55,6 +55,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         catforms::clear();
         gOperatorName = QStringLiteral("cat");
     }

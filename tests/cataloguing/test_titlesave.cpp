@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         gOperatorName = QStringLiteral("cat1");
     }
     TitleSave saver() const { return TitleSave(m_setting, QStringLiteral("cat1")); }

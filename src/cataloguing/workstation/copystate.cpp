@@ -28,22 +28,37 @@ bool CopyState::busyBarcodes(Connection &conn, const QStringList &barcodes, QStr
                              QString *error)
 {
     busy->clear();
+    QStringList wanted;
     for (const QString &raw : barcodes) {
         const QString barcode = raw.trimmed();
-        if (barcode.isEmpty() || busy->contains(barcode))
-            continue;
-        const QVariant n = conn.scalar(
-            QStringLiteral("SELECT (SELECT COUNT(*) FROM jhsk WHERE barcode = ?)"
-                           " + (SELECT COUNT(*) FROM yyk WHERE barcode = ?)"),
-            {barcode, barcode});
-        if (!n.isValid()) {
-            if (error)
-                *error = conn.errorText();
-            return false;
-        }
-        if (n.toInt() > 0)
-            *busy << barcode;
+        if (!barcode.isEmpty() && !wanted.contains(barcode))
+            wanted << barcode;
     }
+    if (wanted.isEmpty())
+        return true;
+    // One statement for all barcodes: those on loan or held for a reservation.
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < wanted.size(); ++i)
+        marks += QStringLiteral(",?");
+    QVariantList values;
+    for (const QString &b : wanted)
+        values << b;
+    values += values;
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT barcode FROM jhsk WHERE barcode IN (%1)"
+                                  " UNION SELECT barcode FROM yyk WHERE barcode IN (%1)")
+                       .arg(marks),
+                   values, &q)) {
+        if (error)
+            *error = conn.errorText();
+        return false;
+    }
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    for (const QString &b : wanted) // in the order asked
+        if (found.contains(b))
+            *busy << b;
     return true;
 }
 
