@@ -2,13 +2,25 @@
 
 namespace korvel {
 
+namespace {
+// An item of the given kind at its place on the band.
+ReportItem placed(ReportItem::Kind kind, int left, int top, int width, int height)
+{
+    ReportItem it;
+    it.kind = kind;
+    it.left = left;
+    it.top = top;
+    it.width = width;
+    it.height = height;
+    return it;
+}
+} // namespace
+
 ReportBand &ReportBand::label(const QString &text, int left, int top, int width, int height,
                               Qt::Alignment align)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Label;
+    ReportItem it = placed(ReportItem::Kind::Label, left, top, width, height);
     it.text = text;
-    it.left = left; it.top = top; it.width = width; it.height = height;
     it.alignment = align;
     items.append(it);
     return *this;
@@ -17,11 +29,9 @@ ReportBand &ReportBand::label(const QString &text, int left, int top, int width,
 ReportBand &ReportBand::field(const QString &name, int left, int top, int width, int height,
                               const QString &format, Qt::Alignment align)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Field;
+    ReportItem it = placed(ReportItem::Kind::Field, left, top, width, height);
     it.field = name;
     it.format = format;
-    it.left = left; it.top = top; it.width = width; it.height = height;
     it.alignment = align;
     items.append(it);
     return *this;
@@ -30,12 +40,10 @@ ReportBand &ReportBand::field(const QString &name, int left, int top, int width,
 ReportBand &ReportBand::function(Aggregate fn, const QString &name, int left, int top, int width,
                                  int height, const QString &format, Qt::Alignment align)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Function;
+    ReportItem it = placed(ReportItem::Kind::Function, left, top, width, height);
     it.aggregate = fn;
     it.field = name;
     it.format = format;
-    it.left = left; it.top = top; it.width = width; it.height = height;
     it.alignment = align;
     items.append(it);
     return *this;
@@ -43,9 +51,7 @@ ReportBand &ReportBand::function(Aggregate fn, const QString &name, int left, in
 
 ReportBand &ReportBand::line(int left, int top, int width, int height, int penTwips)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Line;
-    it.left = left; it.top = top; it.width = width; it.height = height;
+    ReportItem it = placed(ReportItem::Kind::Line, left, top, width, height);
     it.lineWidth = penTwips;
     items.append(it);
     return *this;
@@ -53,9 +59,7 @@ ReportBand &ReportBand::line(int left, int top, int width, int height, int penTw
 
 ReportBand &ReportBand::box(int left, int top, int width, int height, int penTwips)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Box;
-    it.left = left; it.top = top; it.width = width; it.height = height;
+    ReportItem it = placed(ReportItem::Kind::Box, left, top, width, height);
     it.lineWidth = penTwips;
     items.append(it);
     return *this;
