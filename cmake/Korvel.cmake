@@ -43,6 +43,12 @@ function(korvel_program exe)
   target_link_libraries(${exe} PRIVATE ${K_LIBS})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   install(TARGETS ${exe} RUNTIME DESTINATION bin)
+  # `korvel_programs` builds the programs alone (scripts/start.sh), without
+  # the tests and benchmarks.
+  if(NOT TARGET korvel_programs)
+    add_custom_target(korvel_programs)
+  endif()
+  add_dependencies(korvel_programs ${exe})
 endfunction()
 
 # korvel_tests(<name> DIR <dir> LIBS ...): one GoogleTest executable made of

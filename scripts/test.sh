@@ -4,6 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_BUILD_DIR:-$root/build}
+"$root/scripts/check-sources.sh"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 
