@@ -1,4 +1,5 @@
 #include "cataloguing/workstation/booknumbers.h"
+#include "cataloguing/workstation/titleentry.h"
 #include "common/database.h"
 #include "support/dbtest.h"
 
@@ -66,6 +67,35 @@ TEST_P(BookNumbersTest, FindsGapsAndNextNumbersPerClass)
     bool ok = false;
     EXPECT_EQ(n.next(QStringLiteral("I247"), &ok), 10);
     EXPECT_TRUE(ok);
+}
+
+TEST_P(BookNumbersTest, NoProposalPassesTheLargestNumberTheFieldTakes)
+{
+    const int top = BookNumbers::kHighest;
+    struct Case { const char *what; QList<int> numbers; std::optional<int> counter; int next; };
+    const Case cases[] = {
+        {"a stray top number", {1, 2, 4, top}, top, 3},
+        {"a stray top number, no counter", {1, 2, 4, top}, std::nullopt, 3},
+        {"a counter at the top, no title there", {1, 2}, top, 3},
+        {"a counter past the top", {1, 2}, 2000000000, 3},
+        {"the top itself", {1, top - 1}, top - 1, top},
+    };
+    int id = 0;
+    int klass = 0;
+    Connection c = connect();
+    BookNumbers n(c);
+    for (const Case &k : cases) {
+        const QString cls = QStringLiteral("K%1").arg(++klass);
+        for (int number : k.numbers)
+            title(++id, cls, number);
+        if (k.counter)
+            exec(QStringLiteral("INSERT INTO zchaotable (ZTFLhao, maxzchao) VALUES (?, ?)"), {cls, *k.counter});
+        bool ok = false;
+        const int next = n.next(cls, &ok);
+        EXPECT_TRUE(ok) << k.what;
+        EXPECT_EQ(next, k.next) << k.what;
+        EXPECT_EQ(numbertext::wholeNumber(QString::number(next)), next) << k.what;
+    }
 }
 
 KORVEL_DB_TESTS(BookNumbersTest);

@@ -307,6 +307,45 @@ TEST_P(TitleFormHooksTest, EditSavesTheCataloguersCopyStateAndKeepsTheDesks)
     EXPECT_TRUE(f->loadedCopies.isEmpty());
 }
 
+TEST_P(TitleFormHooksTest, RoadOfCopiesTakesTheLocationShown)
+{
+    exec(QStringLiteral("INSERT INTO czk (bookplace) VALUES ('书库'), ('阅览室')"));
+    exec(QStringLiteral("INSERT INTO zsk (zskid, cataman, bookname, classcode, zch, catatime, bookcount)"
+                        " VALUES (7, '张三', '红楼梦', 'I242', 12, '2023-05-06', 1)"));
+    exec(QStringLiteral("INSERT INTO sck (zskid, barcode, price, bookplace, bookstatus) VALUES (7, 'V1', 25, '书库', '库本')"));
+    registerPreCataloguingSearch();
+    fakeUi().dialogHandlers[QStringLiteral("BmccFrm")] = [](QDialog *d) {
+        auto *search = static_cast<BmccFrm *>(d);
+        search->Option1(1)->setChecked(true);
+        search->Text1()->setText(QStringLiteral("红楼梦"));
+        search->Command1(0)->click();
+        search->Command1(3)->click(); // 复本
+        return search->result();
+    };
+    BMmangerfrm *f = open();
+    ASSERT_EQ(f->nowZSKID, 7);
+    // The location box still shows the location the cataloguer chose last.
+    f->Combo2(3)->setCurrentText(QStringLiteral("阅览室"));
+    f->Command1(0)->click(); // 编目
+    ASSERT_EQ(f->doStatus, QStringLiteral("C")) << fakeUi().lastText().toStdString();
+    QTableWidget *g = f->Grid1();
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(cell(g, 0, 4), QStringLiteral("阅览室"));
+    f->addCopy();
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(cell(g, 1, 4), QStringLiteral("阅览室"));
+    setCell(g, 0, 1, QStringLiteral("V2"));
+    setCell(g, 1, 1, QStringLiteral("V3"));
+    setCell(g, 0, 3, QStringLiteral("25.00"));
+    setCell(g, 1, 3, QStringLiteral("25.00"));
+    fakeUi().reset();
+    f->Command2(3)->click();
+    ASSERT_EQ(f->doStatus, QStringLiteral("L")) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE zskid = 7 AND bookplace = ? AND borrowstatus = 1"),
+                     {QStringLiteral("阅览室")}).toInt(),
+              2);
+}
+
 TEST_P(TitleFormHooksTest, RoadOfAFurtherVolume)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, cataman, bookname, classcode, zch, author, authorcode, catatime,"

@@ -1,14 +1,19 @@
 // The four saves of a title: what they write, what a refusal leaves, the
 // book-number counter and the title-id counter under two savers.
 #include "cataloguing/workstation/booknumbers.h"
+#include "cataloguing/workstation/distinguishingmark.h"
+#include "cataloguing/workstation/titlecatalogue.h"
 #include "cataloguing/workstation/orderload.h"
 #include "cataloguing/workstation/titlesave.h"
 #include "common/globals.h"
 
 #include "support/dbtest.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
+#include <atomic>
+#include <vector>
 
 using namespace korvel;
 using namespace korvel::test;
@@ -149,6 +154,35 @@ TEST_P(TitleSaveTest, BookNumbersOfNewTitles)
     EXPECT_EQ(counter(QStringLiteral("H31")), 9);
 }
 
+TEST_P(TitleSaveTest, ATopBookNumberNeverBlocksItsClass)
+{
+    storeTitle(1, QStringLiteral("TP3"), 1, {"U1"});
+    storeTitle(2, QStringLiteral("TP3"), 2, {"U2"});
+    setCounter(QStringLiteral("TP3"), 2);
+    exec(QStringLiteral("UPDATE global SET code = '3' WHERE type = 'zskid'"));
+    // The largest number the field takes, confirmed by the cataloguer.
+    TitleSave::Result r = saver().save(newTitle(QStringLiteral("TP3"), QStringLiteral("999999999"), {"U9"}));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(counter(QStringLiteral("TP3")), BookNumbers::kHighest);
+
+    Connection conn = connect();
+    BookNumbers numbers(conn);
+    EXPECT_EQ(numbers.next(QStringLiteral("TP3")), 3);
+    // A number in use gives way to a free one, not to the highest + 1.
+    r = saver().save(newTitle(QStringLiteral("TP3"), QStringLiteral("2"), {"U3"}));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.bookNumber, 3);
+    EXPECT_EQ(counter(QStringLiteral("TP3")), BookNumbers::kHighest);
+    const int proposal = numbers.next(QStringLiteral("TP3"));
+    EXPECT_EQ(proposal, 4);
+    TitleEntry next = newTitle(QStringLiteral("TP3"), QString::number(proposal), {"U4"});
+    EXPECT_FALSE(FieldChecks::validateTitle(&next));
+    r = saver().save(next);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.bookNumber, 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(zch) FROM zsk")).toInt(), BookNumbers::kHighest);
+}
+
 TEST_P(TitleSaveTest, StrictNumbersAreRefusedBeforeAnyStatement)
 {
     TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("5'; DROP TABLE zsk;--"), {"F1"});
@@ -265,36 +299,128 @@ TEST_P(TitleSaveTest, EditAboveClassMaximumAsksAndRaisesCounter)
     EXPECT_EQ(counter(QStringLiteral("TP3")), 70);
 }
 
-TEST_P(TitleSaveTest, EditQuestionsForNumbersInUse)
+TEST_P(TitleSaveTest, BookNumberQuestionsWhileTypingAndOnTheEditSave)
 {
-    storeTitle(1, QStringLiteral("TP3"), 57, {"K1"});
-    storeTitle(2, QStringLiteral("TP3"), 30, {"K2"});
-    storeTitle(3, QStringLiteral("TP3"), 12, {"K3"});
-    storeTitle(4, QStringLiteral("I2"), 12, {"K4"});
-    struct Case { int title; const char *klass; const char *number; bool asks; };
+    storeTitle(1, QStringLiteral("TP3"), 57, {});
+    storeTitle(2, QStringLiteral("TP3"), 30, {});
+    storeTitle(3, QStringLiteral("TP3"), 12, {});
+    storeTitle(4, QStringLiteral("I2"), 12, {});
+    setCounter(QStringLiteral("TP3"), 70); // the questions go by the titles, not the counter
+    using Q = BookNumberCheck::Question;
+    struct Case { const char *what; int slack; int title; const char *klass; int number; Q question; };
     const Case cases[] = {
-        {2, "TP3", "30", false},  // kept as stored
-        {2, "TP3", "57", true},   // the highest, held by another title
-        {2, "TP3", "12", true},   // another title's number
-        {2, "TP3", "13", false},  // free
-        {4, "TP3", "12", true},   // class changed onto a pair in use
-        {4, "I2", "12", false},
+        // Leaving the book-number field (slack 1).
+        {"the next after the highest", 1, 2, "TP3", 58, Q::None},
+        {"the highest, another title's", 1, 2, "TP3", 57, Q::None},
+        {"above the next", 1, 2, "TP3", 59, Q::AboveHighest},
+        {"the title's own number", 1, 2, "TP3", 30, Q::None},
+        {"another title's number", 1, 2, "TP3", 12, Q::InUse},
+        {"a free number below", 1, 2, "TP3", 13, Q::None},
+        {"a title not stored", 1, 0, "TP3", 12, Q::None},
+        // The edit save (slack 0).
+        {"above the highest", 0, 2, "TP3", 58, Q::AboveHighest},
+        {"above the highest, below the counter", 0, 2, "TP3", 60, Q::AboveHighest},
+        {"the highest, another title's", 0, 2, "TP3", 57, Q::None},
+        {"the highest, the title's own", 0, 1, "TP3", 57, Q::None},
+        {"the title's own number", 0, 2, "TP3", 30, Q::None},
+        {"another title's number", 0, 2, "TP3", 12, Q::InUse},
+        {"class changed, number kept", 0, 4, "TP3", 12, Q::None},
+        {"a class without titles", 0, 2, "Z9", 5, Q::None},
     };
+    Connection conn = connect();
     for (const Case &c : cases) {
-        TitleEntry e = newTitle(QString::fromLatin1(c.klass), QString::fromLatin1(c.number), {});
-        e.mode = QStringLiteral("E");
-        e.titleId = c.title;
-        e.fields[TitleEntry::CopyCount] = QStringLiteral("1");
-        QStringList asked;
-        const TitleSave::Result r = saver().save(e, [&](const QString &q) { asked << q; return false; });
-        EXPECT_EQ(!asked.isEmpty(), c.asks) << c.title << " " << c.klass << " " << c.number;
-        if (c.asks) {
-            EXPECT_TRUE(asked[0].startsWith(QStringLiteral("此种次号在系统中已经存在！")));
-            EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::Cancelled);
-        } else {
-            EXPECT_TRUE(r.saved()) << r.message.toStdString();
-        }
+        BookNumberCheck check;
+        const std::optional<Q> q = check.evaluate(conn, QString::fromLatin1(c.klass), c.number, c.title, c.slack);
+        ASSERT_TRUE(q) << c.what << ": " << check.errorText().toStdString();
+        EXPECT_EQ(*q, c.question) << c.what << " (slack " << c.slack << ")";
     }
+
+    // The edit save asks them: No writes nothing; Yes shares the number and
+    // leaves the counter.
+    TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("12"), {});
+    e.mode = QStringLiteral("E");
+    e.titleId = 2;
+    e.fields[TitleEntry::CopyCount] = QStringLiteral("1");
+    QStringList asked;
+    TitleSave::Result r = saver().save(e, [&](const QString &q) { asked << q; return false; });
+    EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::Cancelled);
+    EXPECT_EQ(r.field, TitleEntry::BookNumber);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("此种次号在系统中已经存在！")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = 2")).toInt(), 30);
+    r = saver().save(e, [&](const QString &q) { asked << q; return true; });
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT zch FROM zsk WHERE zskid = 2")).toInt(), 12);
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 70);
+    e.fields[TitleEntry::BookNumber] = QStringLiteral("57");
+    asked.clear();
+    r = saver().save(e, [&](const QString &q) { asked << q; return false; });
+    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_P(TitleSaveTest, LendableCopiesAreStoredLendableOnEverySave)
+{
+    storeTitle(1, QStringLiteral("TP3"), 1, {"S1", "S2"});
+    exec(QStringLiteral("UPDATE sck SET borrowstatus = 0, bookstatus = '典藏' WHERE barcode = 'S1'"));
+    exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname, status) VALUES (11, '新书', 1), (12, '旧书', 1)"));
+    exec(QStringLiteral("UPDATE global SET code = '10' WHERE type = 'zskid'"));
+    auto lendable = [this](const QString &barcode) {
+        return scalar(QStringLiteral("SELECT borrowstatus FROM sck WHERE barcode = ?"), {barcode}).toInt();
+    };
+    struct Case { const char *mode; int title; int order; };
+    const Case cases[] = {{"N", 0, 0}, {"GN", 0, 11}, {"C", 1, 0}, {"GC", 1, 12}, {"W", 0, 0}};
+    for (const Case &c : cases) {
+        const QString mode = QString::fromLatin1(c.mode);
+        TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("1"), {mode + "-Y", mode + "-N"});
+        e.mode = mode;
+        e.titleId = c.title;
+        e.orderId = c.order;
+        e.copies[1].lendable = QStringLiteral("否");
+        e.copies[1].status = QStringLiteral("典藏");
+        const TitleSave::Result r = saver().save(e);
+        ASSERT_TRUE(r.saved()) << c.mode << ": " << r.message.toStdString();
+        EXPECT_EQ(lendable(mode + "-Y"), 1) << c.mode;
+        EXPECT_EQ(lendable(mode + "-N"), 0) << c.mode;
+    }
+
+    // The edit: stored copies turned either way, and a row added.
+    TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("1"), {"S1", "S2", "E-Y"});
+    e.mode = QStringLiteral("E");
+    e.titleId = 1;
+    e.oldRows = 2;
+    for (int i = 0; i < 2; ++i) {
+        CopyRow &row = e.copies[i];
+        row.copyId = scalar(QStringLiteral("SELECT sckid FROM sck WHERE barcode = ?"), {row.barcode}).toString();
+        CopyRow loaded = row;
+        loaded.lendable = i == 0 ? QStringLiteral("否") : QStringLiteral("是");
+        loaded.status = i == 0 ? QStringLiteral("典藏") : QStringLiteral("库本");
+        e.loadedCopies.insert(row.copyId, loaded);
+    }
+    e.copies[1].lendable = QStringLiteral("否");
+    e.copies[1].status = QStringLiteral("典藏");
+    const TitleSave::Result r = saver().save(e, [](const QString &) { return true; });
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(lendable(QStringLiteral("S1")), 1);
+    EXPECT_EQ(lendable(QStringLiteral("S2")), 0);
+    EXPECT_EQ(lendable(QStringLiteral("E-Y")), 1);
+}
+
+TEST_P(TitleSaveTest, EditStoresEmptyTextsAsEmptyNotNull)
+{
+    storeTitle(1, QStringLiteral("TP3"), 5, {"T1"});
+    exec(QStringLiteral("UPDATE zsk SET fzqfh = ':2', author = '甲', isbn = '7-111-1' WHERE zskid = 1"));
+    TitleEntry e = newTitle(QStringLiteral("TP3"), QStringLiteral("5"), {});
+    e.mode = QStringLiteral("E");
+    e.titleId = 1;
+    e.fields[TitleEntry::CopyCount] = QStringLiteral("1");
+    e.mark = DistinguishingMark::compose(QStringLiteral(":"), QString()); // Text2 emptied
+    e.fields[TitleEntry::Isbn] = QStringLiteral("  ");
+    const TitleSave::Result r = saver().save(e, [](const QString &) { return true; });
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk WHERE zskid = 1 AND fzqfh = '' AND author = ''"
+                                    " AND isbn = '' AND docclass = ''")).toInt(),
+              1);
 }
 
 TEST_P(TitleSaveTest, EditKeepsLoanStateChangedAtTheDesk)
@@ -426,6 +552,59 @@ TEST_P(TitleSaveTest, TwoCataloguersAtOnceGetDifferentIdsAndNumbers)
     EXPECT_EQ(numbers.size(), 2 * kEach);
     EXPECT_EQ(counter(QStringLiteral("TP312")), 2 * kEach);
     EXPECT_EQ(scalar(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'")).toInt(), 2 * kEach + 1);
+}
+
+TEST_P(TitleSaveTest, DeletingATitleWhileCopiesAreAddedLeavesNoCopyWithoutTitle)
+{
+    // Four desks add copies to a title while a fifth deletes it, round
+    // after round for a few seconds.
+    const qint64 budgetMs = backend() == Backend::PostgreSQL ? 10000 : 2000;
+    constexpr int kAdders = 4;
+    constexpr int kMaxRounds = 400;
+    constexpr int kMaxSavesPerDesk = 40;
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<int> unexpected{0};
+    int rounds = 0;
+    while (clock.elapsed() < budgetMs && rounds < kMaxRounds) {
+        const int id = 100 + rounds++;
+        storeTitle(id, QStringLiteral("TP3"), id, {});
+        std::vector<QThread *> threads;
+        for (int desk = 0; desk < kAdders; ++desk) {
+            threads.push_back(QThread::create([this, id, desk, &unexpected] {
+                TitleSave s(m_setting, QStringLiteral("cat1"));
+                for (int n = 0; n < kMaxSavesPerDesk; ++n) {
+                    TitleEntry e = newTitle(QStringLiteral("TP3"), QString::number(id),
+                                            {QStringLiteral("R%1-%2-%3").arg(id).arg(desk).arg(n)});
+                    e.mode = QStringLiteral("C");
+                    e.titleId = id;
+                    const TitleSave::Result r = s.save(e);
+                    if (r.saved())
+                        continue;
+                    if (!r.message.contains(QStringLiteral("已不在总书库中")))
+                        ++unexpected;
+                    return; // the title is gone
+                }
+            }));
+        }
+        threads.push_back(QThread::create([this, id, rounds, &unexpected] {
+            QThread::usleep((rounds % 8) * 500);
+            Connection conn;
+            QStringList busy;
+            if (!conn.open(m_setting) || TitleCatalogue(conn).deleteTitle(id, &busy) != TitleCatalogue::Deleted::Yes)
+                ++unexpected;
+        }));
+        for (QThread *t : threads)
+            t->start();
+        for (QThread *t : threads) {
+            t->wait();
+            delete t;
+        }
+        ASSERT_EQ(unexpected.load(), 0) << "round " << rounds;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE zskid NOT IN (SELECT zskid FROM zsk)")).toInt(), 0)
+        << rounds << " rounds";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk")).toInt(), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/database.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace korvel {
@@ -50,6 +51,26 @@ BookNumbers::Gap BookNumbers::findGap(const QString &classCode, int *number)
     return Gap::Found;
 }
 
+int BookNumbers::after(const QString &classCode, qint64 number)
+{
+    m_error.clear();
+    if (number < kHighest)
+        return int(qMax<qint64>(number + 1, 1));
+    // The counter or a title has reached the top: the lowest free number.
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT zch FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
+        m_error = m_conn.errorText();
+        return 0;
+    }
+    QSet<qint64> used;
+    while (q.next())
+        used.insert(q.value(0).toLongLong());
+    int lowest = 1;
+    while (used.contains(lowest))
+        ++lowest;
+    return lowest;
+}
+
 int BookNumbers::next(const QString &classCode, bool *ok)
 {
     m_error.clear();
@@ -57,25 +78,30 @@ int BookNumbers::next(const QString &classCode, bool *ok)
         *ok = true;
     if (classCode.isEmpty())
         return 1;
+    auto failed = [&] {
+        if (m_error.isEmpty())
+            m_error = m_conn.errorText();
+        if (ok)
+            *ok = false;
+        return 1;
+    };
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?"), {classCode}, &q)) {
-        m_error = m_conn.errorText();
-        if (ok)
-            *ok = false;
-        return 1;
+    if (!m_conn.exec(QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?"), {classCode}, &q))
+        return failed();
+    std::optional<qint64> last;
+    if (q.next()) {
+        last = q.value(0).toLongLong();
+    } else {
+        // MAX leaves titles without a number out on both databases.
+        if (!m_conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
+            return failed();
+        if (q.next() && !q.value(0).isNull())
+            last = q.value(0).toLongLong();
     }
-    if (q.next())
-        return q.value(0).toInt() + 1;
-    // MAX leaves titles without a number out on both databases.
-    if (!m_conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
-        m_error = m_conn.errorText();
-        if (ok)
-            *ok = false;
+    if (!last)
         return 1;
-    }
-    if (q.next() && !q.value(0).isNull())
-        return q.value(0).toInt() + 1;
-    return 1;
+    const int number = after(classCode, *last);
+    return number > 0 ? number : failed();
 }
 
 } // namespace korvel

@@ -28,11 +28,21 @@ public:
     // when there is no gap, or Failed with errorText().
     Gap findGap(const QString &classCode, int *number);
 
+    // The largest book number the book-number field takes (nine digits).
+    static constexpr int kHighest = 999999999;
+
     // The next book number of a class (GetZch): the class counter in
     // zchaotable + 1, else the highest book number of its titles + 1, else 1
-    // (also for an empty class). On a failed read it returns what it had
-    // reached (1 unless a read had succeeded) with *ok false and errorText().
+    // (also for an empty class). A number that would pass kHighest is never
+    // proposed: a class whose counter or titles have reached it gets the
+    // lowest free number instead. On a failed read it returns 1 with *ok
+    // false and errorText().
     int next(const QString &classCode, bool *ok = nullptr);
+
+    // The number after `number` in a class: number + 1 while that is at
+    // most kHighest, else the lowest number that no title of the class has.
+    // 0 with errorText() when the class cannot be read.
+    int after(const QString &classCode, qint64 number);
 
     QString errorText() const { return m_error; }
 

@@ -14,6 +14,11 @@ QString CopyState::lendableText(const QVariant &borrowstatus)
     return yes ? QStringLiteral("是") : QStringLiteral("否");
 }
 
+int CopyState::borrowStatus(const QString &lendable)
+{
+    return lendable == QStringLiteral("是") ? 1 : 0;
+}
+
 QStringList CopyState::lendableChoices()
 {
     return {QStringLiteral("是"), QStringLiteral("否")};

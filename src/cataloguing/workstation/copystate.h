@@ -13,6 +13,9 @@ public:
     // The lendable column's text for a stored borrowstatus: "是" for a true
     // value (1, true, "TRUE" in any case), "否" for anything else, Null included.
     static QString lendableText(const QVariant &borrowstatus);
+    // The borrowstatus a save stores for the lendable column's text: 1 for
+    // "是", 0 for any other text.
+    static int borrowStatus(const QString &lendable);
 
     // The pick-list choices of the lendable and status columns, in order.
     static QStringList lendableChoices();  // "是", "否"

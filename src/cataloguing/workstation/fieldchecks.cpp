@@ -107,6 +107,9 @@ std::optional<BookNumberCheck::Question> BookNumberCheck::evaluate(Connection &c
                                                                    int number, int titleId, int slack)
 {
     m_error.clear();
+    // A title not stored yet: its save settles the number.
+    if (titleId <= 0)
+        return Question::None;
     QSqlQuery q;
     if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
         m_error = conn.errorText();
@@ -114,20 +117,21 @@ std::optional<BookNumberCheck::Question> BookNumberCheck::evaluate(Connection &c
     }
     if (!q.next() || q.value(0).isNull())
         return Question::None;
-    const int highest = q.value(0).toInt();
+    const qint64 highest = q.value(0).toLongLong();
     if (number > highest + slack)
         return Question::AboveHighest;
-    if (titleId > 0) {
-        if (!conn.exec(QStringLiteral("SELECT classcode, zch FROM zsk WHERE zskid = ?"), {titleId}, &q)) {
-            m_error = conn.errorText();
-            return std::nullopt;
-        }
-        if (!q.next())
-            return Question::None;
-        // The title keeps the call number it has: nothing to confirm.
-        if (q.value(1).toInt() == number && q.value(0).toString().trimmed().toUpper() == classCode)
-            return Question::None;
+    // The highest itself (and, while typing, the next one) is taken freely,
+    // whoever else has it.
+    if (number >= highest)
+        return Question::None;
+    if (!conn.exec(QStringLiteral("SELECT zch FROM zsk WHERE zskid = ?"), {titleId}, &q)) {
+        m_error = conn.errorText();
+        return std::nullopt;
     }
+    // A title that keeps its stored number is not asked about it, even in
+    // another class.
+    if (!q.next() || (!q.value(0).isNull() && q.value(0).toLongLong() == number))
+        return Question::None;
     if (!conn.exec(QStringLiteral("SELECT COUNT(*) FROM zsk WHERE classcode = ? AND zch = ? AND zskid <> ?"),
                    {classCode, number, titleId}, &q)) {
         m_error = conn.errorText();

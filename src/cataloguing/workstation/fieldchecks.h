@@ -57,12 +57,13 @@ public:
     };
 
     // The question for book number `number` in class `classCode` (trimmed,
-    // in capitals) for the stored title `titleId` (0: not stored). A number
-    // above the class's highest + `slack` asks AboveHighest (slack 1 while
-    // typing, 0 in the edit save). A number not above it asks InUse when
-    // another title of the class has it, unless the title keeps the class
-    // and number it has stored. None for a class without titles. Nothing
-    // when a read failed (see errorText()).
+    // in capitals) for the stored title `titleId`. None for a title not
+    // stored (0) and for a class without titles. A number above the class's
+    // highest + `slack` asks AboveHighest (slack 1 while typing, 0 in the
+    // edit save); the highest up to highest + slack asks nothing. A number
+    // below the highest asks InUse when another title of the class has it,
+    // unless it is the title's stored number. Nothing when a read failed
+    // (see errorText()).
     std::optional<Question> evaluate(Connection &conn, const QString &classCode, int number, int titleId,
                                      int slack);
 

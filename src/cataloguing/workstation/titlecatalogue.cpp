@@ -137,7 +137,7 @@ bool TitleCatalogue::copyIdsOf(const QStringList &barcodes, QHash<QString, QStri
 }
 
 TitleCatalogue::Deleted TitleCatalogue::deleteUnlessBusy(const QString &where, const QVariantList &values,
-                                                         int titleId, QStringList *busy)
+                                                         int titleId, bool withTitle, QStringList *busy)
 {
     m_error.clear();
     busy->clear();
@@ -147,6 +147,15 @@ TitleCatalogue::Deleted TitleCatalogue::deleteUnlessBusy(const QString &where, c
         return Deleted::Failed;
     }
     QSqlQuery q;
+    // The title row is locked before its copies are read, as the copy saves
+    // lock it before they add copies: a save waits for the delete (and then
+    // finds no title), or the delete waits for the save (and then deletes
+    // its copies too). SQLite's transactions are exclusive already.
+    const QString lock = m_conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
+    if (!m_conn.exec(QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?") + lock, {titleId}, &q)) {
+        m_error = m_conn.errorText();
+        return Deleted::Failed;
+    }
     if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE %1 ORDER BY barcode").arg(where), values, &q)) {
         m_error = m_conn.errorText();
         return Deleted::Failed;
@@ -159,7 +168,7 @@ TitleCatalogue::Deleted TitleCatalogue::deleteUnlessBusy(const QString &where, c
     if (!busy->isEmpty())
         return Deleted::Busy;
     if (!m_conn.exec(QStringLiteral("DELETE FROM sck WHERE %1").arg(where), values)
-        || (titleId != 0 && !m_conn.exec(QStringLiteral("DELETE FROM zsk WHERE zskid = ?"), {titleId}))
+        || (withTitle && !m_conn.exec(QStringLiteral("DELETE FROM zsk WHERE zskid = ?"), {titleId}))
         || !tx.commit()) {
         m_error = m_conn.errorText();
         return Deleted::Failed;
@@ -169,7 +178,7 @@ TitleCatalogue::Deleted TitleCatalogue::deleteUnlessBusy(const QString &where, c
 
 TitleCatalogue::Deleted TitleCatalogue::deleteTitle(int id, QStringList *busy)
 {
-    return deleteUnlessBusy(QStringLiteral("zskid = ?"), {id}, id, busy);
+    return deleteUnlessBusy(QStringLiteral("zskid = ?"), {id}, id, true, busy);
 }
 
 TitleCatalogue::Deleted TitleCatalogue::deleteCopies(int titleId, const QList<int> &copyIds, QStringList *busy)
@@ -183,7 +192,7 @@ TitleCatalogue::Deleted TitleCatalogue::deleteCopies(int titleId, const QList<in
     for (int copyId : copyIds)
         values << copyId;
     const QString marks = QStringLiteral("?,").repeated(int(copyIds.size())).chopped(1);
-    return deleteUnlessBusy(QStringLiteral("zskid = ? AND sckid IN (%1)").arg(marks), values, 0, busy);
+    return deleteUnlessBusy(QStringLiteral("zskid = ? AND sckid IN (%1)").arg(marks), values, titleId, false, busy);
 }
 
 bool TitleCatalogue::readCardRow(int id, QSqlQuery *query)

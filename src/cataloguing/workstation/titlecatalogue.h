@@ -76,10 +76,11 @@ public:
     QString errorText() const { return m_error; }
 
 private:
-    // Deletes the copies that `where` (on sck, with `values`) selects and,
-    // when titleId is not 0, that title, in one transaction; refused when
-    // one of those copies is on loan or held.
-    Deleted deleteUnlessBusy(const QString &where, const QVariantList &values, int titleId, QStringList *busy);
+    // Locks the title row of `titleId`, then deletes the copies that `where`
+    // (on sck, with `values`) selects and, withTitle, the title, in one
+    // transaction; refused when one of those copies is on loan or held.
+    Deleted deleteUnlessBusy(const QString &where, const QVariantList &values, int titleId, bool withTitle,
+                             QStringList *busy);
 
     Connection &m_conn;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "cataloguing/workstation/titlesave.h"
 
+#include "cataloguing/workstation/booknumbers.h"
 #include "cataloguing/workstation/copystate.h"
 #include "common/database.h"
 
@@ -124,7 +125,7 @@ bool TitleSave::insertCopy(Connection &conn, int titleId, const CopyRow &row, in
     if (conn.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, rollcode, price, bookplace, borrowstatus,"
                                  " bookstatus, operator) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                   {titleId, row.barcode.trimmed(), row.volume, QString::number(price, 'f', 2), row.location,
-                   row.lendable == QLatin1String("是") ? 1 : 0, row.status, m_operator},
+                   CopyState::borrowStatus(row.lendable), row.status, m_operator},
                   &q))
         return true;
     if (isUniqueViolation(q.lastError())) {
@@ -170,7 +171,7 @@ bool TitleSave::updateCopy(Connection &conn, const TitleEntry &entry, const Copy
     QVariantList values{row.barcode.trimmed(), row.volume, QString::number(price, 'f', 2), row.location};
     if (writeState) {
         sql += QStringLiteral(", borrowstatus = ?, bookstatus = ?");
-        values << (row.lendable == QLatin1String("是") ? 1 : 0) << row.status;
+        values << CopyState::borrowStatus(row.lendable) << row.status;
     }
     sql += QStringLiteral(", operator = ? WHERE sckid = ?");
     values << m_operator << copyId.toInt();
@@ -271,15 +272,23 @@ TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
     if (q.next() && q.value(0).toInt() > 0) {
         if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
             return failed();
-        number = (q.next() ? q.value(0).toInt() : 0) + 1;
+        // Past the highest number the field takes, the lowest free one.
+        BookNumbers numbers(conn);
+        number = numbers.after(classCode, q.next() ? q.value(0).toLongLong() : 0);
+        if (number == 0) {
+            refuse(&r, failedText(numbers.errorText()), Icon::Information);
+            return r;
+        }
         if (!conn.exec(QStringLiteral("UPDATE zsk SET zch = ? WHERE zskid = ?"), {number, id}, &q))
             return failed();
     }
     if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
         return failed();
-    const int highest = q.next() ? q.value(0).toInt() : number;
+    const qint64 highest = q.next() ? q.value(0).toLongLong() : number;
+    // The counter never goes down, and never past what the field takes.
+    const qint64 top = qMax<qint64>(counter, qMax<qint64>(highest, number));
     if (!conn.exec(QStringLiteral("UPDATE zchaotable SET maxzchao = ? WHERE ZTFLhao = ?"),
-                   {qMax(counter, qMax(highest, number)), classCode}, &q))
+                   {int(qMin<qint64>(top, BookNumbers::kHighest)), classCode}, &q))
         return failed();
 
     if (entry.mode.toUpper() == QLatin1String("GN") && !markOrderCatalogued(conn, entry.orderId, &r))
@@ -366,6 +375,18 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
         }
         if (!conn.begin()) {
             refuse(&r, failedText(conn.errorText()));
+            return r;
+        }
+        // The title row first, as the copy saves and the deletes take it:
+        // no copy is added to a title that a delete is removing.
+        QSqlQuery title;
+        if (!conn.exec(QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?") + lockClause(conn), {entry.titleId},
+                       &title)) {
+            refuse(&r, failedText(conn.errorText()));
+            return r;
+        }
+        if (!title.next()) {
+            refuse(&r, kFailed);
             return r;
         }
         bool hasCounter = false;

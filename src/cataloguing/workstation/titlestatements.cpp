@@ -61,7 +61,9 @@ QVariant boundValue(Kind kind, const QString &text, const Dialect &d)
     case Kind::Text:
         break;
     }
-    return text;
+    // An empty text is stored as '', never as Null: the drivers bind a null
+    // QString as Null.
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 // The number at the start of a text, rounded; 0 when it starts with none.

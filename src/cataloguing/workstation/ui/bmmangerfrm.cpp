@@ -714,6 +714,19 @@ void BMmangerfrm::setCopies(const QList<CopyRow> &copies)
         for (int col = 0; col < kColumns; ++col)
             setCellText(m_grid, r, col, cells.at(col));
     }
+    if (!copies.isEmpty())
+        placeNewCopies();
+}
+
+void BMmangerfrm::placeNewCopies()
+{
+    const QString place = m_combo[3]->currentText().trimmed();
+    if (place.isEmpty())
+        return;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        if (cellText(m_grid, row, kCopyIdColumn).isEmpty() && cellText(m_grid, row, kLocationColumn).isEmpty())
+            setCellText(m_grid, row, kLocationColumn, place);
+    }
 }
 
 CopyRow BMmangerfrm::copyAt(int row) const

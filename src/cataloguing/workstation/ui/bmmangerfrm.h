@@ -96,7 +96,9 @@ public:
     void OpenCellEditor();
     // Shows the pick button in the current cell of columns 4 to 6.
     void PlacePickButton();
-    // Replaces the grid's rows by these copies (one empty row for none).
+    // Replaces the grid's rows by these copies (one empty row for none). A
+    // copy not stored yet without a location takes the one the 藏址 box
+    // shows.
     void setCopies(const QList<CopyRow> &copies);
     // Copy row `row` (table row) as the grid shows it.
     CopyRow copyAt(int row) const;
@@ -182,6 +184,9 @@ private:
     void choosePickEntry();
     void hideGridHelpers();
     void comboLostFocus(int i);
+    // Gives the rows that are not stored copies and have no location the
+    // location the 藏址 box shows, when it shows one.
+    void placeNewCopies();
     void showError(const QString &detail);
     QList<int> selectedRows() const;
 
