@@ -1,5 +1,6 @@
 #include "common/connectionstring.h"
 #include "common/globals.h"
+#include "common/protect.h"
 #include "common/settings.h"
 #include "common/ui/errmessagefrm.h"
 #include "common/ui/frmodbc.h"
@@ -10,6 +11,9 @@
 #include "support/fakeui.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
@@ -144,7 +148,78 @@ TEST_P(SubLibTest, ConnectionDialogTestsTheConnection)
     EXPECT_EQ(dlg.findChild<QGroupBox *>(QStringLiteral("fraStep3"))->title(), QStringLiteral("连接值"));
 }
 
+TEST_P(SubLibTest, UnrestorablePasswordIsToldAndTypedAgain)
+{
+    {
+        QFile key(secretKeyFile());
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("damaged");
+    }
+    // The open is not tried with an empty password: the user is told why,
+    // and the dialog says it again where the password is typed.
+    QString notice;
+    fakeUi().answers = {MsgResult::Yes};
+    fakeUi().dialogHandlers[QStringLiteral("frmODBC")] = [&](QDialog *d) {
+        auto *label = d->findChild<QLabel *>(QStringLiteral("labPasswordNotice"));
+        notice = label && !label->isHidden() ? label->text() : QString();
+        return fillAndPress(spec(), "cmdOK")(d);
+    };
+    Connection conn;
+    EXPECT_EQ(SubLib::OpenConnection(conn), -1);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().messages[0].text.contains(QStringLiteral("已损坏"))) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("已损坏"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("请重新输入"))) << notice.toStdString();
+
+    // The save stored the password under a new key: the next open works.
+    EXPECT_EQ(SubLib::OpenConnection(conn), 1000);
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+    FrmODBC calm;
+    EXPECT_TRUE(calm.findChild<QLabel *>(QStringLiteral("labPasswordNotice"))->isHidden());
+}
+
 KORVEL_DB_TESTS(SubLibTest);
+
+TEST(ConnectionDialog, EmbeddedDatabaseIsMadeOnlyBySaveAtAnAbsolutePath)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct Back { QString path; ~Back() { QDir::setCurrent(path); } } back{previous};
+    const QString file = dir.filePath(QStringLiteral("lib.db"));
+
+    // A setting that names a missing file: the failure question, no new file.
+    ConnectionSpec missing;
+    missing.driver = kDriverSQLite;
+    missing.database = file;
+    ASSERT_TRUE(writeConnectionSetting(missing.toString()));
+    Connection conn;
+    EXPECT_EQ(SubLib::OpenConnection(conn), -1);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("对不起，连接数据库失败！错误原因如下：\n数据库文件不存在：")))
+        << fakeUi().lastText().toStdString();
+    gConnectionString = missing.toString();
+    SubLib::GetServerDate();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // The dialog's save makes it, with the schema, and keeps its absolute path.
+    setProgram(QStringLiteral("Korvel"), QStringLiteral("Korvel图书馆管理集成系统"));
+    QWidget mainForm;
+    mainForm.setObjectName(QStringLiteral("MainForm"));
+    FrmODBC dlg;
+    ConnectionSpec typed;
+    typed.driver = kDriverSQLite;
+    typed.database = QStringLiteral("lib.db");
+    EXPECT_EQ(fillAndPress(typed, "cmdOK")(&dlg), QDialog::Accepted);
+    EXPECT_EQ(ConnectionSpec::parse(readConnectionSetting()).database, file);
+    EXPECT_EQ(gDatabaseName, file);
+    EXPECT_EQ(mainForm.windowTitle(),
+              QStringLiteral("Korvel图书馆管理集成系统V4.1.....当前数据库：【") + file + QStringLiteral("】"));
+    ASSERT_EQ(SubLib::OpenConnection(conn), 1000) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
+    conn.close();
+    pool::clear();
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+}
 
 TEST(ConnectionDialog, ChecksInputAndSavesExactlyAsTyped)
 {
