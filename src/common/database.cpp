@@ -25,7 +25,7 @@ constexpr int kConnectTimeoutSeconds = 10;
 struct ThreadPool {
     QHash<QString, QStringList> idle;  // key -> idle connection names
     QHash<QString, Backend> backend;   // connection name -> backend
-    QHash<QString, QString> readOnly;  // connection name -> file, when opened read-only
+    QHash<QString, ReadOnlyOpen> readOnly; // connection name -> how it was opened read-only
     QSet<QString> schemaReady;         // keys whose schema is known to be current
     ~ThreadPool() { dropAll(); }
     void dropAll()
@@ -78,10 +78,10 @@ bool sqliteOpenWith(QSqlDatabase &db, const QString &uri)
 
 // Opens the embedded database on db: read-write in WAL mode; when the file
 // or its folder cannot be written, read-only. *readOnly tells which.
-bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, QString *readOnly,
+bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, ReadOnlyOpen *readOnly,
                 QString *error, ConnectFailure *failure)
 {
-    readOnly->clear();
+    *readOnly = ReadOnlyOpen();
     const QFileInfo info(file);
     const QString path = info.absoluteFilePath();
     if (!createFile && !info.exists()) {
@@ -111,7 +111,7 @@ bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, QString 
                 continue;
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-                *readOnly = path;
+                *readOnly = {path, immutable};
                 return true;
             }
         }
@@ -122,10 +122,10 @@ bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, QString 
 }
 
 // Makes a new physical connection; returns its name or empty with *error set.
-QString openPhysical(const QString &key, bool createFile, Backend *backend, QString *readOnly, QString *error,
-                     ConnectFailure *failure)
+QString openPhysical(const QString &key, bool createFile, Backend *backend, ReadOnlyOpen *readOnly,
+                     QString *error, ConnectFailure *failure)
 {
-    readOnly->clear();
+    *readOnly = ReadOnlyOpen();
     const ConnectionSpec spec = ConnectionSpec::parse(key);
     const QString name = QStringLiteral("korvel-%1-%2")
                              .arg(quintptr(QThread::currentThreadId()))
@@ -206,7 +206,7 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, QStr
     }
     *backend = sqlite ? Backend::SQLite : Backend::PostgreSQL;
     threadPool().backend.insert(name, *backend);
-    if (!readOnly->isEmpty())
+    if (!readOnly->file.isEmpty())
         threadPool().readOnly.insert(name, *readOnly);
     return name;
 }
@@ -246,7 +246,7 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_dialect = o.m_dialect;
         m_error = o.m_error;
         m_failure = o.m_failure;
-        m_readOnlyFile = o.m_readOnlyFile;
+        m_readOnly = o.m_readOnly;
         m_inTransaction = std::exchange(o.m_inTransaction, false);
     }
     return *this;
@@ -257,7 +257,7 @@ bool Connection::open(const QString &connectionString, bool withSchema, bool cre
     close();
     m_error.clear();
     m_failure = ConnectFailure::None;
-    m_readOnlyFile.clear();
+    m_readOnly = ReadOnlyOpen();
     ThreadPool &p = threadPool();
     QString name;
     Backend backend = Backend::SQLite;
@@ -273,16 +273,16 @@ bool Connection::open(const QString &connectionString, bool withSchema, bool cre
         }
     }
     if (name.isEmpty()) {
-        QString readOnly;
+        ReadOnlyOpen readOnly;
         name = openPhysical(connectionString, createFile, &backend, &readOnly, &m_error, &m_failure);
     }
     if (name.isEmpty())
         return false;
-    m_readOnlyFile = p.readOnly.value(name);
+    m_readOnly = p.readOnly.value(name);
     m_name = name;
     m_key = connectionString;
     m_dialect = Dialect(backend);
-    if (withSchema && g_schemaInit && m_readOnlyFile.isEmpty() && !p.schemaReady.contains(connectionString)) {
+    if (withSchema && g_schemaInit && !isReadOnly() && !p.schemaReady.contains(connectionString)) {
         QString err;
         if (!g_schemaInit(*this, &err)) {
             m_error = err;
@@ -311,11 +311,12 @@ void Connection::close()
 
 QString Connection::readOnlyNotice() const
 {
-    if (m_readOnlyFile.isEmpty())
+    if (!isReadOnly())
         return QString();
     return QStringLiteral("对数据库文件 %1 或它所在的文件夹没有写入权限，数据库以只读方式打开："
-                          "可以查询，但不能保存任何修改，也看不到此后其他工作站的修改。")
-        .arg(QDir::toNativeSeparators(m_readOnlyFile));
+                          "可以查询，但不能保存任何修改")
+               .arg(QDir::toNativeSeparators(m_readOnly.file))
+        + (m_readOnly.immutable ? QStringLiteral("，也看不到此后其他工作站的修改。") : QStringLiteral("。"));
 }
 
 QSqlDatabase Connection::database() const

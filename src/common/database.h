@@ -10,6 +10,12 @@
 
 namespace korvel {
 
+// How an embedded database file was opened read-only (file empty: it was not).
+struct ReadOnlyOpen {
+    QString file;
+    bool immutable = false; // WAL mode: read as it stood, without later changes
+};
+
 // One user action's connection to the shared database. Opening takes a
 // physical connection from a per-thread pool (keyed by the setting text) or
 // makes a new one; closing (or destroying the handle) gives it back after
@@ -45,7 +51,7 @@ public:
     ConnectFailure failure() const { return m_failure; }
     // True when the embedded database could only be opened read-only; then
     // readOnlyNotice() holds the words for the user, else it is empty.
-    bool isReadOnly() const { return !m_readOnlyFile.isEmpty(); }
+    bool isReadOnly() const { return !m_readOnly.file.isEmpty(); }
     QString readOnlyNotice() const;
 
     // A new query bound to this connection.
@@ -72,7 +78,7 @@ private:
     Dialect m_dialect;
     QString m_error;
     ConnectFailure m_failure = ConnectFailure::None;
-    QString m_readOnlyFile; // the embedded database file, when opened read-only
+    ReadOnlyOpen m_readOnly;
     bool m_inTransaction = false;
 };
 

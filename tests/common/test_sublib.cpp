@@ -10,7 +10,9 @@
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -320,4 +322,23 @@ TEST(ErrorDetail, WebLinkWithoutBrowserSaysSo)
     ASSERT_EQ(fakeUi().urls.size(), 1u);
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("浏览器没有正确安装或其它错误。"));
     EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+}
+
+TEST(ConnectionDialog, AltDReachesTheDataSourceListThenSaveWithoutSaving)
+{
+    // "数据源(&D)" and "保存(&D)" share their key, as designed: Alt+D moves
+    // between the two and never saves by itself.
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    FrmODBC dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtUID"))->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(&dlg, Qt::Key_D, Qt::AltModifier);
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("cboDSNList"), QStringLiteral("cmdOK")}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(readConnectionSetting(), kNoSetting);
 }
