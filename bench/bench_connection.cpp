@@ -54,6 +54,10 @@ int main(int argc, char **argv)
     s.server = QStringLiteral("localhost");
     s.database = home.filePath(QStringLiteral("bench.db"));
     g_sqlite = s.toString();
+    {
+        Connection made; // the benchmark's database file is made once, here
+        made.open(g_sqlite, true, true);
+    }
     g_postgres = qEnvironmentVariable("KORVEL_TEST_PG");
     gConnectionString = g_sqlite;
     benchmark::Initialize(&argc, argv);

@@ -29,9 +29,10 @@ std::optional<QList<UserRow>> UserAdmin::users()
     return rows;
 }
 
-UserAdmin::AddResult UserAdmin::addUser(const QString &name, const QString &password)
+UserAdmin::AddResult UserAdmin::addUser(const QString &typedName, const QString &password)
 {
     m_error.clear();
+    const QString name = normaliseUserName(typedName);
     const QVariant found = m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = ?"), {name});
     if (!found.isValid()) {
         m_error = m_conn.errorText();

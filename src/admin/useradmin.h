@@ -33,8 +33,10 @@ public:
 
     enum class AddResult { Added, Exists, Failed };
     // Adds a user with the stored form of password; only username and
-    // password are named, so the rights are the columns' defaults.
-    // The name must already be trimmed. Exists when the name is taken.
+    // password are named, so the rights are the columns' defaults. Both are
+    // passed as typed: the name is stored as normaliseUserName gives it and
+    // the password hashed as makeStoredPassword does (passwords.h), the same
+    // forms that every login looks up and checks. Exists when the name is taken.
     AddResult addUser(const QString &name, const QString &password);
 
     // Deletes the user with the id; the rows deleted, -1 on failure. The

@@ -125,6 +125,18 @@ ConnectionSpec ConnectionSpec::parse(const QString &text)
     return spec;
 }
 
+bool isEmbeddedSetting(const QString &text)
+{
+    const ConnectionSpec spec = ConnectionSpec::parse(text);
+    return spec.dsn.isEmpty() && spec.driver == kDriverSQLite;
+}
+
+QString databasePlace(bool embedded, const QString &server, const QString &database)
+{
+    const QString shown = QStringLiteral("【") + database + QStringLiteral("】");
+    return embedded ? shown : server + QStringLiteral("上的") + shown;
+}
+
 void splitServerDatabase(const QString &text, QString *server, QString *database)
 {
     for (const QString &p : connectionPieces(text)) {
@@ -140,8 +152,10 @@ QString storedConnectionSetting()
     return getSetting(kApp, kSection, kKey, kNoSetting);
 }
 
-QString readConnectionSetting()
+QString readConnectionSetting(QString *passwordProblem)
 {
+    if (passwordProblem)
+        passwordProblem->clear();
     const QString stored = storedConnectionSetting();
     if (stored == kNoSetting)
         return stored;
@@ -150,8 +164,13 @@ QString readConnectionSetting()
         QString out;
         if (!isProtected(pwd))
             wasClear = true;
-        if (!unprotectSecret(pwd, &out))
-            return QString(); // another user's key or damaged: the login will fail
+        QString problem;
+        if (!unprotectSecret(pwd, &out, &problem)) {
+            // Never used silently: the open routine reports the problem instead.
+            if (passwordProblem)
+                *passwordProblem = problem;
+            return QString();
+        }
         return out;
     });
     if (wasClear)

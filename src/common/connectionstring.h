@@ -41,6 +41,15 @@ QStringList connectionPieces(const QString &text);
 // Reads a piece's value back: strips the braces of a braced value.
 QString decodeConnectionValue(const QString &raw);
 
+// True for a setting of the embedded database (driver "SQLite"): it has a
+// file and no server.
+bool isEmbeddedSetting(const QString &text);
+
+// Where the database is, as captions and status bars show it after
+// "当前数据库：": server + "上的【" + database + "】", or only "【" + file + "】"
+// for the embedded database, which has no server.
+QString databasePlace(bool embedded, const QString &server, const QString &database);
+
 // Splits the server and database names out of a setting: every piece that
 // contains "Server=" (case-sensitive) sets *server to the piece without its
 // first seven characters, every piece that contains "Database=" sets *database
@@ -51,7 +60,10 @@ void splitServerDatabase(const QString &text, QString *server, QString *database
 // Reads the connection setting ("vuzoravo" / "Setting" / "KorvelPass") and
 // restores its protected password part. Returns kNoSetting when none is stored.
 // A password part found in clear is used as it is and stored protected again.
-QString readConnectionSetting();
+// When the password part cannot be restored (key file lost or damaged, or the
+// value protected under another key) the text comes back with an empty
+// password and *passwordProblem tells why; callers must not connect with it.
+QString readConnectionSetting(QString *passwordProblem = nullptr);
 
 // Stores a setting text with its password part protected. False with *error
 // set when the store cannot be written.

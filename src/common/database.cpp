@@ -1,8 +1,12 @@
 #include "common/database.h"
 #include "common/connectionstring.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QTimeZone>
 #include <QSet>
 #include <QThread>
@@ -21,6 +25,7 @@ constexpr int kConnectTimeoutSeconds = 10;
 struct ThreadPool {
     QHash<QString, QStringList> idle;  // key -> idle connection names
     QHash<QString, Backend> backend;   // connection name -> backend
+    QHash<QString, ReadOnlyOpen> readOnly; // connection name -> how it was opened read-only
     QSet<QString> schemaReady;         // keys whose schema is known to be current
     ~ThreadPool() { dropAll(); }
     void dropAll()
@@ -38,19 +43,6 @@ ThreadPool &threadPool()
     return p;
 }
 
-ConnectFailure classify(const QSqlError &e)
-{
-    const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
-    if (t.contains(QLatin1String("password authentication failed"))
-        || t.contains(QLatin1String("no password supplied"))
-        || t.contains(QLatin1String("Login failed"))
-        || (t.contains(QLatin1String("role")) && t.contains(QLatin1String("does not exist"))))
-        return ConnectFailure::LoginFailed;
-    if (t.contains(QLatin1String("timeout expired")) || t.contains(QLatin1String("timed out")))
-        return ConnectFailure::Timeout;
-    return ConnectFailure::Other;
-}
-
 QString describe(const QSqlError &e)
 {
     QString t = e.databaseText().trimmed();
@@ -59,9 +51,81 @@ QString describe(const QSqlError &e)
     return t;
 }
 
-// Makes a new physical connection; returns its name or empty with *error set.
-QString openPhysical(const QString &key, Backend *backend, QString *error, ConnectFailure *failure)
+// A failure's text for the user: the class in words, then the database's own text.
+QString failureText(ConnectFailure failure, const QString &detail)
 {
+    const QString lead = connectFailureLead(failure);
+    if (lead.isEmpty())
+        return detail;
+    return detail.isEmpty() ? lead : lead + QLatin1Char('\n') + detail;
+}
+
+// The SQLite URI of a file with an access mode ("rw", "rwc", "ro"); the
+// URI form lets an open refuse to make a missing file.
+QString sqliteUri(const QString &file, const char *mode, bool immutable = false)
+{
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
+        + QStringLiteral("?mode=") + QLatin1String(mode)
+        + (immutable ? QStringLiteral("&immutable=1") : QString());
+}
+
+bool sqliteOpenWith(QSqlDatabase &db, const QString &uri)
+{
+    db.close();
+    db.setDatabaseName(uri);
+    return db.open();
+}
+
+// Opens the embedded database on db: read-write in WAL mode; when the file
+// or its folder cannot be written, read-only. *readOnly tells which.
+bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, ReadOnlyOpen *readOnly,
+                QString *error, ConnectFailure *failure)
+{
+    *readOnly = ReadOnlyOpen();
+    const QFileInfo info(file);
+    const QString path = info.absoluteFilePath();
+    if (!createFile && !info.exists()) {
+        *error = QStringLiteral("数据库文件不存在：%1").arg(path);
+        *failure = ConnectFailure::NoDatabase;
+        return false;
+    }
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
+    QSqlError failed;
+    if (sqliteOpenWith(db, sqliteUri(path, createFile ? "rwc" : "rw"))) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return true;
+        failed = q.lastError();
+    } else {
+        failed = db.lastError();
+    }
+    // A folder without write access (or a read-only medium) cannot hold the
+    // WAL files: the database is read, not written. A database in WAL mode
+    // can only be read there as an immutable file.
+    const int code = failed.nativeErrorCode().toInt() & 0xff;
+    const bool noWriteAccess = !QFileInfo(info.absolutePath()).isWritable() || !info.isWritable()
+        || code == 8 /* SQLITE_READONLY */ || code == 14 /* SQLITE_CANTOPEN */;
+    if (QFileInfo::exists(path) && noWriteAccess) {
+        for (bool immutable : {false, true}) {
+            if (!sqliteOpenWith(db, sqliteUri(path, "ro", immutable)))
+                continue;
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+                *readOnly = {path, immutable};
+                return true;
+            }
+        }
+    }
+    *error = QStringLiteral("无法打开数据库文件 %1：").arg(path) + describe(failed);
+    *failure = ConnectFailure::Other;
+    return false;
+}
+
+// Makes a new physical connection; returns its name or empty with *error set.
+QString openPhysical(const QString &key, bool createFile, Backend *backend, ReadOnlyOpen *readOnly,
+                     QString *error, ConnectFailure *failure)
+{
+    *readOnly = ReadOnlyOpen();
     const ConnectionSpec spec = ConnectionSpec::parse(key);
     const QString name = QStringLiteral("korvel-%1-%2")
                              .arg(quintptr(QThread::currentThreadId()))
@@ -80,10 +144,8 @@ QString openPhysical(const QString &key, Backend *backend, QString *error, Conne
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE")
                                                            : QStringLiteral("QPSQL"), name);
-        if (sqlite) {
-            db.setDatabaseName(spec.database);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        } else {
+        PostgresParams params;
+        if (!sqlite) {
             QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds)};
             if (!spec.dsn.isEmpty())
                 options << QStringLiteral("service=%1").arg(spec.dsn);
@@ -92,7 +154,8 @@ QString openPhysical(const QString &key, Backend *backend, QString *error, Conne
             if (sep < 0 && host.count(QLatin1Char(':')) == 1)
                 sep = host.indexOf(QLatin1Char(':'));
             if (sep > 0) {
-                db.setPort(host.mid(sep + 1).trimmed().toInt());
+                params.port = host.mid(sep + 1).trimmed().toInt();
+                db.setPort(params.port);
                 host = host.left(sep).trimmed();
             }
             if (!host.isEmpty())
@@ -104,16 +167,17 @@ QString openPhysical(const QString &key, Backend *backend, QString *error, Conne
             if (!spec.database.isEmpty())
                 db.setDatabaseName(spec.database);
             db.setConnectOptions(options.join(QLatin1Char(';')));
+            params.host = host;
+            params.user = spec.user;
+            params.password = spec.password;
+            params.database = spec.database;
+            params.service = spec.dsn;
+            params.connectTimeoutSeconds = kConnectTimeoutSeconds;
         }
-        bool ok = db.open();
-        if (ok && sqlite) {
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            if (!ok) {
-                *error = describe(q.lastError());
-                *failure = ConnectFailure::Other;
-            }
-        } else if (ok) {
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = sqlite ? openSQLite(db, spec.database, createFile, readOnly, error, failure) : db.open();
+        if (ok && !sqlite) {
             // The session keeps this computer's time zone, so that the server's
             // "now" is local time even on a server that runs in UTC.
             QSqlQuery q(db);
@@ -122,9 +186,16 @@ QString openPhysical(const QString &key, Backend *backend, QString *error, Conne
             static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_/+-]+$"));
             if (safe.match(zone).hasMatch())
                 q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(zone));
-        } else {
-            *error = describe(db.lastError());
-            *failure = classify(db.lastError());
+        } else if (!sqlite) {
+            // The class comes from the server's SQLSTATE and the connection
+            // state, not from the wording of the message. A failure that took
+            // the whole time-out is not tried a second time.
+            *failure = timer.elapsed() >= qint64(kConnectTimeoutSeconds) * 1000 - 250
+                ? ConnectFailure::Timeout
+                : probePostgresFailure(params);
+            if (*failure == ConnectFailure::None)
+                *failure = ConnectFailure::Other;
+            *error = failureText(*failure, describe(db.lastError()));
         }
         if (!ok) {
             db.close();
@@ -135,6 +206,8 @@ QString openPhysical(const QString &key, Backend *backend, QString *error, Conne
     }
     *backend = sqlite ? Backend::SQLite : Backend::PostgreSQL;
     threadPool().backend.insert(name, *backend);
+    if (!readOnly->file.isEmpty())
+        threadPool().readOnly.insert(name, *readOnly);
     return name;
 }
 
@@ -150,6 +223,7 @@ bool stillAlive(const QString &name, Backend backend)
 void dropPhysical(const QString &name)
 {
     threadPool().backend.remove(name);
+    threadPool().readOnly.remove(name);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();
@@ -172,16 +246,18 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_dialect = o.m_dialect;
         m_error = o.m_error;
         m_failure = o.m_failure;
+        m_readOnly = o.m_readOnly;
         m_inTransaction = std::exchange(o.m_inTransaction, false);
     }
     return *this;
 }
 
-bool Connection::open(const QString &connectionString, bool withSchema)
+bool Connection::open(const QString &connectionString, bool withSchema, bool createFile)
 {
     close();
     m_error.clear();
     m_failure = ConnectFailure::None;
+    m_readOnly = ReadOnlyOpen();
     ThreadPool &p = threadPool();
     QString name;
     Backend backend = Backend::SQLite;
@@ -196,14 +272,17 @@ bool Connection::open(const QString &connectionString, bool withSchema)
                 dropPhysical(candidate);
         }
     }
-    if (name.isEmpty())
-        name = openPhysical(connectionString, &backend, &m_error, &m_failure);
+    if (name.isEmpty()) {
+        ReadOnlyOpen readOnly;
+        name = openPhysical(connectionString, createFile, &backend, &readOnly, &m_error, &m_failure);
+    }
     if (name.isEmpty())
         return false;
+    m_readOnly = p.readOnly.value(name);
     m_name = name;
     m_key = connectionString;
     m_dialect = Dialect(backend);
-    if (withSchema && g_schemaInit && !p.schemaReady.contains(connectionString)) {
+    if (withSchema && g_schemaInit && !isReadOnly() && !p.schemaReady.contains(connectionString)) {
         QString err;
         if (!g_schemaInit(*this, &err)) {
             m_error = err;
@@ -228,6 +307,16 @@ void Connection::close()
         idle.append(name);
     else
         dropPhysical(name);
+}
+
+QString Connection::readOnlyNotice() const
+{
+    if (!isReadOnly())
+        return QString();
+    return QStringLiteral("对数据库文件 %1 或它所在的文件夹没有写入权限，数据库以只读方式打开："
+                          "可以查询，但不能保存任何修改")
+               .arg(QDir::toNativeSeparators(m_readOnly.file))
+        + (m_readOnly.immutable ? QStringLiteral("，也看不到此后其他工作站的修改。") : QStringLiteral("。"));
 }
 
 QSqlDatabase Connection::database() const

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/connectfailure.h"
 #include "common/dialect.h"
 
 #include <QSqlDatabase>
@@ -9,9 +10,11 @@
 
 namespace korvel {
 
-// Why a connection could not be opened, for the messages that tell a wrong
-// password and a time-out apart from other failures.
-enum class ConnectFailure { None, LoginFailed, Timeout, Other };
+// How an embedded database file was opened read-only (file empty: it was not).
+struct ReadOnlyOpen {
+    QString file;
+    bool immutable = false; // WAL mode: read as it stood, without later changes
+};
 
 // One user action's connection to the shared database. Opening takes a
 // physical connection from a per-thread pool (keyed by the setting text) or
@@ -30,7 +33,13 @@ public:
     // withSchema the database is given the suite's schema (created or
     // upgraded) the first time this process opens it. False on failure, with
     // errorText() and failure() telling why.
-    bool open(const QString &connectionString, bool withSchema = true);
+    //
+    // An embedded (SQLite) database file is only made with createFile, which
+    // only the connection dialog's save and the set-up command pass: a
+    // missing file is a failure (NoDatabase), never a new empty database.
+    // A file in a folder this user cannot write to is opened read-only (see
+    // readOnlyNotice()).
+    bool open(const QString &connectionString, bool withSchema = true, bool createFile = false);
 
     // Gives the physical connection back to the pool. Idempotent.
     void close();
@@ -40,6 +49,10 @@ public:
     const Dialect &dialect() const { return m_dialect; }
     QString errorText() const { return m_error; }
     ConnectFailure failure() const { return m_failure; }
+    // True when the embedded database could only be opened read-only; then
+    // readOnlyNotice() holds the words for the user, else it is empty.
+    bool isReadOnly() const { return !m_readOnly.file.isEmpty(); }
+    QString readOnlyNotice() const;
 
     // A new query bound to this connection.
     QSqlQuery query() const { return QSqlQuery(database()); }
@@ -65,6 +78,7 @@ private:
     Dialect m_dialect;
     QString m_error;
     ConnectFailure m_failure = ConnectFailure::None;
+    ReadOnlyOpen m_readOnly;
     bool m_inTransaction = false;
 };
 

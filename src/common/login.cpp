@@ -1,5 +1,6 @@
 #include "common/login.h"
 #include "common/database.h"
+#include "common/passwords.h"
 
 namespace korvel {
 
@@ -20,6 +21,10 @@ LoginOutcome LoginCheck::attempt(Connection &conn, const QString &name, const QS
         m_error = error;
         return LoginOutcome::QueryFailed;
     }
+    // An unknown name costs the same hash as a known one, so the time a wrong
+    // attempt takes does not tell which names exist.
+    if (!user)
+        checkAgainstDummyPassword(password);
     if (!user || !passwordMatches(*user, password)) {
         ++m_failures;
         if (m_maxFailures > 0 && m_failures >= m_maxFailures)

@@ -12,11 +12,20 @@ namespace korvel {
 bool isProtected(const QString &text);
 
 // Protects a clear text; returns an empty string with *error set on failure.
+// Makes the key file when there is none (an exclusive 0600 create: of two
+// programs that start at once, both end up with the one key), and replaces
+// a damaged one (wrong length) with a fresh key; the process umask is left
+// alone.
 QString protectSecret(const QString &clear, QString *error = nullptr);
 
 // Restores a protected text. A text without the marker is returned unchanged
-// (a clear value written by an older installation). Returns false when the
-// value is marked but cannot be opened (other user's key, damaged text).
-bool unprotectSecret(const QString &text, QString *clear);
+// (a clear value written by an older installation). Returns false, with
+// *error telling why in words for the user, when the value is marked but
+// cannot be opened: the key file is missing or damaged, or the value was
+// protected under another key. Never makes or changes the key file.
+bool unprotectSecret(const QString &text, QString *clear, QString *error = nullptr);
+
+// The key file (for messages and tests).
+QString secretKeyFile();
 
 } // namespace korvel

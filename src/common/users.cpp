@@ -1,5 +1,4 @@
 #include "common/users.h"
-#include "common/globals.h"
 #include "common/database.h"
 #include "common/passwords.h"
 
@@ -7,7 +6,7 @@
 
 namespace korvel {
 
-QString userLookupName(const QString &typed) { return trimBlanks(typed); }
+QString userLookupName(const QString &typed) { return normaliseUserName(typed); }
 
 QString rightColumn(Right right)
 {
@@ -29,7 +28,7 @@ std::optional<LoginUser> readLoginUser(Connection &conn, const QString &name, Ri
     QSqlQuery q;
     if (!conn.exec(QStringLiteral("SELECT userid, username, password, %1 FROM LibUse WHERE username = ?")
                        .arg(rightColumn(right)),
-                   {name}, &q)) {
+                   {userLookupName(name)}, &q)) {
         if (error)
             *error = conn.errorText();
         return std::nullopt;

@@ -11,7 +11,8 @@ class Connection;
 inline const QString kSystemUser = QStringLiteral("system");
 
 // The name by which a typed or remembered user name finds its LibUse row:
-// blanks around it do not count (the operator name keeps them as typed).
+// normaliseUserName (passwords.h), so blanks around it do not count (the
+// operator name keeps them as typed).
 QString userLookupName(const QString &typed);
 
 // The right columns of LibUse, one per program that has a login.
@@ -35,7 +36,7 @@ struct LoginUser {
     bool allowed = false;   // the program's right column holds 1
 };
 
-// Reads the user whose name equals `name` exactly, with the right column of
+// Reads the user whose name equals userLookupName(name), with the right column of
 // the program. Nothing when there is no such user; on a failing statement
 // also nothing, with *error set (left empty when the user simply is not there).
 std::optional<LoginUser> readLoginUser(Connection &conn, const QString &name, Right right,

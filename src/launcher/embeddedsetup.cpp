@@ -16,7 +16,7 @@ QString defaultEmbeddedDatabase()
 
 EmbeddedSetup setupEmbeddedDatabase(QString *path, QString *error, const QString &file)
 {
-    const QString db = file.isEmpty() ? defaultEmbeddedDatabase() : file;
+    const QString db = QFileInfo(file.isEmpty() ? defaultEmbeddedDatabase() : file).absoluteFilePath();
     if (path)
         *path = db;
     if (readConnectionSetting() != kNoSetting)
@@ -32,9 +32,11 @@ EmbeddedSetup setupEmbeddedDatabase(QString *path, QString *error, const QString
         return EmbeddedSetup::Failed;
     }
     {
-        // Opening creates the file and gives it the schema with the built-in user.
+        // The set-up is one of the two places that make the file (the other
+        // is the connection dialog's save); it gets the schema with the
+        // built-in user.
         Connection conn;
-        if (!conn.open(text)) {
+        if (!conn.open(text, true, true)) {
             if (error)
                 *error = conn.errorText();
             return EmbeddedSetup::Failed;

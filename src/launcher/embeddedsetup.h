@@ -17,7 +17,7 @@ QString defaultEmbeddedDatabase();
 // (default: defaultEmbeddedDatabase()) with the suite's schema and stores a
 // setting for it exactly as the connection dialog would (driver "SQLite",
 // the file as the database part, its password part protected). An existing
-// setting is left alone. *path receives the file used.
+// setting is left alone. *path receives the file used (absolute).
 EmbeddedSetup setupEmbeddedDatabase(QString *path, QString *error, const QString &file = QString());
 
 } // namespace korvel

@@ -3,6 +3,8 @@
 #include "admin/ui/frmuserpower.h"
 #include "admin/ui/xtszmainfrm.h"
 #include "common/globals.h"
+#include "common/login.h"
+#include "common/passwordchange.h"
 #include "common/passwords.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
@@ -103,9 +105,11 @@ TEST_P(AdminUsersTest, LoginOpensTheMainWindowWithItsStatusBar)
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Panel2"))->text(), QStringLiteral("操作员：  system"));
     EXPECT_TRUE(main->findChild<QLabel *>(QStringLiteral("Panel1"))->text().startsWith(QStringLiteral("当前日期：")));
+    // The embedded database has no server: the file alone is named.
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Panel3"))->text(),
-              QStringLiteral("当前数据库：") + gServerName + QStringLiteral("上的【") + gDatabaseName
-                  + QStringLiteral("】"));
+              QStringLiteral("当前数据库：")
+                  + (backend() == Backend::SQLite ? QString() : gServerName + QStringLiteral("上的"))
+                  + QStringLiteral("【") + gDatabaseName + QStringLiteral("】"));
     fakeUi().answers = {MsgResult::No};
     EXPECT_FALSE(main->close());
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("是否确定退出系统设置子系统？（Y/N）"));
@@ -131,6 +135,45 @@ TEST_P(AdminUsersTest, OnlySystemMayAuthoriseUsers)
     gOperatorName = QStringLiteral("system");
     main.toolbarButton(3)->trigger();
     EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmUserLogin")});
+}
+
+TEST_P(AdminUsersTest, UserListLoginsAndPasswordChangeAgreeOnBlanks)
+{
+    // Written through the user list, checked by the login: names lose the
+    // blanks at both ends, passwords only the trailing ones; "　" (U+3000)
+    // is a blank like " ".
+    const struct { const char16_t *name, *password, *stored, *loginName, *loginPassword; bool matches; } cases[] = {
+        {u"　ann ", u" pw", u"ann", u"ann", u" pw", true},
+        {u"bob", u"pw　", u"bob", u"bob", u"pw", true},
+        {u"cy", u"pw", u"cy", u"　cy　", u"pw 　", true},
+        {u"dee", u" pw", u"dee", u"dee", u"pw", false},
+    };
+    FrmUserLogin list;
+    for (const auto &k : cases)
+        typeUser(&list, QString::fromUtf16(k.name), QString::fromUtf16(k.password), QString::fromUtf16(k.password));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    Connection c = connect();
+    LoginCheck check(Right::Administration, 0);
+    for (const auto &k : cases) {
+        SCOPED_TRACE(QString::fromUtf16(k.name).toStdString());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = ?"),
+                         {QString::fromUtf16(k.stored)})
+                      .toInt(),
+                  1);
+        // NoRight: name and password matched, the right column is 0.
+        EXPECT_EQ(check.attempt(c, QString::fromUtf16(k.loginName), QString::fromUtf16(k.loginPassword)),
+                  k.matches ? LoginOutcome::NoRight : LoginOutcome::WrongCredentials);
+    }
+
+    // The change-password statements take the same forms.
+    bool failed = false;
+    const auto bob = PasswordChange::readUser(c, QStringLiteral("bob　"), &failed);
+    ASSERT_TRUE(bob.has_value());
+    EXPECT_EQ(PasswordChange::replacePassword(c, QStringLiteral(" bob"), bob->storedPassword,
+                                              QStringLiteral(" new　")),
+              1);
+    EXPECT_EQ(check.attempt(c, QStringLiteral("bob"), QStringLiteral(" new")), LoginOutcome::NoRight);
+    EXPECT_EQ(check.attempt(c, QStringLiteral("bob"), QStringLiteral("new")), LoginOutcome::WrongCredentials);
 }
 
 TEST_P(AdminUsersTest, AddUserSetRightsAndDelete)

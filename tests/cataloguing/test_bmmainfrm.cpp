@@ -99,7 +99,9 @@ TEST_P(BmMainFrmTest, LoginOpensTheMainWindowWithItsMenusToolbarAndStatusBar)
     EXPECT_TRUE(main->findChild<QLabel *>(QStringLiteral("Panels_1"))->text().endsWith(QStringLiteral("时")));
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Panels_2"))->text(), QStringLiteral("操作员：  cat"));
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Panels_3"))->text(),
-              QStringLiteral("当前数据库：") + gServerName + QStringLiteral("上的【") + gDatabaseName + QStringLiteral("】"));
+              QStringLiteral("当前数据库：")
+                  + (backend() == Backend::SQLite ? QString() : gServerName + QStringLiteral("上的"))
+                  + QStringLiteral("【") + gDatabaseName + QStringLiteral("】"));
 
     QStringList menus;
     for (QAction *top : main->menuBar()->actions()) {

@@ -3,8 +3,14 @@
 #include "common/protect.h"
 #include "common/settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 using namespace korvel;
 
@@ -99,9 +105,96 @@ TEST(ConnectionSetting, OlderClearPasswordIsUsedThenProtected)
     EXPECT_EQ(readConnectionSetting(), text);
 }
 
-TEST(ConnectionSetting, DamagedProtectedPasswordReadsEmpty)
+TEST(ConnectionSetting, UnreadablePasswordIsToldNotSentEmpty)
 {
+    const QString text = QStringLiteral("PROVIDER=MSDASQL;DSN=k;UID=u;PWD=pw;");
+    ASSERT_TRUE(writeConnectionSetting(text));
+    QString problem;
+    EXPECT_EQ(readConnectionSetting(&problem), text);
+    EXPECT_TRUE(problem.isEmpty());
+
+    // A damaged value, a damaged key (wrong length) and a lost key: each is
+    // told; reading never makes or mends the key file.
     ASSERT_TRUE(saveSetting(QStringLiteral("vuzoravo"), QStringLiteral("Setting"), QStringLiteral("KorvelPass"),
                             QStringLiteral("PROVIDER=MSDASQL;DSN=k;UID=u;PWD=$kp1$AAAA;")));
-    EXPECT_EQ(readConnectionSetting(), QStringLiteral("PROVIDER=MSDASQL;DSN=k;UID=u;PWD=;"));
+    EXPECT_EQ(readConnectionSetting(&problem), QStringLiteral("PROVIDER=MSDASQL;DSN=k;UID=u;PWD=;"));
+    EXPECT_TRUE(problem.contains(QStringLiteral("无法"))) << problem.toStdString();
+
+    ASSERT_TRUE(writeConnectionSetting(text));
+    {
+        QFile key(secretKeyFile());
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("short");
+    }
+    readConnectionSetting(&problem);
+    EXPECT_TRUE(problem.contains(QStringLiteral("已损坏"))) << problem.toStdString();
+    EXPECT_EQ(QFileInfo(secretKeyFile()).size(), 5);
+
+    ASSERT_TRUE(QFile::remove(secretKeyFile()));
+    readConnectionSetting(&problem);
+    EXPECT_TRUE(problem.contains(QStringLiteral("不存在"))) << problem.toStdString();
+    EXPECT_FALSE(QFile::exists(secretKeyFile()));
+
+    // Saving again stores the password under a new key.
+    ASSERT_TRUE(writeConnectionSetting(text));
+    EXPECT_EQ(readConnectionSetting(&problem), text);
+    EXPECT_TRUE(problem.isEmpty());
+}
+
+TEST(ProtectedSecrets, DamagedKeyIsReplacedOnSave)
+{
+    ASSERT_FALSE(protectSecret(QStringLiteral("x")).isEmpty());
+    {
+        QFile key(secretKeyFile());
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(QByteArray(40, 'k'));
+    }
+    QString error;
+    const QString stored = protectSecret(QStringLiteral("pw"), &error);
+    ASSERT_FALSE(stored.isEmpty()) << error.toStdString();
+    QString clear;
+    EXPECT_TRUE(unprotectSecret(stored, &clear, &error)) << error.toStdString();
+    EXPECT_EQ(clear, QStringLiteral("pw"));
+    EXPECT_EQ(QFileInfo(secretKeyFile()).size(), 32);
+}
+
+TEST(ProtectedSecrets, MakingTheKeyLeavesTheUmaskAlone)
+{
+    QFile::remove(secretKeyFile());
+    const mode_t before = ::umask(022);
+    ASSERT_FALSE(protectSecret(QStringLiteral("x")).isEmpty());
+    const mode_t during = ::umask(before);
+    EXPECT_EQ(during, mode_t(022));
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(secretKeyFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+    EXPECT_TRUE(QDir(settingsFolder()).entryList({QStringLiteral("korvel.key.*")}, QDir::Files).isEmpty());
+}
+
+TEST(ProtectedSecrets, ProgramsMakingTheKeyAtOnceShareIt)
+{
+    // Each round starts without a key; every caller must end with a value
+    // that the one key left in place opens.
+    for (int round = 0; round < 20; ++round) {
+        QFile::remove(secretKeyFile());
+        constexpr int kCallers = 6;
+        std::atomic<int> ready{0};
+        QString stored[kCallers];
+        std::vector<std::thread> callers;
+        for (int i = 0; i < kCallers; ++i)
+            callers.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < kCallers) {
+                }
+                stored[i] = protectSecret(QString::number(i));
+            });
+        for (std::thread &t : callers)
+            t.join();
+        for (int i = 0; i < kCallers; ++i) {
+            QString clear;
+            ASSERT_TRUE(unprotectSecret(stored[i], &clear)) << "round " << round << " caller " << i;
+            EXPECT_EQ(clear, QString::number(i));
+        }
+    }
 }

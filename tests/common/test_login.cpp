@@ -100,6 +100,26 @@ TEST_P(LoginTest, CheckCountsOnlyWrongNamesAndPasswords)
     EXPECT_EQ(check.failures(), 3);
 }
 
+TEST_P(LoginTest, UnknownNameCostsTheSameHashAsAKnownOne)
+{
+    Connection c = connect();
+    LoginCheck check(Right::Cataloguing, 0);
+    const struct { const char *name; LoginOutcome outcome; } cases[] = {
+        {"nobody", LoginOutcome::WrongCredentials},
+        {"cat", LoginOutcome::WrongCredentials},
+    };
+    for (const auto &k : cases) {
+        const quint64 before = passwordChecksRun();
+        EXPECT_EQ(check.attempt(c, QString::fromUtf8(k.name), QStringLiteral("guess")), k.outcome);
+        EXPECT_EQ(passwordChecksRun() - before, 1u) << k.name;
+    }
+    // A row whose stored text is unusable is no shortcut either.
+    exec(QStringLiteral("UPDATE LibUse SET password = '' WHERE username = 'clerk'"));
+    const quint64 before = passwordChecksRun();
+    EXPECT_EQ(check.attempt(c, QStringLiteral("clerk"), QString()), LoginOutcome::WrongCredentials);
+    EXPECT_EQ(passwordChecksRun() - before, 1u);
+}
+
 TEST_P(LoginTest, ThirdWrongAttemptEndsTheProgram)
 {
     int opened = 0;

@@ -24,6 +24,7 @@ TEST(Passwords, EachStoredTextHasItsOwnSaltAndChecksOnlyItsPassword)
 
 TEST(Passwords, OnlyTrailingBlanksAreIgnored)
 {
+    // "　" is the full-width blank (U+3000), a blank like " " at the end.
     struct Case { const char *made; const char *typed; bool matches; };
     const Case cases[] = {
         {"abc", "abc", true},
@@ -39,6 +40,10 @@ TEST(Passwords, OnlyTrailingBlanksAreIgnored)
         {"", "x", false},
         {"x", "", false},
         {"密码", "密码 ", true},
+        {"密码　", "密码", true},
+        {"密码", "密码 　 ", true},
+        {"　密码", "密码", false},   // a leading full-width blank counts too
+        {"pw\t", "pw", false},      // a tab is no blank
     };
     for (const Case &c : cases) {
         const QString stored = makeStoredPassword(QString::fromUtf8(c.made));
@@ -80,7 +85,9 @@ TEST_P(LoginUserTest, ReadsTheRowByExactNameWithTheProgramsRight)
     QString error;
     EXPECT_FALSE(readLoginUser(c, QStringLiteral("o'neil"), Right::Acquisitions, &error).has_value());
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_FALSE(readLoginUser(c, QStringLiteral("O'Neil "), Right::Acquisitions).has_value());
+    // Blanks at the ends of the name, full-width ones too, do not count.
+    EXPECT_TRUE(readLoginUser(c, QStringLiteral(" O'Neil　"), Right::Acquisitions).has_value());
+    EXPECT_FALSE(readLoginUser(c, QStringLiteral("O'Neil\t"), Right::Acquisitions).has_value());
     EXPECT_FALSE(readLoginUser(c, QStringLiteral("x' OR '1'='1"), Right::Acquisitions).has_value());
     EXPECT_TRUE(readLoginUser(c, kSystemUser, Right::Web)->allowed);
 }

@@ -1,5 +1,6 @@
 #include "common/connectionstring.h"
 #include "common/globals.h"
+#include "common/protect.h"
 #include "common/settings.h"
 #include "common/ui/errmessagefrm.h"
 #include "common/ui/frmodbc.h"
@@ -9,7 +10,12 @@
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
@@ -144,7 +150,78 @@ TEST_P(SubLibTest, ConnectionDialogTestsTheConnection)
     EXPECT_EQ(dlg.findChild<QGroupBox *>(QStringLiteral("fraStep3"))->title(), QStringLiteral("连接值"));
 }
 
+TEST_P(SubLibTest, UnrestorablePasswordIsToldAndTypedAgain)
+{
+    {
+        QFile key(secretKeyFile());
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("damaged");
+    }
+    // The open is not tried with an empty password: the user is told why,
+    // and the dialog says it again where the password is typed.
+    QString notice;
+    fakeUi().answers = {MsgResult::Yes};
+    fakeUi().dialogHandlers[QStringLiteral("frmODBC")] = [&](QDialog *d) {
+        auto *label = d->findChild<QLabel *>(QStringLiteral("labPasswordNotice"));
+        notice = label && !label->isHidden() ? label->text() : QString();
+        return fillAndPress(spec(), "cmdOK")(d);
+    };
+    Connection conn;
+    EXPECT_EQ(SubLib::OpenConnection(conn), -1);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().messages[0].text.contains(QStringLiteral("已损坏"))) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("已损坏"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("请重新输入"))) << notice.toStdString();
+
+    // The save stored the password under a new key: the next open works.
+    EXPECT_EQ(SubLib::OpenConnection(conn), 1000);
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+    FrmODBC calm;
+    EXPECT_TRUE(calm.findChild<QLabel *>(QStringLiteral("labPasswordNotice"))->isHidden());
+}
+
 KORVEL_DB_TESTS(SubLibTest);
+
+TEST(ConnectionDialog, EmbeddedDatabaseIsMadeOnlyBySaveAtAnAbsolutePath)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct Back { QString path; ~Back() { QDir::setCurrent(path); } } back{previous};
+    const QString file = dir.filePath(QStringLiteral("lib.db"));
+
+    // A setting that names a missing file: the failure question, no new file.
+    ConnectionSpec missing;
+    missing.driver = kDriverSQLite;
+    missing.database = file;
+    ASSERT_TRUE(writeConnectionSetting(missing.toString()));
+    Connection conn;
+    EXPECT_EQ(SubLib::OpenConnection(conn), -1);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("对不起，连接数据库失败！错误原因如下：\n数据库文件不存在：")))
+        << fakeUi().lastText().toStdString();
+    gConnectionString = missing.toString();
+    SubLib::GetServerDate();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // The dialog's save makes it, with the schema, and keeps its absolute path.
+    setProgram(QStringLiteral("Korvel"), QStringLiteral("Korvel图书馆管理集成系统"));
+    QWidget mainForm;
+    mainForm.setObjectName(QStringLiteral("MainForm"));
+    FrmODBC dlg;
+    ConnectionSpec typed;
+    typed.driver = kDriverSQLite;
+    typed.database = QStringLiteral("lib.db");
+    EXPECT_EQ(fillAndPress(typed, "cmdOK")(&dlg), QDialog::Accepted);
+    EXPECT_EQ(ConnectionSpec::parse(readConnectionSetting()).database, file);
+    EXPECT_EQ(gDatabaseName, file);
+    EXPECT_EQ(mainForm.windowTitle(),
+              QStringLiteral("Korvel图书馆管理集成系统V4.1.....当前数据库：【") + file + QStringLiteral("】"));
+    ASSERT_EQ(SubLib::OpenConnection(conn), 1000) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
+    conn.close();
+    pool::clear();
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+}
 
 TEST(ConnectionDialog, ChecksInputAndSavesExactlyAsTyped)
 {
@@ -245,4 +322,23 @@ TEST(ErrorDetail, WebLinkWithoutBrowserSaysSo)
     ASSERT_EQ(fakeUi().urls.size(), 1u);
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("浏览器没有正确安装或其它错误。"));
     EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+}
+
+TEST(ConnectionDialog, AltDReachesTheDataSourceListThenSaveWithoutSaving)
+{
+    // "数据源(&D)" and "保存(&D)" share their key, as designed: Alt+D moves
+    // between the two and never saves by itself.
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    FrmODBC dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtUID"))->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(&dlg, Qt::Key_D, Qt::AltModifier);
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("cboDSNList"), QStringLiteral("cmdOK")}));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(readConnectionSetting(), kNoSetting);
 }

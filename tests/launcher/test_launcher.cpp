@@ -177,8 +177,10 @@ TEST(Launcher, Image4ReentersTheConnectionSettings)
     };
     click(form.findChild<QLabel *>(QStringLiteral("Image4")));
     EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel图书馆管理集成系统V4.1.....当前数据库：上的【") + db
+    // The embedded database has no server: the caption names the file alone.
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvel图书馆管理集成系统V4.1.....当前数据库：【") + db
                                       + QStringLiteral("】"));
+    EXPECT_TRUE(QFile::exists(db));   // the save made it
     EXPECT_EQ(ConnectionSpec::parse(readConnectionSetting()).database, db);
 }
 

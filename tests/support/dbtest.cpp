@@ -3,6 +3,7 @@
 #include "common/globals.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,6 +64,9 @@ void DbTest::SetUp()
         s.server = QStringLiteral("localhost");
         s.database = m_dir.filePath(QStringLiteral("korvel.db"));
         m_setting = s.toString();
+        // An empty file is an empty SQLite database (opens never make one).
+        QFile empty(s.database);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     } else {
         m_setting = postgresSetting();
         if (m_setting.isEmpty()) {

@@ -177,13 +177,15 @@ void FrmUserLogin::CmdAdd_Click()
 
 void FrmUserLogin::cmdSave_Click()
 {
-    const QString name = m_text[0]->text().trimmed();
+    // Name and password take the one form that every login uses: the name
+    // without blanks at its ends, the password without trailing blanks.
+    const QString name = normaliseUserName(m_text[0]->text());
     if (name.isEmpty()) {
         m_text[0]->setFocus();
         return;
     }
-    const QString password = m_text[1]->text().trimmed();
-    if (password != m_text[2]->text().trimmed()) {
+    const QString password = m_text[1]->text();
+    if (normalisePassword(password) != normalisePassword(m_text[2]->text())) {
         msgBox(QStringLiteral("两次输入的密码不相符！请重新输入！"), MsgButtons::Ok, MsgIcon::Information, kPrompt,
                this);
         m_text[1]->setFocus();

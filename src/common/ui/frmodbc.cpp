@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,7 +67,21 @@ FrmODBC::FrmODBC(QWidget *parent, Variant variant) : QDialog(parent), m_variant(
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
+    // A stored password that can no longer be restored is told here, so
+    // that the user knows to type it again; the save stores it under a new key.
+    QString passwordProblem;
+    readConnectionSetting(&passwordProblem);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("labPasswordNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: red"));
+    m_notice->setText(passwordProblem.isEmpty()
+                          ? QString()
+                          : passwordProblem + QStringLiteral("\n请重新输入连接数据库的信息（包括密码）并保存。"));
+    m_notice->setVisible(!passwordProblem.isEmpty());
+
     auto *v = new QVBoxLayout(this);
+    v->addWidget(m_notice);
     v->addWidget(m_frame);
     v->addLayout(buttons);
 
@@ -168,7 +183,7 @@ QString FrmODBC::connectionString() const
     }
     spec.user = m_uid->text();
     spec.password = m_pwd->text();
-    spec.database = m_database->text();
+    spec.database = databaseText();
     return spec.toString();
 }
 
@@ -180,18 +195,11 @@ void FrmODBC::cmdCeshi_Click()
     const QString text = connectionString();
     m_frame->setTitle(QStringLiteral("正在尝试连接数据库,请稍候......."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A test never makes an embedded database file: a missing one fails.
     Connection conn;
-    bool ok;
-    QString description;
-    ConnectFailure failure = ConnectFailure::Other;
-    if (sqliteChosen() && !QFileInfo::exists(m_database->text())) {
-        ok = false;
-        description = QStringLiteral("数据库文件不存在：%1").arg(m_database->text());
-    } else {
-        ok = conn.open(text, false);
-        description = conn.errorText();
-        failure = conn.failure();
-    }
+    const bool ok = conn.open(text, false);
+    const QString description = conn.errorText();
+    const ConnectFailure failure = conn.failure();
     m_frame->setTitle(QStringLiteral("连接值"));
     QApplication::restoreOverrideCursor();
     if (ok) {
@@ -228,6 +236,14 @@ void FrmODBC::cmdOK_Click()
         return;
     const QString text = connectionString();
     QString error;
+    if (sqliteChosen() && !QFileInfo::exists(databaseText())) {
+        // The save is where an embedded database is made (with its schema).
+        Connection made;
+        if (!made.open(text, true, true)) {
+            msgBox(made.errorText(), MsgButtons::Ok, MsgIcon::Information, kConnTitle, this);
+            return;
+        }
+    }
     if (!writeConnectionSetting(text, &error)) {
         msgBox(error, MsgButtons::Ok, MsgIcon::Information, kConnTitle, this);
         return;
@@ -235,7 +251,7 @@ void FrmODBC::cmdOK_Click()
     if (m_variant == Variant::Standard) {
         gConnectionString = text;
         gServerName = m_server->text();
-        gDatabaseName = m_database->text();
+        gDatabaseName = databaseText();
         const QString program = programName().toLower();
         QString caption;
         QString owner;
@@ -249,13 +265,22 @@ void FrmODBC::cmdOK_Click()
         if (!owner.isEmpty()) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->objectName() == owner)
-                    w->setWindowTitle(caption + gServerName + QStringLiteral("上的【") + gDatabaseName
-                                      + QStringLiteral("】"));
+                    w->setWindowTitle(caption + databasePlace(sqliteChosen(), gServerName, gDatabaseName));
         }
     }
     accept();
 }
 
 void FrmODBC::cmdCancel_Click() { reject(); }
+
+QString FrmODBC::databaseText() const
+{
+    // An embedded database is kept by its absolute path, so that every
+    // program finds the same file whatever folder it starts in.
+    const QString typed = m_database->text();
+    if (sqliteChosen() && !typed.isEmpty())
+        return QFileInfo(typed).absoluteFilePath();
+    return typed;
+}
 
 } // namespace korvel

@@ -3,6 +3,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -11,6 +12,9 @@ namespace korvel {
 // The connection-settings dialog ("请设置要连接的数据库信息"): a data source
 // (PostgreSQL service) or a driver and server, the login and the database;
 // test and save. Every showing starts empty; a save replaces the whole setting.
+// A stored password that cannot be restored is told in the label
+// labPasswordNotice. For the embedded database the save makes the file when
+// it does not exist (a test never does) and stores its absolute path.
 class FrmODBC : public QDialog {
     Q_OBJECT
 public:
@@ -40,8 +44,11 @@ private:
     void cboDSNList_Click();
     bool noneChosen() const;
     bool sqliteChosen() const;
+    // The database box's text; for the embedded database its absolute path.
+    QString databaseText() const;
 
     Variant m_variant;
+    QLabel *m_notice;
     QGroupBox *m_frame;
     QComboBox *m_dsn;
     QLineEdit *m_uid;

@@ -5,6 +5,8 @@
 #include "common/ui/frmodbc.h"
 #include "common/ui/uiseam.h"
 
+#include <QSet>
+
 namespace korvel::SubLib {
 
 namespace {
@@ -19,16 +21,30 @@ bool ShowConnectionDialog(QWidget *parent)
 
 int OpenConnection(Connection &conn)
 {
-    gConnectionString = readConnectionSetting();
+    QString passwordProblem;
+    gConnectionString = readConnectionSetting(&passwordProblem);
     if (gConnectionString == kNoSetting) {
         if (msgBox(QStringLiteral("无法取得正确连接数据库的信息!现在输入吗?"), MsgButtons::YesNo,
                    MsgIcon::Information, kConnTitle) == MsgResult::Yes)
             ShowConnectionDialog();
         return -1;
     }
-    if (conn.open(gConnectionString))
-        return kOpen;
-    if (msgBox(QStringLiteral("对不起，连接数据库失败！错误原因如下：\n") + conn.errorText()
+    // A password that cannot be restored is never replaced by an empty one:
+    // the user is told why and may enter it again.
+    QString reason = passwordProblem;
+    if (reason.isEmpty()) {
+        if (conn.open(gConnectionString)) {
+            // The first open of a read-only embedded database says so once.
+            static QSet<QString> toldReadOnly;
+            if (conn.isReadOnly() && !toldReadOnly.contains(gConnectionString)) {
+                toldReadOnly.insert(gConnectionString);
+                msgBox(conn.readOnlyNotice(), MsgButtons::Ok, MsgIcon::Information, kConnTitle);
+            }
+            return kOpen;
+        }
+        reason = conn.errorText();
+    }
+    if (msgBox(QStringLiteral("对不起，连接数据库失败！错误原因如下：\n") + reason
                    + QStringLiteral("\n重新输入连接数据库的信息吗?"),
                MsgButtons::YesNo, MsgIcon::Information, kConnTitle) == MsgResult::Yes)
         ShowConnectionDialog();

@@ -15,7 +15,9 @@ constexpr int kOpen = 1000;
 // open, -1 otherwise; on the way it asks to enter the settings when none
 // exist, and reports a failed open with the reason, offering the
 // connection-settings dialog (a save there still gives -1: the user repeats
-// the action).
+// the action). A stored password that cannot be restored (key file lost or
+// damaged) is such a failure, without trying to connect. The first open of
+// an embedded database that can only be read says so once per process.
 int OpenConnection(Connection &conn);
 
 // The database server's local date and time; the computer's clock (after a

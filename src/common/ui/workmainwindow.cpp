@@ -1,4 +1,5 @@
 #include "common/ui/workmainwindow.h"
+#include "common/connectionstring.h"
 #include "common/globals.h"
 #include "common/ui/editpassfrm.h"
 #include "common/ui/frmlook.h"
@@ -52,8 +53,8 @@ void WorkMainWindow::refreshStatusBar()
     m_panels[0]->setText(QStringLiteral("当前日期：")
                          + SubLib::GetServerDate().toString(QStringLiteral("yyyy年MM月dd日hh时")));
     m_panels[1]->setText(QStringLiteral("操作员：  ") + gOperatorName);
-    m_panels[2]->setText(QStringLiteral("当前数据库：") + gServerName + QStringLiteral("上的【") + gDatabaseName
-                         + QStringLiteral("】"));
+    m_panels[2]->setText(QStringLiteral("当前数据库：")
+                         + databasePlace(isEmbeddedSetting(gConnectionString), gServerName, gDatabaseName));
 }
 
 QAction *WorkMainWindow::addItem(QMenu *menu, const QString &text, const QString &shortcut, const QString &name,

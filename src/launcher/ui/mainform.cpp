@@ -1,4 +1,5 @@
 #include "launcher/ui/mainform.h"
+#include "common/connectionstring.h"
 #include "launcher/launcherprograms.h"
 #include "common/globals.h"
 #include "common/ui/aboutfrm.h"
@@ -172,8 +173,8 @@ MainForm::MainForm(QWidget *parent)
     // Load: the caption names the database when the setting has one.
     QString caption = kCaption;
     if (!gDatabaseName.isEmpty())
-        caption += QStringLiteral("-----当前数据库：") + gServerName + QStringLiteral("上的【") + gDatabaseName
-            + QStringLiteral("】");
+        caption += QStringLiteral("-----当前数据库：")
+            + databasePlace(isEmbeddedSetting(gConnectionString), gServerName, gDatabaseName);
     setWindowTitle(caption);
 
     if (const QScreen *screen = QApplication::primaryScreen())

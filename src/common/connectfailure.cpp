@@ -1,0 +1,106 @@
+#include "common/connectfailure.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <vector>
+
+namespace korvel {
+
+ConnectFailure failureForSqlState(const QString &sqlState)
+{
+    if (sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000"))
+        return ConnectFailure::LoginFailed;
+    if (sqlState == QLatin1String("3D000"))
+        return ConnectFailure::NoDatabase;
+    if (sqlState == QLatin1String("57014"))
+        return ConnectFailure::Timeout;
+    return ConnectFailure::Other;
+}
+
+QString sqlStateInVerboseMessage(const QString &message)
+{
+    static const QRegularExpression field(QStringLiteral(":  ([0-9A-Z]{5}): "));
+    const QRegularExpressionMatch m = field.match(message);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+ConnectFailure probePostgresFailure(const PostgresParams &params)
+{
+    std::vector<QByteArray> keys, values;
+    auto add = [&](const char *key, const QString &value) {
+        if (!value.isEmpty()) {
+            keys.emplace_back(key);
+            values.push_back(value.toUtf8());
+        }
+    };
+    add("host", params.host);
+    add("port", params.port > 0 ? QString::number(params.port) : QString());
+    add("user", params.user);
+    add("password", params.password);
+    add("dbname", params.database);
+    add("service", params.service);
+    add("connect_timeout", QString::number(params.connectTimeoutSeconds));
+    std::vector<const char *> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+
+    QElapsedTimer timer;
+    timer.start();
+    PGconn *conn = PQconnectStartParams(k.data(), v.data(), 0);
+    if (!conn)
+        return ConnectFailure::Other;
+    // Verbose fields put the SQLSTATE into the error text.
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    PostgresPollingStatusType state = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED
+                                                                       : PGRES_POLLING_WRITING;
+    const qint64 limit = qint64(params.connectTimeoutSeconds + 1) * 1000;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        pollfd p{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const qint64 left = limit - timer.elapsed();
+        if (left <= 0)
+            break;
+        if (p.fd >= 0)
+            ::poll(&p, 1, int(left));
+        state = PQconnectPoll(conn);
+    }
+    ConnectFailure result;
+    if (state == PGRES_POLLING_OK) {
+        result = ConnectFailure::None;
+    } else {
+        const QString sqlState = sqlStateInVerboseMessage(QString::fromUtf8(PQerrorMessage(conn)));
+        if (!sqlState.isEmpty())
+            result = failureForSqlState(sqlState);
+        else if (PQconnectionNeedsPassword(conn))
+            result = ConnectFailure::LoginFailed;
+        else if (state != PGRES_POLLING_FAILED
+                 || timer.elapsed() >= qint64(params.connectTimeoutSeconds) * 1000 - 250)
+            result = ConnectFailure::Timeout;
+        else
+            result = ConnectFailure::Unreachable;
+    }
+    PQfinish(conn);
+    return result;
+}
+
+QString connectFailureLead(ConnectFailure failure)
+{
+    switch (failure) {
+    case ConnectFailure::LoginFailed: return QStringLiteral("用户名或密码不正确。");
+    case ConnectFailure::NoDatabase: return QStringLiteral("指定的数据库不存在。");
+    case ConnectFailure::Timeout: return QStringLiteral("连接数据库服务器超时。");
+    case ConnectFailure::Unreachable:
+        return QStringLiteral("无法连接到数据库服务器：服务器没有运行、地址或端口不对，或者网络不通。");
+    case ConnectFailure::None:
+    case ConnectFailure::Other: break;
+    }
+    return QString();
+}
+
+} // namespace korvel
