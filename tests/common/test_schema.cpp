@@ -358,15 +358,18 @@ TEST_P(SchemaTest, VersionOneColumnsTakeTheirBoxWidths)
         Connection c = connect();
         for (const View &v : suiteSchema().views)
             ASSERT_TRUE(c.exec(QStringLiteral("DROP VIEW %1").arg(QString::fromLatin1(v.name))));
-        for (const char *name : {"sck", "zsk"}) {
+        for (const char *name : {"sck", "zsk", "global", "type", "printCG"}) {
             Table old;
             for (const Table &t : suiteSchema().tables)
                 if (qstrcmp(t.name, name) == 0)
                     old = t;
             for (Column &col : old.columns) {
                 const QByteArray n(col.name);
-                if (n == "barcode" || n == "rollcode" || n == "pubdate" || n == "isbn" || n == "fzqfh")
+                if (n == "barcode" || n == "rollcode" || n == "pubdate" || n == "isbn" || n == "fzqfh"
+                    || (qstrcmp(name, "global") == 0 && n == "type") || (qstrcmp(name, "type") == 0))
                     col = {col.name, Type::VarChar, 20, nullptr, col.flags};
+                else if (n == "runid")
+                    col = {col.name, Type::VarChar, 64, "''", col.flags};
                 else if (n == "bookstatus")
                     col = {col.name, Type::VarChar, 10, "'库本'", col.flags};
             }
@@ -379,6 +382,9 @@ TEST_P(SchemaTest, VersionOneColumnsTakeTheirBoxWidths)
             ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, rollcode) VALUES (1, ?, '上')"),
                                {QString::fromLatin1(b)}));
         ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM sck WHERE barcode = 'A3'")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO global (type, code, memo) VALUES ('zskid', '8', '总书库ID号')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO type (type, name) VALUES ('I', '文学')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO printCG (runid, bookname) VALUES ('r1', '甲'), ('r1', '乙')")));
         ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 1")));
     }
     pool::clear();
@@ -402,6 +408,10 @@ TEST_P(SchemaTest, VersionOneColumnsTakeTheirBoxWidths)
                        {QStringLiteral(":") + QString(40, QChar(0x5377))}))
         << c.errorText().toStdString();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BookV WHERE author IS NULL")).toInt(), 3);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'")).toString(), QStringLiteral("8"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM type WHERE type = 'I'")).toString(), QStringLiteral("文学"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookname FROM printCG WHERE runid = 'r1' ORDER BY rowno DESC")).toString(),
+              QStringLiteral("乙"));
 }
 
 // The upgrade path by version, on a small definition of its own: version 1

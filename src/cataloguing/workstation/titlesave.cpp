@@ -1,7 +1,7 @@
 #include "cataloguing/workstation/titlesave.h"
-#include "cataloguing/workstation/titlelimits.h"
 
 #include "cataloguing/workstation/copystate.h"
+#include "cataloguing/workstation/titlelimits.h"
 #include "common/database.h"
 
 #include <QSet>
