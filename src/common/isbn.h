@@ -5,6 +5,10 @@ namespace korvel {
 
 class Connection;
 
+// The ISBN boxes and zsk.isbn hold a hyphenated ISBN-13 in full
+// ("978-7-302-02368-5").
+inline constexpr int kIsbnBoxLength = 17;
+
 // The ISBN-10 check character of nine digits (weights 10 down to 2, sum
 // modulo 11: remainder 0 gives "0", 1 gives "X", r gives 11 - r). An
 // empty character when the text is not nine digits.

@@ -233,6 +233,193 @@ bool upgrade(Connection &conn, const Definition &def, QString *error)
     return true;
 }
 
+// The longest text stored in a column (0 for an empty table).
+bool longestValue(Connection &conn, const QString &table, const QString &column, int *longest, QString *error)
+{
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT MAX(LENGTH(%1)) FROM %2").arg(column, table), {}, &q) || !q.next()) {
+        *error = conn.errorText();
+        return false;
+    }
+    *longest = q.value(0).toInt();
+    return true;
+}
+
+// The type a declared text column should have in the database: its own
+// width, or the longest stored value when that is longer, so that no row
+// is lost when a column becomes narrower.
+bool wantedType(Connection &conn, const QString &table, const Column &c, QString *type, QString *error)
+{
+    if (c.type == Type::Text) {
+        *type = QStringLiteral("TEXT");
+        return true;
+    }
+    int longest = 0;
+    if (!longestValue(conn, table, QString::fromLatin1(c.name), &longest, error))
+        return false;
+    *type = QStringLiteral("VARCHAR(%1)").arg(qMax(c.width, longest));
+    return true;
+}
+
+QString declaredType(const Column &c)
+{
+    return c.type == Type::Text ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(%1)").arg(c.width);
+}
+
+bool alignPostgres(Connection &conn, const Definition &def, QString *error)
+{
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT table_name, column_name, data_type, character_maximum_length "
+                                  "FROM information_schema.columns WHERE table_schema = current_schema()"),
+                   {}, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    QHash<QString, QString> stored; // "table.column" -> TEXT / VARCHAR(n) / other
+    while (q.next()) {
+        const QString kind = q.value(2).toString();
+        QString type = kind.toUpper();
+        if (kind == QLatin1String("character varying"))
+            type = q.value(3).isNull() ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(%1)").arg(q.value(3).toInt());
+        stored.insert(q.value(0).toString().toLower() + QLatin1Char('.') + q.value(1).toString().toLower(), type);
+    }
+    q.finish();
+    for (const Table &t : def.tables) {
+        const QString table = QString::fromLatin1(t.name);
+        for (const Column &c : t.columns) {
+            if (c.type != Type::Text && c.type != Type::VarChar)
+                continue;
+            const QString col = QString::fromLatin1(c.name);
+            const auto it = stored.constFind(table.toLower() + QLatin1Char('.') + col.toLower());
+            if (it == stored.constEnd() || *it == declaredType(c))
+                continue;
+            QString type;
+            if (!wantedType(conn, table, c, &type, error))
+                return false;
+            if (*it != type
+                && !run(conn, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, col, type), error))
+                return false;
+        }
+    }
+    return true;
+}
+
+// SQLite keeps widths as checks in the table's definition, so a table whose
+// text columns changed is rebuilt: a new table as declared, the rows copied,
+// the old table dropped, the new one renamed, its indexes and its identity
+// counter restored.
+bool rebuildSqliteTable(Connection &conn, const Table &declared, const QString &storedName,
+                        const QStringList &storedColumns, QString *error)
+{
+    const Dialect &d = conn.dialect();
+    Table t = declared;
+    QStringList copied;
+    for (Column &c : t.columns) {
+        const QString col = QString::fromLatin1(c.name);
+        if (!storedColumns.contains(col, Qt::CaseInsensitive))
+            continue;
+        copied << col;
+        if (c.type == Type::VarChar) {
+            int longest = 0;
+            if (!longestValue(conn, storedName, col, &longest, error))
+                return false;
+            c.width = qMax(c.width, longest);
+        }
+    }
+    const QByteArray tempName = QByteArrayLiteral("korvel_rebuild_") + QByteArray(declared.name).toLower();
+    t.name = tempName.constData();
+    QString create = createTableSql(t, d);
+    // Columns the declaration does not know keep their values.
+    QStringList extra;
+    for (const QString &col : storedColumns) {
+        bool known = false;
+        for (const Column &c : declared.columns)
+            known = known || col.compare(QString::fromLatin1(c.name), Qt::CaseInsensitive) == 0;
+        if (!known)
+            extra << col;
+    }
+    if (!extra.isEmpty()) {
+        create.chop(1);
+        create += QStringLiteral(", ") + extra.join(QStringLiteral(", ")) + QLatin1Char(')');
+        copied += extra;
+    }
+    QVariant sequence;
+    {
+        QSqlQuery q;
+        if (conn.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {storedName}, &q) && q.next())
+            sequence = q.value(0);
+    }
+    const QString cols = copied.join(QLatin1Char(','));
+    const QString table = QString::fromLatin1(declared.name);
+    if (!run(conn, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromLatin1(tempName)), error)
+        || !run(conn, create, error)
+        || !run(conn, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(QString::fromLatin1(tempName), cols, storedName), error)
+        || !run(conn, QStringLiteral("DROP TABLE %1").arg(storedName), error)
+        || !run(conn, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QString::fromLatin1(tempName), table), error))
+        return false;
+    for (const Index &ix : declared.indexes)
+        if (!run(conn, createIndexSql(table, ix), error))
+            return false;
+    if (sequence.isValid()
+        && (!conn.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table})
+            || !conn.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, MAX(?, "
+                                         "(SELECT COALESCE(MAX(%1), 0) FROM %2)))")
+                              .arg(QString::fromLatin1(declared.columns.front().name), table),
+                          {table, sequence}))) {
+        *error = conn.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool alignSqlite(Connection &conn, const Definition &def, QString *error)
+{
+    for (const Table &t : def.tables) {
+        QString storedName;
+        {
+            QSqlQuery q;
+            if (!conn.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                           {QString::fromLatin1(t.name)}, &q)) {
+                *error = conn.errorText();
+                return false;
+            }
+            if (!q.next())
+                continue;
+            storedName = q.value(0).toString();
+        }
+        QHash<QString, QString> types;
+        QStringList storedColumns;
+        {
+            QSqlQuery q;
+            if (!conn.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(storedName), {}, &q)) {
+                *error = conn.errorText();
+                return false;
+            }
+            while (q.next()) {
+                storedColumns << q.value(1).toString();
+                types.insert(q.value(1).toString().toLower(), q.value(2).toString().toUpper());
+            }
+        }
+        bool rebuild = false;
+        for (const Column &c : t.columns) {
+            if (rebuild)
+                break;
+            if (c.type != Type::Text && c.type != Type::VarChar)
+                continue;
+            const auto it = types.constFind(QString::fromLatin1(c.name).toLower());
+            if (it == types.constEnd() || *it == declaredType(c))
+                continue;
+            QString type;
+            if (!wantedType(conn, storedName, c, &type, error))
+                return false;
+            rebuild = *it != type;
+        }
+        if (rebuild && !rebuildSqliteTable(conn, t, storedName, storedColumns, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString createTableSql(const Table &table, const Dialect &dialect)
@@ -253,6 +440,23 @@ QStringList existingColumns(Connection &conn, const QString &table)
     QStringList cols = tables.value(table.toLower()).values();
     cols.sort();
     return cols;
+}
+
+bool alignColumnTypes(Connection &conn, const Definition &def, QString *error)
+{
+    return conn.dialect().isPostgres() ? alignPostgres(conn, def, error) : alignSqlite(conn, def, error);
+}
+
+const Column *findColumn(const Definition &def, const QString &table, const QString &column)
+{
+    for (const Table &t : def.tables) {
+        if (table.compare(QString::fromLatin1(t.name), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Column &c : t.columns)
+            if (column.compare(QString::fromLatin1(c.name), Qt::CaseInsensitive) == 0)
+                return &c;
+    }
+    return nullptr;
 }
 
 int storedSchemaVersion(Connection &conn)
@@ -299,6 +503,12 @@ bool ensureSchema(Connection &conn, QString *error)
 void installSchema() { setSchemaInitializer(&ensureSchema); }
 
 int currentSchemaVersion() { return schema::suiteSchema().version; }
+
+int columnWidth(const QString &table, const QString &column)
+{
+    const schema::Column *c = schema::findColumn(schema::suiteSchema(), table, column);
+    return c && c->type == schema::Type::VarChar ? c->width : 0;
+}
 
 QString newPrintRunId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 

@@ -17,6 +17,11 @@ void installSchema();
 // The schema version this build creates and upgrades to.
 int currentSchemaVersion();
 
+// The width of a text column of the suite's schema: the most characters
+// it holds, or 0 when it is TEXT (or not declared). Saves check values
+// that the program filled in against it.
+int columnWidth(const QString &table, const QString &column);
+
 // The tables that data initialisation empties, in the order it empties them
 // (LibUse, whose built-in user stays, and the counters of `global` are not
 // in the list).

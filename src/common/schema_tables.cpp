@@ -1,5 +1,6 @@
 // The suite's tables, views and delivered rows, declared once for both backends.
 #include "common/database.h"
+#include "common/isbn.h"
 #include "common/passwords.h"
 #include "common/schema.h"
 #include "common/schemadef.h"
@@ -24,13 +25,19 @@ Column date(const char *n) { return {n, Type::Date}; }
 Column flag(const char *n, const char *def = "0") { return {n, Type::Flag, 0, def, NotNull}; }
 Column with(Column c, unsigned flags) { c.flags |= flags; return c; }
 
+// Widths. A column is VARCHAR only where a box limits what is typed into
+// it, and then exactly as wide as the widest box that fills it; every
+// other text column is TEXT. A column that holds another column's value
+// (operator names, barcodes) takes that column's width.
 // Operator names are user names.
 constexpr int kOperator = kMaxUserNameLength;
+// Copy barcodes: the copy grid's cell editor takes 50 characters.
+constexpr int kBarcode = 50;
 
 // Columns of every print work table: whose run wrote the row, and its place.
 std::vector<Column> printColumns(std::initializer_list<Column> cols)
 {
-    std::vector<Column> v{{"runid", Type::VarChar, 64, "''", NotNull}, id("rowno")};
+    std::vector<Column> v{{"runid", Type::Text, 0, "''", NotNull}, id("rowno")};
     v.insert(v.end(), cols);
     return v;
 }
@@ -44,7 +51,7 @@ std::vector<Table> tables()
                     with(text("password", "''"), NotNull),
                     flag("borrow"), flag("catalogue"), flag("cgk"), flag("qkk"), flag("system"), flag("web")}},
         // Typed rows: id counters, code lists, holidays, settings.
-        {"global", {with(str("type", 20), NotNull), with(text("code", "''"), NotNull), text("memo")},
+        {"global", {with(text("type"), NotNull), with(text("code", "''"), NotNull), text("memo")},
                    {{"type"}}},
         // Code tables.
         {"wxlx", {id("wxlxid"), with(text("docclass"), NotNull)}},
@@ -55,37 +62,38 @@ std::vector<Table> tables()
         {"flh", {id("flhid"), str("classcode", 10), str("classname", 50)}, {{"classcode"}}},
         {"zzh", {id("zzhid"), str("zzxs", 8), str("zzhm", 3)}},
         {"cbk", {id("cbkid"), str("c_sbn", 13), str("c_cbd", 10), str("c_cbs", 26)}, {{"c_sbn"}}},
-        {"zzhAll", {with(str("hz", 2), NotNull), str("zz", 10), str("fw", 26), str("py", 10), num("LB", "0")},
+        {"zzhAll", {with(text("hz"), NotNull), text("zz"), text("fw"), text("py"), num("LB", "0")},
                    {{"hz"}}},
-        {"ztflfk", {str("flcode", 20), text("ztword")}, {{"flcode"}}},
-        {"ztfdl", {with(str("leibie", 10), NotNull | PrimaryKey), str("mingcheng", 50)}},
-        {"type", {str("type", 10), str("name", 50)}, {{"type"}}},
-        {"server", {id("serverid"), with(str("servername", 100), NotNull | Unique), str("serverdate", 200),
-                    str("serverip", 100), str("serversort", 10), str("serveruser", 50), text("serverlogin")}},
+        {"ztflfk", {text("flcode"), text("ztword")}, {{"flcode"}}},
+        {"ztfdl", {with(text("leibie"), NotNull | PrimaryKey), text("mingcheng")}},
+        {"type", {text("type"), text("name")}, {{"type"}}},
+        {"server", {id("serverid"), with(text("servername"), NotNull | Unique), text("serverdate"),
+                    text("serverip"), text("serversort"), text("serveruser"), text("serverlogin")}},
         // Catalogue.
         {"zsk", {key("zskid"), str("cataman", kOperator), str("bookname", 50), str("classcode", 10),
-                 num("zch", "0"), str("author", 30), str("authorcode", 5), str("isbn", 20),
-                 str("pubplace", 10), str("pubdate", 20), str("ztc", 50), str("books", 50),
+                 num("zch", "0"), str("author", 30), str("authorcode", 5), str("isbn", kIsbnBoxLength),
+                 str("pubplace", 10), str("pubdate", 10), str("ztc", 50), str("books", 50),
                  str("endnote", 50), date("catatime"), str("edition", 20), str("publisher", 30),
                  num("pages", "0"), str("appendix", 50), str("booksauthor", 30), text("docclass"),
-                 text("lagclass"), text("measure"), str("fzqfh", 20), num("bookcount", "0")},
+                 text("lagclass"), text("measure"), text("fzqfh"), num("bookcount", "0")},
                 {{"classcode"}, {"isbn"}, {"bookname"}}},
         {"sck", {id("sckid"), with(num("zskid"), NotNull),
-                 {"barcode", Type::VarChar, 20, nullptr, NotNull | Unique | Trimmed},
-                 str("rollcode", 20), money("price", "0"), text("bookplace"), flag("borrowstatus", "1"),
-                 with(str("bookstatus", 10, "'库本'"), NotNull), str("operator", kOperator),
+                 {"barcode", Type::VarChar, kBarcode, nullptr, NotNull | Unique | Trimmed},
+                 str("rollcode", 50), money("price", "0"), text("bookplace"), flag("borrowstatus", "1"),
+                 with(text("bookstatus", "'库本'"), NotNull), str("operator", kOperator),
                  {"opertime", Type::DateTime, 0, kDefaultNow}},
                 {{"zskid"}}},
         {"zchaotable", {id("id"), with(str("ZTFLhao", 10), NotNull | Unique), with(num("maxzchao", "0"), NotNull)}},
-        {"taoluTable", {id("zskid"), str("bookname", 50), str("author", 30), str("edition", 20), str("isbn", 20),
-                        str("pubplace", 10), str("publisher", 30), str("pubdate", 10), num("pages", "0"),
-                        str("classcode", 10), str("books", 50), str("booksauthor", 30), str("measure", 10),
-                        text("docclass"), str("ztc", 50), str("appendix", 50), str("lagclass", 10),
+        // Filled from imported records, not from boxes.
+        {"taoluTable", {id("zskid"), text("bookname"), text("author"), text("edition"), text("isbn"),
+                        text("pubplace"), text("publisher"), text("pubdate"), num("pages", "0"),
+                        text("classcode"), text("books"), text("booksauthor"), text("measure"),
+                        text("docclass"), text("ztc"), text("appendix"), text("lagclass"),
                         money("price", "0"), text("marc")},
                        {{"isbn"}, {"bookname"}}},
         // Readers and loan rules.
         {"dzk", {with(text("readercode"), NotNull | PrimaryKey), str("name", 10), text("sex"), text("readerclass"),
-                 text("readunit"), date("paperdate"), date("term"), with(str("readstatus", 10, "'有效'"), NotNull),
+                 text("readunit"), date("paperdate"), date("term"), with(text("readstatus", "'有效'"), NotNull),
                  text("photo"), str("memo", 100),
                  num("bookcount", "0"), num("daycount", "0"), money("fine", "0"), money("defile", "0"),
                  money("lost", "0"), num("recount", "0"), num("reday", "0"), flag("ifcanre"),
@@ -101,45 +109,45 @@ std::vector<Table> tables()
                   num("recount", "0"), num("reday", "0"), flag("ifcanre"), flag("wuzheng"),
                   num("orderday", "0"), num("ordercount", "0"), num("Acount", "0"), num("Bcount", "0")}},
         // Circulation.
-        {"jhsk", {id("jhskid"), with(text("readercode"), NotNull), with(str("barcode", 20), NotNull),
+        {"jhsk", {id("jhskid"), with(text("readercode"), NotNull), with(str("barcode", kBarcode), NotNull),
                   date("orderdate"), date("yhdate"), str("operater", kOperator), with(num("res", "0"), NotNull)},
                  {{"readercode"}, {"barcode"}, {"yhdate"}}},
-        {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", 20), date("orderdate"), date("yhdate"),
+        {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", kBarcode), date("orderdate"), date("yhdate"),
                     date("backdate"), str("operater", kOperator)},
                    {{"readercode"}, {"barcode"}, {"backdate"}}},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
-                 with(num("orderstatus", "0"), NotNull), with(str("barcode", 20, "''"), NotNull), date("oldtime")},
+                 with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
                 {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
-        {"fkk", {id("fkkid"), text("readercode"), text("name"), str("barcode", 20), text("bookname"),
-                 money("yfmoney"), money("sfmoney"), str("cause", 10), str("oprater", kOperator),
+        {"fkk", {id("fkkid"), text("readercode"), text("name"), str("barcode", kBarcode), text("bookname"),
+                 money("yfmoney"), money("sfmoney"), text("cause"), str("oprater", kOperator),
                  date("opratedate"), text("memo")},
                 {{"readercode"}, {"barcode"}, {"opratedate"}}},
         // Seven columns in this order: the registration inserts without naming them.
-        {"diushik", {text("readercode"), text("name"), text("readunit"), str("barcode", 20), text("bookname"),
+        {"diushik", {text("readercode"), text("name"), text("readunit"), str("barcode", kBarcode), text("bookname"),
                      money("yfjine"), date("createdate")},
                     {{"readercode,barcode", true}, {"barcode"}}},
-        {"BookOut", {id("BookOutID"), text("bookname"), text("author"), str("barcode", 20), money("price"),
+        {"BookOut", {id("BookOutID"), text("bookname"), text("author"), str("barcode", kBarcode), money("price"),
                      text("cause"), date("outdate"), str("operater", kOperator), text("memo")},
                     {{"barcode"}}},
         // Acquisitions.
         {"cgk", {key("cgkid"), str("bookfrom", 30), str("bookname", 50), str("author", 30), str("zdcode", 20),
-                 str("isbn", 20), str("publisher", 30), str("pubplace", 10), str("pubdate", 20),
-                 str("edition", 20), num("pages"), text("measure"), str("classcode", 10), text("docclass"),
-                 text("lagclass"), money("price"), text("cgff"), date("yddate"), num("bookcount"),
+                 str("isbn", 13), str("publisher", 30), str("pubplace", 10), text("pubdate"),
+                 str("edition", 20), num("pages"), str("measure", 10), str("classcode", 10), str("docclass", 10),
+                 str("lagclass", 15), money("price"), str("cgff", 8), date("yddate"), num("bookcount"),
                  str("cgname", kOperator), with(num("status", "0"), NotNull), str("batch", 20), num("yscount"),
                  money("ysprice"), date("ysdate"), str("ysname", kOperator), money("ysjine"),
                  str("fpcode", 20), str("sjcode", 20)},
                 {{"status"}, {"isbn"}, {"bookname"}, {"batch"}}},
-        {"cgkStatus", {with(num("fieldsstatus"), NotNull | PrimaryKey), str("fieldsname", 20)}},
+        {"cgkStatus", {with(num("fieldsstatus"), NotNull | PrimaryKey), text("fieldsname")}},
         {"cggys", {with(str("publisher", 30), NotNull | PrimaryKey), str("pubplace", 10), str("address", 30),
-                   str("zipcode", 6), str("tel", 15), str("fax", 15), str("email", 50), str("web", 50),
-                   str("pubclass", 10)}},
-        {"FDict", {with(str("DbName", 20), NotNull), with(str("FieldName", 50), NotNull), str("CnName", 20)},
+                   str("zipcode", 6), str("tel", 15), str("fax", 15), str("email", 15), str("web", 15),
+                   text("pubclass")}},
+        {"FDict", {with(text("DbName"), NotNull), with(text("FieldName"), NotNull), text("CnName")},
                   {{"DbName"}}},
         // Periodicals.
         {"qk", {key("qkid"), str("zdcode", 20), str("issn", 9), str("name", 30), str("publisher", 30),
                 money("price"), num("count"), money("jine"), str("memo", 50), text("type"), text("lagclass"),
-                str("dates", 10), date("yddate"), str("ydname", kOperator), with(num("status", "1"), NotNull)},
+                text("dates"), date("yddate"), str("ydname", kOperator), with(num("status", "1"), NotNull)},
                {{"name,dates"}}},
         {"qkfk", {key("fkid"), with(num("qkid"), NotNull), str("fks", 10), num("fkcounts", "0"), date("ysdate"),
                   str("ysname", kOperator), text("bookplace"), str("memo", 50)},
@@ -406,10 +414,12 @@ bool seedVersion1(Connection &c, QString *error)
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 1;
+    def.version = 2;
     def.tables = tables();
     def.views = views();
-    def.steps = {{1, &seedVersion1}};
+    def.steps = {{1, &seedVersion1},
+                 // Version 2: text columns as wide as the boxes that fill them.
+                 {2, [](Connection &c, QString *error) { return alignColumnTypes(c, suiteSchema(), error); }}};
     return def;
 }
 

@@ -97,6 +97,16 @@ bool applySchema(Connection &conn, const Definition &def, QString *error);
 // The version recorded in the database; 0 when none is recorded.
 int storedSchemaVersion(Connection &conn);
 
+// Brings the text columns of the existing tables to their declared types
+// (VARCHAR of the declared width, or TEXT) and keeps every row: PostgreSQL
+// alters the column; SQLite, which holds widths as checks, rebuilds the
+// table with its indexes and identity counter. A column is never made
+// narrower than its longest stored value. Meant for upgrade steps.
+bool alignColumnTypes(Connection &conn, const Definition &def, QString *error);
+
+// The declared column, or nullptr (names compared without case).
+const Column *findColumn(const Definition &def, const QString &table, const QString &column);
+
 // The CREATE TABLE statement of a table for a dialect.
 QString createTableSql(const Table &table, const Dialect &dialect);
 

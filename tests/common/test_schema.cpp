@@ -217,6 +217,33 @@ TEST_P(SchemaTest, KeysAndChecksHoldOnBothBackends)
     EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO global VALUES ('holiday', '2024-01-01 2024-01-03', '元旦')")));
 }
 
+// A column holds what the box that fills it takes, and no more, on both
+// backends; a column that no box limits is TEXT.
+TEST_P(SchemaTest, ColumnsHoldWhatTheirBoxesTake)
+{
+    Connection c = connect();
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid) VALUES (1)")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode) VALUES (1, 'B1')")));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO cgk (cgkid) VALUES (1)")));
+    struct Case { const char *table; const char *column; int width; };
+    const Case cases[] = {
+        {"sck", "barcode", 50}, {"sck", "rollcode", 50}, {"zsk", "isbn", 17}, {"zsk", "pubdate", 10},
+        {"zsk", "bookname", 50}, {"cgk", "pubdate", 0}, {"zsk", "fzqfh", 0}, {"sck", "bookstatus", 0},
+    };
+    for (const Case &k : cases) {
+        const QString table = QString::fromLatin1(k.table);
+        const QString column = QString::fromLatin1(k.column);
+        EXPECT_EQ(columnWidth(table, column), k.width) << k.table << '.' << k.column;
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column);
+        // Counted in characters, not bytes.
+        const int fits = k.width > 0 ? k.width : 300;
+        EXPECT_TRUE(c.exec(sql, {QString(fits, QChar(0x4E2D))})) << k.table << '.' << k.column << ": "
+                                                                 << c.errorText().toStdString();
+        if (k.width > 0)
+            EXPECT_FALSE(c.exec(sql, {QString(k.width + 1, QChar(0x4E2D))})) << k.table << '.' << k.column;
+    }
+}
+
 TEST_P(SchemaTest, ViewsJoinLoansWithReadersTitlesAndCopies)
 {
     Connection c = connect();
@@ -318,6 +345,73 @@ TEST_P(SchemaTest, OlderDatabaseIsBroughtForwardWithoutLoss)
     EXPECT_TRUE(c.exec(QStringLiteral("SELECT cqday FROM JhskCqV")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM cgkStatus")).toInt(), 3);
+}
+
+// A database of schema version 1, whose copy and title columns were
+// narrower (or wider) than their boxes: the upgrade gives the columns their
+// widths, keeps every row, the barcode's uniqueness, the copy ids still to
+// come and a stored value longer than its new width.
+TEST_P(SchemaTest, VersionOneColumnsTakeTheirBoxWidths)
+{
+    using namespace schema;
+    {
+        Connection c = connect();
+        for (const View &v : suiteSchema().views)
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP VIEW %1").arg(QString::fromLatin1(v.name))));
+        for (const char *name : {"sck", "zsk", "global", "type", "printCG"}) {
+            Table old;
+            for (const Table &t : suiteSchema().tables)
+                if (qstrcmp(t.name, name) == 0)
+                    old = t;
+            for (Column &col : old.columns) {
+                const QByteArray n(col.name);
+                if (n == "barcode" || n == "rollcode" || n == "pubdate" || n == "isbn" || n == "fzqfh"
+                    || (qstrcmp(name, "global") == 0 && n == "type") || (qstrcmp(name, "type") == 0))
+                    col = {col.name, Type::VarChar, 20, nullptr, col.flags};
+                else if (n == "runid")
+                    col = {col.name, Type::VarChar, 64, "''", col.flags};
+                else if (n == "bookstatus")
+                    col = {col.name, Type::VarChar, 10, "'库本'", col.flags};
+            }
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(name))));
+            ASSERT_TRUE(c.exec(createTableSql(old, c.dialect()))) << c.errorText().toStdString();
+        }
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, pubdate, isbn) "
+                                          "VALUES (1, '围城', '1947年5月上海初版第1次', '7-02-002332-3')")));
+        for (const char *b : {"A1", "A2", "A3"})
+            ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, rollcode) VALUES (1, ?, '上')"),
+                               {QString::fromLatin1(b)}));
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM sck WHERE barcode = 'A3'")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO global (type, code, memo) VALUES ('zskid', '8', '总书库ID号')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO type (type, name) VALUES ('I', '文学')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO printCG (runid, bookname) VALUES ('r1', '甲'), ('r1', '乙')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 1")));
+    }
+    pool::clear();
+    Connection c = connect();
+    ASSERT_TRUE(c.isOpen()) << c.errorText().toStdString();
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE rollcode = '上'")).toInt(), 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT pubdate FROM zsk WHERE zskid = 1")).toString(),
+              QStringLiteral("1947年5月上海初版第1次"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookstatus FROM sck WHERE barcode = 'A1'")).toString(),
+              QStringLiteral("库本"));
+    // The deleted copy's id is not handed out again.
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, rollcode) VALUES (1, ?, ?)"),
+                       {QStringLiteral("B00000000000000000001"), QString(50, QLatin1Char('v'))}))
+        << c.errorText().toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT sckid FROM sck WHERE barcode = 'B00000000000000000001'")).toInt(), 4);
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode) VALUES (1, 'A1')")));
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode) VALUES (1, ?)"), {QString(51, QLatin1Char('b'))}));
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode) VALUES (1, ' A9')")));
+    EXPECT_TRUE(c.exec(QStringLiteral("UPDATE zsk SET isbn = '978-7-302-02368-5', fzqfh = ? WHERE zskid = 1"),
+                       {QStringLiteral(":") + QString(40, QChar(0x5377))}))
+        << c.errorText().toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BookV WHERE author IS NULL")).toInt(), 3);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'")).toString(), QStringLiteral("8"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM type WHERE type = 'I'")).toString(), QStringLiteral("文学"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookname FROM printCG WHERE runid = 'r1' ORDER BY rowno DESC")).toString(),
+              QStringLiteral("乙"));
 }
 
 // The upgrade path by version, on a small definition of its own: version 1

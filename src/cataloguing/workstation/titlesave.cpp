@@ -2,6 +2,7 @@
 
 #include "cataloguing/workstation/booknumbers.h"
 #include "cataloguing/workstation/copystate.h"
+#include "cataloguing/workstation/titlelimits.h"
 #include "common/database.h"
 
 #include <QSet>
@@ -73,6 +74,15 @@ bool TitleSave::drawsBookNumber(const QString &mode)
 
 TitleSave::Result TitleSave::save(const TitleEntry &entry, const Ask &ask)
 {
+    // Values the program put into the form are checked here, before anything is written.
+    if (const auto problem = storedTextProblem(entry)) {
+        Result r;
+        refuse(&r, problem->message);
+        r.field = problem->field;
+        r.row = problem->row;
+        r.column = problem->column;
+        return r;
+    }
     const QString mode = entry.mode.toUpper();
     if (mode == QLatin1String("N") || mode == QLatin1String("GN"))
         return saveNewTitle(entry);

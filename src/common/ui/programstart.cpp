@@ -1,4 +1,5 @@
 #include "common/ui/programstart.h"
+#include "common/ui/textguard.h"
 #include "common/connectionstring.h"
 #include "common/globals.h"
 #include "common/schema.h"
@@ -61,6 +62,7 @@ void initProgram(QApplication &app, const QString &fileName)
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(qt);
     installSchema();
+    installTextGuard(app);
 }
 
 } // namespace korvel

@@ -11,6 +11,7 @@
 #include "common/ui/ctooltip.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/sublib.h"
+#include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 
 #include <QApplication>
@@ -37,7 +38,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
 const QString kGridFormat = QStringLiteral("^itype|^控制号|<书  名|^ISBN|^位置");
-const QList<int> kGridTwips{0, 1200, 3800, 1700, 1000};
+// The ISBN column shows a hyphenated ISBN-13 in full.
+const QList<int> kGridTwips{0, 1200, 3500, 2000, 1000};
 const QString kRemotePlace = QStringLiteral("远程数据");
 constexpr int kFormTwipsClosed = 4000;
 constexpr int kFormTwipsOpen = 6390;
@@ -211,7 +213,7 @@ void BmccFrm::buildUi()
     label3->setObjectName(QStringLiteral("Label3"));
     m_text3 = new QLineEdit(m_frame2);
     m_text3->setObjectName(QStringLiteral("Text3"));
-    m_text3->setMaxLength(2);
+    setTypingLimit(m_text3, 2);
     m_text3->setAlignment(Qt::AlignCenter);
     m_text3->setStyleSheet(QStringLiteral("color: red"));
     m_text3->setMaximumWidth(40);

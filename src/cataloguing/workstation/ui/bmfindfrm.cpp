@@ -111,7 +111,8 @@ void BMfindfrm::FormatGrid()
 
 void BMfindfrm::grid_Width()
 {
-    gridformat::applyWidths(m_grid, {1200, 0, 1400}, 1);
+    // The ISBN column shows a hyphenated ISBN-13 in full.
+    gridformat::applyWidths(m_grid, {1200, 0, 2000}, 1);
 }
 
 void BMfindfrm::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "cataloguing/workstation/barcodenumbering.h"
 #include "cataloguing/workstation/booknumbers.h"
 #include "cataloguing/workstation/copystate.h"
+#include "cataloguing/workstation/titlelimits.h"
 #include "cataloguing/workstation/ui/bmfindfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "cataloguing/workstation/ui/titlecard.h"
@@ -11,6 +12,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/sublib.h"
+#include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 
 #include <QCloseEvent>
@@ -49,6 +51,8 @@ constexpr int kLocationColumn = 4;
 constexpr int kLendableColumn = 5;
 constexpr int kStatusColumn = 6;
 constexpr int kCopyIdColumn = 7;
+// The most characters typed into a cell, in place or in the cell editor.
+constexpr int kCellLimit = 50;
 
 QPointer<BMmangerfrm> &openForm()
 {
@@ -133,11 +137,10 @@ void BMmangerfrm::buildUi()
         e->installEventFilter(this);
         m_txt << e;
     }
-    const int maxLength[21] = {0, 0, 50, 10, 0, 30, 5, 13, 10, 10, 50, 50, 50, 0, 20, 30, 5, 50, 30, 10, 5};
-    for (int i = 0; i <= 20; ++i) {
-        if (maxLength[i] > 0)
-            m_txt[i]->setMaxLength(maxLength[i]);
-    }
+    // What the user may type; the program's own values (an order, a found
+    // record) are put in whole and checked by the save.
+    for (int i = 0; i <= 20; ++i)
+        setTypingLimit(m_txt[i], titleFieldLimit(i));
     m_txt[0]->setEnabled(false);
     m_txt[1]->setEnabled(false);
     m_txt[13]->setEnabled(false);
@@ -253,7 +256,7 @@ void BMmangerfrm::buildUi()
     QWidget *viewport = m_grid->viewport();
     m_text1 = new QLineEdit(viewport);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(50);
+    setTypingLimit(m_text1, kCellLimit);
     m_text1->installEventFilter(this);
     m_text1->hide();
     connect(m_text1, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -555,6 +558,8 @@ bool BMmangerfrm::gridKeyPress(QKeyEvent *event)
     const QString typed = event->text();
     if (typed == QLatin1String("?"))
         return true;
+    if (!m_replaceOnType && text.size() + typed.size() > kCellLimit)
+        return true; // as far as the cell editor would take it
     if (m_replaceOnType) {
         m_replaceOnType = false;
         setCellText(m_grid, row, column, typed);
