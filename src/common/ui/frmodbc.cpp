@@ -41,7 +41,6 @@ FrmODBC::FrmODBC(QWidget *parent, Variant variant) : QDialog(parent), m_variant(
     m_uid = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtUID"));
     m_pwd = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtPWD"));
     m_pwd->setEchoMode(QLineEdit::Password);
-    m_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 35")); // "#"
     m_database = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtDatabase"));
     m_drivers = static_cast<QComboBox *>(named(new QComboBox(m_frame), "cboDrivers"));
     m_server = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtServer"));
