@@ -154,6 +154,15 @@ TEST_P(SharedBehaviourTest, ChildWindowsKeepTheirSizeAndWindowsStayAboveTheMainW
     for (QMdiSubWindow *w : admin.mdiArea()->subWindowList())
         maximised += w->isMaximized() ? 1 : 0;
     EXPECT_EQ(maximised, 1);
+    // A form designed maximised comes back to its designed size when restored.
+    auto *browser = new QWidget;
+    browser->resize(px(10530), px(6360));
+    QMdiSubWindow *big = admin.mdiArea()->addSubWindow(browser);
+    big->showMaximized();
+    EXPECT_EQ(browser->size(), admin.mdiArea()->viewport()->size());
+    big->showNormal();
+    EXPECT_EQ(browser->size(), QSize(px(10530), px(6360)));
+    delete big;
 
     // A form and a dialog opened without owner stay above the main window;
     // while the main window is hidden, nothing is given an owner.

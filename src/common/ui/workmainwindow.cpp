@@ -65,7 +65,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        static const char *const kDesigned = "korvelDesignedSize";
+        static const char *const kDesigned = "korvelDesignedSize"; // read by fit()
         static const char *const kPlaced = "korvelPlaced";
         if (watched == m_area->viewport()) {
             // A child window announces itself while it is being made, before
@@ -80,21 +80,31 @@ protected:
         if (event->type() == QEvent::ChildAdded) {
             QObject *child = static_cast<QChildEvent *>(event)->child();
             if (child->isWidgetType() && static_cast<QWidget *>(child)->testAttribute(Qt::WA_Resized)
-                && !child->property(kDesigned).isValid())
+                && !child->property(kDesigned).isValid()) {
                 child->setProperty(kDesigned, static_cast<QWidget *>(child)->size());
+                // Sized now, the area leaves the size alone, and a child shown
+                // maximised comes back to it when restored.
+                fit(sub, static_cast<QWidget *>(child));
+            }
         } else if (event->type() == QEvent::Show && !sub->property(kPlaced).toBool()) {
             sub->setProperty(kPlaced, true);
-            QWidget *form = sub->widget();
-            if (form && form->property(kDesigned).isValid() && !sub->isMaximized() && !sub->isMinimized()) {
-                const QSize designed = form->property(kDesigned).toSize();
-                const QMargins m = sub->contentsMargins();
-                sub->resize(designed.width() + m.left() + m.right(), designed.height() + m.top() + m.bottom());
-            }
+            if (sub->widget() && !sub->isMaximized() && !sub->isMinimized())
+                fit(sub, sub->widget()); // with the frame as it is now
         }
         return false;
     }
 
 private:
+    static void fit(QMdiSubWindow *sub, QWidget *form)
+    {
+        const QVariant designed = form->property("korvelDesignedSize");
+        if (!designed.isValid())
+            return;
+        const QSize size = designed.toSize();
+        const QMargins m = sub->contentsMargins();
+        sub->resize(size.width() + m.left() + m.right(), size.height() + m.top() + m.bottom());
+    }
+
     QMdiArea *m_area;
 };
 
