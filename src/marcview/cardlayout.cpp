@@ -70,16 +70,25 @@ LayoutStatus takeApart(const QByteArray &record, CardLayout *layout)
     const QByteArrayView dir = QByteArrayView(record).sliced(kLeader, dirEnd - kLeader);
     if (dir.size() % kEntry != 0)
         return LayoutStatus::BadDirectory;
-    layout->record = record;
-    layout->base = *base;
-    layout->encoding = marc::encodingOfLeader(record);
-    layout->entries.clear();
-    layout->entries.reserve(dir.size() / kEntry);
+    CardLayout taken;
+    taken.record = record;
+    taken.base = *base;
+    taken.encoding = marc::encodingOfLeader(record);
+    taken.entries.reserve(dir.size() / kEntry);
+    // Fields never share bytes: entries whose fields (as far as they lie in
+    // the record) add up to more than the record point at the same bytes
+    // again and again, and showing them would cost many times its size.
+    qint64 total = 0;
     for (qsizetype i = 0; i < dir.size(); i += kEntry) {
         const QByteArrayView entry = dir.sliced(i, kEntry);
-        layout->entries.append({entry.first(3).toByteArray(), entryNumber(entry.sliced(3, 4)),
-                                entryNumber(entry.sliced(7, 5))});
+        const CardDirectoryEntry e{entry.first(3).toByteArray(), entryNumber(entry.sliced(3, 4)),
+                                   entryNumber(entry.sliced(7, 5))};
+        total += taken.fieldBytes(e, e.length).size();
+        if (total > record.size())
+            return LayoutStatus::BadDirectory;
+        taken.entries.append(e);
     }
+    *layout = std::move(taken);
     return LayoutStatus::Ok;
 }
 

@@ -36,7 +36,8 @@ struct CardLayout {
 enum class LayoutStatus {
     Ok,
     Unreadable,   // too short, no field terminator behind the leader, base address not a number
-    BadDirectory, // the directory is not a whole number of 12-byte entries
+    BadDirectory, // the directory is not a whole number of 12-byte entries, or its
+                  // fields (cut at the record's end) add up to more than the record
 };
 
 // Takes a record apart. On Ok *layout holds it; otherwise it is untouched.

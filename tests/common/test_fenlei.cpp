@@ -150,6 +150,14 @@ TEST(FenleiHelpTest, ShowsMainClassesAndTheSecondLevelOfTheClickedOne)
     w.chooseMainClass(1);
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("配置文件【") + path + QStringLiteral("】丢失。"));
     EXPECT_EQ(g2->item(0, 1), nullptr);
+
+    // Esc in either grid closes the viewer.
+    for (QTableWidget *g : {g1, g2}) {
+        w.show();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible()) << g->objectName().toStdString();
+    }
 }
 
 TEST(FenleiHelpTest, MissingFileOrHeaderLeavesTheGridsEmpty)

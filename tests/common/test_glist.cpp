@@ -144,4 +144,33 @@ TEST_P(GListTest, ClickChoosesAndTabClosesWithoutChoice)
     EXPECT_FALSE(list && list->isVisible());
 }
 
+TEST_P(GListTest, OneAndTwoColumnStatementsShowTextAndHandBackTheValue)
+{
+    // What the list shows and what a choice of the second row writes back.
+    struct Case {
+        const char *sql;
+        QString shown;
+        QString written;
+    };
+    const Case cases[] = {
+        {"SELECT bookname FROM loans ORDER BY barcode", QStringLiteral("书2"), QStringLiteral("书2")},
+        {"SELECT barcode, bookname FROM loans ORDER BY barcode", QStringLiteral("书2"), QStringLiteral("B2")},
+        {"SELECT barcode, bookname, readercode FROM loans ORDER BY barcode", QStringLiteral("书2"), QStringLiteral("B2")},
+    };
+    for (const Case &c : cases) {
+        box->setText(QStringLiteral("typed"));
+        QPointer<gListfrm> list = open(QString::fromUtf8(c.sql));
+        ASSERT_TRUE(list) << c.sql;
+        QTableView *grid = list->grid();
+        const QModelIndex second = grid->model()->index(1, 1);
+        // The shown text stands in the one visible column, across the list's width.
+        EXPECT_FALSE(grid->isColumnHidden(1)) << c.sql;
+        EXPECT_GT(grid->columnWidth(1), list->width() / 2) << c.sql;
+        EXPECT_EQ(second.data().toString(), c.shown) << c.sql;
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(second).center())) << c.sql;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+        EXPECT_EQ(box->text(), c.written) << c.sql;
+    }
+}
+
 KORVEL_DB_TESTS(GListTest);

@@ -106,3 +106,29 @@ TEST(CTooltipTest, TipShowsItsTextAndAnEmptyTextShowsNothing)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("第3行：计算机网络"));
     QToolTip::hideText();
 }
+
+TEST(CTooltipTest, TipShowsWhileItsWindowIsNotActive)
+{
+    QWidget form;
+    form.resize(200, 100);
+    auto *grid = new QPushButton(&form);
+    grid->resize(100, 40);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    cTooltip tip;
+    ASSERT_TRUE(tip.Create(&form));
+    ASSERT_TRUE(tip.AddTool(grid, QStringLiteral("书名：中国通史")));
+
+    // Another window has the focus; the pointer rests on the form's grid.
+    QWidget other;
+    other.setGeometry(400, 400, 100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(form.isActiveWindow());
+    QTest::mouseMove(grid, QPoint(10, 10));
+    QTest::mouseMove(grid, QPoint(12, 12));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("书名：中国通史"));
+    QToolTip::hideText();
+}

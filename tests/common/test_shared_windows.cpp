@@ -315,6 +315,21 @@ TEST(AboutFrmTest, ShowsTheBrandSettingsAndClosesOnEscOrItsButton)
         EXPECT_FALSE(about.isVisible()) << (useEsc ? "Esc" : "Command1");
     }
 
+    // Long numbers and addresses stand whole inside the box.
+    for (const char *key : {"Telephone", "Fax", "Mail"})
+        saveSetting(QStringLiteral("Korvel"), QStringLiteral("Brand"), QString::fromLatin1(key),
+                    QStringLiteral("0571-88886666-8001 转 9999（工作日）@example.cn"));
+    {
+        AboutFrm about;
+        about.show();
+        for (const QLabel *l : about.findChildren<QLabel *>()) {
+            EXPECT_TRUE(about.rect().contains(l->geometry())) << l->objectName().toStdString();
+            EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
+        }
+        const QRect ok = about.findChild<QPushButton *>(QStringLiteral("Command1"))->geometry();
+        EXPECT_TRUE(about.rect().contains(ok));
+    }
+
     int shown = 0;
     fakeUi().dialogHandlers[QStringLiteral("AboutFrm")] = [&](QDialog *) { ++shown; return 0; };
     AboutFrm::showModal(nullptr);

@@ -1,5 +1,9 @@
 #include "common/marc/iso2709.h"
 #include "marctestutil.h"
+#include "marcview/cardbuilder.h"
+#include "marcview/cardlayout.h"
+
+#include <sys/resource.h>
 
 using namespace korvel;
 using namespace korvel::marc;
@@ -90,13 +94,93 @@ TEST(Iso2709, MalformedRecordsAreRefusedWithAReason)
     }
 }
 
+namespace {
+
+// Peak resident memory of this process so far, in kilobytes.
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A record of exactly `size` bytes whose directory lists one 9999-byte 300
+// field `entries` times, all at start 0. Leader positions 20 and 21 ("41")
+// make each entry 8 bytes: tag, four digits of length, one of start.
+QByteArray sharedFieldRecord(int entries, int size)
+{
+    QByteArray dir;
+    for (int i = 0; i < entries; ++i)
+        dir += "30099990";
+    const int base = 24 + int(dir.size()) + 1;
+    QByteArray leader = QByteArray::number(size).rightJustified(5, '0') + "nam  22"
+                        + QByteArray::number(base).rightJustified(5, '0') + "   410 ";
+    QByteArray record = leader + dir + "\x1E" + "  \x1F" "a" + QByteArray(9994, 'x') + "\x1E";
+    record += QByteArray(size - 1 - record.size(), 'y');
+    record += "\x1D";
+    return record;
+}
+
+} // namespace
+
+TEST(Iso2709, EntriesSharingBytesAreRefusedInBoundedMemory)
+{
+    // 99,999 bytes whose directory names one field 9,000 times: copied per
+    // entry it would take some 90 MB.
+    const QByteArray hostile = sharedFieldRecord(9000, 99999);
+    ASSERT_EQ(hostile.size(), 99999);
+    const long before = peakKilobytes();
+    QString error;
+    EXPECT_FALSE(readRecord(hostile, &error));
+    EXPECT_FALSE(error.isEmpty());
+    const CardResult card = CardBuilder(CardProgram::CatDesk).kapianyuedu(hostile);
+    EXPECT_TRUE(card.badDirectory);
+    EXPECT_FALSE(marcFieldList(hostile));
+    EXPECT_LT(peakKilobytes() - before, 16 * 1024) << "peak grew by " << peakKilobytes() - before << " KB";
+
+    // The same layout with one entry is an ordinary record and reads.
+    const std::optional<Record> one = readRecord(sharedFieldRecord(1, 20000), &error);
+    ASSERT_TRUE(one) << error.toStdString();
+    ASSERT_EQ(one->fields.size(), 1);
+    EXPECT_EQ(one->fields[0].subfield('a').size(), 9994);
+
+    // A record of the greatest length with many small fields reads whole.
+    QList<marc::Field> many;
+    for (int i = 0; i < 4000; ++i)
+        many << marc::Field{"606", {}, "  ", {{'a', QByteArray::number(i).rightJustified(4, '0')}}};
+    const QByteArray full = korvel::test::writeFields(many);
+    EXPECT_GT(full.size(), 80000);
+    const std::optional<Record> back = readRecord(full, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->fields.size(), 4000);
+    EXPECT_EQ(back->fields.last().subfield('a'), QByteArray("3999"));
+    EXPECT_EQ(marcFieldList(full)->count(QStringLiteral("\r\n")), 4001);
+
+    // Over 99,999 bytes it is no ISO 2709 record (a line break behind one is allowed).
+    EXPECT_TRUE(readRecord(full + "\r\n"));
+    EXPECT_FALSE(readRecord(full + QByteArray(99999 - full.size() + 1, ' '), &error));
+}
+
 TEST(Iso2709, WriterRefusesWhatIso2709CannotHold)
 {
     QString error;
-    Record separator;
-    separator.fields << gbkField("200", {{'a', QStringLiteral("题名\x1E后")}});
-    EXPECT_TRUE(writeRecord(separator, &error).isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    // A separator anywhere in field data: refused with the field named, never written.
+    for (char sep : {kRecordTerminator, kFieldTerminator, kSubfieldDelimiter}) {
+        const QByteArray s(1, sep);
+        const QList<marc::Field> bad{
+            marc::Field{"200", {}, "  ", {{'a', gbk(QStringLiteral("题名")) + s + "x"}}},
+            marc::Field{"200", {}, "1" + s, {{'a', "x"}}},
+            marc::Field{"200", {}, "  ", {{sep, "x"}}},
+            marc::Field{"001", "QV" + s, {}, {}},
+        };
+        for (const marc::Field &f : bad) {
+            Record r;
+            r.fields << f;
+            error.clear();
+            EXPECT_TRUE(writeRecord(r, &error).isEmpty()) << int(sep);
+            EXPECT_TRUE(error.contains(QString::fromLatin1(f.tag))) << error.toStdString();
+        }
+    }
 
     Record longField;
     longField.fields << marc::Field{"300", {}, "  ", {{'a', QByteArray(9995, 'x')}}};

@@ -102,14 +102,23 @@ TEST(MarcFromHoldingsRow, ValuesAndTheirFields)
         {"Null is empty", row({{"出版者", QVariant(QMetaType::fromType<QString>())}}), "210", {}},
         {"full-width ISBN counts two bytes a character", row({{"ISBN", QStringLiteral("７-５")}}), "010",
          {"  \x1F" "a" + g("７-５") + "\x1E"}},
+        // A stray separator in a stored value becomes a blank; the card is still made.
+        {"separators in a title", row({{"书名", QStringLiteral("题名\x1D甲\x1E乙\x1F" "丙\x1E")}}), "200",
+         {"  \x1F" "a" + g("题名 甲 乙 丙") + "\x1E"}},
+        {"subfield marks in the subjects", row({{"主题词", QStringLiteral("\x1F" "a计算机\x1F" "x程序")}}), "606",
+         {"  \x1F" "a" + g(" a计算机 x程序") + "\x1E"}},
     };
     for (const Case &c : cases) {
         const QByteArray record = madeMarcBM::MarcFromHoldingsRow(c.row, kServerTime, QStringLiteral("青萝软件"));
         EXPECT_EQ(fieldsOf(record, c.tag), c.fields) << c.name;
         EXPECT_EQ(record.left(5).toInt(), record.size()) << c.name;
     }
-    // A value that would break the record's structure makes the build fail.
-    EXPECT_TRUE(madeMarcBM::MarcFromHoldingsRow(row({{"书名", QStringLiteral("a\x1E" "b")}}), kServerTime).isEmpty());
+    const QByteArray separators = madeMarcBM::MarcFromHoldingsRow(
+        row({{"书名", QStringLiteral("a\x1E" "b")}, {"附注", QStringLiteral("\x1D")}}), kServerTime, QStringLiteral("青\x1F" "萝"));
+    EXPECT_EQ(fieldsOf(separators, "801"), QList<QByteArray>{"  \x1F" "a" + g("青 萝") + "\x1E"});
+    EXPECT_EQ(fieldsOf(separators, "300"), QList<QByteArray>{});
+    EXPECT_EQ(separators.count('\x1D'), 1);
+    // A field longer than ISO 2709 can hold still makes the build fail.
     EXPECT_TRUE(madeMarcBM::MarcFromHoldingsRow(row({{"附注", QString(10000, u'x')}}), kServerTime).isEmpty());
 }
 

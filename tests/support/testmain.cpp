@@ -1,8 +1,10 @@
-// The main of every test executable: an offscreen QApplication, private
-// settings and data folders, the scripted seam, and on PostgreSQL a schema
+// The main of every test executable: an offscreen QApplication with the
+// programs' app-wide behaviour, private settings and data folders, the
+// scripted seam, and on PostgreSQL a schema
 // of this process's own (libpq takes it from PGOPTIONS).
 #include "support/fakeui.h"
 #include "common/schema.h"
+#include "common/ui/programstart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +36,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     korvel::installSchema();
+    korvel::installAppBehaviour(app);
     korvel::setUi(&korvel::test::fakeUi());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetSeam);

@@ -52,6 +52,7 @@ QString columnText(const QSqlRecord &row, const QString &name, bool trim = true)
         text = v.toString();
         break;
     }
+    text = marc::separatorsAsBlanks(text);
     if (!trim)
         return text;
     text = trimBlanks(text);
@@ -108,7 +109,7 @@ QByteArray MarcFromHoldingsRow(const QSqlRecord &row, const QDateTime &serverTim
     for (const QString &piece : subjects.split(u',', Qt::SkipEmptyParts))
         add("606", {{'a', marc::toGbk(piece)}});
     add("690", {{'a', classNumber}, {'v', volume}});
-    add("801", {{'a', marc::toGbk(agency)}});
+    add("801", {{'a', marc::toGbk(marc::separatorsAsBlanks(agency))}});
     add("905", {{'d', classNumber}, {'e', value("种次号")}});
 
     return marc::writeRecord(r);

@@ -5,6 +5,8 @@ namespace korvel::marc {
 namespace {
 
 constexpr qsizetype kLeaderLength = 24;
+// The leader's five digits of record length.
+constexpr qsizetype kMaxRecordLength = 99999;
 
 // A run of ASCII digits as a number; false when empty or anything else stands in it.
 bool digits(QByteArrayView text, qint64 *value)
@@ -87,6 +89,13 @@ std::optional<Record> readRecord(QByteArrayView bytes, QString *error)
         fail(error, QStringLiteral("记录不足25个字节，没有完整的头标区和地址目次区。"));
         return std::nullopt;
     }
+    qsizetype recordLength = bytes.size(); // without a line break behind it
+    while (recordLength > 0 && (bytes[recordLength - 1] == '\r' || bytes[recordLength - 1] == '\n'))
+        --recordLength;
+    if (recordLength > kMaxRecordLength) {
+        fail(error, QStringLiteral("记录超过99999个字节，不是ISO 2709记录。"));
+        return std::nullopt;
+    }
     Record r;
     r.leader = bytes.first(kLeaderLength).toByteArray();
     qint64 base = 0;
@@ -113,7 +122,17 @@ std::optional<Record> readRecord(QByteArrayView bytes, QString *error)
     }
     const int indicatorCount = leaderIndicatorCount(r.leader);
     const qsizetype n = dir.size() / entryWidth;
-    r.fields.reserve(n);
+    // Every entry is checked before any field is copied. Fields of a record
+    // never share bytes, so together they are no longer than the record;
+    // a directory that points many entries at the same bytes would make a
+    // small record cost many times its size.
+    struct Span {
+        qint64 start;
+        qint64 length;
+    };
+    QList<Span> spans;
+    spans.reserve(n);
+    qint64 total = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QByteArrayView entry = dir.sliced(i * entryWidth, entryWidth);
         qint64 length = 0, start = 0;
@@ -127,7 +146,17 @@ std::optional<Record> readRecord(QByteArrayView bytes, QString *error)
                             .arg(QString::fromLatin1(entry.first(3))));
             return std::nullopt;
         }
-        QByteArrayView body = bytes.sliced(base + start, length);
+        total += length;
+        if (total > bytes.size()) {
+            fail(error, QStringLiteral("地址目次区的字段长度之和超出记录的长度，目次项相互重叠。"));
+            return std::nullopt;
+        }
+        spans.append({start, length});
+    }
+    r.fields.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QByteArrayView entry = dir.sliced(i * entryWidth, entryWidth);
+        QByteArrayView body = bytes.sliced(base + spans[i].start, spans[i].length);
         if (!body.isEmpty() && body.back() == kFieldTerminator)
             body.chop(1);
         Field f;
@@ -165,7 +194,7 @@ QByteArray writeRecord(const Record &record, QString *error)
             fail(error, QStringLiteral("字段%1超过9999个字节。").arg(QString::fromLatin1(f.tag)));
             return QByteArray();
         }
-        if (data.size() > 99999) {
+        if (data.size() > kMaxRecordLength) {
             fail(error, QStringLiteral("记录超过99999个字节。"));
             return QByteArray();
         }
@@ -176,7 +205,7 @@ QByteArray writeRecord(const Record &record, QString *error)
     }
     const qint64 base = kLeaderLength + directory.size() + 1;
     const qint64 total = base + data.size() + 1;
-    if (total > 99999) {
+    if (total > kMaxRecordLength) {
         fail(error, QStringLiteral("记录超过99999个字节。"));
         return QByteArray();
     }

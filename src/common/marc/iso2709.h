@@ -13,9 +13,11 @@ namespace korvel::marc {
 // give them, 4 and 5 by default), and each field at base address + start,
 // all counted in bytes. A trailing record terminator or line break is not
 // required. Returns nullopt with *error set when the record cannot be taken
-// apart: too short, base address or a directory number not a number, a
-// directory that is not a whole number of entries, or a field outside the
-// record. Never reads outside `bytes`.
+// apart: too short or over 99999 bytes, base address or a directory number
+// not a number, a directory that is not a whole number of entries, a field
+// outside the record, or entries whose lengths add up to more than the
+// record (fields that share bytes). Never reads outside `bytes`; the fields
+// together hold at most the record's own size.
 std::optional<Record> readRecord(QByteArrayView bytes, QString *error = nullptr);
 
 // Writes a record in ISO 2709 form: leader, directory, 0x1E, the fields,

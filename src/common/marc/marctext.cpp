@@ -31,6 +31,14 @@ bool isAscii(QByteArrayView bytes)
 
 } // namespace
 
+QString separatorsAsBlanks(QString text)
+{
+    for (QChar &c : text)
+        if (c.unicode() >= 0x1D && c.unicode() <= 0x1F)
+            c = u' ';
+    return text;
+}
+
 Encoding encodingOfLeader(QByteArrayView leader)
 {
     return leader.size() > 9 && leader[9] == 'a' ? Encoding::Utf8 : Encoding::Gbk;

@@ -22,6 +22,12 @@ QString decodeText(QByteArrayView bytes, Encoding encoding = Encoding::Gbk);
 // bytes written. Never fails.
 QByteArray encodeText(QStringView text, Encoding encoding = Encoding::Gbk);
 
+// Text bound for one field value with each ISO 2709 separator (0x1D record
+// terminator, 0x1E field terminator, 0x1F subfield delimiter) turned into a
+// blank, so that a stray one from a database column or a pasted text can
+// neither end the field early nor make the writer refuse the record.
+QString separatorsAsBlanks(QString text);
+
 // Shorthands for the usual GBK case.
 inline QString fromGbk(QByteArrayView bytes) { return decodeText(bytes, Encoding::Gbk); }
 inline QByteArray toGbk(QStringView text) { return encodeText(text, Encoding::Gbk); }

@@ -38,13 +38,12 @@ AboutFrm::AboutFrm(QWidget *parent)
     setPalette(bg);
     setMouseTracking(true);
     const Brand brand = Brand::current();
-    const int width = px(7200);
 
     auto *banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("imgBanner"));
     banner->setScaledContents(true);
     banner->setPixmap(QPixmap(QStringLiteral(":/korvel/common/banner.png")));
-    banner->setGeometry(0, 0, width, px(840));
+    banner->setGeometry(0, 0, px(7200), px(840));
 
     auto *side = new QLabel(this);
     side->setObjectName(QStringLiteral("imgSide"));
@@ -87,6 +86,14 @@ AboutFrm::AboutFrm(QWidget *parent)
     label(this, QStringLiteral("labSupportCaption"), QStringLiteral("技术支持："), px(1920), px(3000));
     label(this, QStringLiteral("labSupport"),
           QStringLiteral("电话：%1  传真：%2").arg(brand.telephone, brand.fax), px(3600), px(3000));
+
+    // The box is as wide as designed, or wider when a brand setting (a long
+    // number or address) would otherwise be cut at its right edge.
+    int width = px(7200);
+    for (const QLabel *l : findChildren<QLabel *>())
+        if (l != banner)
+            width = qMax(width, l->geometry().right() + 1 + px(240));
+    banner->resize(width, banner->height());
 
     auto *ok = new QPushButton(QStringLiteral(" 确定( &Q ) "), this);
     ok->setObjectName(QStringLiteral("Command1"));

@@ -36,6 +36,9 @@ bool cTooltip::Create(QWidget *frm)
     if (!frm)
         return false;
     m_form = frm;
+    // Tips show even while the form's window is not the active one.
+    frm->setAttribute(Qt::WA_AlwaysShowToolTips);
+    frm->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
     const QPalette p = QToolTip::palette();
     m_back = p.color(QPalette::ToolTipBase);
     m_fore = p.color(QPalette::ToolTipText);

@@ -21,8 +21,9 @@ public:
     explicit cTooltip(QObject *parent = nullptr);
     ~cTooltip() override;
 
-    // Makes the tooltips of the form frm; true when they exist, including
-    // when an earlier call made them.
+    // Makes the tooltips of the form frm, shown even while its window is
+    // not active; true when they exist, including when an earlier call made
+    // them.
     bool Create(QWidget *frm);
     // True after a successful Create (the tooltip "window" exists).
     bool isCreated() const { return m_created; }

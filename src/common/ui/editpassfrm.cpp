@@ -36,7 +36,6 @@ EditPassFrm::EditPassFrm(QWidget *parent) : QDialog(parent)
         box->setObjectName(QStringLiteral("Text1_%1").arg(i));
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(kMaxPasswordLength);
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
         box->installEventFilter(this);
         setBoxColour(box, false);
         form->addRow(labels[i], box);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -73,6 +74,16 @@ fenleihelp::fenleihelp(QWidget *parent, const QString &path)
     for (const QString &line : main)
         addLine(m_grid1, line);
     chooseMainClass(0);
+}
+
+void fenleihelp::keyPressEvent(QKeyEvent *event)
+{
+    // The grids pass Esc on to the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool fenleihelp::fileThere()

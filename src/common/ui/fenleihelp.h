@@ -8,7 +8,8 @@ namespace korvel {
 // The classification viewer "《中国图书馆分类法》（第四版）": the main classes
 // of the class-table file on the left; a click on one lists its second-level
 // classes on the right. The file is read anew on every load and click, so
-// edits show at the next click. Shown without owner and not modally.
+// edits show at the next click. Shown without owner and not modally; Esc
+// closes it.
 class fenleihelp : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ public:
     // Chooses a main-class row as a click does: selects it and lists its
     // second-level classes.
     void chooseMainClass(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void clearGrid(QTableWidget *grid, int width);

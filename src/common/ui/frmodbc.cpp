@@ -1,4 +1,5 @@
 #include "common/ui/frmodbc.h"
+#include "common/ui/programstart.h"
 #include "common/connectionstring.h"
 #include "common/database.h"
 #include "common/datasources.h"
@@ -42,7 +43,7 @@ FrmODBC::FrmODBC(QWidget *parent, Variant variant) : QDialog(parent), m_variant(
     m_uid = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtUID"));
     m_pwd = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtPWD"));
     m_pwd->setEchoMode(QLineEdit::Password);
-    m_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 35")); // "#"
+    m_pwd->setProperty(kPasswordMaskProperty, int(u'#'));
     m_database = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtDatabase"));
     m_drivers = static_cast<QComboBox *>(named(new QComboBox(m_frame), "cboDrivers"));
     m_server = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtServer"));

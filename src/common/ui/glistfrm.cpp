@@ -61,8 +61,11 @@ bool gListfrm::loadData(const QString &iWhere, const QVariantList &values)
     m_model->setColumnCount(qMax(columns, 2));
     while (q.next()) {
         QList<QStandardItem *> row;
+        // A statement of one column shows the value it writes back.
         for (int c = 0; c < m_model->columnCount(); ++c)
-            row << new QStandardItem(c < columns ? q.value(c).toString() : QString());
+            row << new QStandardItem(columns == 1 ? q.value(0).toString()
+                                     : c < columns ? q.value(c).toString()
+                                                   : QString());
         m_model->appendRow(row);
     }
     conn.close();

@@ -11,7 +11,8 @@ namespace korvel {
 
 // The pick list: a borderless drop-down under a text box that offers the rows
 // of the caller's SELECT. The first column is the value written back into
-// pTxt, the second the text shown. A click, Enter or Space writes the current
+// pTxt, the second the text shown; a SELECT of one column shows the values
+// it writes back. A click, Enter or Space writes the current
 // row's value and closes; Esc, Tab or a click elsewhere closes without
 // writing. Deletes itself when closed.
 //

@@ -39,7 +39,6 @@ LoginFrm::LoginFrm(LoginProfile profile, QWidget *parent)
     m_password->setObjectName(QStringLiteral("txtInPassword"));
     m_password->setMaxLength(kMaxPasswordLength);
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     for (QLineEdit *box : {m_name, m_password})
         box->installEventFilter(this);
 

@@ -3,17 +3,69 @@
 #include "common/connectionstring.h"
 #include "common/globals.h"
 #include "common/schema.h"
+#include "common/ui/commonresources.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLockFile>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTranslator>
 
 namespace korvel {
+
+namespace {
+
+// Enter or Return on a focused push button (the key goes to the focus
+// widget) presses it. A button that Qt presses itself (a dialog's
+// auto-default or default button) is left to Qt.
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || button->autoDefault() || button->isDefault())
+            return false;
+        if (button->isEnabled() && button->isVisible() && !key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+// The style of the platform with one change: the mask of password boxes.
+class MaskStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter) {
+            // A box designed with a mask of its own names it in this property.
+            const QVariant own = widget ? widget->property(kPasswordMaskProperty) : QVariant();
+            return own.isValid() ? own.toInt() : kPasswordMask;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 ProgramStart::ProgramStart(const QString &fileName, const QString &title,
                            NoSettingAction noSetting, bool singleInstance)
@@ -63,6 +115,20 @@ void initProgram(QApplication &app, const QString &fileName)
         app.installTranslator(qt);
     installSchema();
     installTextGuard(app);
+    installAppBehaviour(app);
+}
+
+void installAppBehaviour(QApplication &app)
+{
+    const QString name = QStringLiteral("korvelEnterPressesButtons");
+    if (app.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return; // once per application
+    auto *enter = new EnterPressesButtons(&app);
+    enter->setObjectName(name);
+    app.installEventFilter(enter);
+    app.setStyle(new MaskStyle(app.style()->name()));
+    initCommonResources();
+    app.setWindowIcon(QIcon(QStringLiteral(":/korvel/common/logo.png")));
 }
 
 } // namespace korvel

@@ -36,7 +36,22 @@ private:
 };
 
 // Prepares the application object of every program: Chinese texts of Qt's
-// own dialogs, the application name, and the schema set-up on first open.
+// own dialogs, the application name, the schema set-up on first open, and
+// installAppBehaviour.
 void initProgram(QApplication &app, const QString &fileName);
+
+// What every window of every program shares, installed once on the
+// application object (the test main installs it too):
+// - Enter or Return on a focused push button presses it, in dialogs and in
+//   plain windows alike (Qt alone does so only for a dialog's auto-default
+//   buttons);
+// - every password box masks with "*", unless the box names another mask
+//   in the property kPasswordMaskProperty (the connection dialog's "#");
+// - every window carries the program's icon.
+void installAppBehaviour(QApplication &app);
+
+// The mask character of every password box.
+inline constexpr char16_t kPasswordMask = u'*';
+inline constexpr const char *kPasswordMaskProperty = "korvelPasswordMask";
 
 } // namespace korvel

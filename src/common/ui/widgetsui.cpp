@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace korvel {
 
@@ -20,6 +21,13 @@ UiSeam *g_seam = nullptr;
 QString titleOr(const QString &title)
 {
     return title.isEmpty() ? programTitle() : title;
+}
+
+// A question that names its keys: "(Y/N)", "（Y/N）", "(y/n)".
+bool namesYesNoKeys(const QString &text)
+{
+    static const QRegularExpression keys(QStringLiteral("[(（]\\s*[Yy]\\s*/\\s*[Nn]\\s*[)）]"));
+    return keys.match(text).hasMatch();
 }
 } // namespace
 
@@ -84,8 +92,15 @@ MsgResult WidgetsUi::message(QWidget *parent, const QString &text, const QString
     box.setStandardButtons(all);
     for (const B &b : list)
         box.button(b.sb)->setText(QString::fromUtf16(b.text));
-    box.setDefaultButton(defaultButton == MsgDefault::Second && list.size() > 1 ? list[1].sb
-                                                                                 : list.first().sb);
+    const QMessageBox::StandardButton chosen =
+        defaultButton == MsgDefault::Second && list.size() > 1 ? list[1].sb : list.first().sb;
+    box.setDefaultButton(chosen);
+    if (buttons == MsgButtons::YesNo && namesYesNoKeys(text)) {
+        // The keys the question names answer it; Esc answers as Enter does.
+        box.button(QMessageBox::Yes)->setShortcut(QKeySequence(Qt::Key_Y));
+        box.button(QMessageBox::No)->setShortcut(QKeySequence(Qt::Key_N));
+        box.setEscapeButton(box.button(chosen));
+    }
     const int r = box.exec();
     for (const B &b : list)
         if (r == b.sb)

@@ -8,13 +8,108 @@
 #include "common/ui/uiseam.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 namespace korvel {
+
+namespace {
+
+// Every window of the program that opens without an owner while the main
+// window is on the screen is owned by it, so that it stays above the main
+// window when that is clicked, as modal forms and the program's own windows
+// should. The owner is given before the window reaches the screen.
+class OwnedWindows : public QObject {
+public:
+    explicit OwnedWindows(QMainWindow *main) : QObject(main), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || w == m_main || !m_main->isVisible())
+            return false;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            return false;
+        QWindow *handle = w->windowHandle();
+        QWindow *owner = m_main->windowHandle();
+        if (handle && owner && !handle->transientParent() && !qobject_cast<QMainWindow *>(w))
+            handle->setTransientParent(owner);
+        return false;
+    }
+
+private:
+    QMainWindow *m_main;
+};
+
+// A form put into the multiple-document area keeps the size it was given
+// before (its designed size): the area would size its child window by the
+// form's size hint. The size is noted when the form enters its child window
+// and given back when that is first shown in the normal state; a child shown
+// maximised is left to the area.
+class DesignedSizes : public QObject {
+public:
+    explicit DesignedSizes(QMdiArea *area) : QObject(area), m_area(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        static const char *const kDesigned = "korvelDesignedSize"; // read by fit()
+        static const char *const kPlaced = "korvelPlaced";
+        if (watched == m_area->viewport()) {
+            // A child window announces itself while it is being made, before
+            // it is one; it is known for one by its later events.
+            if (event->type() == QEvent::ChildAdded)
+                static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+            return false;
+        }
+        auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+        if (!sub)
+            return false;
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType() && static_cast<QWidget *>(child)->testAttribute(Qt::WA_Resized)
+                && !child->property(kDesigned).isValid()) {
+                child->setProperty(kDesigned, static_cast<QWidget *>(child)->size());
+                // Sized now, the area leaves the size alone, and a child shown
+                // maximised comes back to it when restored.
+                fit(sub, static_cast<QWidget *>(child));
+            }
+        } else if (event->type() == QEvent::Show && !sub->property(kPlaced).toBool()) {
+            sub->setProperty(kPlaced, true);
+            if (sub->widget() && !sub->isMaximized() && !sub->isMinimized())
+                fit(sub, sub->widget()); // with the frame as it is now
+        }
+        return false;
+    }
+
+private:
+    static void fit(QMdiSubWindow *sub, QWidget *form)
+    {
+        const QVariant designed = form->property("korvelDesignedSize");
+        if (!designed.isValid())
+            return;
+        const QSize size = designed.toSize();
+        const QMargins m = sub->contentsMargins();
+        sub->resize(size.width() + m.left() + m.right(), size.height() + m.top() + m.bottom());
+    }
+
+    QMdiArea *m_area;
+};
+
+} // namespace
 
 WorkMainWindow::WorkMainWindow(const QString &objectName, const QString &caption, QWidget *parent)
     : QMainWindow(parent)
@@ -24,7 +119,13 @@ WorkMainWindow::WorkMainWindow(const QString &objectName, const QString &caption
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     m_mdi->setBackground(QColor(0, 128, 128));
+    // The start-up picture behind the children is maximised; the others
+    // keep the size and place they are given (forms designed maximised
+    // show themselves so).
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    new DesignedSizes(m_mdi);
     setCentralWidget(m_mdi);
+    qApp->installEventFilter(new OwnedWindows(this));
 }
 
 void WorkMainWindow::finishLoad(const QString &panelName)

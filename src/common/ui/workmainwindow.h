@@ -15,6 +15,10 @@ namespace korvel {
 // the server date, the operator and the database, the toolbar along the top,
 // and the commands every program offers (change password, printer setup,
 // the regional-settings hint). Each program builds its own menus and buttons.
+// Child windows keep their own size and place (the area does not maximise
+// them); a window opened without owner while the main window is shown
+// (a form of its own, a dialog, a message box) is owned by the main window
+// and stays above it.
 class WorkMainWindow : public QMainWindow {
     Q_OBJECT
 public:
