@@ -59,6 +59,22 @@ QString describe(const QSqlError &e)
     return t;
 }
 
+// The start-up options of every PostgreSQL session: standard_conforming_strings
+// on, whatever the server, role or database says. Qt's driver writes bound
+// values into the statement as literals, escaped for the setting it finds when
+// it connects; so the setting must hold from the first statement on (a SET
+// afterwards would come too late). PGOPTIONS, which this parameter replaces,
+// is kept in front.
+QString sessionOptions()
+{
+    QString opts = qEnvironmentVariable("PGOPTIONS").trimmed();
+    if (!opts.isEmpty())
+        opts += QLatin1Char(' ');
+    opts += QStringLiteral("-c standard_conforming_strings=on");
+    opts.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("options='%1'").arg(opts);
+}
+
 // Makes a new physical connection; returns its name or empty with *error set.
 QString openPhysical(const QString &key, Backend *backend, QString *error, ConnectFailure *failure)
 {
@@ -84,7 +100,8 @@ QString openPhysical(const QString &key, Backend *backend, QString *error, Conne
             db.setDatabaseName(spec.database);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         } else {
-            QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds)};
+            QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
+                                sessionOptions()};
             if (!spec.dsn.isEmpty())
                 options << QStringLiteral("service=%1").arg(spec.dsn);
             QString host = spec.server.trimmed();
@@ -173,6 +190,7 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_error = o.m_error;
         m_failure = o.m_failure;
         m_inTransaction = std::exchange(o.m_inTransaction, false);
+        m_txQueries = std::exchange(o.m_txQueries, {});
     }
     return *this;
 }
@@ -237,6 +255,12 @@ QSqlDatabase Connection::database() const
 
 bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery *out)
 {
+    if (!isSingleStatement(sql)) {
+        m_error = QStringLiteral("一次只能执行一条语句。");
+        if (out)
+            *out = QSqlQuery();
+        return false;
+    }
     QSqlQuery q(database());
     bool ok;
     if (values.isEmpty()) {
@@ -251,9 +275,19 @@ bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery 
     }
     if (!ok)
         m_error = describe(q.lastError());
+    if (m_inTransaction && m_dialect.isPostgres() && !values.isEmpty())
+        m_txQueries.append(q);
     if (out)
         *out = std::move(q);
     return ok;
+}
+
+void Connection::endTransaction()
+{
+    m_inTransaction = false;
+    // The transaction is over: the queries' prepared statements can go now
+    // (those the caller still holds go with the caller's copy).
+    m_txQueries.clear();
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &values)
@@ -291,7 +325,7 @@ bool Connection::commit()
         m_error = describe(db.lastError());
         db.rollback();
     }
-    m_inTransaction = false;
+    endTransaction();
     return ok;
 }
 
@@ -300,7 +334,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     database().rollback();
-    m_inTransaction = false;
+    endTransaction();
 }
 
 namespace pool {

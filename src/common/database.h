@@ -1,6 +1,7 @@
 #pragma once
 #include "common/dialect.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,7 +46,9 @@ public:
     QSqlQuery query() const { return QSqlQuery(database()); }
 
     // Runs one statement with positional values; on failure returns false and
-    // sets errorText(). *out receives the executed query when given.
+    // sets errorText(). *out receives the executed query when given. Text
+    // holding more than one statement is refused (isSingleStatement()), so
+    // a statement runs one at a time on both backends.
     bool exec(const QString &sql, const QVariantList &values = {}, QSqlQuery *out = nullptr);
 
     // The first column of the first row of a statement, or an invalid value
@@ -66,6 +69,12 @@ private:
     QString m_error;
     ConnectFailure m_failure = ConnectFailure::None;
     bool m_inTransaction = false;
+    // PostgreSQL: the queries run inside the open transaction. Qt frees a
+    // query's server-side prepared statement when the query goes, which an
+    // aborted transaction refuses; holding them until the transaction has
+    // ended lets every one of them be freed.
+    QList<QSqlQuery> m_txQueries;
+    void endTransaction();
 };
 
 // Runs the scope in one transaction: rolled back unless commit() succeeded.
