@@ -17,6 +17,7 @@ std::atomic<bool> g_poolEnabled{true};
 std::atomic<int> g_serial{0};
 constexpr int kMaxIdlePerKey = 8;
 constexpr int kConnectTimeoutSeconds = 10;
+constexpr int kHeldTxQueries = 64;
 
 struct ThreadPool {
     QHash<QString, QStringList> idle;  // key -> idle connection names
@@ -275,8 +276,13 @@ bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery 
     }
     if (!ok)
         m_error = describe(q.lastError());
-    if (m_inTransaction && m_dialect.isPostgres() && !values.isEmpty())
+    if (m_inTransaction && m_dialect.isPostgres() && !values.isEmpty()) {
+        // A long transaction keeps only its latest queries: after a success
+        // the transaction is sound, so an older one can be let go now.
+        if (ok && m_txQueries.size() >= kHeldTxQueries)
+            m_txQueries.removeFirst();
         m_txQueries.append(q);
+    }
     if (out)
         *out = std::move(q);
     return ok;

@@ -69,10 +69,10 @@ private:
     QString m_error;
     ConnectFailure m_failure = ConnectFailure::None;
     bool m_inTransaction = false;
-    // PostgreSQL: the queries run inside the open transaction. Qt frees a
-    // query's server-side prepared statement when the query goes, which an
-    // aborted transaction refuses; holding them until the transaction has
-    // ended lets every one of them be freed.
+    // PostgreSQL: the latest queries run inside the open transaction. Qt
+    // frees a query's server-side prepared statement when the query goes,
+    // which an aborted transaction refuses; holding them until the
+    // transaction has ended lets every one of them be freed.
     QList<QSqlQuery> m_txQueries;
     void endTransaction();
 };

@@ -1,5 +1,7 @@
 #include "common/dialect.h"
 
+#include <QRegularExpression>
+
 namespace korvel {
 
 QString Dialect::now() const
@@ -142,6 +144,13 @@ bool isSingleStatement(const QString &sql)
 {
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    // A trigger's body (SQLite: BEGIN ...; ...; END) holds statements of its
+    // own; its ";" count only once the body's END has closed it.
+    static const QRegularExpression trigger(
+        QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool body = trigger.match(sql).hasMatch();
+    int depth = 0;
     while (i < n) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -178,6 +187,18 @@ bool isSingleStatement(const QString &sql)
             } else {
                 i = j;
             }
+        } else if (body && (c.isLetter() || c == QLatin1Char('_'))) {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QString word = sql.mid(i, j - i).toUpper();
+            if (word == QLatin1String("BEGIN") || word == QLatin1String("CASE"))
+                ++depth;
+            else if (word == QLatin1String("END") && depth > 0)
+                --depth;
+            i = j;
+        } else if (c == QLatin1Char(';') && depth > 0) {
+            ++i;
         } else if (c == QLatin1Char(';')) {
             for (qsizetype j = i + 1; j < n; ++j)
                 if (!sql[j].isSpace())

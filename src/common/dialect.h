@@ -71,8 +71,8 @@ QDateTime toDateTime(const QVariant &v);
 // Reads a date value from either backend.
 QDate toDate(const QVariant &v);
 
-// True when sql is one statement: no ";" outside literals, quoted names and
-// comments, except at the end. Connection::exec refuses anything else.
+// True when sql is one statement: no ";" outside literals, quoted names,
+// comments and a trigger's BEGIN ... END body, except at the end. Connection::exec refuses anything else.
 bool isSingleStatement(const QString &sql);
 
 // True when the error is a unique-key violation on either backend.

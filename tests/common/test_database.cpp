@@ -210,6 +210,10 @@ TEST(StatementTextTest, OneStatementAtATime)
         {QStringLiteral("SELECT $$a;b$$, $1"), true},
         {QStringLiteral("SELECT $1; DROP TABLE t"), false},
         {QStringLiteral("SELECT 'unterminated; DROP"), true},
+        {QStringLiteral("CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT CASE WHEN 1 THEN RAISE(ABORT, 'a;b') END; "
+                        "DELETE FROM u; END;"), true},
+        {QStringLiteral("CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT 1; END; DROP TABLE t"), false},
+        {QStringLiteral("BEGIN; DROP TABLE t"), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isSingleStatement(c.sql), c.single) << c.sql.toStdString();
