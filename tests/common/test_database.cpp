@@ -135,6 +135,12 @@ TEST_P(DatabaseTest, RefusedStatementsLeaveNoPreparedStatementsInThePooledSessio
     }
     for (int i = 0; i < 100; ++i)
         EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("a")}));
+    {
+        Transaction tx(c);   // a long transaction refused at its end
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QString::number(i)}));
+        EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("a")}));
+    }
     c.close();
     Connection again = connect();   // the same pooled session
     ASSERT_EQ(pool::idleCount(), 0);
