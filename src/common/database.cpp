@@ -21,6 +21,7 @@ std::atomic<bool> g_poolEnabled{true};
 std::atomic<int> g_serial{0};
 constexpr int kMaxIdlePerKey = 8;
 constexpr int kConnectTimeoutSeconds = 10;
+constexpr int kHeldTxQueries = 64;
 
 struct ThreadPool {
     QHash<QString, QStringList> idle;  // key -> idle connection names
@@ -49,6 +50,22 @@ QString describe(const QSqlError &e)
     if (t.isEmpty())
         t = e.driverText().trimmed();
     return t;
+}
+
+// The start-up options of every PostgreSQL session: standard_conforming_strings
+// on, whatever the server, role or database says. Qt's driver writes bound
+// values into the statement as literals, escaped for the setting it finds when
+// it connects; so the setting must hold from the first statement on (a SET
+// afterwards would come too late). PGOPTIONS, which this parameter replaces,
+// is kept in front.
+QString sessionOptions()
+{
+    QString opts = qEnvironmentVariable("PGOPTIONS").trimmed();
+    if (!opts.isEmpty())
+        opts += QLatin1Char(' ');
+    opts += QStringLiteral("-c standard_conforming_strings=on");
+    opts.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("options='%1'").arg(opts);
 }
 
 // A failure's text for the user: the class in words, then the database's own text.
@@ -146,7 +163,8 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
                                                            : QStringLiteral("QPSQL"), name);
         PostgresParams params;
         if (!sqlite) {
-            QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds)};
+            QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
+                                sessionOptions()};
             if (!spec.dsn.isEmpty())
                 options << QStringLiteral("service=%1").arg(spec.dsn);
             QString host = spec.server.trimmed();
@@ -248,6 +266,7 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_failure = o.m_failure;
         m_readOnly = o.m_readOnly;
         m_inTransaction = std::exchange(o.m_inTransaction, false);
+        m_txQueries = std::exchange(o.m_txQueries, {});
     }
     return *this;
 }
@@ -326,6 +345,12 @@ QSqlDatabase Connection::database() const
 
 bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery *out)
 {
+    if (!isSingleStatement(sql)) {
+        m_error = QStringLiteral("一次只能执行一条语句。");
+        if (out)
+            *out = QSqlQuery();
+        return false;
+    }
     QSqlQuery q(database());
     bool ok;
     if (values.isEmpty()) {
@@ -340,9 +365,24 @@ bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery 
     }
     if (!ok)
         m_error = describe(q.lastError());
+    if (m_inTransaction && m_dialect.isPostgres() && !values.isEmpty()) {
+        // A long transaction keeps only its latest queries: after a success
+        // the transaction is sound, so an older one can be let go now.
+        if (ok && m_txQueries.size() >= kHeldTxQueries)
+            m_txQueries.removeFirst();
+        m_txQueries.append(q);
+    }
     if (out)
         *out = std::move(q);
     return ok;
+}
+
+void Connection::endTransaction()
+{
+    m_inTransaction = false;
+    // The transaction is over: the queries' prepared statements can go now
+    // (those the caller still holds go with the caller's copy).
+    m_txQueries.clear();
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &values)
@@ -380,7 +420,7 @@ bool Connection::commit()
         m_error = describe(db.lastError());
         db.rollback();
     }
-    m_inTransaction = false;
+    endTransaction();
     return ok;
 }
 
@@ -389,7 +429,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     database().rollback();
-    m_inTransaction = false;
+    endTransaction();
 }
 
 namespace pool {

@@ -2,6 +2,7 @@
 #include "common/connectfailure.h"
 #include "common/dialect.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,7 +59,9 @@ public:
     QSqlQuery query() const { return QSqlQuery(database()); }
 
     // Runs one statement with positional values; on failure returns false and
-    // sets errorText(). *out receives the executed query when given.
+    // sets errorText(). *out receives the executed query when given. Text
+    // holding more than one statement is refused (isSingleStatement()), so
+    // a statement runs one at a time on both backends.
     bool exec(const QString &sql, const QVariantList &values = {}, QSqlQuery *out = nullptr);
 
     // The first column of the first row of a statement, or an invalid value
@@ -80,6 +83,12 @@ private:
     ConnectFailure m_failure = ConnectFailure::None;
     ReadOnlyOpen m_readOnly;
     bool m_inTransaction = false;
+    // PostgreSQL: the latest queries run inside the open transaction. Qt
+    // frees a query's server-side prepared statement when the query goes,
+    // which an aborted transaction refuses; holding them until the
+    // transaction has ended lets every one of them be freed.
+    QList<QSqlQuery> m_txQueries;
+    void endTransaction();
 };
 
 // Runs the scope in one transaction: rolled back unless commit() succeeded.

@@ -1,5 +1,7 @@
 #include "common/dialect.h"
 
+#include <QRegularExpression>
+
 namespace korvel {
 
 QString Dialect::now() const
@@ -40,6 +42,32 @@ QString Dialect::ilike(const QString &expr, const QString &pattern) const
         return expr + QStringLiteral(" ILIKE ") + pattern;
     // SQLite's LIKE folds ASCII case; lower() on both sides keeps it explicit.
     return QStringLiteral("lower(") + expr + QStringLiteral(") LIKE lower(") + pattern + QLatin1Char(')');
+}
+
+QString Dialect::ilikeEscaped(const QString &expr, const QString &pattern) const
+{
+    return ilike(expr, pattern) + QStringLiteral(" ESCAPE '!'");
+}
+
+QString Dialect::likeEscaped(const QString &text, bool keepWildcards)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || (!keepWildcards && (c == QLatin1Char('%') || c == QLatin1Char('_'))))
+            out += QLatin1Char('!');
+        out += c;
+    }
+    return out;
+}
+
+QString Dialect::fen(const QString &expr) const
+{
+    // SQLite may hold an amount as REAL (or as TEXT when it was written so);
+    // *100 makes it a number, ROUND takes away the binary representation
+    // error, which is far below half a fen for anything a money column holds.
+    return isPostgres() ? QStringLiteral("CAST(ROUND((%1)*100) AS BIGINT)").arg(expr)
+                        : QStringLiteral("CAST(ROUND((%1)*100) AS INTEGER)").arg(expr);
 }
 
 QString Dialect::dateSlashed(const QString &expr) const
@@ -111,6 +139,77 @@ QDateTime toDateTime(const QVariant &v)
 }
 
 QDate toDate(const QVariant &v) { return toDateTime(v).date(); }
+
+bool isSingleStatement(const QString &sql)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    // A trigger's body (SQLite: BEGIN ...; ...; END) holds statements of its
+    // own; its ";" count only once the body's END has closed it.
+    static const QRegularExpression trigger(
+        QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool body = trigger.match(sql).hasMatch();
+    int depth = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // 'text' with '' inside; E'text' also takes backslash escapes.
+            const bool backslashes = c == QLatin1Char('\'') && i > 0
+                                     && (sql[i - 1] == QLatin1Char('E') || sql[i - 1] == QLatin1Char('e'))
+                                     && (i < 2 || !(sql[i - 2].isLetterOrNumber() || sql[i - 2] == QLatin1Char('_')));
+            for (++i; i < n; ++i) {
+                if (backslashes && sql[i] == QLatin1Char('\\')) {
+                    ++i;
+                } else if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+            ++i;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('$')) {
+            // $tag$ ... $tag$ (a "$1" placeholder has no closing "$").
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            if (j < n && sql[j] == QLatin1Char('$') && !(j > i + 1 && sql[i + 1].isDigit())) {
+                const QString tag = sql.mid(i, j - i + 1);
+                const qsizetype end = sql.indexOf(tag, j + 1);
+                i = end < 0 ? n : end + tag.size();
+            } else {
+                i = j;
+            }
+        } else if (body && (c.isLetter() || c == QLatin1Char('_'))) {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QString word = sql.mid(i, j - i).toUpper();
+            if (word == QLatin1String("BEGIN") || word == QLatin1String("CASE"))
+                ++depth;
+            else if (word == QLatin1String("END") && depth > 0)
+                --depth;
+            i = j;
+        } else if (c == QLatin1Char(';') && depth > 0) {
+            ++i;
+        } else if (c == QLatin1Char(';')) {
+            for (qsizetype j = i + 1; j < n; ++j)
+                if (!sql[j].isSpace())
+                    return false;
+            return true;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
 
 bool isUniqueViolation(const QSqlError &e)
 {

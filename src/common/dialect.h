@@ -32,6 +32,19 @@ public:
     QString limit(const QString &sql, int n) const;
     // A case-insensitive LIKE of expr against pattern (a placeholder or literal).
     QString ilike(const QString &expr, const QString &pattern) const;
+    // The same with an explicit ESCAPE '!', so that a pattern means the same
+    // on both backends (PostgreSQL's LIKE otherwise takes "\" as its escape,
+    // SQLite's has none). Make the pattern with likeEscaped().
+    QString ilikeEscaped(const QString &expr, const QString &pattern) const;
+    // Text for a pattern of ilikeEscaped(): "!" doubled, and with
+    // keepWildcards false "%" and "_" too, so that they match themselves.
+    static QString likeEscaped(const QString &text, bool keepWildcards);
+    // An amount column or expression as whole fen, a 64-bit integer on both
+    // backends (NULL stays NULL): CAST(ROUND(expr*100) AS BIGINT). Sums and
+    // products of amounts are made of these, never of the decimal values,
+    // which SQLite keeps as binary floating point. Read with
+    // Money::fromFenVariant().
+    QString fen(const QString &expr) const;
     // The date part of expr as yyyy/mm/dd ("convert(varchar(10),d,111)").
     QString dateSlashed(const QString &expr) const;
     // The date part of expr as yyyy-mm-dd text.
@@ -57,6 +70,10 @@ private:
 QDateTime toDateTime(const QVariant &v);
 // Reads a date value from either backend.
 QDate toDate(const QVariant &v);
+
+// True when sql is one statement: no ";" outside literals, quoted names,
+// comments and a trigger's BEGIN ... END body, except at the end. Connection::exec refuses anything else.
+bool isSingleStatement(const QString &sql);
 
 // True when the error is a unique-key violation on either backend.
 bool isUniqueViolation(const QSqlError &e);

@@ -80,53 +80,57 @@ bool QueryBuilder::isMaskedDate(const QString &text)
     return re.match(text).hasMatch();
 }
 
-QString QueryBuilder::condition(int field, const QString &word, const QString &value) const
+SqlWhere QueryBuilder::condition(int field, const QString &word, const QString &value) const
 {
     if (value.isEmpty() || value == QLatin1String("____-__-__"))
-        return QString();
+        return {};
     if (field < 0 || field >= m_fields.size())
-        return QString();
+        return {};
     const QString op = operatorSymbol(word);
     const QueryField &f = m_fields[field];
     if (op.isEmpty() || !operatorWords(f.type).contains(word))
-        return QString();
-    const QString v = doubled(value);
+        return {};
     switch (f.type) {
     case FieldType::Text:
         if (op == QLatin1String("Like"))
-            return m_dialect.ilike(f.column, QStringLiteral("'%") + v + QStringLiteral("%'"));
-        return f.column + op + QLatin1Char('\'') + v + QLatin1Char('\'');
+            return {m_dialect.ilikeEscaped(f.column, QStringLiteral("?")),
+                    {QLatin1Char('%') + Dialect::likeEscaped(value, true) + QLatin1Char('%')}};
+        return {f.column + op + QLatin1Char('?'), {value}};
     case FieldType::Number:
         if (!isStrictNumber(value))
-            return QString();
-        return f.column + op + value;
+            return {};
+        // Compared as a number, so that an integer column meets 12.5 as 12.5.
+        return {f.column + op + QStringLiteral("CAST(? AS NUMERIC)"), {value}};
     case FieldType::Date: {
         if (!isMaskedDate(value))
-            return QString();
+            return {};
         QString d = value;
         d.replace(QLatin1Char('-'), QLatin1Char('/'));
         const QString expr = m_dialect.dateSlashed(f.column);
         // A partly typed date matches every date that agrees with the typed
         // positions; "<>" excludes exactly those.
         if (op == QLatin1String("="))
-            return expr + QStringLiteral(" Like '") + d + QLatin1Char('\'');
+            return {expr + QStringLiteral(" Like ?"), {d}};
         if (op == QLatin1String("<>"))
-            return expr + QStringLiteral(" Not Like '") + d + QLatin1Char('\'');
+            return {expr + QStringLiteral(" Not Like ?"), {d}};
         const QChar fill = (op == QLatin1String(">") || op == QLatin1String("<=")) ? QLatin1Char('9')
                                                                                    : QLatin1Char('0');
         d.replace(QLatin1Char('_'), fill);
-        return expr + QLatin1Char(' ') + op + QLatin1Char('\'') + d + QLatin1Char('\'');
+        return {expr + QLatin1Char(' ') + op + QLatin1Char('?'), {d}};
     }
     }
-    return QString();
+    return {};
 }
 
 bool QueryBuilder::addCondition(int field, const QString &word, const QString &value)
 {
-    const QString c = condition(field, word, value);
+    const SqlWhere c = condition(field, word, value);
     if (c.isEmpty())
         return false;
-    m_whereGroup = m_whereGroup.isEmpty() ? c : m_whereGroup + QStringLiteral(" And ") + c;
+    if (!m_whereGroup.isEmpty())
+        m_whereGroup.text += QStringLiteral(" And ");
+    m_whereGroup.text += c.text;
+    m_whereGroup.values += c.values;
     const QString shown = m_fields[field].caption + QLatin1Char('\'') + word + QLatin1Char('\'')
                           + doubled(value);
     m_shownGroup = m_shownGroup.isEmpty() ? shown : m_shownGroup + QLatin1Char(';') + shown;
@@ -138,10 +142,12 @@ bool QueryBuilder::closeGroup()
     if (m_whereGroup.isEmpty())
         return false;
     m_closedShown << m_shownGroup;
-    const QString g = QLatin1Char('(') + m_whereGroup + QLatin1Char(')');
-    m_whereAll = m_whereAll.isEmpty() ? g : m_whereAll + QStringLiteral(" OR ") + g;
+    if (!m_whereAll.isEmpty())
+        m_whereAll.text += QStringLiteral(" OR ");
+    m_whereAll.text += QLatin1Char('(') + m_whereGroup.text + QLatin1Char(')');
+    m_whereAll.values += m_whereGroup.values;
     m_shownGroup.clear();
-    m_whereGroup.clear();
+    m_whereGroup = {};
     return true;
 }
 
@@ -160,19 +166,20 @@ bool QueryBuilder::addOrder(const QString &caption, bool ascending)
     return false;
 }
 
-QString QueryBuilder::where() const
+SqlWhere QueryBuilder::where() const
 {
     if (m_whereGroup.isEmpty())
         return m_whereAll;
     if (m_whereAll.isEmpty())
         return m_whereGroup;
-    return m_whereAll + QStringLiteral(" OR (") + m_whereGroup + QLatin1Char(')');
+    return {m_whereAll.text + QStringLiteral(" OR (") + m_whereGroup.text + QLatin1Char(')'),
+            m_whereAll.values + m_whereGroup.values};
 }
 
 void QueryBuilder::clear()
 {
-    m_whereGroup.clear();
-    m_whereAll.clear();
+    m_whereGroup = {};
+    m_whereAll = {};
     m_orderList.clear();
     m_shownGroup.clear();
     m_closedShown.clear();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace korvel {
 
@@ -18,13 +19,25 @@ struct QueryField {
     FieldType type = FieldType::Text;
 };
 
+// A WHERE fragment with "?" placeholders and the values bound to them, in
+// order. The text carries no "where"; an empty text has no values.
+struct SqlWhere {
+    QString text;
+    QVariantList values;
+    bool isEmpty() const { return text.isEmpty(); }
+    bool operator==(const SqlWhere &) const = default;
+};
+
 // Builds the WHERE fragment and ORDER BY list that the query-condition dialog
 // hands to a list window (see QueryTarget). Conditions of the open group are
 // joined with " And "; closed groups are parenthesised and joined with " OR ".
 // The texts are meant to be appended to the receiver's own statement, on the
-// backend whose dialect the builder was given: values are embedded as SQL
-// literals (apostrophes doubled, numbers only when strictly decimal, dates in
-// the mask's shape), never as anything the user could turn into SQL.
+// backend whose dialect the builder was given. What the user types never
+// enters the text: every value is a "?" placeholder whose value travels in
+// SqlWhere::values (numbers only when strictly decimal, dates only in the
+// mask's shape). 包含 matches case-insensitively with an explicit escape, so
+// "%" and "_" stay wildcards and everything else, "\\" and "'" included,
+// matches itself on both backends.
 class QueryBuilder {
 public:
     explicit QueryBuilder(const Dialect &dialect = Dialect()) : m_dialect(dialect) {}
@@ -57,11 +70,12 @@ public:
     // The condition for a field (by position), operator word and value as
     // typed; empty when the value adds no condition (empty, an untouched date
     // mask, not a number for a number field, an unknown operator).
-    QString condition(int field, const QString &word, const QString &value) const;
+    SqlWhere condition(int field, const QString &word, const QString &value) const;
     // Adds the condition to the open group and its shown text; false (nothing
     // changed) when condition() gives none.
     bool addCondition(int field, const QString &word, const QString &value);
-    // The open group as shown: caption'word'value;...
+    // The open group as shown: caption'word'value;... (apostrophes of the
+    // value shown doubled).
     QString shownGroup() const { return m_shownGroup; }
     // Closes the open group into the result; false when it is empty.
     bool closeGroup();
@@ -76,7 +90,7 @@ public:
 
     // The WHERE fragment, the open group included (without parentheses when
     // it is the only group); "" when there is no condition.
-    QString where() const;
+    SqlWhere where() const;
     // The ORDER BY list ("col Asc,col Desc"); "" when empty.
     QString orderBy() const { return m_orderList; }
 
@@ -86,8 +100,8 @@ public:
 private:
     Dialect m_dialect;
     QList<QueryField> m_fields;
-    QString m_whereGroup;
-    QString m_whereAll;
+    SqlWhere m_whereGroup;
+    SqlWhere m_whereAll;
     QString m_orderList;
     QString m_shownGroup;
     QStringList m_closedShown;

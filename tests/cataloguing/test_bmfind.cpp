@@ -24,6 +24,8 @@ protected:
             {"1", "Dubliners", "James Joyce", "", "7-5327-1234-5"},
             {"2", "The Country Girls", "Edna O'Brien", "Penguin 现代", "7-302-02368-9"},
             {"3", "红楼梦", "曹雪芹", "中国古典", "7-02-000220-X"},
+            {"4", "C:\\Windows\\手册 100%", "佚名", "", ""},
+            {"5", "使用手册", "佚名", "", ""},
         };
         for (const auto &r : rows)
             exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, books, isbn) VALUES (?, ?, ?, ?, ?)"),
@@ -54,6 +56,9 @@ TEST_P(TitleFinderTest, FindsByIsbnTitleSeriesAndAuthor)
     EXPECT_EQ(ids(By::Isbn, QStringLiteral("7-02-000220-x")), QStringList{"3"});
     EXPECT_EQ(ids(By::Isbn, QStringLiteral("7-02-000220")), QStringList{});
     EXPECT_EQ(ids(By::Title, QStringLiteral("')--")), QStringList{});
+    // A typed backslash is searched for as itself on both backends.
+    EXPECT_EQ(ids(By::Title, QStringLiteral("\\Windows\\")), QStringList{"4"});
+    EXPECT_EQ(ids(By::Title, QStringLiteral("\\手")), QStringList{"4"});
 }
 
 TEST_P(TitleFinderTest, ShowMovesTheTitleFormAndCloses)

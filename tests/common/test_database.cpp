@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QThread>
 #include <functional>
 #include <unistd.h>
@@ -132,6 +133,115 @@ TEST_P(DatabaseTest, FailedOpenTellsWhyByClassNotByWording)
         EXPECT_EQ(c.failure(), k.failure) << c.errorText().toStdString();
         EXPECT_TRUE(c.errorText().startsWith(connectFailureLead(k.failure))) << c.errorText().toStdString();
     }
+}
+
+// Refused statements, inside and outside transactions, leave no prepared
+// statement behind in the pooled PostgreSQL session; the session stays usable.
+TEST_P(DatabaseTest, RefusedStatementsLeaveNoPreparedStatementsInThePooledSession)
+{
+    exec(QStringLiteral("CREATE TABLE t (name VARCHAR(10) UNIQUE)"));
+    exec(QStringLiteral("INSERT INTO t (name) VALUES ('a')"));
+    const bool pg = backend() == Backend::PostgreSQL;
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements");
+    Connection c = connect();
+    const int before = pg ? c.scalar(count).toInt() : 0;
+    for (int i = 0; i < 100; ++i) {
+        Transaction tx(c);
+        ASSERT_TRUE(tx.started());
+        QSqlQuery found;   // a query that succeeded before the refusal, dropped before the rollback
+        ASSERT_TRUE(c.exec(QStringLiteral("SELECT name FROM t WHERE name = ?"), {QStringLiteral("a")}, &found));
+        EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("a")}));
+    }
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("a")}));
+    {
+        Transaction tx(c);   // a long transaction refused at its end
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QString::number(i)}));
+        EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("a")}));
+    }
+    c.close();
+    Connection again = connect();   // the same pooled session
+    ASSERT_EQ(pool::idleCount(), 0);
+    if (pg)
+        EXPECT_EQ(again.scalar(count).toInt(), before);
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = ?"), {QStringLiteral("a")}).toInt(), 1);
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+// A statement runs alone: text with a second statement is refused on both
+// backends, whatever the first one is.
+TEST_P(DatabaseTest, TextWithASecondStatementIsRefused)
+{
+    exec(QStringLiteral("CREATE TABLE t (name VARCHAR(20))"));
+    Connection c = connect();
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t VALUES ('a'); DROP TABLE t")));
+    EXPECT_FALSE(c.exec(QStringLiteral("SELECT 1; DROP TABLE t"), {}));
+    EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t VALUES (?); DROP TABLE t"), {QStringLiteral("a")}));
+    EXPECT_FALSE(c.errorText().isEmpty());
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO t VALUES ('x;y');")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+// Every PostgreSQL session has standard_conforming_strings on, even where the
+// server, role or start-up options turn it off: bound values then keep their
+// backslashes and apostrophes as they are.
+TEST_P(DatabaseTest, SessionsHaveStandardConformingStringsOn)
+{
+    const QByteArray saved = qgetenv("PGOPTIONS");
+    qputenv("PGOPTIONS", saved + " -c standard_conforming_strings=off");
+    pool::clear();
+    Connection c = connect();
+    qputenv("PGOPTIONS", saved);
+    if (backend() == Backend::PostgreSQL) {
+        // What a session without our set-up gets from these start-up options.
+        {
+            const ConnectionSpec s = spec();
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw-scs"));
+            raw.setHostName(s.server.section(QLatin1Char(':'), 0, 0));
+            raw.setPort(s.server.section(QLatin1Char(':'), 1).toInt());
+            raw.setUserName(s.user);
+            raw.setPassword(s.password);
+            raw.setDatabaseName(s.database);
+            qputenv("PGOPTIONS", saved + " -c standard_conforming_strings=off");
+            ASSERT_TRUE(raw.open()) << raw.lastError().text().toStdString();
+            qputenv("PGOPTIONS", saved);
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(QStringLiteral("SHOW standard_conforming_strings")) && q.next());
+            EXPECT_EQ(q.value(0).toString(), QStringLiteral("off"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw-scs"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(), QStringLiteral("on"));
+    }
+    for (const QString &v : {QStringLiteral("\\"), QStringLiteral("\\'"), QStringLiteral("'); SELECT ('"),
+                             QStringLiteral("a\\\\b")})
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT CAST(? AS VARCHAR(40))"), {v}).toString(), v);
+}
+
+TEST(StatementTextTest, OneStatementAtATime)
+{
+    struct Case { QString sql; bool single; };
+    const Case cases[] = {
+        {QStringLiteral("SELECT 1"), true},
+        {QStringLiteral("SELECT 1;  \n"), true},
+        {QStringLiteral("SELECT 1; SELECT 2"), false},
+        {QStringLiteral("SELECT ';' FROM t"), true},
+        {QStringLiteral("SELECT 'it''s;' ; DROP TABLE t"), false},
+        {QStringLiteral("SELECT \"a;b\" FROM t"), true},
+        {QStringLiteral("SELECT 1 -- ; not a statement\n"), true},
+        {QStringLiteral("SELECT 1 /* ; */ + 1"), true},
+        {QStringLiteral("SELECT E'\\';' FROM t"), true},
+        {QStringLiteral("SELECT LIKE'\\'; DROP TABLE t"), false},   // no E-string: the backslash is plain
+        {QStringLiteral("SELECT $$a;b$$, $1"), true},
+        {QStringLiteral("SELECT $1; DROP TABLE t"), false},
+        {QStringLiteral("SELECT 'unterminated; DROP"), true},
+        {QStringLiteral("CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT CASE WHEN 1 THEN RAISE(ABORT, 'a;b') END; "
+                        "DELETE FROM u; END;"), true},
+        {QStringLiteral("CREATE TRIGGER x BEFORE INSERT ON t BEGIN SELECT 1; END; DROP TABLE t"), false},
+        {QStringLiteral("BEGIN; DROP TABLE t"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isSingleStatement(c.sql), c.single) << c.sql.toStdString();
 }
 
 KORVEL_DB_TESTS(DatabaseTest);

@@ -14,6 +14,17 @@
 
 using namespace korvel;
 using korvel::test::DbTest;
+
+namespace korvel {
+// Failures show the fragment and its values.
+void PrintTo(const SqlWhere &w, std::ostream *os)
+{
+    QStringList values;
+    for (const QVariant &v : w.values)
+        values << v.toString();
+    *os << '"' << w.text.toStdString() << "\" [" << values.join(QStringLiteral(", ")).toStdString() << ']';
+}
+} // namespace korvel
 using korvel::test::fakeUi;
 
 namespace {
@@ -33,8 +44,9 @@ QueryBuilder builder(Backend b = Backend::SQLite)
 
 struct Received : QueryTarget {
     int calls = 0;
-    QString where, orderby;
-    void loadData(const QString &w, const QString &o) override
+    SqlWhere where;
+    QString orderby;
+    void loadData(const SqlWhere &w, const QString &o) override
     {
         ++calls;
         where = w;
@@ -44,53 +56,58 @@ struct Received : QueryTarget {
 
 } // namespace
 
-TEST(QueryBuilderTest, ConditionsFollowTheFieldType)
+TEST(QueryBuilderTest, ConditionsFollowTheFieldTypeAndBindWhatWasTyped)
 {
     struct Case {
         int field;
         const char16_t *word;
         QString value;
         QString sqlite;   // "" when the value adds no condition
+        QVariantList values;
     };
+    const QString slashed = QStringLiteral("strftime('%Y/%m/%d',outdate)");
     const Case cases[] = {
-        {Name, u"等于", QStringLiteral("数学"), QStringLiteral("bookname='数学'")},
-        {Name, u"等于", QStringLiteral("Children's"), QStringLiteral("bookname='Children''s'")},
-        {Name, u"不等于", QStringLiteral(" a "), QStringLiteral("bookname<>' a '")},
-        {Name, u"包含", QStringLiteral("50%"), QStringLiteral("lower(bookname) LIKE lower('%50%%')")},
-        {Name, u"大于", QStringLiteral("x"), QString()},                 // not a text operator
-        {Price, u"不小于", QStringLiteral("20"), QStringLiteral("price>=20")},
-        {Price, u"等于", QStringLiteral("12.5"), QStringLiteral("price=12.5")},
-        {Price, u"小于", QStringLiteral("-3"), QStringLiteral("price<-3")},
-        {Price, u"等于", QStringLiteral("12a"), QString()},
-        {Price, u"等于", QStringLiteral("1,000"), QString()},
-        {Price, u"等于", QStringLiteral("1e3"), QString()},
-        {Price, u"等于", QStringLiteral("1 or 1=1"), QString()},
-        {Price, u"等于", QStringLiteral(" 12"), QString()},
-        {Price, u"包含", QStringLiteral("12"), QString()},
-        {Date, u"等于", QStringLiteral("2003-__-__"), QStringLiteral("strftime('%Y/%m/%d',outdate) Like '2003/__/__'")},
-        {Date, u"不等于", QStringLiteral("2003-__-__"), QStringLiteral("strftime('%Y/%m/%d',outdate) Not Like '2003/__/__'")},
-        {Date, u"大于", QStringLiteral("2003-05-__"), QStringLiteral("strftime('%Y/%m/%d',outdate) >'2003/05/99'")},
-        {Date, u"不大于", QStringLiteral("2003-__-__"), QStringLiteral("strftime('%Y/%m/%d',outdate) <='2003/99/99'")},
-        {Date, u"不小于", QStringLiteral("2003-__-__"), QStringLiteral("strftime('%Y/%m/%d',outdate) >='2003/00/00'")},
-        {Date, u"小于", QStringLiteral("2003-05-0_"), QStringLiteral("strftime('%Y/%m/%d',outdate) <'2003/05/00'")},
-        {Date, u"等于", QStringLiteral("____-__-__"), QString()},
-        {Date, u"等于", QStringLiteral("2003'-05-01"), QString()},
-        {Name, u"等于", QString(), QString()},
+        {Name, u"等于", QStringLiteral("数学"), QStringLiteral("bookname=?"), {QStringLiteral("数学")}},
+        {Name, u"等于", QStringLiteral("Children's"), QStringLiteral("bookname=?"), {QStringLiteral("Children's")}},
+        {Name, u"不等于", QStringLiteral(" a "), QStringLiteral("bookname<>?"), {QStringLiteral(" a ")}},
+        // "%" and "_" stay wildcards; the escape character itself is escaped.
+        {Name, u"包含", QStringLiteral("50%!"), QStringLiteral("lower(bookname) LIKE lower(?) ESCAPE '!'"),
+         {QStringLiteral("%50%!!%")}},
+        {Name, u"大于", QStringLiteral("x"), QString(), {}},                 // not a text operator
+        {Price, u"不小于", QStringLiteral("20"), QStringLiteral("price>=CAST(? AS NUMERIC)"), {QStringLiteral("20")}},
+        {Price, u"小于", QStringLiteral("-3"), QStringLiteral("price<CAST(? AS NUMERIC)"), {QStringLiteral("-3")}},
+        {Price, u"等于", QStringLiteral("12a"), QString(), {}},
+        {Price, u"等于", QStringLiteral("1,000"), QString(), {}},
+        {Price, u"等于", QStringLiteral("1e3"), QString(), {}},
+        {Price, u"等于", QStringLiteral(" 12"), QString(), {}},
+        {Price, u"包含", QStringLiteral("12"), QString(), {}},
+        {Date, u"等于", QStringLiteral("2003-__-__"), slashed + QStringLiteral(" Like ?"), {QStringLiteral("2003/__/__")}},
+        {Date, u"不等于", QStringLiteral("2003-__-__"), slashed + QStringLiteral(" Not Like ?"),
+         {QStringLiteral("2003/__/__")}},
+        {Date, u"大于", QStringLiteral("2003-05-__"), slashed + QStringLiteral(" >?"), {QStringLiteral("2003/05/99")}},
+        {Date, u"不大于", QStringLiteral("2003-__-__"), slashed + QStringLiteral(" <=?"), {QStringLiteral("2003/99/99")}},
+        {Date, u"不小于", QStringLiteral("2003-__-__"), slashed + QStringLiteral(" >=?"), {QStringLiteral("2003/00/00")}},
+        {Date, u"小于", QStringLiteral("2003-05-0_"), slashed + QStringLiteral(" <?"), {QStringLiteral("2003/05/00")}},
+        {Date, u"等于", QStringLiteral("____-__-__"), QString(), {}},
+        {Date, u"等于", QStringLiteral("2003'-05-01"), QString(), {}},
+        {Name, u"等于", QString(), QString(), {}},
     };
     const QueryBuilder q = builder();
-    for (const Case &c : cases)
-        EXPECT_EQ(q.condition(c.field, QString::fromUtf16(c.word), c.value), c.sqlite)
-            << c.value.toStdString();
-    EXPECT_EQ(builder(Backend::PostgreSQL).condition(Name, QStringLiteral("包含"), QStringLiteral("Ab")),
-              QStringLiteral("bookname ILIKE '%Ab%'"));
-    EXPECT_EQ(builder(Backend::PostgreSQL).condition(Date, QStringLiteral("大于"), QStringLiteral("2003-05-__")),
-              QStringLiteral("to_char(outdate,'YYYY/MM/DD') >'2003/05/99'"));
+    for (const Case &c : cases) {
+        const SqlWhere w = q.condition(c.field, QString::fromUtf16(c.word), c.value);
+        EXPECT_EQ(w.text, c.sqlite) << c.value.toStdString();
+        EXPECT_EQ(w.values, c.values) << c.value.toStdString();
+    }
+    EXPECT_EQ(builder(Backend::PostgreSQL).condition(Name, QStringLiteral("包含"), QStringLiteral("Ab")).text,
+              QStringLiteral("bookname ILIKE ? ESCAPE '!'"));
+    EXPECT_EQ(builder(Backend::PostgreSQL).condition(Date, QStringLiteral("大于"), QStringLiteral("2003-05-__")).text,
+              QStringLiteral("to_char(outdate,'YYYY/MM/DD') >?"));
 }
 
 TEST(QueryBuilderTest, GroupsShownTextsAndSortList)
 {
     QueryBuilder q = builder();
-    EXPECT_EQ(q.where(), QString());
+    EXPECT_TRUE(q.where().isEmpty());
     EXPECT_FALSE(q.closeGroup());
     EXPECT_TRUE(q.closedGroups().isEmpty());
 
@@ -98,14 +115,16 @@ TEST(QueryBuilderTest, GroupsShownTextsAndSortList)
     EXPECT_FALSE(q.addCondition(Price, QStringLiteral("等于"), QStringLiteral("12a")));
     ASSERT_TRUE(q.addCondition(Price, QStringLiteral("等于"), QStringLiteral("12.5")));
     EXPECT_EQ(q.shownGroup(), QStringLiteral("书名'等于'Children''s;价格'等于'12.5"));
-    EXPECT_EQ(q.where(), QStringLiteral("bookname='Children''s' And price=12.5"));
+    const QVariantList first{QStringLiteral("Children's"), QStringLiteral("12.5")};
+    EXPECT_EQ(q.where(), (SqlWhere{QStringLiteral("bookname=? And price=CAST(? AS NUMERIC)"), first}));
     ASSERT_TRUE(q.closeGroup());
-    EXPECT_EQ(q.where(), QStringLiteral("(bookname='Children''s' And price=12.5)"));
+    EXPECT_EQ(q.where(), (SqlWhere{QStringLiteral("(bookname=? And price=CAST(? AS NUMERIC))"), first}));
     EXPECT_EQ(q.shownGroup(), QString());
     ASSERT_TRUE(q.addCondition(Cause, QStringLiteral("等于"), QStringLiteral("丢失")));
     ASSERT_TRUE(q.closeGroup());
     ASSERT_TRUE(q.addCondition(Operator, QStringLiteral("等于"), QStringLiteral("a")));
-    EXPECT_EQ(q.where(), QStringLiteral("(bookname='Children''s' And price=12.5) OR (cause='丢失') OR (operater='a')"));
+    EXPECT_EQ(q.where(), (SqlWhere{QStringLiteral("(bookname=? And price=CAST(? AS NUMERIC)) OR (cause=?) OR (operater=?)"),
+                                   first + QVariantList{QStringLiteral("丢失"), QStringLiteral("a")}}));
     EXPECT_EQ(q.closedGroups(), QStringList({QStringLiteral("书名'等于'Children''s;价格'等于'12.5"),
                                              QStringLiteral("注销原因'等于'丢失")}));
 
@@ -116,7 +135,8 @@ TEST(QueryBuilderTest, GroupsShownTextsAndSortList)
     EXPECT_EQ(q.shownOrder(), QStringLiteral("'注销日期'降;'书名'升"));
 
     q.clear();
-    EXPECT_EQ(q.where(), QString());
+    EXPECT_TRUE(q.where().isEmpty());
+    EXPECT_TRUE(q.where().values.isEmpty());
     EXPECT_EQ(q.orderBy(), QString());
     EXPECT_EQ(q.fields().size(), 5);
 }
@@ -140,7 +160,29 @@ TEST(QueryBuilderTest, FieldListsAndTypeWords)
     EXPECT_EQ(q.orderBy(), QStringLiteral("x Asc"));
 }
 
-class QueryWhereTest : public DbTest {};
+class QueryWhereTest : public DbTest {
+protected:
+    // The ids that a built condition finds in zxk, in id order.
+    static QList<int> ids(Connection &c, const SqlWhere &where)
+    {
+        QString sql = QStringLiteral("SELECT id FROM zxk");
+        if (!where.isEmpty())
+            sql += QStringLiteral(" where ") + where.text;
+        sql += QStringLiteral(" order by id");
+        QSqlQuery r;
+        QList<int> found;
+        EXPECT_TRUE(c.exec(sql, where.values, &r)) << sql.toStdString() << ": " << c.errorText().toStdString();
+        while (r.next())
+            found << r.value(0).toInt();
+        return found;
+    }
+    static QueryBuilder builderFor(const Connection &c)
+    {
+        QueryBuilder q{c.dialect()};
+        q.setFields(QueryBuilder::parseFields(kColumns, kCaptions, kTypes));
+        return q;
+    }
+};
 
 // The texts the builder makes run unchanged on both backends and find the
 // rows they mean.
@@ -184,23 +226,54 @@ TEST_P(QueryWhereTest, BuiltConditionsFindTheirRowsOnBothBackends)
         {{{Price, u"大于", QStringLiteral("1e3")}, {Price, u"大于", QStringLiteral("25")}}, {3, 6}},
     };
     for (const Case &k : cases) {
-        QueryBuilder q{d};
-        q.setFields(QueryBuilder::parseFields(kColumns, kCaptions, kTypes));
+        QueryBuilder q = builderFor(c);
         for (const Cond &cond : k.conds)
             q.addCondition(cond.field, QString::fromUtf16(cond.word), cond.value);
         q.addOrder(QStringLiteral("价格"), true);
-        QString sql = QStringLiteral("SELECT id FROM zxk");
-        if (!q.where().isEmpty())
-            sql += QStringLiteral(" where ") + q.where();
-        sql += QStringLiteral(" order by id");
-        QSqlQuery r;
-        ASSERT_TRUE(c.exec(sql, {}, &r)) << sql.toStdString() << ": " << c.errorText().toStdString();
-        QList<int> ids;
-        while (r.next())
-            ids << r.value(0).toInt();
-        EXPECT_EQ(ids, k.ids) << q.where().toStdString();
+        EXPECT_EQ(ids(c, q.where()), k.ids) << q.where().text.toStdString();
         ASSERT_TRUE(c.exec(QStringLiteral("SELECT id FROM zxk order by ") + q.orderBy()))
             << c.errorText().toStdString();
+    }
+}
+
+// What the user types is searched for as itself: an apostrophe or a
+// backslash is no quote or escape on either backend, and 包含 finds the same
+// rows on both ("%" and "_" are its wildcards, nothing else).
+TEST_P(QueryWhereTest, ApostrophesAndBackslashesMatchThemselvesOnBothBackends)
+{
+    Connection c = connect();
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE zxk (id INTEGER, bookname VARCHAR(60), cause VARCHAR(20), "
+                                      "outdate %1, price NUMERIC(12,2), operater VARCHAR(20))")
+                           .arg(c.dialect().dateType())));
+    const QString names[] = {QStringLiteral("C:\\temp"), QStringLiteral("O'Neil"), QStringLiteral("a\\'b"),
+                             QStringLiteral("a\\%b"), QStringLiteral("50%off"), QStringLiteral("500"),
+                             QStringLiteral("Hi!"), QStringLiteral("a_b"), QStringLiteral("axb"),
+                             QStringLiteral("\\\\")};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zxk (id, bookname) VALUES (?, ?)"), {i + 1, names[i]}));
+
+    struct Case { const char16_t *word; QString value; QList<int> ids; };
+    const Case cases[] = {
+        {u"等于", QStringLiteral("C:\\temp"), {1}},
+        {u"等于", QStringLiteral("O'Neil"), {2}},
+        {u"等于", QStringLiteral("a\\'b"), {3}},
+        {u"等于", QStringLiteral("\\\\"), {10}},
+        {u"不等于", QStringLiteral("O'Neil"), {1, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {u"包含", QStringLiteral("\\"), {1, 3, 4, 10}},
+        {u"包含", QStringLiteral("\\\\"), {10}},
+        {u"包含", QStringLiteral("\\'"), {3}},
+        {u"包含", QStringLiteral("\\%"), {1, 3, 4, 10}},   // "%" stays a wildcard after a backslash
+        {u"包含", QStringLiteral("'"), {2, 3}},
+        {u"包含", QStringLiteral("o'n"), {2}},
+        {u"包含", QStringLiteral("50%"), {5, 6}},
+        {u"包含", QStringLiteral("a_b"), {8, 9}},
+        {u"包含", QStringLiteral("!"), {7}},
+        {u"包含", QStringLiteral("i!"), {7}},
+    };
+    for (const Case &k : cases) {
+        QueryBuilder q = builderFor(c);
+        ASSERT_TRUE(q.addCondition(Name, QString::fromUtf16(k.word), k.value));
+        EXPECT_EQ(ids(c, q.where()), k.ids) << k.value.toStdString();
     }
 }
 
@@ -300,8 +373,9 @@ TEST_F(QueryFrmTest, ConditionsTypedByTheUserReachTheTargetAfterOk)
     click("Command1_1");
     EXPECT_FALSE(frm.isVisible());
     ASSERT_EQ(target.calls, 1);
-    EXPECT_EQ(target.where, QStringLiteral("lower(bookname) LIKE lower('%计算机%') And "
-                                           "strftime('%Y/%m/%d',outdate) >'2003/05/99'"));
+    EXPECT_EQ(target.where.text, QStringLiteral("lower(bookname) LIKE lower(?) ESCAPE '!' And "
+                                                "strftime('%Y/%m/%d',outdate) >?"));
+    EXPECT_EQ(target.where.values, QVariantList({QStringLiteral("%计算机%"), QStringLiteral("2003/05/99")}));
     EXPECT_EQ(target.orderby, QStringLiteral("outdate Desc"));
 }
 
@@ -322,7 +396,7 @@ TEST_F(QueryFrmTest, GroupsClearAndClosingWithoutCallback)
     click("Command2");   // 清除: everything goes, every field is offered again
     EXPECT_EQ(groups->count(), 0);
     EXPECT_EQ(orderBox->count(), 5);
-    EXPECT_EQ(frm.builder().where(), QString());
+    EXPECT_TRUE(frm.builder().where().isEmpty());
 
     QTest::keyClick(&frm, Qt::Key_Escape);
     EXPECT_FALSE(frm.isVisible());
@@ -336,6 +410,30 @@ TEST_F(QueryFrmTest, OkWithNothingEnteredCallsBackWithEmptyTexts)
     click("Command2");
     click("Command1_1");
     ASSERT_EQ(target.calls, 1);
-    EXPECT_EQ(target.where, QString());
+    EXPECT_TRUE(target.where.isEmpty());
+    EXPECT_TRUE(target.where.values.isEmpty());
     EXPECT_EQ(target.orderby, QString());
+}
+
+// Clicking the field that is still current in LFields brings cSql back to it
+// after the user moved cSql to another field.
+TEST_F(QueryFrmTest, ClickOnTheCurrentFieldBringsTheChosenFieldBack)
+{
+    auto *chosen = frm.findChild<QComboBox *>(QStringLiteral("cSql"));
+    ASSERT_TRUE(chosen);
+    clickRow(fields, Name);
+    ASSERT_EQ(fields->currentRow(), int(Name));
+    chosen->setFocus();
+    while (chosen->currentIndex() < Price)
+        QTest::keyClick(chosen, Qt::Key_Down);
+    ASSERT_EQ(ops->count(), 6);   // the number field's operators
+
+    clickRow(fields, Name);
+    EXPECT_EQ(chosen->currentIndex(), int(Name));
+    EXPECT_EQ(ops->count(), 3);
+    value->setFocus();
+    QTest::keyClicks(value, QStringLiteral("abc"));
+    QTest::keyClick(value, Qt::Key_Return);
+    EXPECT_EQ(shown->toPlainText(), QStringLiteral("书名'等于'abc"));
+    EXPECT_EQ(frm.builder().where(), (SqlWhere{QStringLiteral("bookname=?"), {QStringLiteral("abc")}}));
 }

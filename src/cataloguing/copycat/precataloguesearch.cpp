@@ -21,8 +21,8 @@ bool PreCatalogueSearch::search(By by, const QString &text, bool withCopyStore, 
         condition = QStringLiteral("UPPER(isbn) = UPPER(?)");
         value = text;
     } else {
-        condition = m_conn.dialect().ilike(QStringLiteral("bookname"), QStringLiteral("?"));
-        value = QStringLiteral("%") + text + QStringLiteral("%");
+        condition = m_conn.dialect().ilikeEscaped(QStringLiteral("bookname"), QStringLiteral("?"));
+        value = QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%");
     }
     QString sql = QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE %1").arg(condition);
     QVariantList values{value};

@@ -1,5 +1,6 @@
 #include "cataloguing/workstation/fundstatistics.h"
 #include "common/database.h"
+#include "common/money.h"
 
 #include <QSqlQuery>
 
@@ -21,14 +22,17 @@ QString FundStatistics::types()
     return QStringLiteral("字符,字符,数字,字符,字符,字符,字符,字符,字符,字符,字符,日期");
 }
 
-QString FundStatistics::statement(const Dialect &, const QString &where, const QString &orderby)
+QString FundStatistics::statement(const Dialect &dialect, const QString &where, const QString &orderby)
 {
     // Grouped by every field the dialog offers, so each may be sorted on.
+    // Amounts in whole fen: the product is a 64-bit integer on both backends.
+    const QString price = dialect.fen(QStringLiteral("sck.price"));
     QString sql = QStringLiteral(
         "SELECT zsk.zskid, zsk.isbn, zsk.bookname, "
         "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '') AS ssh, "
-        "COUNT(sck.sckid) AS bookcount1, sck.price, sck.price * COUNT(sck.sckid) AS amount, zsk.catatime "
-        "FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'");
+        "COUNT(sck.sckid) AS bookcount1, %1 AS price, %1 * COUNT(sck.sckid) AS amount, zsk.catatime "
+        "FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'")
+                      .arg(price);
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE (") + where + QLatin1Char(')');
     sql += QStringLiteral(" GROUP BY zsk.zskid, zsk.isbn, zsk.bookname, zsk.classcode, zsk.zch, zsk.fzqfh, "
@@ -39,11 +43,11 @@ QString FundStatistics::statement(const Dialect &, const QString &where, const Q
     return sql;
 }
 
-bool FundStatistics::run(Connection &conn, const QString &where, const QString &orderby, ReportData *data,
+bool FundStatistics::run(Connection &conn, const SqlWhere &where, const QString &orderby, ReportData *data,
                          QString *error)
 {
     QSqlQuery q;
-    if (!conn.exec(statement(conn.dialect(), where, orderby), {}, &q)) {
+    if (!conn.exec(statement(conn.dialect(), where.text, orderby), where.values, &q)) {
         if (error)
             *error = conn.errorText();
         return false;
@@ -53,8 +57,11 @@ bool FundStatistics::run(Connection &conn, const QString &where, const QString &
                     QStringLiteral("amount"), QStringLiteral("catatime")});
     while (q.next()) {
         const QDate catatime = toDate(q.value(7));
+        const auto price = Money::fromFenVariant(q.value(5));
+        const auto amount = Money::fromFenVariant(q.value(6));
         out.addRow({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                    q.value(4).toInt(), q.value(5).toDouble(), q.value(6).toDouble(),
+                    q.value(4).toLongLong(), price ? QVariant::fromValue(*price) : QVariant(),
+                    amount ? QVariant::fromValue(*amount) : QVariant(),
                     catatime.isValid() ? QVariant(catatime) : QVariant()});
     }
     *data = out;

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/report/report.h"
+#include "common/querybuilder.h"
 #include "common/report/reportdata.h"
 
 #include <QString>
@@ -21,14 +22,16 @@ public:
 
     // The statement for a WHERE fragment and a sort list from the
     // query-condition dialog (without "where" / "order by"; either may be
-    // empty). Result fields: zskid, isbn, bookname, ssh, bookcount1, price,
-    // amount, catatime. A title without a distinguishing mark still gets its
-    // call number.
+    // empty; the fragment's "?" placeholders are the statement's only ones).
+    // Result fields: zskid, isbn, bookname, ssh, bookcount1, price, amount,
+    // catatime; price and amount in whole fen. A title without a
+    // distinguishing mark still gets its call number.
     static QString statement(const Dialect &dialect, const QString &where, const QString &orderby);
 
-    // Runs the statement; false with *error when it fails. Prices come as
-    // numbers and the cataloguing date as a date on either backend.
-    static bool run(Connection &conn, const QString &where, const QString &orderby, ReportData *data,
+    // Runs the statement with the fragment's values bound; false with
+    // *error when it fails. price and amount come as Money, bookcount1 as a
+    // number and the cataloguing date as a date on either backend.
+    static bool run(Connection &conn, const SqlWhere &where, const QString &orderby, ReportData *data,
                     QString *error = nullptr);
 
     // The report printZJ: its page header's title is ownerName followed by

@@ -22,8 +22,8 @@ bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
         const QString column = by == By::Title ? QStringLiteral("bookname")
                                : by == By::Series ? QStringLiteral("books")
                                                   : QStringLiteral("author");
-        condition = d.ilike(column, QStringLiteral("?"));
-        values << QStringLiteral("%") + text + QStringLiteral("%");
+        condition = d.ilikeEscaped(column, QStringLiteral("?"));
+        values << QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%");
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "common/report/reportlayout.h"
 #include "common/dialect.h"
+#include "common/money.h"
 
 #include <QLocale>
 #include <cmath>
@@ -50,6 +51,9 @@ QString formatReportValue(const QVariant &value, const QString &format)
     if (!value.isValid() || value.isNull())
         return QString();
     if (isNumberFormat(format)) {
+        // Amounts keep their exact fen under a two-decimal pattern.
+        if (value.metaType() == QMetaType::fromType<Money>() && format.endsWith(QLatin1String(".00")))
+            return value.value<Money>().toString(format.contains(QLatin1Char(',')));
         bool ok = false;
         const double d = value.toDouble(&ok);
         return ok ? formatNumber(d, format) : value.toString().trimmed();
@@ -73,6 +77,8 @@ QString formatReportValue(const QVariant &value, const QString &format)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
         return QString::number(value.toDouble(), 'g', 15);
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().toString();
     return value.toString().trimmed();
 }
 
@@ -229,6 +235,9 @@ QString ReportLayout::itemText(const PlacedBand &placed, const ReportItem &item,
             return QString::number(std::max(0, placed.last - placed.first + 1));
         qint64 count = 0;
         double sum = 0;
+        // Amounts add up in whole fen, exactly.
+        Money moneySum;
+        bool money = true;
         double mn = 0, mx = 0;
         bool integral = true;
         for (int r = placed.first; r <= placed.last; ++r) {
@@ -243,12 +252,20 @@ QString ReportLayout::itemText(const PlacedBand &placed, const ReportItem &item,
             }
             if (!ok)
                 continue;
+            if (v.metaType() == QMetaType::fromType<Money>())
+                moneySum += v.value<Money>();
+            else
+                money = false;
             if (d != std::floor(d) || !isNumber(v))
                 integral = integral && d == std::floor(d);
             mn = count == 0 ? d : std::min(mn, d);
             mx = count == 0 ? d : std::max(mx, d);
             sum += d;
             ++count;
+        }
+        if (money && item.aggregate == Aggregate::Sum && count > 0) {
+            const QVariant exact = QVariant::fromValue(moneySum);
+            return item.format.isEmpty() ? moneySum.toString() : formatReportValue(exact, item.format);
         }
         double result = 0;
         switch (item.aggregate) {

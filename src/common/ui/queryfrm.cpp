@@ -141,6 +141,10 @@ QueryFrm::QueryFrm(QWidget *parent)
     setFixedSize(sizeHint().expandedTo(QSize(620, 400)));
 
     connect(m_fields, &QListWidget::currentRowChanged, this, &QueryFrm::chooseField);
+    // A click on the row that is already current changes no row, yet the
+    // user may have moved cSql meanwhile: bring it back to the clicked field.
+    connect(m_fields, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { chooseField(m_fields->row(item)); });
     connect(m_fields, &QListWidget::itemDoubleClicked, this, [this] { m_cFuhao->setFocus(); });
     connect(m_cSql, &QComboBox::activated, this, &QueryFrm::loadOperators);
     connect(m_add, &QPushButton::clicked, this, &QueryFrm::addCondition);
@@ -271,7 +275,7 @@ void QueryFrm::clearAll()
 
 void QueryFrm::findData()
 {
-    const QString where = m_builder.where();
+    const SqlWhere where = m_builder.where();
     const QString orderby = m_builder.orderBy();
     QueryTarget *target = passForm;
     accept();

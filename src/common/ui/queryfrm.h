@@ -13,14 +13,16 @@ class QTextEdit;
 namespace korvel {
 
 // A form that receives the conditions of the query-condition dialog. where
-// carries no "where" and orderby no "order by"; either may be "". Receivers
-// append " where " + where and " order by " + orderby to their own statement
-// when each is not empty (where may hold OR groups: put it in parentheses when
-// the statement has a condition of its own).
+// carries no "where" and orderby no "order by"; either may be empty.
+// Receivers append " where " + where.text and " order by " + orderby to their
+// own statement when each is not empty, and bind where.values to its "?"
+// placeholders in order (where may hold OR groups: put it in parentheses when
+// the statement has a condition of its own; bind the statement's own values
+// in the order their placeholders stand).
 class QueryTarget {
 public:
     virtual ~QueryTarget() = default;
-    virtual void loadData(const QString &where, const QString &orderby) = 0;
+    virtual void loadData(const SqlWhere &where, const QString &orderby) = 0;
 };
 
 // A label drawn as a button (the sort buttons 升序 / 降序): sunken while

@@ -254,7 +254,7 @@ void BmMainFrm::mnuZjTj_Click()
     ui().execDialog(&frm);
 }
 
-void BmMainFrm::loadData(const QString &where, const QString &orderby)
+void BmMainFrm::loadData(const SqlWhere &where, const QString &orderby)
 {
     ReportData data;
     QString error;

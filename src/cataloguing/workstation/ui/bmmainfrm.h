@@ -31,7 +31,7 @@ public:
     void mnuZjTj_Click();
     // Builds the fund statistics for the dialog's condition and sort list
     // and shows them in a new report window.
-    void loadData(const QString &where, const QString &orderby) override;
+    void loadData(const SqlWhere &where, const QString &orderby) override;
 
     // Enables each entry whose form is there; run by the constructor.
     void updateEntries();
