@@ -109,10 +109,21 @@ bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, ReadOnly
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
     QSqlError failed;
     if (sqliteOpenWith(db, sqliteUri(path, createFile ? "rwc" : "rw"))) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-            return true;
-        failed = q.lastError();
+        // Switching a fresh file to WAL needs it alone for a moment; SQLite
+        // answers "busy" at once, without its busy handler, when another
+        // connection is doing the same. Wait as the busy time-out would.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+                return true;
+            failed = q.lastError();
+            const int busy = failed.nativeErrorCode().toInt() & 0xff;
+            if ((busy != 5 /* SQLITE_BUSY */ && busy != 6 /* SQLITE_LOCKED */) || waited.elapsed() > 10000)
+                break;
+            QThread::msleep(20);
+        }
     } else {
         failed = db.lastError();
     }

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlError>
+#include <QMutex>
 #include <QThread>
 #include <atomic>
 
@@ -478,10 +479,15 @@ TEST_P(SchemaTest, UpgradeByVersionKeepsDataAndRunsOnlyNewerSteps)
 TEST_P(SchemaTest, TwoProcessesOpeningAFreshDatabaseAtOnceDoNotCollide)
 {
     std::atomic<int> failures{0};
-    auto opener = [this, &failures] {
+    QMutex mutex;
+    QStringList errors;
+    auto opener = [&] {
         Connection c;
-        if (!c.open(m_setting))
+        if (!c.open(m_setting)) {
             ++failures;
+            QMutexLocker lock(&mutex);
+            errors << c.errorText();
+        }
     };
     QThread *t1 = QThread::create(opener);
     QThread *t2 = QThread::create(opener);
@@ -489,7 +495,7 @@ TEST_P(SchemaTest, TwoProcessesOpeningAFreshDatabaseAtOnceDoNotCollide)
     t1->start(); t2->start(); t3->start();
     t1->wait(); t2->wait(); t3->wait();
     delete t1; delete t2; delete t3;
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(failures.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
     Connection c = connect();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'zskid'")).toInt(), 1);

@@ -42,8 +42,9 @@ FrmODBC::FrmODBC(QWidget *parent, Variant variant) : QDialog(parent), m_variant(
     m_dsn = static_cast<QComboBox *>(named(new QComboBox(m_frame), "cboDSNList"));
     m_uid = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtUID"));
     m_pwd = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtPWD"));
-    m_pwd->setEchoMode(QLineEdit::Password);
+    // The mask is read from the style when the echo mode is set.
     m_pwd->setProperty(kPasswordMaskProperty, int(u'#'));
+    m_pwd->setEchoMode(QLineEdit::Password);
     m_database = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtDatabase"));
     m_drivers = static_cast<QComboBox *>(named(new QComboBox(m_frame), "cboDrivers"));
     m_server = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtServer"));
