@@ -42,8 +42,11 @@ FrmODBC::FrmODBC(QWidget *parent, Variant variant) : QDialog(parent), m_variant(
     m_dsn = static_cast<QComboBox *>(named(new QComboBox(m_frame), "cboDSNList"));
     m_uid = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtUID"));
     m_pwd = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtPWD"));
-    // The mask is read from the style when the echo mode is set.
+    // A line edit asks the style for its mask when made and when the style
+    // changes: name the mask, then let the box ask again.
     m_pwd->setProperty(kPasswordMaskProperty, int(u'#'));
+    QEvent styleChanged(QEvent::StyleChange);
+    QCoreApplication::sendEvent(m_pwd, &styleChanged);
     m_pwd->setEchoMode(QLineEdit::Password);
     m_database = static_cast<QLineEdit *>(named(new QLineEdit(m_frame), "txtDatabase"));
     m_drivers = static_cast<QComboBox *>(named(new QComboBox(m_frame), "cboDrivers"));
