@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace korvel;
@@ -60,6 +61,19 @@ protected:
         BMmangerfrm::setHooks({});
         catforms::clear();
         DbTest::TearDown();
+    }
+    // The search form, when it opens, finds `title` by title and hands over
+    // with the button `press` names.
+    static void answerSearch(const QString &title, std::function<void(BmccFrm *)> press)
+    {
+        fakeUi().dialogHandlers[QStringLiteral("BmccFrm")] = [title, press](QDialog *d) {
+            auto *search = static_cast<BmccFrm *>(d);
+            search->Option1(1)->setChecked(true);
+            search->Text1()->setText(title);
+            search->Command1(0)->click();
+            press(search);
+            return search->result();
+        };
     }
     BMmangerfrm *open()
     {
@@ -238,14 +252,7 @@ TEST_P(TitleFormHooksTest, AcceptedOrderOfAStoredTitleOpensForCopies)
 TEST_P(TitleFormHooksTest, RoadOfOneNewTitle)
 {
     registerPreCataloguingSearch();
-    fakeUi().dialogHandlers[QStringLiteral("BmccFrm")] = [](QDialog *d) {
-        auto *search = static_cast<BmccFrm *>(d);
-        search->Option1(1)->setChecked(true);
-        search->Text1()->setText(QStringLiteral("编译原理"));
-        search->Command1(0)->click();
-        search->newTitle();
-        return int(QDialog::Accepted);
-    };
+    answerSearch(QStringLiteral("编译原理"), [](BmccFrm *search) { search->newTitle(); });
     BMmangerfrm *f = open();
     f->Command1(0)->click(); // 编目
     ASSERT_EQ(f->doStatus, QStringLiteral("N")) << fakeUi().lastText().toStdString();
@@ -314,14 +321,7 @@ TEST_P(TitleFormHooksTest, RoadOfCopiesTakesTheLocationShown)
                         " VALUES (7, '张三', '红楼梦', 'I242', 12, '2023-05-06', 1)"));
     exec(QStringLiteral("INSERT INTO sck (zskid, barcode, price, bookplace, bookstatus) VALUES (7, 'V1', 25, '书库', '库本')"));
     registerPreCataloguingSearch();
-    fakeUi().dialogHandlers[QStringLiteral("BmccFrm")] = [](QDialog *d) {
-        auto *search = static_cast<BmccFrm *>(d);
-        search->Option1(1)->setChecked(true);
-        search->Text1()->setText(QStringLiteral("红楼梦"));
-        search->Command1(0)->click();
-        search->Command1(3)->click(); // 复本
-        return search->result();
-    };
+    answerSearch(QStringLiteral("红楼梦"), [](BmccFrm *search) { search->Command1(3)->click(); }); // 复本
     BMmangerfrm *f = open();
     ASSERT_EQ(f->nowZSKID, 7);
     // The location box still shows the location the cataloguer chose last.
@@ -354,14 +354,7 @@ TEST_P(TitleFormHooksTest, RoadOfAFurtherVolume)
     exec(QStringLiteral("INSERT INTO sck (zskid, barcode, price, bookstatus) VALUES (7, 'V1', 25, '库本')"));
     exec(QStringLiteral("INSERT INTO zchaotable (ZTFLhao, maxzchao) VALUES ('I242', 12)"));
     registerPreCataloguingSearch();
-    fakeUi().dialogHandlers[QStringLiteral("BmccFrm")] = [](QDialog *d) {
-        auto *search = static_cast<BmccFrm *>(d);
-        search->Option1(1)->setChecked(true);
-        search->Text1()->setText(QStringLiteral("红楼梦"));
-        search->Command1(0)->click();
-        search->cmdNew()->click(); // 多卷书套录
-        return search->result();
-    };
+    answerSearch(QStringLiteral("红楼梦"), [](BmccFrm *search) { search->cmdNew()->click(); }); // 多卷书套录
     BMmangerfrm *f = open();
     f->Command1(0)->click(); // 编目
     ASSERT_EQ(f->doStatus, QStringLiteral("W")) << fakeUi().lastText().toStdString();
