@@ -1,7 +1,9 @@
 // A grouped report of 10,000 rows (50 groups, group sums, page n of m)
-// laid out and written as a PDF; and the layout alone.
+// laid out and written as a PDF; the layout alone; and the preview window of
+// a report of about 20,000 pages up to its first page drawn on screen.
 #include "common/report/reportlayout.h"
 #include "common/ui/report/reportprinter.h"
+#include "common/ui/report/reportpreview.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -72,8 +74,25 @@ void ReportLayoutOnly(benchmark::State &state)
         benchmark::DoNotOptimize(ReportLayout::build(r, d, PageFrame::of(r.paper)).pageCount());
 }
 
+// Opening the preview: the data is copied in, laid out, and the first page
+// drawn into the window's page view.
+void PreviewFirstPage(benchmark::State &state)
+{
+    const Report r = report();
+    const ReportData d = data(int(state.range(0)));
+    int pages = 0;
+    for (auto _ : state) {
+        ReportPreviewFrm preview(r, d);
+        QWidget *view = preview.findChild<QWidget *>(QStringLiteral("pageView"));
+        benchmark::DoNotOptimize(view->grab());
+        pages = preview.pageCount();
+    }
+    state.counters["pages"] = pages;
+}
+
 } // namespace
 
+BENCHMARK(PreviewFirstPage)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReportLayoutOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 

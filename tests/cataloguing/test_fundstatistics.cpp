@@ -6,10 +6,10 @@
 #include "common/money.h"
 #include "common/querybuilder.h"
 #include "common/ui/report/reportprinter.h"
+#include "common/ui/report/reportpreview.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <algorithm>
 
@@ -153,7 +153,7 @@ TEST_P(FundStatisticsTest, MainWindowOpensTheDialogAndAReportWindow)
 
     main.loadData(SqlWhere(), QString());
     ASSERT_NE(main.lastReportWindow(), nullptr);
-    EXPECT_TRUE(qobject_cast<QPrintPreviewDialog *>(main.lastReportWindow()));
+    EXPECT_TRUE(qobject_cast<ReportPreviewFrm *>(main.lastReportWindow()));
     EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
 }
 

@@ -1,11 +1,14 @@
 #include "common/report/reportlayout.h"
 #include "common/ui/report/reportprinter.h"
+#include "common/ui/report/reportpreview.h"
 
 #include <QDate>
 #include <QLabel>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSpinBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -246,16 +249,49 @@ TEST(ReportLayoutTest, CardSizedPaperAndLandscapeReachThePdf)
 
 TEST(ReportPrintingTest, PreviewIsNotModalAndDrawsThePages)
 {
-    QPrintPreviewDialog *dlg = showReportPreview(nullptr, loanReport(), loans());
+    QPointer<ReportPreviewFrm> dlg = showReportPreview(nullptr, loanReport(), loans());
     ASSERT_NE(dlg, nullptr);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_FALSE(dlg->isModal());
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("借书超期统计表"));
-    auto *preview = dlg->findChild<QPrintPreviewWidget *>();
-    ASSERT_NE(preview, nullptr);
-    preview->updatePreview();
-    EXPECT_GE(preview->pageCount(), 2);
+    const int pages = dlg->pageCount();
+    ASSERT_GE(pages, 2);
+    auto *pageBox = dlg->findChild<QSpinBox *>(QStringLiteral("txtPage"));
+    auto *label = dlg->findChild<QLabel *>(QStringLiteral("labPages"));
+    ASSERT_TRUE(pageBox && label);
+    EXPECT_TRUE(label->text().contains(QString::number(pages)));
+    auto action = [&](const char *name) { return dlg->findChild<QAction *>(QString::fromLatin1(name)); };
+    EXPECT_FALSE(action("cmdPrev")->isEnabled());
+
+    // The page on screen is the one the layout holds, drawn as the PDF draws it.
+    auto *view = dlg->findChild<QWidget *>(QStringLiteral("pageView"));
+    ASSERT_NE(view, nullptr);
+    auto dark = [](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 100 ? 1 : 0;
+        return n;
+    };
+    const int firstInk = dark(view->grab().toImage());
+    action("cmdLast")->trigger();
+    EXPECT_EQ(dlg->currentPage(), pages - 1);
+    EXPECT_EQ(pageBox->value(), pages);
+    EXPECT_FALSE(action("cmdNext")->isEnabled());
+    EXPECT_NE(dark(view->grab().toImage()), firstInk); // the last page is not the first one again
+    pageBox->setValue(1);
+    EXPECT_EQ(dlg->currentPage(), 0);
+    action("cmdNext")->trigger();
+    EXPECT_EQ(dlg->currentPage(), 1);
+    dlg->showPage(pages + 5);
+    EXPECT_EQ(dlg->currentPage(), pages - 1);
+
+    const QSize before = view->sizeHint();
+    action("cmdZoomIn")->trigger();
+    EXPECT_GT(view->sizeHint().width(), before.width());
     dlg->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dlg.isNull()); // deletes itself when closed
 }
 
 TEST(ReportPrintingTest, PageShapedFormPrintsAsItsImage)

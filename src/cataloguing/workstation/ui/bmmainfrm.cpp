@@ -17,7 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintPreviewDialog>
+#include "common/ui/report/reportpreview.h"
 #include <QToolBar>
 #include <QToolButton>
 

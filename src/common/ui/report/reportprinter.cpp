@@ -1,11 +1,11 @@
 #include "common/ui/report/reportprinter.h"
+#include "common/ui/report/reportpreview.h"
 #include "common/ui/uiseam.h"
 
 #include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWidget>
 
@@ -197,23 +197,10 @@ bool printReport(QWidget *parent, const Report &report, const ReportData &data, 
     return true;
 }
 
-QPrintPreviewDialog *showReportPreview(QWidget *parent, Report report, ReportData data)
+ReportPreviewFrm *showReportPreview(QWidget *parent, Report report, ReportData data)
 {
-    QPrinter &printer = programPrinter();
-    if (!report.usePrinterPaper)
-        applyPaper(printer, report.paper);
-    else
-        printer.setFullPage(true);
-    auto *dlg = new QPrintPreviewDialog(&printer, parent);
+    auto *dlg = new ReportPreviewFrm(std::move(report), std::move(data), parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setObjectName(QStringLiteral("reportPreview"));
-    dlg->setWindowTitle(report.title);
-    auto shared = std::make_shared<std::pair<Report, ReportData>>(std::move(report), std::move(data));
-    QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared, dlg](QPrinter *p) {
-        QString error;
-        if (!renderReport(shared->first, shared->second, *p, &error))
-            msgBox(error, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("操作提示"), dlg);
-    });
     dlg->setWindowModality(Qt::NonModal);
     dlg->show();
     return dlg;

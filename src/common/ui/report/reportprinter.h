@@ -9,10 +9,11 @@
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
-class QPrintPreviewDialog;
 class QWidget;
 
 namespace korvel {
+
+class ReportPreviewFrm;
 
 // The program's one printer, which page set-up edits and every report and
 // page-shaped form prints on. Created on first use; lives until the
@@ -47,10 +48,11 @@ bool writeReportPdf(const Report &report, const ReportData &data, const QString 
 // cancel there prints nothing and returns false.
 bool printReport(QWidget *parent, const Report &report, const ReportData &data, bool askPrinter);
 
-// Shows a report in a print-preview window, not modal; the window owns its
-// copy of the report and the data and deletes itself when closed. Printing
-// from it uses the program's printer. Returns the window.
-QPrintPreviewDialog *showReportPreview(QWidget *parent, Report report, ReportData data);
+// Shows a report in its preview window (ReportPreviewFrm), not modal; the
+// window owns its copy of the report and the data and deletes itself when
+// closed. Only the page on screen is drawn. Printing from it uses the
+// program's printer. Returns the window.
+ReportPreviewFrm *showReportPreview(QWidget *parent, Report report, ReportData data);
 
 // Prints the image of a page-shaped form on a paged device (printer or
 // PDF), at its size on screen (15 twips a pixel) from the page's top left,
