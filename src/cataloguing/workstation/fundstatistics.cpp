@@ -2,6 +2,7 @@
 #include "common/database.h"
 #include "common/money.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace korvel {
@@ -28,7 +29,9 @@ QString FundStatistics::statement(const Dialect &dialect, const QString &where, 
     // title and price first, so the join meets each title once per price
     // instead of once per copy. The counted copies keep the name sck, so a
     // condition or an order on sck.price reads as before; every field the
-    // dialog offers comes from zsk, whose key zskid fixes them all.
+    // dialog offers comes from zsk, whose key zskid fixes them all. Price
+    // first: SQLite then reads the copies in table order instead of
+    // fetching each one through the index on zskid.
     // Amounts in whole fen: the product is a 64-bit integer on both backends.
     const QString price = dialect.fen(QStringLiteral("sck.price"));
     QString sql = QStringLiteral(
@@ -36,7 +39,7 @@ QString FundStatistics::statement(const Dialect &dialect, const QString &where, 
         "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '') AS ssh, "
         "sck.copies AS bookcount1, %1 AS price, %1 * sck.copies AS amount, zsk.catatime "
         "FROM zsk JOIN (SELECT zskid, price, COUNT(*) AS copies FROM sck "
-        "WHERE bookstatus <> '丢失' AND bookstatus <> '注销' GROUP BY zskid, price) sck ON zsk.zskid = sck.zskid")
+        "WHERE bookstatus <> '丢失' AND bookstatus <> '注销' GROUP BY price, zskid) sck ON zsk.zskid = sck.zskid")
                       .arg(price);
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE (") + where + QLatin1Char(')');
@@ -69,6 +72,12 @@ bool FundStatistics::run(Connection &conn, const SqlWhere &where, const QString 
                     q.value(4).toLongLong(), price ? QVariant::fromValue(*price) : QVariant(),
                     amount ? QVariant::fromValue(*amount) : QVariant(),
                     catatime.isValid() ? QVariant(catatime) : QVariant()});
+    }
+    // A streamed result reports a failure met after its first rows here.
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
     }
     *data = std::move(out);
     return true;
