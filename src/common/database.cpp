@@ -356,6 +356,20 @@ QSqlDatabase Connection::database() const
 
 bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery *out)
 {
+    // Forward-only on SQLite: Qt would otherwise keep a copy of every row
+    // read. PostgreSQL's forward-only mode reads row by row from the server
+    // and loses the rest as soon as another statement runs on the
+    // connection, which a loop over one result may well do.
+    return run(sql, values, out, !m_dialect.isPostgres());
+}
+
+bool Connection::execStreamed(const QString &sql, const QVariantList &values, QSqlQuery *out)
+{
+    return run(sql, values, out, true);
+}
+
+bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly)
+{
     if (!isSingleStatement(sql)) {
         m_error = QStringLiteral("一次只能执行一条语句。");
         if (out)
@@ -363,6 +377,7 @@ bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery 
         return false;
     }
     QSqlQuery q(database());
+    q.setForwardOnly(forwardOnly);
     bool ok;
     if (values.isEmpty()) {
         ok = q.exec(sql);

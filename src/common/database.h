@@ -62,7 +62,17 @@ public:
     // sets errorText(). *out receives the executed query when given. Text
     // holding more than one statement is refused (isSingleStatement()), so
     // a statement runs one at a time on both backends.
+    // The result is read forwards only (next() until the end; no previous(),
+    // seek(), last() or size()). On SQLite its rows are not kept once read;
+    // on PostgreSQL the driver holds the whole result, so that another
+    // statement may run on the connection while rows are still being read.
     bool exec(const QString &sql, const QVariantList &values = {}, QSqlQuery *out = nullptr);
+
+    // exec() for a long result that is read to its end before any other
+    // statement runs on this connection: PostgreSQL too hands the rows over
+    // one at a time instead of holding them all. (A statement run on the
+    // connection before the last row has been read takes away the rest.)
+    bool execStreamed(const QString &sql, const QVariantList &values, QSqlQuery *out);
 
     // The first column of the first row of a statement, or an invalid value
     // when there is no row or the statement failed (see errorText()).
@@ -89,6 +99,7 @@ private:
     // transaction has ended lets every one of them be freed.
     QList<QSqlQuery> m_txQueries;
     void endTransaction();
+    bool run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly);
 };
 
 // Runs the scope in one transaction: rolled back unless commit() succeeded.

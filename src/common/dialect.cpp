@@ -120,15 +120,56 @@ QVariant Dialect::dateTimeParam(const QDateTime &dt) const
     return isPostgres() ? QVariant(dt) : QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-QDateTime toDateTime(const QVariant &v)
+namespace {
+
+// n digits of s from pos as a number; -1 when one of them is not a digit.
+int digits(QStringView s, qsizetype pos, int n)
 {
-    if (v.isNull())
-        return QDateTime();
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.metaType().id() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    const QString s = v.toString().trimmed();
+    int value = 0;
+    for (qsizetype i = pos; i < pos + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The ISO forms the databases hand out: "yyyy-MM-dd", "yyyy-MM-dd HH:mm",
+// "yyyy-MM-dd HH:mm:ss" (or with "T") and "yyyy-MM-dd HH:mm:ss.zzz", read
+// by hand; false for any other text, which takes the slow road.
+bool parseIso(QStringView s, QDate *date, QTime *time)
+{
+    const qsizetype n = s.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23)
+        return false;
+    if (s[4] != u'-' || s[7] != u'-')
+        return false;
+    const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+    if (y < 0 || mo < 0 || d < 0)
+        return false;
+    *date = QDate(y, mo, d);
+    if (!date->isValid())
+        return false;
+    *time = QTime(0, 0);
+    if (n == 10)
+        return true;
+    if ((s[10] != u' ' && (s[10] != u'T' || n != 19)) || s[13] != u':')
+        return false;
+    const int h = digits(s, 11, 2), mi = digits(s, 14, 2);
+    int sec = 0, ms = 0;
+    if (n >= 19 && (s[16] != u':' || (sec = digits(s, 17, 2)) < 0))
+        return false;
+    if (n == 23 && (s[19] != u'.' || (ms = digits(s, 20, 3)) < 0))
+        return false;
+    if (h < 0 || mi < 0)
+        return false;
+    *time = QTime(h, mi, sec, ms);
+    return time->isValid();
+}
+
+QDateTime slowDateTime(const QString &s)
+{
     for (const char *fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
                             "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy/MM/dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
@@ -138,7 +179,41 @@ QDateTime toDateTime(const QVariant &v)
     return QDateTime();
 }
 
-QDate toDate(const QVariant &v) { return toDateTime(v).date(); }
+} // namespace
+
+QDateTime toDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return QDateTime();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    QDate date;
+    QTime time;
+    if (parseIso(s, &date, &time))
+        return QDateTime(date, time);
+    return slowDateTime(s);
+}
+
+QDate toDate(const QVariant &v)
+{
+    // A report reads thousands of these: a date never goes through a local
+    // date-and-time (a time-zone look-up each) when it can be read as it is.
+    if (v.isNull())
+        return QDate();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate date;
+    QTime time;
+    if (parseIso(s, &date, &time))
+        return date;
+    return slowDateTime(s).date();
+}
 
 bool isSingleStatement(const QString &sql)
 {

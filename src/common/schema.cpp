@@ -76,9 +76,20 @@ QString columnSql(const Column &c, const Dialect &d, bool inCreate)
 
 QString indexName(const QString &table, const QString &columns)
 {
-    QString n = QStringLiteral("ix_") + table.toLower() + QLatin1Char('_') + columns.toLower();
-    n.replace(QLatin1Char(','), QLatin1Char('_'));
-    n.remove(QLatin1Char(' '));
+    // "a, b" gives ix_t_a_b; an expression such as "UPPER(isbn)" gives
+    // ix_t_upper_isbn.
+    QString n = QStringLiteral("ix_") + table.toLower() + QLatin1Char('_');
+    bool separated = false;
+    for (const QChar c : columns.toLower()) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            if (separated && !n.endsWith(QLatin1Char('_')))
+                n += QLatin1Char('_');
+            separated = false;
+            n += c;
+        } else if (c != QLatin1Char(' ')) {
+            separated = true;
+        }
+    }
     return n;
 }
 

@@ -76,7 +76,9 @@ std::vector<Table> tables()
                  str("endnote", 50), date("catatime"), str("edition", 20), str("publisher", 30),
                  num("pages", "0"), str("appendix", 50), str("booksauthor", 30), text("docclass"),
                  text("lagclass"), text("measure"), text("fzqfh"), num("bookcount", "0")},
-                {{"classcode"}, {"isbn"}, {"bookname"}}},
+                // UPPER(isbn): the finders compare ISBNs without case; (classcode, zch)
+                // answers the book-number reads of a class from the index alone.
+                {{"classcode, zch"}, {"isbn"}, {"UPPER(isbn)"}, {"bookname"}}},
         {"sck", {id("sckid"), with(num("zskid"), NotNull),
                  {"barcode", Type::VarChar, kBarcode, nullptr, NotNull | Unique | Trimmed},
                  str("rollcode", 50), money("price", "0"), text("bookplace"), flag("borrowstatus", "1"),
@@ -90,7 +92,7 @@ std::vector<Table> tables()
                         text("classcode"), text("books"), text("booksauthor"), text("measure"),
                         text("docclass"), text("ztc"), text("appendix"), text("lagclass"),
                         money("price", "0"), text("marc")},
-                       {{"isbn"}, {"bookname"}}},
+                       {{"isbn"}, {"UPPER(isbn)"}, {"bookname"}}},
         // Readers and loan rules.
         {"dzk", {with(text("readercode"), NotNull | PrimaryKey), str("name", 10), text("sex"), text("readerclass"),
                  text("readunit"), date("paperdate"), date("term"), with(text("readstatus", "'有效'"), NotNull),
@@ -414,12 +416,20 @@ bool seedVersion1(Connection &c, QString *error)
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 2;
+    def.version = 3;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
                  // Version 2: text columns as wide as the boxes that fill them.
-                 {2, [](Connection &c, QString *error) { return alignColumnTypes(c, suiteSchema(), error); }}};
+                 {2, [](Connection &c, QString *error) { return alignColumnTypes(c, suiteSchema(), error); }},
+                 // Version 3: the declared indexes exist by now; (classcode, zch)
+                 // takes over from the index on classcode alone.
+                 {3, [](Connection &c, QString *error) {
+                      if (c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_zsk_classcode")))
+                          return true;
+                      *error = c.errorText();
+                      return false;
+                  }}};
     return def;
 }
 

@@ -44,7 +44,8 @@ struct Column {
     unsigned flags = 0;
 };
 
-// An index over one or more columns (comma-separated).
+// An index over one or more columns (comma-separated), or over one
+// expression such as "UPPER(isbn)" (the statements must spell it the same).
 struct Index {
     const char *columns;
     bool unique = false;

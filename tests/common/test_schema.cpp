@@ -348,6 +348,38 @@ TEST_P(SchemaTest, OlderDatabaseIsBroughtForwardWithoutLoss)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM cgkStatus")).toInt(), 3);
 }
 
+// A database of schema version 2 has neither the expression indexes on the
+// ISBNs nor the index on class and book number, but one on the class alone.
+TEST_P(SchemaTest, VersionTwoGetsTheIndexesOfTheSearches)
+{
+    auto indexes = [](Connection &c) {
+        const QString sql = c.dialect().isPostgres()
+            ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"
+                             " AND tablename IN ('zsk', 'taolutable') AND indexname LIKE 'ix_%' ORDER BY 1")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"
+                             " AND tbl_name IN ('zsk', 'taoluTable') AND name LIKE 'ix_%' ORDER BY 1");
+        QSqlQuery q;
+        EXPECT_TRUE(c.exec(sql, {}, &q)) << c.errorText().toStdString();
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    const QStringList expected{"ix_taolutable_bookname", "ix_taolutable_isbn", "ix_taolutable_upper_isbn",
+                               "ix_zsk_bookname", "ix_zsk_classcode_zch", "ix_zsk_isbn", "ix_zsk_upper_isbn"};
+    {
+        Connection c = connect();
+        for (const char *name : {"ix_taolutable_upper_isbn", "ix_zsk_upper_isbn", "ix_zsk_classcode_zch"})
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ") + QLatin1String(name))) << c.errorText().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_classcode ON zsk (classcode)")));
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 2")));
+    }
+    pool::clear();
+    Connection c = connect();
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    EXPECT_EQ(indexes(c), expected);
+}
+
 // A database of schema version 1, whose copy and title columns were
 // narrower (or wider) than their boxes: the upgrade gives the columns their
 // widths, keeps every row, the barcode's uniqueness, the copy ids still to

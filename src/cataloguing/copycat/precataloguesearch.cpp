@@ -11,29 +11,30 @@ QString PreCatalogueSearch::placeName(HitSource source)
     return source == HitSource::Catalogue ? QStringLiteral("总书库") : QStringLiteral("套录库");
 }
 
+QString PreCatalogueSearch::statement(const Dialect &d, By by, bool withCopyStore)
+{
+    // By ISBN as the indexes on UPPER(isbn) spell it.
+    const QString condition = by == By::Isbn ? QStringLiteral("UPPER(isbn) = UPPER(?)")
+                                             : d.ilikeEscaped(QStringLiteral("bookname"), QStringLiteral("?"));
+    QString sql = QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE %1").arg(condition);
+    if (withCopyStore)
+        sql += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE %1")
+                   .arg(condition);
+    return sql + QStringLiteral(" ORDER BY itype, zskid");
+}
+
 bool PreCatalogueSearch::search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits)
 {
     m_error.clear();
     hits->clear();
-    QString condition;
-    QVariant value;
-    if (by == By::Isbn) {
-        condition = QStringLiteral("UPPER(isbn) = UPPER(?)");
-        value = text;
-    } else {
-        condition = m_conn.dialect().ilikeEscaped(QStringLiteral("bookname"), QStringLiteral("?"));
-        value = QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%");
-    }
-    QString sql = QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE %1").arg(condition);
+    const QVariant value = by == By::Isbn
+                               ? QVariant(text)
+                               : QVariant(QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%"));
     QVariantList values{value};
-    if (withCopyStore) {
-        sql += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE %1")
-                   .arg(condition);
+    if (withCopyStore)
         values << value;
-    }
-    sql += QStringLiteral(" ORDER BY itype, zskid");
     QSqlQuery q;
-    if (!m_conn.exec(sql, values, &q)) {
+    if (!m_conn.exec(statement(m_conn.dialect(), by, withCopyStore), values, &q)) {
         m_error = m_conn.errorText();
         return false;
     }

@@ -5,6 +5,7 @@
 namespace korvel {
 
 class Connection;
+class Dialect;
 
 // Where a hit of the pre-cataloguing search comes from.
 enum class HitSource { Catalogue = 0, CopyStore = 1 };
@@ -34,6 +35,10 @@ public:
     // copy-store row (by id). *hits is emptied first. False when the
     // statement failed.
     bool search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits);
+
+    // The statement search() runs: one placeholder for the search text, and
+    // a second one with the copy store.
+    static QString statement(const Dialect &dialect, By by, bool withCopyStore);
 
     // The detail lines of a catalogued title as the result list's tooltip
     // shows them ("书    名:…" CR LF "作    者:…" …); an empty text when the

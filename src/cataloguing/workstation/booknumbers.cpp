@@ -33,17 +33,26 @@ std::optional<int> BookNumbers::firstGap(const QList<QVariant> &bookNumbers)
     return std::nullopt;
 }
 
+QString BookNumbers::highestStatement() { return QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"); }
+
+QString BookNumbers::inUseStatement()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM zsk WHERE classcode = ? AND zch = ? AND zskid <> ?");
+}
+
+QString BookNumbers::classNumbersStatement() { return QStringLiteral("SELECT zch FROM zsk WHERE classcode = ?"); }
+
 BookNumbers::Gap BookNumbers::findGap(const QString &classCode, int *number)
 {
     m_error.clear();
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT classcode, zch FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
+    if (!m_conn.exec(classNumbersStatement(), {classCode}, &q)) {
         m_error = m_conn.errorText();
         return Gap::Failed;
     }
     QList<QVariant> numbers;
     while (q.next())
-        numbers << q.value(1);
+        numbers << q.value(0);
     const std::optional<int> gap = firstGap(numbers);
     if (!gap)
         return Gap::None;
@@ -58,7 +67,7 @@ int BookNumbers::after(const QString &classCode, qint64 number)
         return int(qMax<qint64>(number + 1, 1));
     // The counter or a title has reached the top: the lowest free number.
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT zch FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
+    if (!m_conn.exec(classNumbersStatement(), {classCode}, &q)) {
         m_error = m_conn.errorText();
         return 0;
     }
@@ -93,7 +102,7 @@ int BookNumbers::next(const QString &classCode, bool *ok)
         last = q.value(0).toLongLong();
     } else {
         // MAX leaves titles without a number out on both databases.
-        if (!m_conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
+        if (!m_conn.exec(highestStatement(), {classCode}, &q))
             return failed();
         if (q.next() && !q.value(0).isNull())
             last = q.value(0).toLongLong();

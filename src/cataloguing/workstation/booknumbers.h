@@ -46,6 +46,16 @@ public:
 
     QString errorText() const { return m_error; }
 
+    // The statements on the book numbers of a class, one placeholder each
+    // (classcode; classcode, number, title id), answered from the index on
+    // zsk(classcode, zch):
+    // the highest book number of a class (NULL for a class without numbers),
+    static QString highestStatement();
+    // how many other titles of a class have a number,
+    static QString inUseStatement();
+    // and every book number of a class.
+    static QString classNumbersStatement();
+
 private:
     Connection &m_conn;
     QString m_error;

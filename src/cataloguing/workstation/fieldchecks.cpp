@@ -1,5 +1,6 @@
 #include "cataloguing/workstation/fieldchecks.h"
 
+#include "cataloguing/workstation/booknumbers.h"
 #include "common/database.h"
 
 #include <QRegularExpression>
@@ -111,7 +112,7 @@ std::optional<BookNumberCheck::Question> BookNumberCheck::evaluate(Connection &c
     if (titleId <= 0)
         return Question::None;
     QSqlQuery q;
-    if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q)) {
+    if (!conn.exec(BookNumbers::highestStatement(), {classCode}, &q)) {
         m_error = conn.errorText();
         return std::nullopt;
     }
@@ -132,8 +133,7 @@ std::optional<BookNumberCheck::Question> BookNumberCheck::evaluate(Connection &c
     // another class.
     if (!q.next() || (!q.value(0).isNull() && q.value(0).toLongLong() == number))
         return Question::None;
-    if (!conn.exec(QStringLiteral("SELECT COUNT(*) FROM zsk WHERE classcode = ? AND zch = ? AND zskid <> ?"),
-                   {classCode, number, titleId}, &q)) {
+    if (!conn.exec(BookNumbers::inUseStatement(), {classCode, number, titleId}, &q)) {
         m_error = conn.errorText();
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 #include "common/database.h"
 #include "common/money.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace korvel {
@@ -24,30 +25,38 @@ QString FundStatistics::types()
 
 QString FundStatistics::statement(const Dialect &dialect, const QString &where, const QString &orderby)
 {
-    // Grouped by every field the dialog offers, so each may be sorted on.
+    // One row per title and price: the copies in stock are counted per
+    // title and price first, so the join meets each title once per price
+    // instead of once per copy. The counted copies keep the name sck, so a
+    // condition or an order on sck.price reads as before; every field the
+    // dialog offers comes from zsk, whose key zskid fixes them all. Price
+    // first: SQLite then reads the copies in table order instead of
+    // fetching each one through the index on zskid.
     // Amounts in whole fen: the product is a 64-bit integer on both backends.
     const QString price = dialect.fen(QStringLiteral("sck.price"));
     QString sql = QStringLiteral(
         "SELECT zsk.zskid, zsk.isbn, zsk.bookname, "
         "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '') AS ssh, "
-        "COUNT(sck.sckid) AS bookcount1, %1 AS price, %1 * COUNT(sck.sckid) AS amount, zsk.catatime "
-        "FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'")
+        "sck.copies AS bookcount1, %1 AS price, %1 * sck.copies AS amount, zsk.catatime "
+        "FROM zsk JOIN (SELECT zskid, price, COUNT(*) AS copies FROM sck "
+        "WHERE bookstatus <> '丢失' AND bookstatus <> '注销' GROUP BY price, zskid) sck ON zsk.zskid = sck.zskid")
                       .arg(price);
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE (") + where + QLatin1Char(')');
-    sql += QStringLiteral(" GROUP BY zsk.zskid, zsk.isbn, zsk.bookname, zsk.classcode, zsk.zch, zsk.fzqfh, "
-                          "sck.price, zsk.catatime, zsk.author, zsk.lagclass, zsk.edition, zsk.publisher, "
-                          "zsk.pubplace, zsk.pubdate, zsk.cataman");
+    // Rows that the chosen order leaves equal keep the order of title and price.
+    sql += QStringLiteral(" ORDER BY ");
     if (!orderby.trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + orderby;
+        sql += orderby + QStringLiteral(", ");
+    sql += QStringLiteral("zsk.zskid, sck.price");
     return sql;
 }
 
 bool FundStatistics::run(Connection &conn, const SqlWhere &where, const QString &orderby, ReportData *data,
                          QString *error)
 {
+    // Streamed: the rows are held once, in the report data.
     QSqlQuery q;
-    if (!conn.exec(statement(conn.dialect(), where.text, orderby), where.values, &q)) {
+    if (!conn.execStreamed(statement(conn.dialect(), where.text, orderby), where.values, &q)) {
         if (error)
             *error = conn.errorText();
         return false;
@@ -64,7 +73,13 @@ bool FundStatistics::run(Connection &conn, const SqlWhere &where, const QString 
                     amount ? QVariant::fromValue(*amount) : QVariant(),
                     catatime.isValid() ? QVariant(catatime) : QVariant()});
     }
-    *data = out;
+    // A streamed result reports a failure met after its first rows here.
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    *data = std::move(out);
     return true;
 }
 

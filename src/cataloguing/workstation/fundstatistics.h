@@ -25,7 +25,8 @@ public:
     // empty; the fragment's "?" placeholders are the statement's only ones).
     // Result fields: zskid, isbn, bookname, ssh, bookcount1, price, amount,
     // catatime; price and amount in whole fen. A title without a
-    // distinguishing mark still gets its call number.
+    // distinguishing mark still gets its call number. One row per title and
+    // price, ordered by the sort list and then by title and price.
     static QString statement(const Dialect &dialect, const QString &where, const QString &orderby);
 
     // Runs the statement with the fragment's values bound; false with

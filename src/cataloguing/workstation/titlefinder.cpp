@@ -4,17 +4,13 @@
 
 namespace korvel {
 
-bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
+QString TitleFinder::statement(const Dialect &d, By by)
 {
-    m_error.clear();
-    found->clear();
-    const Dialect &d = m_conn.dialect();
     QString condition;
-    QVariantList values;
     switch (by) {
     case By::Isbn:
+        // As the index on UPPER(isbn) spells it.
         condition = QStringLiteral("UPPER(isbn) = UPPER(?)");
-        values << text;
         break;
     case By::Title:
     case By::Series:
@@ -23,13 +19,21 @@ bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
                                : by == By::Series ? QStringLiteral("books")
                                                   : QStringLiteral("author");
         condition = d.ilikeEscaped(column, QStringLiteral("?"));
-        values << QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%");
         break;
     }
     }
+    return QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(condition);
+}
+
+bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
+{
+    m_error.clear();
+    found->clear();
+    const QVariant value = by == By::Isbn
+                               ? QVariant(text)
+                               : QVariant(QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%"));
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(condition),
-                     values, &q)) {
+    if (!m_conn.exec(statement(m_conn.dialect(), by), {value}, &q)) {
         m_error = m_conn.errorText();
         return false;
     }

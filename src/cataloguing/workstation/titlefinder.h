@@ -5,6 +5,7 @@
 namespace korvel {
 
 class Connection;
+class Dialect;
 
 // One title the finder lists.
 struct FoundTitle {
@@ -26,6 +27,9 @@ public:
     // The titles found, ordered by id, into *found. False on a failed read
     // with errorText().
     bool find(By by, const QString &text, QList<FoundTitle> *found);
+
+    // The statement find() runs, with one placeholder for the search text.
+    static QString statement(const Dialect &dialect, By by);
 
     QString errorText() const { return m_error; }
 

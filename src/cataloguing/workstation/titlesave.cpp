@@ -276,11 +276,10 @@ TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
         refuse(&r, failedText(conn.errorText()), Icon::Information);
         return r;
     };
-    if (!conn.exec(QStringLiteral("SELECT COUNT(*) FROM zsk WHERE classcode = ? AND zch = ? AND zskid <> ?"),
-                   {classCode, number, id}, &q))
+    if (!conn.exec(BookNumbers::inUseStatement(), {classCode, number, id}, &q))
         return failed();
     if (q.next() && q.value(0).toInt() > 0) {
-        if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
+        if (!conn.exec(BookNumbers::highestStatement(), {classCode}, &q))
             return failed();
         // Past the highest number the field takes, the lowest free one.
         BookNumbers numbers(conn);
@@ -292,7 +291,7 @@ TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
         if (!conn.exec(QStringLiteral("UPDATE zsk SET zch = ? WHERE zskid = ?"), {number, id}, &q))
             return failed();
     }
-    if (!conn.exec(QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"), {classCode}, &q))
+    if (!conn.exec(BookNumbers::highestStatement(), {classCode}, &q))
         return failed();
     const qint64 highest = q.next() ? q.value(0).toLongLong() : number;
     // The counter never goes down, and never past what the field takes.

@@ -1,0 +1,78 @@
+// The searches that run while a cataloguer types must find their rows through
+// an index, however large the catalogue grows: the plans of the real
+// statements, read from each database.
+#include "cataloguing/copycat/precataloguesearch.h"
+#include "cataloguing/workstation/booknumbers.h"
+#include "cataloguing/workstation/titlefinder.h"
+#include "common/database.h"
+#include "support/dbtest.h"
+
+#include <QSqlQuery>
+
+using namespace korvel;
+using korvel::test::DbTest;
+
+class IndexUseTest : public DbTest {
+protected:
+    // The plan of a statement, one line per step. The placeholders become
+    // literals (PostgreSQL cannot prepare an EXPLAIN); the plan is the same.
+    QStringList plan(Connection &c, QString sql)
+    {
+        sql.replace(QLatin1Char('?'), QStringLiteral("'1'"));
+        const QString explain = c.dialect().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ");
+        QSqlQuery q;
+        EXPECT_TRUE(c.exec(explain + sql, {}, &q)) << c.errorText().toStdString();
+        QStringList lines;
+        // SQLite: id, parent, notused, detail; PostgreSQL: one text column.
+        const int column = c.dialect().isPostgres() ? 0 : 3;
+        while (q.next())
+            lines << q.value(column).toString();
+        return lines;
+    }
+};
+
+TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
+{
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    // covering: answered from the index alone, no title row read (SQLite).
+    const struct {
+        const char *what;
+        QString sql;
+        bool covering;
+    } statements[] = {
+        {"title finder by ISBN", TitleFinder::statement(d, TitleFinder::By::Isbn), false},
+        {"pre-cataloguing by ISBN", PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, false), false},
+        {"pre-cataloguing by ISBN with the copy store",
+         PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, true), false},
+        {"highest book number of a class", BookNumbers::highestStatement(), true},
+        {"book number in use", BookNumbers::inUseStatement(), true},
+        {"book numbers of a class (gap finder)", BookNumbers::classNumbersStatement(), true},
+    };
+    // An empty table makes a full scan look cheap to PostgreSQL; with scans
+    // priced out it still scans when no index fits the statement.
+    ASSERT_TRUE(c.begin());
+    if (d.isPostgres())
+        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) << c.errorText().toStdString();
+    for (const auto &s : statements) {
+        const QStringList lines = plan(c, s.sql);
+        const QString shown = lines.join(QLatin1Char('\n'));
+        const auto where = s.what + std::string(":\n") + shown.toStdString();
+        if (d.isPostgres()) {
+            EXPECT_TRUE(shown.contains(QLatin1String("Index"))) << where;
+            EXPECT_FALSE(shown.contains(QLatin1String("Seq Scan"))) << where;
+        } else {
+            EXPECT_TRUE((!s.covering && shown.contains(QLatin1String("USING INDEX")))
+                        || shown.contains(QLatin1String("USING COVERING INDEX")))
+                << where;
+            EXPECT_FALSE(shown.contains(QLatin1String("SCAN zsk"))) << where;
+            EXPECT_FALSE(shown.contains(QLatin1String("SCAN taolutable"), Qt::CaseInsensitive)) << where;
+        }
+        // Both tables of the copy-store search go through an index.
+        if (s.sql.contains(QLatin1String("taolutable")))
+            EXPECT_GE(shown.count(d.isPostgres() ? QLatin1String("Index") : QLatin1String("INDEX")), 2) << where;
+    }
+    c.rollback();
+}
+
+KORVEL_DB_TESTS(IndexUseTest);
