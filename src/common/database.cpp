@@ -20,6 +20,14 @@ SchemaInitializer g_schemaInit = nullptr;
 std::atomic<bool> g_poolEnabled{true};
 std::atomic<int> g_serial{0};
 constexpr int kMaxIdlePerKey = 8;
+std::atomic<int> g_trustedIdleMs{5000};
+
+// Milliseconds on a clock that only moves forward; never 0.
+qint64 monotonicMs()
+{
+    static const QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
+    return clock.elapsed() + 1;
+}
 constexpr int kConnectTimeoutSeconds = 10;
 constexpr int kHeldTxQueries = 64;
 
@@ -28,6 +36,8 @@ struct ThreadPool {
     QHash<QString, Backend> backend;   // connection name -> backend
     QHash<QString, ReadOnlyOpen> readOnly; // connection name -> how it was opened read-only
     QSet<QString> schemaReady;         // keys whose schema is known to be current
+    QHash<QString, qint64> givenBack;  // PostgreSQL connection name -> when it was last given back
+    int livenessChecks = 0;
     ~ThreadPool() { dropAll(); }
     void dropAll()
     {
@@ -35,6 +45,7 @@ struct ThreadPool {
             for (const QString &n : names)
                 QSqlDatabase::removeDatabase(n);
         idle.clear();
+        givenBack.clear();
     }
 };
 
@@ -240,17 +251,24 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
     return name;
 }
 
-// A pooled PostgreSQL connection may have died with its server.
+// A pooled PostgreSQL connection may have died with its server. One given
+// back moments ago is taken as alive: the check would double the round
+// trips of a desk that opens a connection for each small step.
 bool stillAlive(const QString &name, Backend backend)
 {
     if (backend == Backend::SQLite)
         return true;
+    const qint64 at = threadPool().givenBack.take(name);
+    if (at > 0 && monotonicMs() - at < g_trustedIdleMs)
+        return true;
+    ++threadPool().livenessChecks;
     QSqlQuery q(QSqlDatabase::database(name, false));
     return q.exec(QStringLiteral("SELECT 1"));
 }
 
 void dropPhysical(const QString &name)
 {
+    threadPool().givenBack.remove(name);
     threadPool().backend.remove(name);
     threadPool().readOnly.remove(name);
     {
@@ -333,9 +351,11 @@ void Connection::close()
         rollback();
     const QString name = std::exchange(m_name, QString());
     QStringList &idle = threadPool().idle[m_key];
-    if (g_poolEnabled && idle.size() < kMaxIdlePerKey)
+    if (g_poolEnabled && idle.size() < kMaxIdlePerKey) {
         idle.append(name);
-    else
+        if (m_dialect.isPostgres())
+            threadPool().givenBack.insert(name, monotonicMs());
+    } else
         dropPhysical(name);
 }
 
@@ -466,6 +486,8 @@ void setEnabled(bool on)
         threadPool().dropAll();
 }
 bool enabled() { return g_poolEnabled; }
+void setTrustedIdleMs(int ms) { g_trustedIdleMs = ms; }
+int livenessChecks() { return threadPool().livenessChecks; }
 void clear()
 {
     threadPool().dropAll();

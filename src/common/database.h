@@ -126,6 +126,12 @@ bool enabled();
 void clear();
 // Idle physical connections of this thread.
 int idleCount();
+// A pooled PostgreSQL connection given back within this many milliseconds
+// is handed out again without the round trip that checks it is still alive
+// (default 5000; 0 checks every time).
+void setTrustedIdleMs(int ms);
+// How many such checks this thread has run.
+int livenessChecks();
 } // namespace pool
 
 // The schema initialiser that Connection::open runs once per database and

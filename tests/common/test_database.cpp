@@ -75,6 +75,47 @@ TEST_P(DatabaseTest, ClosedConnectionsArePooledAndTransactionsDoNotLeak)
     EXPECT_EQ(pool::idleCount(), 2);
 }
 
+// A PostgreSQL connection given back moments ago is handed out again
+// without a check; one idle longer is checked, and a dead one replaced.
+TEST_P(DatabaseTest, RecentlyUsedConnectionsSkipTheLivenessCheck)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite connections need no check";
+    struct Restore { ~Restore() { pool::setTrustedIdleMs(5000); } } restore;
+    Connection killer;
+    const QString pidSql = QStringLiteral("SELECT pg_backend_pid()");
+
+    pool::setTrustedIdleMs(60000);
+    int pid = 0;
+    {
+        Connection c = connect();
+        pid = c.scalar(pidSql).toInt();
+    }
+    int checks = pool::livenessChecks();
+    {
+        Connection c = connect();
+        EXPECT_EQ(c.scalar(pidSql).toInt(), pid); // the same session, unchecked
+    }
+    EXPECT_EQ(pool::livenessChecks(), checks);
+
+    pool::setTrustedIdleMs(0);
+    {
+        Connection c = connect();     // takes the idle one back: checked
+        EXPECT_EQ(pool::livenessChecks(), checks + 1);
+        EXPECT_EQ(c.scalar(pidSql).toInt(), pid);
+        killer = connect();           // a second session, while the first is out
+        ASSERT_NE(killer.scalar(pidSql).toInt(), pid);
+    }
+    ASSERT_TRUE(killer.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+    for (int i = 0; i < 50 && killer.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
+        QThread::msleep(20);
+    Connection c = connect();         // the dead session is found out and replaced
+    EXPECT_EQ(pool::livenessChecks(), checks + 2);
+    const int fresh = c.scalar(pidSql).toInt();
+    EXPECT_NE(fresh, 0) << c.errorText().toStdString();
+    EXPECT_NE(fresh, pid);
+}
+
 TEST_P(DatabaseTest, WritersOnTwoConnectionsDoNotCorruptCounter)
 {
     exec(QStringLiteral("CREATE TABLE counter (n INTEGER)"));
