@@ -240,12 +240,21 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
     return name;
 }
 
+StatementObserver g_statementObserver = nullptr;
+
+void observe(const QString &sql, const QVariantList &values = {})
+{
+    if (g_statementObserver)
+        g_statementObserver(sql, values);
+}
+
 // A pooled PostgreSQL connection may have died with its server.
 bool stillAlive(const QString &name, Backend backend)
 {
     if (backend == Backend::SQLite)
         return true;
     QSqlQuery q(QSqlDatabase::database(name, false));
+    observe(QStringLiteral("SELECT 1"));
     return q.exec(QStringLiteral("SELECT 1"));
 }
 
@@ -362,6 +371,7 @@ bool Connection::exec(const QString &sql, const QVariantList &values, QSqlQuery 
             *out = QSqlQuery();
         return false;
     }
+    observe(sql, values);
     QSqlQuery q(database());
     bool ok;
     if (values.isEmpty()) {
@@ -411,6 +421,7 @@ bool Connection::begin()
     QSqlDatabase db = database();
     bool ok;
     if (m_dialect.isPostgres()) {
+        observe(QStringLiteral("BEGIN"));
         ok = db.transaction();
         if (!ok)
             m_error = describe(db.lastError());
@@ -426,6 +437,7 @@ bool Connection::commit()
     if (!m_inTransaction)
         return false;
     QSqlDatabase db = database();
+    observe(QStringLiteral("COMMIT"));
     const bool ok = db.commit();
     if (!ok) {
         m_error = describe(db.lastError());
@@ -439,8 +451,14 @@ void Connection::rollback()
 {
     if (!m_inTransaction)
         return;
+    observe(QStringLiteral("ROLLBACK"));
     database().rollback();
     endTransaction();
+}
+
+void setStatementObserver(StatementObserver observer)
+{
+    g_statementObserver = observer;
 }
 
 namespace pool {
