@@ -437,8 +437,10 @@ void printSummary()
                      qPrintable(c.scalar(QStringLiteral("SELECT pg_size_pretty(pg_database_size(current_database()))"))
                                     .toString()));
     else
-        std::fprintf(stderr, "database file: %s (%.1f MB)\n", qPrintable(c.database().databaseName()),
-                     QFileInfo(QStringLiteral("%1/catalogue-%2.db").arg(g_cfg.sqliteDir).arg(g_cfg.titles)).size() / 1e6);
+    {
+        const QFileInfo file(QStringLiteral("%1/catalogue-%2.db").arg(g_cfg.sqliteDir).arg(g_cfg.titles));
+        std::fprintf(stderr, "database file: %s (%.1f MB)\n", qPrintable(file.filePath()), file.size() / 1e6);
+    }
 }
 
 } // namespace
