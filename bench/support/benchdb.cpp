@@ -57,6 +57,7 @@ public:
     explicit SqliteSink(Connection &c) : m_conn(c) {}
     bool beginTable(const QString &table, const QStringList &columns) override
     {
+        tables << table;
         m_query = m_conn.query();
         const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
         if (!m_query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -95,13 +96,16 @@ public:
     explicit CopySink(Connection &c)
     {
         const QVariant h = c.database().driver()->handle();
-        if (h.isValid() && std::strcmp(h.typeName(), "PGconn*") == 0)
+        if (h.isValid() && (std::strcmp(h.typeName(), "PGconn*") == 0 || std::strcmp(h.typeName(), "pg_conn*") == 0))
             m_pg = *static_cast<PGconn *const *>(h.constData());
+        else
+            m_handleType = QString::fromLatin1(h.typeName());
     }
     bool beginTable(const QString &table, const QStringList &columns) override
     {
+        tables << table;
         if (!m_pg) {
-            error = QStringLiteral("no libpq handle");
+            error = QStringLiteral("no libpq handle (driver handle: %1)").arg(m_handleType);
             return false;
         }
         const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(','))).toUtf8();
@@ -168,6 +172,7 @@ private:
         return true;
     }
     PGconn *m_pg = nullptr;
+    QString m_handleType;
     QByteArray m_buffer;
 };
 
@@ -265,7 +270,8 @@ QString prepareDatabase(const BenchConfig &cfg, const QList<TableFiller> &filler
             c.rollback();
             return QString();
         }
-        c.exec(QStringLiteral("ANALYZE"));
+        for (const QString &table : sink.tables)
+            c.exec(QStringLiteral("ANALYZE %1").arg(table));
         std::fprintf(stderr, "filled %s in %.1f s\n", qPrintable(f.name), t.elapsed() / 1000.0);
     }
     return setting;

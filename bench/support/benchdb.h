@@ -41,6 +41,8 @@ public:
     virtual bool row(const QVariantList &values) = 0;
     virtual bool endTable() = 0;
     QString error;
+    QStringList tables; // the tables begun, analysed after the filler
+
 };
 
 struct FillContext {
