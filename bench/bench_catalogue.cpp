@@ -46,6 +46,7 @@ struct Statement {
     QVariantList values;
 };
 QList<Statement> *g_log = nullptr;
+const char *g_current = "";
 
 void record(const QString &sql, const QVariantList &values)
 {
@@ -70,9 +71,17 @@ QList<Statement> recordOnce(const Op &op, bool *ok, QString *error)
 // Runs recorded statements directly; every row is fetched and every column
 // read. With rollback a COMMIT is rolled back instead, so a save leaves
 // nothing behind.
-bool replay(QSqlDatabase db, const QList<Statement> &log, bool rollback, QString *error)
+bool replay(QSqlDatabase db, const QList<Statement> &log, bool rollback, QString *error,
+            QList<qint64> *nanoseconds = nullptr)
 {
     for (const Statement &st : log) {
+        QElapsedTimer t;
+        t.start();
+        struct Lap {
+            QElapsedTimer &t;
+            QList<qint64> *ns;
+            ~Lap() { if (ns) ns->append(t.nsecsElapsed()); }
+        } lap{t, nanoseconds};
         if (st.sql == QLatin1String("BEGIN")) {
             db.transaction();
             continue;
@@ -160,6 +169,13 @@ void measure(benchmark::State &state, const Op &op, const std::function<void()> 
     state.counters["bare_ms"] = bare;
     state.counters["app/bare"] = bare > 0 ? app / bare : 0;
     state.counters["statements"] = double(log.size());
+    // KORVEL_BENCH_STATEMENTS=1: each statement of one bare call with its time.
+    QList<qint64> ns;
+    if (qEnvironmentVariableIsSet("KORVEL_BENCH_STATEMENTS") && replay(c.database(), log, rollback, &error, &ns)) {
+        std::fprintf(stderr, "-- %s\n", g_current);
+        for (int i = 0; i < log.size() && i < ns.size(); ++i)
+            std::fprintf(stderr, "%10.3f ms  %s\n", ns[i] / 1e6, qPrintable(log[i].sql.left(160)));
+    }
 }
 
 // Opens a connection as a user action does.
@@ -402,7 +418,10 @@ void registerAll()
     const QString phrase = catalogue::phraseOf(g_cfg.seed, g_cfg.titles / 3);
     const QString author = catalogue::authorOf(g_cfg.seed, g_cfg.titles / 4);
     auto add = [](const char *name, auto fn) {
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(name, [name, fn](benchmark::State &s) {
+            g_current = name;
+            fn(s);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     add("finder_isbn", [=](benchmark::State &s) { finder(s, TitleFinder::By::Isbn, isbn); });
     add("finder_title", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase); });
