@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks with a throw-away PostgreSQL server (as scripts/test.sh
 # starts it). Usage: scripts/bench.sh [benchmark-name] [google-benchmark flags]
+# With KORVEL_BENCH_PGDATA=<folder> the server's files are kept there between
+# runs (bench_catalogue then reuses its generated PostgreSQL databases).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_BUILD_DIR:-$root/build}

@@ -10,28 +10,46 @@ build=${KORVEL_BUILD_DIR:-$root/build}
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 port=${KORVEL_TEST_PG_PORT:-54329}
-pgdir=$(mktemp -d /tmp/korvel-pg.XXXXXX)
+# KORVEL_BENCH_PGDATA (scripts/bench.sh): keep the server's files in that
+# folder between runs, so generated benchmark databases are reused.
+keep=${KORVEL_BENCH_PGDATA:-}
+if [ -n "$keep" ]; then
+  pgdir=$keep
+  mkdir -p "$pgdir"
+else
+  pgdir=$(mktemp -d /tmp/korvel-pg.XXXXXX)
+fi
+fresh=1
+[ -d "$pgdir/data" ] && fresh=0
 chmod 755 "$pgdir"
 run_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 [ "$(id -u)" -eq 0 ] && chown postgres "$pgdir"
 stop_pg() {
-  run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$pgdir"
+  if [ -n "$keep" ]; then
+    run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m fast stop >/dev/null 2>&1 || true
+  else
+    run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$pgdir"
+  fi
 }
 trap stop_pg EXIT
-printf '%s\n' 'korvel-admin' > "$pgdir/pw"
-[ "$(id -u)" -eq 0 ] && chown postgres "$pgdir/pw"
-run_pg "$pgbin/initdb" -D "$pgdir/data" -U postgres --auth=scram-sha-256 --pwfile="$pgdir/pw" \
-  -E UTF8 --locale=C.UTF-8 >/dev/null
+if [ "$fresh" -eq 1 ]; then
+  printf '%s\n' 'korvel-admin' > "$pgdir/pw"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$pgdir/pw"
+  run_pg "$pgbin/initdb" -D "$pgdir/data" -U postgres --auth=scram-sha-256 --pwfile="$pgdir/pw" \
+    -E UTF8 --locale=C.UTF-8 >/dev/null
+fi
 run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w start \
   -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=400" >/dev/null
 # The test role's password has an apostrophe and a semicolon on purpose.
-PGPASSWORD=korvel-admin "$pgbin/psql" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 <<'SQL'
+if [ "$fresh" -eq 1 ]; then
+  PGPASSWORD=korvel-admin "$pgbin/psql" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 <<'SQL'
 CREATE ROLE korvel LOGIN CREATEDB PASSWORD 'p''w;x';
 CREATE DATABASE korvel_test OWNER korvel;
 SQL
+fi
 export KORVEL_TEST_PG="PROVIDER=MSDASQL;Driver=PostgreSQL;Server=127.0.0.1:$port;UID=korvel;PWD={p'w;x};Database=korvel_test;"
 export KORVEL_TEST_PG_ADMIN="host=127.0.0.1 port=$port user=postgres password=korvel-admin"
 cd "$build"

@@ -251,6 +251,14 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
     return name;
 }
 
+StatementObserver g_statementObserver = nullptr;
+
+void observe(const QString &sql, const QVariantList &values = {})
+{
+    if (g_statementObserver)
+        g_statementObserver(sql, values);
+}
+
 // A pooled PostgreSQL connection may have died with its server. One given
 // back moments ago is taken as alive: the check would double the round
 // trips of a desk that opens a connection for each small step.
@@ -263,6 +271,7 @@ bool stillAlive(const QString &name, Backend backend)
         return true;
     ++threadPool().livenessChecks;
     QSqlQuery q(QSqlDatabase::database(name, false));
+    observe(QStringLiteral("SELECT 1"));
     return q.exec(QStringLiteral("SELECT 1"));
 }
 
@@ -396,6 +405,7 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
             *out = QSqlQuery();
         return false;
     }
+    observe(sql, values);
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     bool ok;
@@ -446,6 +456,7 @@ bool Connection::begin()
     QSqlDatabase db = database();
     bool ok;
     if (m_dialect.isPostgres()) {
+        observe(QStringLiteral("BEGIN"));
         ok = db.transaction();
         if (!ok)
             m_error = describe(db.lastError());
@@ -461,6 +472,7 @@ bool Connection::commit()
     if (!m_inTransaction)
         return false;
     QSqlDatabase db = database();
+    observe(QStringLiteral("COMMIT"));
     const bool ok = db.commit();
     if (!ok) {
         m_error = describe(db.lastError());
@@ -474,8 +486,14 @@ void Connection::rollback()
 {
     if (!m_inTransaction)
         return;
+    observe(QStringLiteral("ROLLBACK"));
     database().rollback();
     endTransaction();
+}
+
+void setStatementObserver(StatementObserver observer)
+{
+    g_statementObserver = observer;
 }
 
 namespace pool {

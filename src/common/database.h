@@ -134,6 +134,12 @@ void setTrustedIdleMs(int ms);
 int livenessChecks();
 } // namespace pool
 
+// Benchmarks: a function told of every statement a Connection sends (exec,
+// the transaction commands, the liveness check of a pooled PostgreSQL
+// connection), with its bound values; nullptr (the default) for none.
+using StatementObserver = void (*)(const QString &sql, const QVariantList &values);
+void setStatementObserver(StatementObserver observer);
+
 // The schema initialiser that Connection::open runs once per database and
 // process (see schema.h). Installed by the schema module; tests may replace it.
 using SchemaInitializer = bool (*)(Connection &, QString *error);

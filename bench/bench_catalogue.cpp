@@ -1,0 +1,491 @@
+// The cataloguing desk's reads and its save on a generated catalogue, on
+// SQLite or PostgreSQL at a chosen size (see README: Benchmarks).
+//
+//   bench_catalogue [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
+//
+// Each case times the plain class as the desk calls it (a Connection opened
+// per user action), then runs the statements that one such call sent,
+// recorded through the connection's statement observer, directly through
+// QSqlQuery on one open connection ("bare"). Counters: app_ms and bare_ms
+// per call, statements = statements one call sends (transaction commands
+// and the pooled connection's liveness check included).
+#include "support/benchdb.h"
+#include "support/catalogue.h"
+
+#include "cataloguing/copycat/precataloguesearch.h"
+#include "cataloguing/workstation/booknumbers.h"
+#include "cataloguing/workstation/fieldchecks.h"
+#include "cataloguing/workstation/fundstatistics.h"
+#include "cataloguing/workstation/titlecatalogue.h"
+#include "cataloguing/workstation/titlefinder.h"
+#include "cataloguing/workstation/titlesave.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/schema.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+
+using namespace korvel;
+using namespace korvel::bench;
+
+namespace {
+
+BenchConfig g_cfg;
+QString g_setting;
+
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+QList<Statement> *g_log = nullptr;
+const char *g_current = "";
+
+void record(const QString &sql, const QVariantList &values)
+{
+    if (g_log)
+        g_log->append({sql, values});
+}
+
+using Op = std::function<bool(QString *error)>;
+
+// The statements one run of op sends.
+QList<Statement> recordOnce(const Op &op, bool *ok, QString *error)
+{
+    QList<Statement> log;
+    g_log = &log;
+    setStatementObserver(&record);
+    *ok = op(error);
+    setStatementObserver(nullptr);
+    g_log = nullptr;
+    return log;
+}
+
+// Runs recorded statements directly; every row is fetched and every column
+// read. With rollback a COMMIT is rolled back instead, so a save leaves
+// nothing behind.
+bool replay(QSqlDatabase db, const QList<Statement> &log, bool rollback, QString *error,
+            QList<qint64> *nanoseconds = nullptr)
+{
+    for (const Statement &st : log) {
+        QElapsedTimer t;
+        t.start();
+        struct Lap {
+            QElapsedTimer &t;
+            QList<qint64> *ns;
+            ~Lap() { if (ns) ns->append(t.nsecsElapsed()); }
+        } lap{t, nanoseconds};
+        if (st.sql == QLatin1String("BEGIN")) {
+            db.transaction();
+            continue;
+        }
+        if (st.sql == QLatin1String("COMMIT") || st.sql == QLatin1String("ROLLBACK")) {
+            if (rollback || st.sql == QLatin1String("ROLLBACK"))
+                db.rollback();
+            else
+                db.commit();
+            continue;
+        }
+        QSqlQuery q(db);
+        bool ok;
+        if (st.values.isEmpty()) {
+            ok = q.exec(st.sql);
+        } else {
+            ok = q.prepare(st.sql);
+            for (int i = 0; ok && i < st.values.size(); ++i)
+                q.bindValue(i, st.values[i]);
+            ok = ok && q.exec();
+        }
+        if (!ok) {
+            *error = q.lastError().text() + QStringLiteral(" in ") + st.sql;
+            db.rollback();
+            return false;
+        }
+        const int columns = q.record().count();
+        while (q.next())
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+    }
+    return true;
+}
+
+// Times op (the Time column and app_ms), then the bare statements of one
+// call for as many calls (at most about two seconds of them). `reset` runs
+// after the recorded call and after the timed loop (a save's clean-up).
+void measure(benchmark::State &state, const Op &op, const std::function<void()> &reset = {}, bool rollback = false)
+{
+    QString error;
+    bool ok = false;
+    const QList<Statement> log = recordOnce(op, &ok, &error);
+    if (!ok) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    if (reset)
+        reset();
+    qint64 appNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!op(&error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        appNs += t.nsecsElapsed();
+    }
+    if (reset)
+        reset();
+    if (state.error_occurred())
+        return;
+    Connection c;
+    if (!c.open(g_setting)) {
+        state.SkipWithError(qPrintable(c.errorText()));
+        return;
+    }
+    qint64 bareNs = 0;
+    qint64 bareCalls = 0;
+    QElapsedTimer total;
+    total.start();
+    while (bareCalls < qint64(state.iterations()) && (bareCalls == 0 || total.elapsed() < 2000)) {
+        QElapsedTimer t;
+        t.start();
+        if (!replay(c.database(), log, rollback, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        bareNs += t.nsecsElapsed();
+        ++bareCalls;
+    }
+    const double app = appNs / 1e6 / double(state.iterations());
+    const double bare = bareNs / 1e6 / double(bareCalls);
+    state.counters["app_ms"] = app;
+    state.counters["bare_ms"] = bare;
+    state.counters["app/bare"] = bare > 0 ? app / bare : 0;
+    state.counters["statements"] = double(log.size());
+    // KORVEL_BENCH_STATEMENTS=1: each statement of one bare call with its time.
+    QList<qint64> ns;
+    if (qEnvironmentVariableIsSet("KORVEL_BENCH_STATEMENTS") && replay(c.database(), log, rollback, &error, &ns)) {
+        std::fprintf(stderr, "-- %s\n", g_current);
+        for (int i = 0; i < log.size() && i < ns.size(); ++i)
+            std::fprintf(stderr, "%10.3f ms  %s\n", ns[i] / 1e6, qPrintable(log[i].sql.left(160)));
+    }
+}
+
+// Opens a connection as a user action does.
+bool openAction(Connection &c, QString *error)
+{
+    if (c.open(g_setting))
+        return true;
+    *error = c.errorText();
+    return false;
+}
+
+// A title that has an ISBN of its own, near the middle of the catalogue.
+qint64 titleWithIsbn()
+{
+    qint64 id = g_cfg.titles / 2;
+    while (catalogue::isbnOf(g_cfg.seed, id) != catalogue::ownIsbn(id))
+        ++id;
+    return id;
+}
+
+void finder(benchmark::State &state, TitleFinder::By by, const QString &text)
+{
+    qint64 hits = 0;
+    measure(state, [&](QString *error) {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        TitleFinder f(c);
+        QList<FoundTitle> found;
+        if (!f.find(by, text, &found)) {
+            *error = f.errorText();
+            return false;
+        }
+        hits = found.size();
+        return true;
+    });
+    state.counters["hits"] = double(hits);
+}
+
+void preCatalogue(benchmark::State &state, PreCatalogueSearch::By by, const QString &text)
+{
+    qint64 hits = 0;
+    measure(state, [&](QString *error) {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        PreCatalogueSearch s(c);
+        QList<CatalogueHit> found;
+        if (!s.search(by, text, true, &found)) {
+            *error = s.errorText();
+            return false;
+        }
+        hits = found.size();
+        return true;
+    });
+    state.counters["hits"] = double(hits);
+}
+
+// The form's Find: the id, the title with its price, the shown copies.
+void titleLoad(benchmark::State &state)
+{
+    const int id = int(g_cfg.titles / 2);
+    measure(state, [&](QString *error) {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        TitleCatalogue tc(c);
+        bool ok = true;
+        const std::optional<int> found = tc.idFor(TitleCatalogue::Find, 0, id, &ok);
+        QVariantList values;
+        QList<CopyRow> copies;
+        if (!found || !tc.readTitle(*found, &values) || !tc.readCopies(*found, &copies)) {
+            *error = tc.errorText().isEmpty() ? QStringLiteral("title %1 not loaded").arg(id) : tc.errorText();
+            return false;
+        }
+        return true;
+    });
+}
+
+// Two titles of the busy class: the first's id, the second's book number.
+bool busyPair(int *titleId, int *otherNumber)
+{
+    Connection c;
+    QSqlQuery q;
+    if (!c.open(g_setting)
+        || !c.exec(c.dialect().limit(QStringLiteral("SELECT zskid, zch FROM zsk WHERE classcode = ? ORDER BY zskid"), 2),
+                   {catalogue::busyClass()}, &q)
+        || !q.next())
+        return false;
+    *titleId = q.value(0).toInt();
+    if (!q.next())
+        return false;
+    *otherNumber = q.value(1).toInt();
+    return true;
+}
+
+// Leaving the book-number field of a stored title of the busy class with
+// the number another title has: the check reads the class and asks InUse.
+void bookNumberLeave(benchmark::State &state)
+{
+    int titleId = 0, number = 0;
+    if (!busyPair(&titleId, &number)) {
+        state.SkipWithError("no two titles in the busy class");
+        return;
+    }
+    measure(state, [&](QString *error) {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        BookNumberCheck check;
+        const auto q = check.evaluate(c, catalogue::busyClass(), number, titleId, 1);
+        if (!q) {
+            *error = check.errorText();
+            return false;
+        }
+        return true;
+    });
+}
+
+void gapFinder(benchmark::State &state)
+{
+    measure(state, [&](QString *error) {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        BookNumbers numbers(c);
+        int number = 0;
+        if (numbers.findGap(catalogue::busyClass(), &number) == BookNumbers::Gap::Failed) {
+            *error = numbers.errorText();
+            return false;
+        }
+        return true;
+    });
+}
+
+// A new title with three copies in the busy class, on fresh ids, book
+// numbers and barcodes; the timed call draws the book number as the form
+// does for an empty field, checks the entry and saves. The titles saved are
+// deleted and the counters put back after the run, so the catalogue keeps
+// its size.
+void saveNewTitle(benchmark::State &state)
+{
+    const QString cls = catalogue::busyClass();
+    qint64 baseId = 0;
+    QVariant classCounter, titleCounter;
+    {
+        Connection c;
+        if (!c.open(g_setting)) {
+            state.SkipWithError(qPrintable(c.errorText()));
+            return;
+        }
+        baseId = c.scalar(QStringLiteral("SELECT MAX(zskid) FROM zsk")).toLongLong();
+        classCounter = c.scalar(QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?"), {cls});
+        titleCounter = c.scalar(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'"));
+    }
+    auto reset = [&] {
+        Connection c;
+        c.open(g_setting);
+        Transaction t(c);
+        c.exec(QStringLiteral("DELETE FROM sck WHERE zskid > ?"), {baseId});
+        c.exec(QStringLiteral("DELETE FROM zsk WHERE zskid > ?"), {baseId});
+        c.exec(QStringLiteral("UPDATE zchaotable SET maxzchao = ? WHERE ZTFLhao = ?"), {classCounter, cls});
+        c.exec(QStringLiteral("UPDATE global SET code = ? WHERE type = 'zskid'"), {titleCounter});
+        t.commit();
+    };
+    const QString run = QString::number(QDateTime::currentMSecsSinceEpoch(), 36).toUpper();
+    int serial = 0;
+    TitleSave saver(g_setting, QStringLiteral("system"));
+    measure(
+        state,
+        [&](QString *error) {
+            TitleEntry e;
+            e.mode = QStringLiteral("N");
+            e.fields[TitleEntry::Cataloguer] = QStringLiteral("system");
+            e.fields[TitleEntry::Title] = QStringLiteral("基准新书编目测试");
+            e.fields[TitleEntry::ClassCode] = cls;
+            e.fields[TitleEntry::Author] = QStringLiteral("林晓明著");
+            e.fields[TitleEntry::Isbn] = catalogue::ownIsbn(g_cfg.titles * 3 + 7);
+            e.fields[TitleEntry::PubPlace] = QStringLiteral("北京");
+            e.fields[TitleEntry::PubDate] = QStringLiteral("2024.5");
+            e.fields[TitleEntry::CatalogueDate] = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            e.fields[TitleEntry::Publisher] = QStringLiteral("人民文学出版社");
+            e.fields[TitleEntry::Pages] = QStringLiteral("320");
+            e.fields[TitleEntry::Price] = QStringLiteral("45.80");
+            e.fields[TitleEntry::CopyCount] = QStringLiteral("3");
+            e.docclass = QStringLiteral("中文图书");
+            e.lagclass = QStringLiteral("chi");
+            for (int k = 0; k < 3; ++k)
+                e.copies << CopyRow{QStringLiteral("B%1-%2").arg(run).arg(++serial), QString(), QStringLiteral("45.80"),
+                                    QStringLiteral("基藏书库"), QStringLiteral("是"), QStringLiteral("库本"), QString()};
+            {
+                Connection c;
+                if (!openAction(c, error))
+                    return false;
+                BookNumbers numbers(c);
+                bool ok = true;
+                e.fields[TitleEntry::BookNumber] = QString::number(numbers.next(cls, &ok));
+                if (!ok) {
+                    *error = numbers.errorText();
+                    return false;
+                }
+            }
+            if (const auto problem = FieldChecks::validateTitle(&e)) {
+                *error = problem->message;
+                return false;
+            }
+            const TitleSave::Result r = saver.save(e);
+            if (!r.saved()) {
+                *error = r.message;
+                return false;
+            }
+            return true;
+        },
+        reset, /*rollback*/ true);
+}
+
+void fundStatistics(benchmark::State &state, bool whole)
+{
+    SqlWhere where;
+    if (!whole)
+        where = {QStringLiteral("zsk.classcode = ?"), {catalogue::busyClass()}};
+    qint64 rows = 0;
+    measure(state, [&](QString *error) {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        ReportData data;
+        if (!FundStatistics::run(c, where, QStringLiteral("zsk.zskid"), &data, error))
+            return false;
+        rows = data.rowCount();
+        return true;
+    });
+    state.counters["rows"] = double(rows);
+}
+
+void registerAll()
+{
+    const qint64 isbnTitle = titleWithIsbn();
+    const QString isbn = catalogue::ownIsbn(isbnTitle);
+    const QString phrase = catalogue::phraseOf(g_cfg.seed, g_cfg.titles / 3);
+    const QString author = catalogue::authorOf(g_cfg.seed, g_cfg.titles / 4);
+    auto add = [](const char *name, auto fn) {
+        benchmark::RegisterBenchmark(name, [name, fn](benchmark::State &s) {
+            g_current = name;
+            fn(s);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    add("finder_isbn", [=](benchmark::State &s) { finder(s, TitleFinder::By::Isbn, isbn); });
+    add("finder_title", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase); });
+    add("finder_author", [=](benchmark::State &s) { finder(s, TitleFinder::By::Author, author); });
+    add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
+    add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); });
+    add("title_load", &titleLoad);
+    add("booknumber_leave", &bookNumberLeave);
+    add("gap_finder_busy_class", &gapFinder);
+    add("save_new_title_3_copies", &saveNewTitle);
+    add("fund_statistics_busy_class", [](benchmark::State &s) { fundStatistics(s, false); });
+    add("fund_statistics_whole", [](benchmark::State &s) { fundStatistics(s, true); });
+}
+
+void printSummary()
+{
+    Connection c;
+    if (!c.open(g_setting))
+        return;
+    auto count = [&](const QString &sql, const QVariantList &v = {}) { return c.scalar(sql, v).toLongLong(); };
+    std::fprintf(stderr,
+                 "catalogue on %s: %lld titles, %lld copies (%lld lost or written off), %lld in copy store, "
+                 "%lld titles in %s, %lld classes\n",
+                 qPrintable(g_cfg.backendName()), count(QStringLiteral("SELECT COUNT(*) FROM zsk")),
+                 count(QStringLiteral("SELECT COUNT(*) FROM sck")),
+                 count(QStringLiteral("SELECT COUNT(*) FROM sck WHERE bookstatus IN ('丢失', '注销')")),
+                 count(QStringLiteral("SELECT COUNT(*) FROM taoluTable")),
+                 count(QStringLiteral("SELECT COUNT(*) FROM zsk WHERE classcode = ?"), {catalogue::busyClass()}),
+                 qPrintable(catalogue::busyClass()), count(QStringLiteral("SELECT COUNT(*) FROM zchaotable")));
+    if (c.dialect().isPostgres())
+        std::fprintf(stderr, "database size: %s\n",
+                     qPrintable(c.scalar(QStringLiteral("SELECT pg_size_pretty(pg_database_size(current_database()))"))
+                                    .toString()));
+    else
+    {
+        const QFileInfo file(QStringLiteral("%1/catalogue-%2.db").arg(g_cfg.sqliteDir).arg(g_cfg.titles));
+        std::fprintf(stderr, "database file: %s (%.1f MB)\n", qPrintable(file.filePath()), file.size() / 1e6);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    g_cfg = BenchConfig::fromEnvironment(&argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    installSchema();
+    QString error;
+    g_setting = prepareDatabase(g_cfg, catalogue::fillers(), &error);
+    if (g_setting.isEmpty()) {
+        std::fprintf(stderr, "bench_catalogue: %s\n", qPrintable(error));
+        return 1;
+    }
+    gConnectionString = g_setting;
+    printSummary();
+    if (g_cfg.generateOnly)
+        return 0;
+    benchmark::AddCustomContext("backend", g_cfg.backendName().toStdString());
+    benchmark::AddCustomContext("titles", std::to_string(g_cfg.titles));
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,280 @@
+#include "support/benchdb.h"
+
+#include "common/connectionstring.h"
+#include "common/database.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <cstdio>
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace korvel::bench {
+
+quint64 mix(quint64 seed, quint64 n, quint64 purpose)
+{
+    // splitmix64 over the three inputs
+    quint64 z = seed * 0x9E3779B97F4A7C15ull + n * 0xBF58476D1CE4E5B9ull + purpose * 0x94D049BB133111EBull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+BenchConfig BenchConfig::fromEnvironment(int *argc, char **argv)
+{
+    BenchConfig c;
+    if (qEnvironmentVariable("KORVEL_BENCH_DB") == QLatin1String("postgres"))
+        c.backend = Backend::PostgreSQL;
+    if (qEnvironmentVariableIsSet("KORVEL_BENCH_SIZE"))
+        c.titles = qEnvironmentVariable("KORVEL_BENCH_SIZE").toLongLong();
+    c.sqliteDir = qEnvironmentVariable("KORVEL_BENCH_DIR", QStringLiteral("/tmp/korvel-bench"));
+    c.postgres = qEnvironmentVariable("KORVEL_TEST_PG");
+    int out = 1;
+    for (int i = 1; i < *argc; ++i) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "--generate") == 0) {
+            c.generateOnly = true;
+        } else if (std::strcmp(a, "--size") == 0 && i + 1 < *argc) {
+            c.titles = QByteArray(argv[++i]).toLongLong();
+        } else if (std::strcmp(a, "--db") == 0 && i + 1 < *argc) {
+            c.backend = std::strcmp(argv[++i], "postgres") == 0 ? Backend::PostgreSQL : Backend::SQLite;
+        } else {
+            argv[out++] = argv[i];
+        }
+    }
+    *argc = out;
+    if (c.titles < 1000)
+        c.titles = 1000;
+    return c;
+}
+
+namespace {
+
+class SqliteSink : public RowSink {
+public:
+    explicit SqliteSink(Connection &c) : m_conn(c) {}
+    bool beginTable(const QString &table, const QStringList &columns) override
+    {
+        tables << table;
+        m_query = m_conn.query();
+        const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+        if (!m_query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(table, columns.join(QLatin1Char(',')), marks))) {
+            error = m_query.lastError().text();
+            return false;
+        }
+        return true;
+    }
+    bool row(const QVariantList &values) override
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values[i]);
+        if (!m_query.exec()) {
+            error = m_query.lastError().text();
+            return false;
+        }
+        return true;
+    }
+    bool endTable() override
+    {
+        m_query.finish();
+        m_query = QSqlQuery();
+        return true;
+    }
+
+private:
+    Connection &m_conn;
+    QSqlQuery m_query;
+};
+
+// COPY … FROM STDIN in text form on the connection's own libpq session, so
+// the rows join the open transaction.
+class CopySink : public RowSink {
+public:
+    explicit CopySink(Connection &c)
+    {
+        const QVariant h = c.database().driver()->handle();
+        if (h.isValid() && (std::strcmp(h.typeName(), "PGconn*") == 0 || std::strcmp(h.typeName(), "pg_conn*") == 0))
+            m_pg = *static_cast<PGconn *const *>(h.constData());
+        else
+            m_handleType = QString::fromLatin1(h.typeName());
+    }
+    bool beginTable(const QString &table, const QStringList &columns) override
+    {
+        tables << table;
+        if (!m_pg) {
+            error = QStringLiteral("no libpq handle (driver handle: %1)").arg(m_handleType);
+            return false;
+        }
+        const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QLatin1Char(','))).toUtf8();
+        PGresult *res = PQexec(m_pg, sql.constData());
+        const bool ok = PQresultStatus(res) == PGRES_COPY_IN;
+        if (!ok)
+            error = QString::fromUtf8(PQerrorMessage(m_pg));
+        PQclear(res);
+        m_buffer.clear();
+        return ok;
+    }
+    bool row(const QVariantList &values) override
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            if (i)
+                m_buffer += '\t';
+            const QVariant &v = values[i];
+            if (v.isNull()) {
+                m_buffer += "\\N";
+                continue;
+            }
+            const QByteArray text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
+                                                                 : v.toString().toUtf8();
+            for (char ch : text) {
+                switch (ch) {
+                case '\\': m_buffer += "\\\\"; break;
+                case '\t': m_buffer += "\\t"; break;
+                case '\n': m_buffer += "\\n"; break;
+                case '\r': m_buffer += "\\r"; break;
+                default: m_buffer += ch;
+                }
+            }
+        }
+        m_buffer += '\n';
+        return m_buffer.size() < (1 << 20) || flush();
+    }
+    bool endTable() override
+    {
+        if (!flush())
+            return false;
+        if (PQputCopyEnd(m_pg, nullptr) != 1) {
+            error = QString::fromUtf8(PQerrorMessage(m_pg));
+            return false;
+        }
+        bool ok = true;
+        while (PGresult *res = PQgetResult(m_pg)) {
+            if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+                ok = false;
+                error = QString::fromUtf8(PQresultErrorMessage(res));
+            }
+            PQclear(res);
+        }
+        return ok;
+    }
+
+private:
+    bool flush()
+    {
+        if (!m_buffer.isEmpty() && PQputCopyData(m_pg, m_buffer.constData(), int(m_buffer.size())) != 1) {
+            error = QString::fromUtf8(PQerrorMessage(m_pg));
+            return false;
+        }
+        m_buffer.clear();
+        return true;
+    }
+    PGconn *m_pg = nullptr;
+    QString m_handleType;
+    QByteArray m_buffer;
+};
+
+// The setting of the benchmark database, made when missing.
+QString databaseSetting(const BenchConfig &cfg, QString *error)
+{
+    if (cfg.backend == Backend::SQLite) {
+        QDir().mkpath(cfg.sqliteDir);
+        ConnectionSpec s;
+        s.driver = kDriverSQLite;
+        s.server = QStringLiteral("localhost");
+        s.database = QDir(cfg.sqliteDir).filePath(QStringLiteral("catalogue-%1.db").arg(cfg.titles));
+        const QString setting = s.toString();
+        Connection c;
+        if (!c.open(setting, true, true)) {
+            *error = c.errorText();
+            return QString();
+        }
+        return setting;
+    }
+    if (cfg.postgres.isEmpty()) {
+        *error = QStringLiteral("no PostgreSQL server (set KORVEL_TEST_PG, as scripts/bench.sh does)");
+        return QString();
+    }
+    const QString name = QStringLiteral("korvel_bench_%1").arg(cfg.titles);
+    Connection server;
+    if (!server.open(cfg.postgres, false)) {
+        *error = server.errorText();
+        return QString();
+    }
+    if (!server.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}).isValid()
+        && !server.exec(QStringLiteral("CREATE DATABASE %1").arg(name))) {
+        *error = server.errorText();
+        return QString();
+    }
+    server.close();
+    ConnectionSpec s = ConnectionSpec::parse(cfg.postgres);
+    s.database = name;
+    const QString setting = s.toString();
+    Connection c;
+    if (!c.open(setting, true)) {
+        *error = c.errorText();
+        return QString();
+    }
+    return setting;
+}
+
+} // namespace
+
+QString prepareDatabase(const BenchConfig &cfg, const QList<TableFiller> &fillers, QString *error)
+{
+    const QString setting = databaseSetting(cfg, error);
+    if (setting.isEmpty())
+        return QString();
+    Connection c;
+    if (!c.open(setting)
+        || !c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_filled (filler TEXT NOT NULL, titles BIGINT, "
+                                  "seed BIGINT, seconds DOUBLE PRECISION)"))) {
+        *error = c.errorText();
+        return QString();
+    }
+    for (const TableFiller &f : fillers) {
+        const QVariant done = c.scalar(QStringLiteral("SELECT titles FROM bench_filled WHERE filler = ? AND seed = ?"),
+                                       {f.name, qint64(cfg.seed)});
+        if (done.isValid()) {
+            if (done.toLongLong() != cfg.titles) {
+                *error = QStringLiteral("%1 was filled at another size").arg(f.name);
+                return QString();
+            }
+            continue;
+        }
+        std::fprintf(stderr, "filling %s (%lld titles, %s)...\n", qPrintable(f.name), qlonglong(cfg.titles),
+                     qPrintable(cfg.backendName()));
+        QElapsedTimer t;
+        t.start();
+        SqliteSink sqlite(c);
+        CopySink copy(c);
+        RowSink &sink = c.dialect().isPostgres() ? static_cast<RowSink &>(copy) : sqlite;
+        FillContext ctx{c, sink, cfg.titles, cfg.seed};
+        if (!c.begin()) {
+            *error = c.errorText();
+            return QString();
+        }
+        QString why;
+        if (!f.fill(ctx, &why)) {
+            *error = f.name + QStringLiteral(": ") + (why.isEmpty() ? sink.error : why);
+            c.rollback();
+            return QString();
+        }
+        const double seconds = t.elapsed() / 1000.0;
+        if (!c.exec(QStringLiteral("INSERT INTO bench_filled (filler, titles, seed, seconds) VALUES (?, ?, ?, ?)"),
+                    {f.name, cfg.titles, qint64(cfg.seed), seconds})
+            || !c.commit()) {
+            *error = c.errorText();
+            c.rollback();
+            return QString();
+        }
+        for (const QString &table : sink.tables)
+            c.exec(QStringLiteral("ANALYZE %1").arg(table));
+        std::fprintf(stderr, "filled %s in %.1f s\n", qPrintable(f.name), t.elapsed() / 1000.0);
+    }
+    return setting;
+}
+
+} // namespace korvel::bench
