@@ -32,17 +32,20 @@ QString FundStatistics::statement(const Dialect &dialect, const QString &where, 
     // dialog offers comes from zsk, whose key zskid fixes them all. Price
     // first: SQLite then reads the copies in table order instead of
     // fetching each one through the index on zskid.
+    // The condition (on zsk's fields only) picks the titles inside the count,
+    // so a condition on one class counts that class's copies, not all.
     // Amounts in whole fen: the product is a 64-bit integer on both backends.
     const QString price = dialect.fen(QStringLiteral("sck.price"));
+    const QString titles = where.trimmed().isEmpty()
+        ? QString()
+        : QStringLiteral(" AND zskid IN (SELECT zsk.zskid FROM zsk WHERE (%1))").arg(where);
     QString sql = QStringLiteral(
         "SELECT zsk.zskid, zsk.isbn, zsk.bookname, "
         "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '') AS ssh, "
         "sck.copies AS bookcount1, %1 AS price, %1 * sck.copies AS amount, zsk.catatime "
         "FROM zsk JOIN (SELECT zskid, price, COUNT(*) AS copies FROM sck "
-        "WHERE bookstatus <> '丢失' AND bookstatus <> '注销' GROUP BY price, zskid) sck ON zsk.zskid = sck.zskid")
-                      .arg(price);
-    if (!where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE (") + where + QLatin1Char(')');
+        "WHERE bookstatus <> '丢失' AND bookstatus <> '注销'%2 GROUP BY price, zskid) sck ON zsk.zskid = sck.zskid")
+                      .arg(price, titles);
     // Rows that the chosen order leaves equal keep the order of title and price.
     sql += QStringLiteral(" ORDER BY ");
     if (!orderby.trimmed().isEmpty())
