@@ -79,16 +79,25 @@ TEST(CTooltipTest, ToolsAndPropertiesBeforeAndAfterCreate)
     EXPECT_EQ(tip.BackColor(), QColor(Qt::yellow));
 }
 
-TEST(CTooltipTest, TipShowsItsTextAndAnEmptyTextShowsNothing)
-{
+// A shown form with one control under a tooltip control.
+class TipFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.resize(200, 100);
+        grid = new QPushButton(&form);
+        grid->resize(100, 40);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(tip.Create(&form));
+    }
     QWidget form;
-    form.resize(200, 100);
-    auto *grid = new QPushButton(&form);
-    grid->resize(100, 40);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QPushButton *grid = nullptr;
     cTooltip tip;
-    ASSERT_TRUE(tip.Create(&form));
+};
+
+TEST_F(TipFormTest, TipShowsItsTextAndAnEmptyTextShowsNothing)
+{
     tip.setMaxTipWidth(480);
     tip.setDelayTime(2, 20000);
     ASSERT_TRUE(tip.AddTool(grid));
@@ -107,16 +116,8 @@ TEST(CTooltipTest, TipShowsItsTextAndAnEmptyTextShowsNothing)
     QToolTip::hideText();
 }
 
-TEST(CTooltipTest, TipShowsWhileItsWindowIsNotActive)
+TEST_F(TipFormTest, TipShowsWhileItsWindowIsNotActive)
 {
-    QWidget form;
-    form.resize(200, 100);
-    auto *grid = new QPushButton(&form);
-    grid->resize(100, 40);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    cTooltip tip;
-    ASSERT_TRUE(tip.Create(&form));
     ASSERT_TRUE(tip.AddTool(grid, QStringLiteral("书名：中国通史")));
 
     // Another window has the focus; the pointer rests on the form's grid.
