@@ -36,6 +36,11 @@ QString Dialect::limit(const QString &sql, int n) const
     return sql + QStringLiteral(" LIMIT ") + QString::number(n);
 }
 
+QString Dialect::rowLock() const
+{
+    return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 QString Dialect::ilike(const QString &expr, const QString &pattern) const
 {
     if (isPostgres())

@@ -32,6 +32,11 @@ public:
     QString limit(const QString &sql, int n) const;
     // A case-insensitive LIKE of expr against pattern (a placeholder or literal).
     QString ilike(const QString &expr, const QString &pattern) const;
+    // Appended to a SELECT inside a transaction to lock the rows it reads
+    // for the rest of the transaction: " FOR UPDATE" on PostgreSQL; nothing
+    // on SQLite, whose transactions begin IMMEDIATE and so hold the write
+    // lock already.
+    QString rowLock() const;
     // The same with an explicit ESCAPE '!', so that a pattern means the same
     // on both backends (PostgreSQL's LIKE otherwise takes "\" as its escape,
     // SQLite's has none). Make the pattern with likeEscaped().

@@ -1,6 +1,7 @@
 #include "cataloguing/workstation/titlecatalogue.h"
 
 #include "cataloguing/workstation/copystate.h"
+#include "cataloguing/workstation/titlestatements.h"
 #include "common/database.h"
 
 namespace korvel {
@@ -146,16 +147,11 @@ TitleCatalogue::Deleted TitleCatalogue::deleteUnlessBusy(const QString &where, c
         m_error = m_conn.errorText();
         return Deleted::Failed;
     }
-    QSqlQuery q;
-    // The title row is locked before its copies are read, as the copy saves
-    // lock it before they add copies: a save waits for the delete (and then
-    // finds no title), or the delete waits for the save (and then deletes
-    // its copies too). SQLite's transactions are exclusive already.
-    const QString lock = m_conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
-    if (!m_conn.exec(QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?") + lock, {titleId}, &q)) {
-        m_error = m_conn.errorText();
+    // The title row is locked before its copies are read (see lockTitle).
+    bool stored = false;
+    if (!TitleStatements::lockTitle(m_conn, titleId, &stored, &m_error))
         return Deleted::Failed;
-    }
+    QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE %1 ORDER BY barcode").arg(where), values, &q)) {
         m_error = m_conn.errorText();
         return Deleted::Failed;

@@ -48,11 +48,6 @@ std::optional<int> typedBookNumber(const TitleEntry &entry, TitleSave::Result *r
     return number;
 }
 
-QString lockClause(const Connection &conn)
-{
-    return conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 } // namespace
 
 TitleSave::TitleSave(QString connectionString, QString operatorName)
@@ -157,7 +152,7 @@ bool TitleSave::updateCopy(Connection &conn, const TitleEntry &entry, const Copy
     const QString copyId = row.copyId.trimmed();
     QSqlQuery q;
     if (!conn.exec(QStringLiteral("SELECT borrowstatus, bookstatus FROM sck WHERE sckid = ? AND zskid = ?")
-                       + lockClause(conn),
+                       + conn.dialect().rowLock(),
                    {copyId.toInt(), entry.titleId}, &q)) {
         refuse(r, failedText(conn.errorText()));
         return false;
@@ -208,7 +203,7 @@ bool TitleSave::markOrderCatalogued(Connection &conn, int orderId, Result *r)
 bool TitleSave::lockCounter(Connection &conn, const QString &classCode, bool create, bool *exists, int *counter,
                             Result *r)
 {
-    const QString select = QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?") + lockClause(conn);
+    const QString select = QStringLiteral("SELECT maxzchao FROM zchaotable WHERE ZTFLhao = ?") + conn.dialect().rowLock();
     QSqlQuery q;
     if (!conn.exec(select, {classCode}, &q)) {
         refuse(r, failedText(conn.errorText()), Icon::Information);
@@ -322,13 +317,13 @@ TitleSave::Result TitleSave::saveCopies(const TitleEntry &entry)
     Connection conn;
     if (!open(conn, &r))
         return r;
-    QSqlQuery q;
-    if (!conn.exec(QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?") + lockClause(conn), {entry.titleId},
-                   &q)) {
-        refuse(&r, failedText(conn.errorText()));
+    bool titleStored = false;
+    QString error;
+    if (!TitleStatements::lockTitle(conn, entry.titleId, &titleStored, &error)) {
+        refuse(&r, failedText(error));
         return r;
     }
-    if (!q.next()) {
+    if (!titleStored) {
         refuse(&r, failedText(QStringLiteral("控制号为%1的书目已不在总书库中。").arg(entry.titleId)));
         return r;
     }
@@ -388,13 +383,13 @@ TitleSave::Result TitleSave::saveEditedTitle(const TitleEntry &entry, const Ask 
         }
         // The title row first, as the copy saves and the deletes take it:
         // no copy is added to a title that a delete is removing.
-        QSqlQuery title;
-        if (!conn.exec(QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?") + lockClause(conn), {entry.titleId},
-                       &title)) {
-            refuse(&r, failedText(conn.errorText()));
+        bool titleStored = false;
+        QString error;
+        if (!TitleStatements::lockTitle(conn, entry.titleId, &titleStored, &error)) {
+            refuse(&r, failedText(error));
             return r;
         }
-        if (!title.next()) {
+        if (!titleStored) {
             refuse(&r, kFailed);
             return r;
         }

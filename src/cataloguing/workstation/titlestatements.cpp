@@ -87,11 +87,23 @@ QStringList TitleStatements::formColumns()
     return cols;
 }
 
+bool TitleStatements::lockTitle(Connection &conn, int titleId, bool *exists, QString *error)
+{
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT zskid FROM zsk WHERE zskid = ?") + conn.dialect().rowLock(), {titleId},
+                   &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    *exists = q.next();
+    return true;
+}
+
 int TitleStatements::nextTitleId(Connection &conn, QString *error)
 {
-    const QString lock = conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
     QSqlQuery q;
-    if (!conn.exec(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'") + lock, {}, &q)) {
+    if (!conn.exec(QStringLiteral("SELECT code FROM global WHERE type = 'zskid'") + conn.dialect().rowLock(), {},
+                   &q)) {
         *error = conn.errorText();
         return 0;
     }

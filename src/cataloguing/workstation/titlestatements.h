@@ -19,6 +19,13 @@ struct SqlStatement {
 // title-id counter (the global row of type 'zskid').
 class TitleStatements {
 public:
+    // Locks a title's row inside the caller's open transaction, as every
+    // save that adds copies and every delete does before it touches the
+    // copies: a save waits for a delete (and then finds no title) or the
+    // delete for the save (and then deletes its copies too). *exists tells
+    // whether the title is stored; false with *error when the statement fails.
+    static bool lockTitle(Connection &conn, int titleId, bool *exists, QString *error);
+
     // Takes the next title id inside the caller's open transaction: locks
     // and reads the counter row (creating it with '2' when it is missing),
     // hands out the larger of its number and the highest stored id + 1, and
