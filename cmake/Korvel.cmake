@@ -1,4 +1,4 @@
-# korvel_folder(<name> DIR <dir> [DEPS ...] [UI_DEPS ...])
+# korvel_folder(<name> DIR <dir> [EXCLUDE <subdir>...] [DEPS ...] [UI_DEPS ...])
 #
 # One folder of the source tree becomes up to two static libraries:
 #   <name>     every .cpp/.h below <dir> except those under a ui/ or app/ folder;
@@ -6,8 +6,9 @@
 #   <name>_ui  the files under <dir>/ui/ (forms and dialogs), linking <name>
 #              and Qt Widgets/PrintSupport.
 # Files under <dir>/app/ belong to the folder's executable (korvel_program).
+# EXCLUDE names sub-folders of <dir> that are libraries of their own.
 function(korvel_folder name)
-  cmake_parse_arguments(K "" "DIR" "DEPS;UI_DEPS" ${ARGN})
+  cmake_parse_arguments(K "" "DIR" "EXCLUDE;DEPS;UI_DEPS" ${ARGN})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS
        ${K_DIR}/*.cpp ${K_DIR}/*.h ${K_DIR}/*.qrc)
   # Sorted by the path below <dir>, so that a ui/ or app/ above the source
@@ -16,7 +17,13 @@ function(korvel_folder name)
   set(uis)
   foreach(f ${files})
     file(RELATIVE_PATH rel ${K_DIR} ${f})
-    if(rel MATCHES "(^|/)app/")
+    set(skip FALSE)
+    foreach(ex ${K_EXCLUDE})
+      if(rel MATCHES "^${ex}/")
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(skip OR rel MATCHES "(^|/)app/")
       continue()
     elseif(rel MATCHES "(^|/)ui/")
       list(APPEND uis ${f})
