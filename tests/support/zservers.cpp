@@ -82,7 +82,9 @@ std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &record
             continue;
         const QDeadlineTimer deadline(5000);
         while (!deadline.hasExpired() && z->m_process.state() == QProcess::Running) {
-            if (accepting(z->m_port))
+            // Another test's server may have taken the port first: ours then
+            // ends at once, so it must still run a moment later.
+            if (accepting(z->m_port) && !z->m_process.waitForFinished(150))
                 return z;
             QThread::msleep(20);
         }
