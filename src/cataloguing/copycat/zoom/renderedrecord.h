@@ -1,0 +1,45 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <stdexcept>
+
+namespace korvel::zoom {
+
+// Routines on records held as text: the rendered record a Z39.50 record
+// gives (ZoomRecord::RenderRecord: an optional leader line, then one line
+// per field, tag in characters 1-3, indicators in 5-6, "$" + code before
+// each subfield) and the ISO 2709 record string (lengths in GBK bytes).
+// A subfield key is the tag and the subfield code, e.g. "200a".
+// Problems are reported through messageReporter() (common/messagereporter.h).
+
+// The value of the first subfield `key` of the first line with its tag,
+// blanks around it removed; "" when there is none. A text of fewer than
+// three pieces (two line feeds) is refused.
+QString GetRenderedSubfield(const QString &rendered, const QString &key);
+
+// The rendered record as an ISO 2709 record string: a generated 001
+// ("01QvSoft" + now as yyyyMMddhhmmss), then the first line of each tag 010
+// to 999 in ascending order. A leader line at the top (as the toolkit
+// writes it) is not a field: its record status, type, levels and encoding
+// level are kept. Blank lines that end the text (the toolkit ends each
+// record with one) end the record. "" when the text is refused (fewer than three pieces, a
+// line that is no field) or cannot be converted (an empty subfield, a field
+// over 9999 bytes, a record over 99999 bytes).
+QString RenderedToIso2709(const QString &rendered,
+                          const QDateTime &now = QDateTime::currentDateTime());
+
+// What GetMarcSubfield throws for a text that is not a record.
+class MarcRecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The value of subfield `key` in an ISO 2709 record string, as stored (not
+// trimmed): the first field of the tag, in directory order, that has the
+// code. "" when none has it, or when the directory is not a whole number of
+// 12-character entries (reported). Throws MarcRecordError when the text has
+// no field terminator at or after character 25, or when the base address, or
+// the length or start of an entry with the key's tag, is not a number.
+QString GetMarcSubfield(const QString &record, const QString &key);
+
+} // namespace korvel::zoom

@@ -1,0 +1,22 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+namespace korvel {
+
+// The report file "errorlog.txt" of the message-list window: GBK text that
+// grows by one block per save, "【操作时间：" + date and time + "】" CR LF,
+// then the report and CR LF.
+class MessageLog {
+public:
+    static QString fileName() { return QStringLiteral("errorlog.txt"); }
+
+    // Appends one block for text to folder + "errorlog.txt" (made when
+    // absent); folder ends in "/". false with *error set when the file cannot
+    // be opened or written.
+    static bool SaveMessages(const QString &folder, const QString &text,
+                             const QDateTime &now = QDateTime::currentDateTime(),
+                             QString *error = nullptr);
+};
+
+} // namespace korvel

@@ -1,0 +1,61 @@
+#pragma once
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+namespace korvel::test {
+
+// Z39.50 servers for tests, each a child process on a free loopback port,
+// stopped when the object goes:
+//   auto z = TestZServer::start(TestZServer::Kind::YazZtest);
+//   ZoomFactory().CreateZoomConnection(z->host(), z->port());
+// - YazZtest: YAZ's own test server (package yaz). "Default" with
+//   "@attr 1=4 computer" finds records, which come as USmarc; "nosuchdb"
+//   answers diagnostic 109. (Its scan needs a word file: scan ours.)
+// - Fixtures: our server that hands out the records of an ISO 2709 file
+//   unchanged (Unimarc, from database fixtureDatabase()); by default the
+//   GBK CNMARC fixtures of tests/data/zoom (cnmarc.iso, made by
+//   make-fixtures.sh from cnmarc.xml). It searches title (use 4, 200$a)
+//   and ISBN (use 7, 010$a) by the term's bytes, scans the titles in byte
+//   order; other databases answer diagnostic 109.
+class TestZServer {
+public:
+    enum class Kind { YazZtest, Fixtures };
+
+    // Starts a server and waits until it accepts connections; nullptr (with
+    // a test failure added) when it cannot be started.
+    static std::unique_ptr<TestZServer> start(Kind kind, const QString &recordFile = QString());
+    ~TestZServer();
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    int port() const { return m_port; }
+
+    static QString fixtureDatabase() { return QStringLiteral("cnmarc"); }
+    // The fixture file of tests/data/zoom with this name.
+    static QString fixturePath(const QString &name = QStringLiteral("cnmarc.iso"));
+
+private:
+    TestZServer() = default;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A loopback port that accepts connections (the kernel completes them) and
+// never answers: a Z39.50 peer that hangs.
+class SilentPeer {
+public:
+    SilentPeer();
+    ~SilentPeer();
+    SilentPeer(const SilentPeer &) = delete;
+    SilentPeer &operator=(const SilentPeer &) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+// A loopback port that nothing listens on: connections are refused.
+int closedLoopbackPort();
+
+} // namespace korvel::test

@@ -1,0 +1,90 @@
+// The message-list window and its report file "errorlog.txt".
+#include "cataloguing/copycat/zoom/renderedrecord.h"
+#include "cataloguing/editor/messagelog.h"
+#include "cataloguing/editor/ui/frmmessage.h"
+#include "common/folders.h"
+#include "common/marc/marctext.h"
+#include "common/messagereporter.h"
+#include "support/fakeui.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using korvel::test::fakeUi;
+
+namespace {
+
+QString readGbk(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? marc::fromGbk(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(MessageLog, EverySaveAppendsOneBlockWithItsTimeLine)
+{
+    QTemporaryDir dir;
+    const QString folder = AddBackslash(dir.path());
+    const QDateTime t1(QDate(2024, 3, 5), QTime(8, 7, 6));
+    const QDateTime t2(QDate(2024, 3, 5), QTime(8, 7, 9));
+    ASSERT_TRUE(MessageLog::SaveMessages(folder, QStringLiteral("第1行\r\n"), t1));
+    ASSERT_TRUE(MessageLog::SaveMessages(folder, QString(), t2));
+    EXPECT_EQ(readGbk(folder + QStringLiteral("errorlog.txt")),
+              QStringLiteral("【操作时间：2024-03-05 08:07:06】\r\n第1行\r\n\r\n"
+                             "【操作时间：2024-03-05 08:07:09】\r\n\r\n"));
+
+    QString error;
+    EXPECT_FALSE(MessageLog::SaveMessages(folder + QStringLiteral("missing/"), QStringLiteral("x"), t1, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(FrmMessage, FormShowsTheReportAndSavesItBesideTheProgram)
+{
+    FrmMessage form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("信息清单"));
+    auto *save = form.findChild<QPushButton *>(QStringLiteral("cmdClick_0"));
+    auto *quit = form.findChild<QPushButton *>(QStringLiteral("cmdClick_1"));
+    ASSERT_TRUE(save && quit && form.findChild<QTextEdit *>(QStringLiteral("messageText")));
+    EXPECT_EQ(save->text(), QStringLiteral("&S 保存"));
+    EXPECT_EQ(quit->text(), QStringLiteral("&Q 退出"));
+
+    form.setReport(QStringLiteral("甲\r\n乙"));
+    EXPECT_EQ(form.report(), QStringLiteral("甲\r\n乙"));
+    const QString path = writableProgramFolder() + QStringLiteral("errorlog.txt");
+    QFile::remove(path);
+    save->click();
+    EXPECT_TRUE(readGbk(path).endsWith(QStringLiteral("】\r\n甲\r\n乙\r\n")));
+    QFile::remove(path);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].text,
+              QStringLiteral("报告列表保存在文件") + writableProgramFolder() + QStringLiteral("errorlog.txt中"));
+    EXPECT_EQ(fakeUi().messages[0].title, QStringLiteral("操作提示"));
+    EXPECT_EQ(fakeUi().messages[0].icon, MsgIcon::Information);
+
+    FrmMessage remote(nullptr, FrmMessage::Variant::RemoteDesk);
+    EXPECT_EQ(remote.windowTitle(), QStringLiteral("报告清单"));
+}
+
+TEST(FrmMessage, RecordRoutinesReportThroughTheWindow)
+{
+    installMessageListReporter();
+    QString shown;
+    fakeUi().dialogHandlers[QStringLiteral("frmMessage")] = [&](QDialog *d) {
+        shown = static_cast<FrmMessage *>(d)->report();
+        return 0;
+    };
+    fakeUi().answers.push_back(MsgResult::Yes);
+    const QString rendered = QStringLiteral("200 1  $a AB\n");
+    EXPECT_EQ(zoom::RenderedToIso2709(rendered), QString());
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(fakeUi().messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(fakeUi().messages[0].title, QStringLiteral("操作提示"));
+    EXPECT_EQ(shown, QStringLiteral("200 1  $a AB\r\n"));
+    setMessageReporter(nullptr);
+}
