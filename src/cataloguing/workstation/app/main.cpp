@@ -2,6 +2,7 @@
 // successful login opens the main window, which keeps the program running.
 #include "cataloguing/workstation/catglobals.h"
 #include "cataloguing/workstation/ui/bmloginfrm.h"
+#include "cataloguing/codetables/ui/codetableforms.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
@@ -21,6 +22,7 @@ void registerCatDeskForms()
     korvel::registerTitleAndCopiesForm();
     korvel::installTitleFormHooks();
     korvel::registerPreCataloguingSearch();
+    korvel::registerCodeTableForms();
 }
 
 } // namespace
