@@ -14,9 +14,11 @@
 #include "support/fakeui.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -119,6 +121,11 @@ TEST_P(CodeTableFormsTest, MainWindowOpensEachPage)
     EXPECT_EQ(sub->widget()->objectName(), QStringLiteral("publisherfrm"));
     EXPECT_EQ(sub->widget()->windowTitle(), QStringLiteral("出版社管理"));
     EXPECT_TRUE(sub->isMaximized());
+    // 关闭 takes the list's window away with it.
+    QPointer<QMdiSubWindow> gone = sub;
+    static_cast<publisherfrm *>(sub->widget())->CmdDcgl(2)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
 }
 
 TEST_P(CodeTableFormsTest, PageClicksLoadOnceAndClosingForgetsThePage)
@@ -171,6 +178,27 @@ TEST_P(CodeTableFormsTest, ClassNumberDialogRefusesEmptyFieldsAndDuplicates)
     EXPECT_EQ(column(f.Grid1(), 0), (QStringList{QStringLiteral("TP3"), QStringLiteral("TP3")}));
     EXPECT_EQ(column(f.Grid1(), 1), (QStringList{QStringLiteral("计算技术"), QStringLiteral("计算机")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM flh WHERE classcode = 'TP3'")).toInt(), 2);
+}
+
+// Entering a field selects its text, Enter moves on as Tab does, leaving trims.
+TEST_P(CodeTableFormsTest, EntryFieldsSelectMoveOnAndTrim)
+{
+    BmcsFrm f;
+    f.Option1_Click(1);
+    AddFlhFrm d(&f);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QLineEdit *code = d.Text1(0);
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral(" TP3 "));
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_EQ(d.focusWidget(), d.Text1(1));
+    EXPECT_EQ(code->text(), QStringLiteral("TP3"));
+    code->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(code->selectedText(), QStringLiteral("TP3"));
+    EXPECT_TRUE(fakeUi().messages.empty());   // Enter saved nothing
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM flh")).toInt(), 0);
 }
 
 TEST_P(CodeTableFormsTest, OneFieldDialogsFillTheBlankRowWithTheNewId)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -147,7 +148,11 @@ void publisherfrm::CmdDcgl_Click(int index)
         deleteSelected();
         break;
     case 2:
-        close();
+        // As a child window of the main window, its frame goes with it.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
         break;
     case 3:
         if (!isEmptyList() && m_grid->currentRow() >= 0)
