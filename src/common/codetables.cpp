@@ -102,11 +102,13 @@ bool CodeTables::exists(CodeKind kind, const QString &value)
     return q.value(0).toInt() > 0;
 }
 
-bool CodeTables::add(CodeKind kind, const QString &value)
+bool CodeTables::add(CodeKind kind, const QString &value, int *newId)
 {
     const KindInfo &k = info(kind);
     const QString v = value.trimmed();
     m_error.clear();
+    if (newId)
+        *newId = 0;
     if (v.isEmpty()) {
         m_error = QStringLiteral("无效‘%1‘名称，取消该操作。").arg(codeKindName(kind));
         return false;
@@ -118,13 +120,25 @@ bool CodeTables::add(CodeKind kind, const QString &value)
     if (!m_error.isEmpty())
         return false;
     bool ok;
-    if (k.globalType)
+    if (k.globalType) {
         ok = m_conn.exec(QStringLiteral("INSERT INTO global (type, code) VALUES (?, ?)"),
                          {QString::fromLatin1(k.globalType), v});
-    else
-        ok = m_conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
-                             .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column)),
-                         {v});
+    } else {
+        // The id comes back from the insert itself (never a later MAX(id),
+        // which another desk's insert may have moved on).
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                          .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.column));
+        const bool withId = newId && k.order;
+        if (withId)
+            sql += QStringLiteral(" RETURNING ") + QString::fromLatin1(k.order);
+        QSqlQuery q;
+        ok = m_conn.exec(sql, {v}, &q);
+        if (ok && withId) {
+            ok = q.next();
+            if (ok)
+                *newId = q.value(0).toInt();
+        }
+    }
     if (!ok)
         m_error = m_conn.errorText();
     return ok;

@@ -49,8 +49,9 @@ public:
     bool exists(CodeKind kind, const QString &value);
 
     // Adds a value. Refused (false) when it is empty after trimming or the
-    // kind has it already.
-    bool add(CodeKind kind, const QString &value);
+    // kind has it already. For a kind with an id column, *newId (when
+    // given) receives the id that the insert itself returned; otherwise 0.
+    bool add(CodeKind kind, const QString &value, int *newId = nullptr);
 
     // Deletes every row of the kind with the value; the number of rows
     // deleted, or -1 on failure. Copies of the value in titles, copies or

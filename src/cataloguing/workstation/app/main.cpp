@@ -2,6 +2,7 @@
 // successful login opens the main window, which keeps the program running.
 #include "cataloguing/workstation/catglobals.h"
 #include "cataloguing/workstation/ui/bmloginfrm.h"
+#include "cataloguing/codetables/ui/codetableforms.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
@@ -23,6 +24,7 @@ void registerCatDeskForms()
     korvel::installTitleFormHooks();
     korvel::registerPreCataloguingSearch();
     korvel::installMessageListReporter();
+    korvel::registerCodeTableForms();
 }
 
 } // namespace
