@@ -1,5 +1,9 @@
 #pragma once
+#include "common/ui/formregistry.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -25,7 +29,8 @@ public:
     // The multiple-document area "MDIArea" (owned by the window).
     QMdiArea *mdiArea() const { return m_mdi; }
 
-    // Status-bar panel n (1 to 3); null before finishLoad or for another n.
+    // Status-bar panel n (1 to 3, and 4 where the program has a fourth);
+    // null before finishLoad or for another n.
     QLabel *statusPanel(int n) const;
 
     // Fills the three panels anew: "当前日期：" with the server date read now,
@@ -41,8 +46,9 @@ protected:
     // The last step of building the window, once its menus and toolbar are
     // there: the start-up picture goes behind every child, then the status
     // bar "StatusBar1" gets its three panels, named panelName with %1 = 1..3,
-    // and fills them.
-    void finishLoad(const QString &panelName);
+    // and fills them. A non-empty fixedText adds a fourth panel at the right
+    // end with that text, which never changes.
+    void finishLoad(const QString &panelName, const QString &fixedText = QString());
 
     // Adds a menu item with its objectName and shortcut (none when empty);
     // triggering it runs handler when there is one. The menu owns the item.
@@ -61,9 +67,27 @@ protected:
     // regional setting to open; the command shows the hint.
     void showRegionalHint();
 
+    // Opening the forms of a registry, one instance of each (keyed by the
+    // form's objectName). Nothing happens when make is empty or makes no form.
+    // A new form made by make(this, arg): a QDialog is shown modally through
+    // the seam, another widget application-modal; deleted when closed.
+    void showModalForm(const FormRegistry::Factory &make, int arg = 0);
+    // A child window in the area, made by make(nullptr, arg) and shown
+    // maximised; an open one is shown again and brought to the front.
+    QWidget *showChildForm(const QString &key, const FormRegistry::Factory &make, int arg = 0);
+    // A window of its own, made by make(this, arg) when owned (kept in front
+    // of the main window) or make(nullptr, arg); an open one is shown again
+    // and brought to the front.
+    QWidget *showOwnWindow(const QString &key, const FormRegistry::Factory &make, bool owned, int arg = 0);
+
+public:
+    // The open form of a key of showChildForm or showOwnWindow; null when closed.
+    QWidget *openForm(const QString &key) const;
+
 private:
     QMdiArea *m_mdi;
-    QLabel *m_panels[3] = {};
+    QLabel *m_panels[4] = {};
+    QHash<QString, QPointer<QWidget>> m_forms;
 };
 
 } // namespace korvel
