@@ -9,6 +9,7 @@
 #include "common/ui/sublib.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/mainwindowtext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,14 +38,6 @@ namespace {
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kQuitQuestion = QStringLiteral("是否确定退出图书流通子系统？（Y/N）");
 const QString kOverdueQuestion = QStringLiteral("借还书库中存在超期书刊，是否查看？");
-
-QString menuLine(QAction *a)
-{
-    if (a->isSeparator())
-        return QStringLiteral("-");
-    const QString key = a->shortcut().toString();
-    return (key.isEmpty() ? a->text() : a->text() + QLatin1Char(' ') + key) + QLatin1Char('=') + a->objectName();
-}
 
 QString cell(const QTableWidget *g, int row, int column)
 {
@@ -158,10 +151,7 @@ TEST_P(CircDeskTest, MainWindowShowsFourPanelsAndAsksAboutOverdueLoans)
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Korvel图书馆管理集成系统V4.1-----------------------图书流通子系统"));
     EXPECT_EQ(main.statusPanel(1)->text(), QStringLiteral("当前日期：2024年03月05日14时"));
     EXPECT_EQ(main.statusPanel(2)->text(), QStringLiteral("操作员：  op"));
-    EXPECT_EQ(main.statusPanel(3)->text(),
-              QStringLiteral("当前数据库：")
-                  + (backend() == Backend::SQLite ? QString() : gServerName + QStringLiteral("上的"))
-                  + QStringLiteral("【") + gDatabaseName + QStringLiteral("】"));
+    EXPECT_EQ(main.statusPanel(3)->text(), korvel::test::databasePanelText(backend()));
     ASSERT_TRUE(main.statusPanel(4));
     EXPECT_FALSE(main.statusPanel(4)->text().isEmpty());
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1); // the start-up picture
@@ -190,14 +180,7 @@ TEST_P(CircDeskTest, MainWindowShowsFourPanelsAndAsksAboutOverdueLoans)
 TEST_P(CircDeskTest, EveryMenuItemAndButtonIsThereAndAbsentFormsAreDisabled)
 {
     LtMainFrm main;
-    QStringList menus;
-    for (QAction *top : main.menuBar()->actions()) {
-        QStringList line{top->text()};
-        if (top->menu())
-            for (QAction *a : top->menu()->actions())
-                line << menuLine(a);
-        menus << line.join(QLatin1Char('|'));
-    }
+    const QStringList menus = korvel::test::menuBarLines(main.menuBar(), true);
     const QStringList expected = {
         "《中图法》简表|《中图法》简表 F2=mnuFenlei",
         "基本资料（&M）|读者类型定义 Ctrl+W=mnuDzlx|读者单位定义 Ctrl+Z=mnuDzdw|-|假期设定 Ctrl+M=mnuHoliday|-|"
@@ -217,12 +200,7 @@ TEST_P(CircDeskTest, EveryMenuItemAndButtonIsThereAndAbsentFormsAreDisabled)
     };
     EXPECT_EQ(menus, expected);
 
-    QStringList buttons;
-    for (QAction *a : main.findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions())
-        buttons << (a->isSeparator() ? QStringLiteral("-")
-                    : a->objectName().isEmpty() ? QStringLiteral("gap")
-                                                : a->text() + QLatin1Char('=') + a->objectName());
-    EXPECT_EQ(buttons.join(QLatin1Char(' ')),
+    EXPECT_EQ(korvel::test::toolbarLine(main.findChild<QToolBar *>(QStringLiteral("Toolbar1"))),
               QStringLiteral("gap - 图书借还=JHBook - 读者管理=Reader - 流通统计=Tj - - 罚款处理=Fkcl - 注销登记=BookOut - - "
                              "流通参数=Jycs - 修改口令=Password gap - 退出流通=Quit - -"));
 
@@ -319,6 +297,7 @@ TEST_P(CircDeskTest, EveryWayOfClosingAsksOnceAndNoKeepsTheWindows)
 TEST_P(CircDeskTest, ReaderLookupFillsTheLabelsAndTheLoans)
 {
     TsjhFrm desk;
+    desk.show();
     auto *box = desk.findChild<QLineEdit *>(QStringLiteral("TxtReaderCode"));
     auto *grid = desk.findChild<QTableWidget *>(QStringLiteral("Grid1"));
     auto label = [&desk](int i) { return desk.findChild<QLabel *>(QStringLiteral("Label5_%1").arg(i))->text(); };
@@ -383,6 +362,7 @@ TEST_P(CircDeskTest, FailedStatementsAreReportedNotShownAsEmpty)
 TEST_P(CircDeskTest, ReturnsTipsAndTheSpaceKey)
 {
     TsjhFrm desk;
+    desk.show();
     auto *tabs = desk.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
     auto *reader = desk.findChild<QLineEdit *>(QStringLiteral("TxtReaderCode"));
     auto *returns = desk.findChild<QTableWidget *>(QStringLiteral("Grid2"));

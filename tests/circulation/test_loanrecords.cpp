@@ -1,5 +1,6 @@
 #include "common/database.h"
 #include "common/schema.h"
+#include "common/schemadef.h"
 #include "support/dbtest.h"
 
 #include <QSqlError>

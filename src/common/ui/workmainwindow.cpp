@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -183,6 +184,46 @@ QToolBar *WorkMainWindow::addMainToolBar()
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     return bar;
+}
+
+QAction *WorkMainWindow::addToolButton(QToolBar *bar, const QString &text, const QString &key,
+                                       QStyle::StandardPixmap icon, bool tip, std::function<void()> handler)
+{
+    QAction *a = bar->addAction(style()->standardIcon(icon), text);
+    a->setObjectName(key);
+    a->setData(key);
+    connect(a, &QAction::triggered, this, [handler] { if (handler) handler(); });
+    if (!tip) {
+        if (QWidget *w = bar->widgetForAction(a))
+            w->setToolTip(QString());
+    }
+    return a;
+}
+
+void WorkMainWindow::addToolGap(QToolBar *bar, int width)
+{
+    auto *gap = new QWidget(bar);
+    gap->setFixedWidth(width);
+    bar->addWidget(gap);
+}
+
+void WorkMainWindow::setClosingQuestion(const QString &text, MsgIcon icon, const QString &title,
+                                        MsgDefault defaultButton)
+{
+    m_closing = {text, icon, title, defaultButton};
+}
+
+void WorkMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing.text.isEmpty()
+        && msgBox(m_closing.text, MsgButtons::YesNo, m_closing.icon, m_closing.title, this, m_closing.defaultButton)
+               != MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
+    m_ended = true;
+    event->accept();
+    emit programEndRequested();
 }
 
 void WorkMainWindow::showPasswordDialog()

@@ -1,9 +1,11 @@
 #pragma once
 #include "common/ui/formregistry.h"
+#include "common/ui/uiseam.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 #include <functional>
 
 class QAction;
@@ -38,6 +40,13 @@ public:
     // and gDatabaseName. Does nothing before finishLoad.
     void refreshStatusBar();
 
+    // True once the closing question was answered Yes.
+    bool programEnded() const { return m_ended; }
+
+signals:
+    // The user confirmed closing: the program ends at once.
+    void programEndRequested();
+
 protected:
     // Names and captions the window and puts the multiple-document area in
     // its middle.
@@ -58,6 +67,18 @@ protected:
     // Adds the toolbar "Toolbar1": fixed along the top, text under the icons.
     // The window owns it.
     QToolBar *addMainToolBar();
+    // Adds a button to the toolbar with the objectName (and data) key; tip
+    // false leaves it without a tooltip. Triggering it runs handler.
+    QAction *addToolButton(QToolBar *bar, const QString &text, const QString &key, QStyle::StandardPixmap icon,
+                           bool tip, std::function<void()> handler);
+    // Adds an empty gap of width pixels to the toolbar.
+    void addToolGap(QToolBar *bar, int width);
+
+    // The question every way of closing the window asks first. Yes ends the
+    // program (programEndRequested), anything else keeps every window open.
+    void setClosingQuestion(const QString &text, MsgIcon icon, const QString &title,
+                            MsgDefault defaultButton = MsgDefault::First);
+    void closeEvent(QCloseEvent *event) override;
 
     // The change-password dialog, modal.
     void showPasswordDialog();
@@ -88,6 +109,13 @@ private:
     QMdiArea *m_mdi;
     QLabel *m_panels[4] = {};
     QHash<QString, QPointer<QWidget>> m_forms;
+    struct {
+        QString text;
+        MsgIcon icon = MsgIcon::Question;
+        QString title;
+        MsgDefault defaultButton = MsgDefault::First;
+    } m_closing;
+    bool m_ended = false;
 };
 
 } // namespace korvel

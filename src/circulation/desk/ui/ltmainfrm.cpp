@@ -9,7 +9,6 @@
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
-#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -30,6 +29,7 @@ LtMainFrm::LtMainFrm(QWidget *parent)
     buildMenus();
     buildToolbar();
     updateEntries();
+    setClosingQuestion(QStringLiteral("是否确定退出图书流通子系统？（Y/N）"), MsgIcon::Information, kPrompt);
     finishLoad(QStringLiteral("Panels_%1"), QStringLiteral("Korvel图书馆管理集成系统"));
 }
 
@@ -160,14 +160,7 @@ void LtMainFrm::buildMenus()
 QAction *LtMainFrm::button(const QString &text, const QString &key, QStyle::StandardPixmap icon, bool tip,
                            std::function<void()> handler, const QString &form)
 {
-    QAction *a = m_toolbar->addAction(style()->standardIcon(icon), text);
-    a->setObjectName(key);
-    a->setData(key);
-    connect(a, &QAction::triggered, this, [handler] { handler(); });
-    if (!tip) {
-        if (QWidget *w = m_toolbar->widgetForAction(a))
-            w->setToolTip(QString());
-    }
+    QAction *a = addToolButton(m_toolbar, text, key, icon, tip, std::move(handler));
     if (!form.isEmpty())
         m_entries.append({a, form});
     return a;
@@ -176,12 +169,7 @@ QAction *LtMainFrm::button(const QString &text, const QString &key, QStyle::Stan
 void LtMainFrm::buildToolbar()
 {
     m_toolbar = addMainToolBar();
-    auto gap = [this](int width) {
-        auto *w = new QWidget(m_toolbar);
-        w->setFixedWidth(width);
-        m_toolbar->addWidget(w);
-    };
-    gap(8);
+    addToolGap(m_toolbar, 8);
     m_toolbar->addSeparator();
     button(QStringLiteral("图书借还"), QStringLiteral("JHBook"), QStyle::SP_FileDialogDetailedView, true,
            [this] { showDesk(false); });
@@ -205,7 +193,7 @@ void LtMainFrm::buildToolbar()
     m_toolbar->addSeparator();
     button(QStringLiteral("修改口令"), QStringLiteral("Password"), QStyle::SP_DialogSaveButton, true,
            [this] { showPasswordDialog(); });
-    gap(24);
+    addToolGap(m_toolbar, 24);
     m_toolbar->addSeparator();
     button(QStringLiteral("退出流通"), QStringLiteral("Quit"), QStyle::SP_DialogCloseButton, true, [this] { close(); });
     m_toolbar->addSeparator();
@@ -281,19 +269,6 @@ void LtMainFrm::askAboutOverdueLoans()
                   this)
                == MsgResult::Yes)
         open(kOverdue, Show::Child);
-}
-
-void LtMainFrm::closeEvent(QCloseEvent *event)
-{
-    if (msgBox(QStringLiteral("是否确定退出图书流通子系统？（Y/N）"), MsgButtons::YesNo, MsgIcon::Information, kPrompt,
-               this)
-        != MsgResult::Yes) {
-        event->ignore();
-        return;
-    }
-    m_ended = true;
-    event->accept();
-    emit programEndRequested();
 }
 
 } // namespace korvel

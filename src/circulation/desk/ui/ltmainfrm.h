@@ -34,18 +34,9 @@ public:
     void updateEntries();
     // The menu item or toolbar button of an objectName ("mnuTsjh", "JHBook" …).
     QAction *action(const QString &objectName) const;
-    // True once the closing question was answered Yes.
-    bool programEnded() const { return m_ended; }
 
     // The form that the hidden Edit menu's "删除 " acts on (none in this program).
     QPointer<QWidget> MenuForm;
-
-signals:
-    // The user confirmed closing: the program ends at once.
-    void programEndRequested();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     enum class Show { Modal, Owned, Separate, Child };
@@ -62,7 +53,6 @@ private:
     QToolBar *m_toolbar = nullptr;
     // Entries and the registered form each needs.
     QList<QPair<QAction *, QString>> m_entries;
-    bool m_ended = false;
 };
 
 } // namespace korvel

@@ -53,9 +53,18 @@ constexpr int kLoansRows = 7;
 constexpr int kReturnsRows = 14;
 constexpr int kQueryRows = 12;
 
-QFont boxFont()
+// The barcode boxes take at most 13 characters.
+constexpr int kBarcodeBox = 13;
+
+// An input box of the desk, in 宋体 12 pt; limit 0 for none.
+QLineEdit *box(const QString &name, QWidget *parent, int limit = 0)
 {
-    return QFont(QStringLiteral("宋体"), 12);
+    auto *b = new QLineEdit(parent);
+    b->setObjectName(name);
+    b->setFont(QFont(QStringLiteral("宋体"), 12));
+    if (limit > 0)
+        setTypingLimit(b, limit);
+    return b;
 }
 
 QTableWidget *makeGrid(const QString &name, QWidget *parent)
@@ -170,15 +179,10 @@ void TsjhFrm::buildBorrowTab(QWidget *tab)
     auto *v = new QVBoxLayout(tab);
     auto *strip = new QHBoxLayout;
     strip->addWidget(new QLabel(QStringLiteral("输入读者证号："), tab));
-    m_readerCode = new QLineEdit(tab);
-    m_readerCode->setObjectName(QStringLiteral("TxtReaderCode"));
-    m_readerCode->setFont(boxFont());
+    m_readerCode = box(QStringLiteral("TxtReaderCode"), tab);
     strip->addWidget(m_readerCode, 1);
     strip->addWidget(new QLabel(QStringLiteral("输入图书条码号："), tab));
-    m_barCode = new QLineEdit(tab);
-    m_barCode->setObjectName(QStringLiteral("TxtBarCode"));
-    m_barCode->setFont(boxFont());
-    setTypingLimit(m_barCode, 13);
+    m_barCode = box(QStringLiteral("TxtBarCode"), tab, kBarcodeBox);
     strip->addWidget(m_barCode, 1);
     v->addLayout(strip);
 
@@ -216,10 +220,7 @@ void TsjhFrm::buildReturnTab(QWidget *tab)
     auto *v = new QVBoxLayout(tab);
     auto *strip = new QHBoxLayout;
     strip->addWidget(new QLabel(QStringLiteral("输入图书条码号："), tab));
-    m_retBook = new QLineEdit(tab);
-    m_retBook->setObjectName(QStringLiteral("TxtRetBook"));
-    m_retBook->setFont(boxFont());
-    setTypingLimit(m_retBook, 13);
+    m_retBook = box(QStringLiteral("TxtRetBook"), tab, kBarcodeBox);
     strip->addWidget(m_retBook, 1);
     m_renew = new QCheckBox(QStringLiteral("续 借(&A)"), tab);
     m_renew->setObjectName(QStringLiteral("Check1"));
@@ -247,9 +248,7 @@ void TsjhFrm::buildQueryTab(QWidget *tab)
         connect(m_checks[i], &QCheckBox::clicked, this, [this, i] { Check2_Click(i); });
     }
     for (int i = 0; i < 2; ++i) {
-        m_texts[i] = new QLineEdit(frame);
-        m_texts[i]->setObjectName(QStringLiteral("Text2_%1").arg(i));
-        m_texts[i]->setFont(boxFont());
+        m_texts[i] = box(QStringLiteral("Text2_%1").arg(i), frame);
         m_texts[i]->installEventFilter(this);
         connect(m_texts[i], &QLineEdit::returnPressed, this, [this] { m_find->setFocus(); });
     }
@@ -545,24 +544,23 @@ void TsjhFrm::Check2_Click(int index)
 
 void TsjhFrm::LoadUnitCombo()
 {
-    Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
-        return;
-    QString error;
-    const QStringList units = LoanQuery::units(conn, &error);
-    m_units->clear();
-    m_units->addItems(units);
+    loadCombo(m_units, &LoanQuery::units);
 }
 
 void TsjhFrm::LoadClassCombo()
 {
+    loadCombo(m_classes, &LoanQuery::readerClasses);
+}
+
+void TsjhFrm::loadCombo(QComboBox *combo, QStringList (*read)(Connection &, QString *))
+{
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
-    QString error;
-    const QStringList classes = LoanQuery::readerClasses(conn, &error);
-    m_classes->clear();
-    m_classes->addItems(classes);
+    QString error; // passed over: the list stays as the database gave it
+    const QStringList values = read(conn, &error);
+    combo->clear();
+    combo->addItems(values);
 }
 
 void TsjhFrm::ResetQueryGrid()

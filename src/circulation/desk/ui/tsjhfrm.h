@@ -14,6 +14,7 @@ class QTableWidget;
 
 namespace korvel {
 
+class Connection;
 class cTooltip;
 
 // The loan desk "图书借还": the operator scans a reader's card and sees the
@@ -85,6 +86,7 @@ private:
     void enterBorrowTab();
     void gridClicked(QTableWidget *grid, int barcodeColumn);
     void fillGrid(QTableWidget *grid, const QList<QStringList> &rows, int minRows);
+    void loadCombo(QComboBox *combo, QStringList (*read)(Connection &, QString *));
 
     QTabWidget *m_tabs;
     QLineEdit *m_readerCode;
