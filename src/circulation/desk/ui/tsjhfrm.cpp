@@ -366,9 +366,9 @@ void TsjhFrm::fillGrid(QTableWidget *grid, const QList<QStringList> &rows, int m
         grid->selectRow(0);
 }
 
-void TsjhFrm::LoadLoans(const QString &cardNumber)
+void TsjhFrm::loadGrid(QTableWidget *grid, const QString &cardNumber,
+                       const std::function<bool(circulation::LoanDesk &, QList<QStringList> *)> &read)
 {
-    SetupLoansGrid();
     if (trimBlanks(cardNumber).isEmpty())
         return;
     Connection conn;
@@ -376,33 +376,30 @@ void TsjhFrm::LoadLoans(const QString &cardNumber)
         return;
     LoanDesk desk(conn);
     QList<QStringList> rows;
-    if (!desk.loans(cardNumber, &rows)) {
+    if (!read(desk, &rows)) {
         unexpectedError(desk.errorText(), this);
         return;
     }
     if (!rows.isEmpty())
-        fillGrid(m_loans, rows, 0);
+        fillGrid(grid, rows, 0);
+}
+
+void TsjhFrm::LoadLoans(const QString &cardNumber)
+{
+    SetupLoansGrid();
+    loadGrid(m_loans, cardNumber,
+             [&cardNumber](LoanDesk &desk, QList<QStringList> *rows) { return desk.loans(cardNumber, rows); });
 }
 
 void TsjhFrm::LoadTodayReturns(const QString &cardNumber, int flag)
 {
     SetupReturnsGrid();
-    if (trimBlanks(cardNumber).isEmpty())
-        return;
-    Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
-        return;
-    LoanDesk desk(conn);
-    QList<QStringList> rows;
-    std::optional<QDate> day;
-    if (flag == 1)
-        day = SubLib::GetServerDate().date();
-    if (!desk.returns(cardNumber, day, &rows)) {
-        unexpectedError(desk.errorText(), this);
-        return;
-    }
-    if (!rows.isEmpty())
-        fillGrid(m_returns, rows, 0);
+    loadGrid(m_returns, cardNumber, [&cardNumber, flag](LoanDesk &desk, QList<QStringList> *rows) {
+        std::optional<QDate> day;
+        if (flag == 1)
+            day = SubLib::GetServerDate().date();
+        return desk.returns(cardNumber, day, rows);
+    });
 }
 
 QString TsjhFrm::BookDetailText(const QString &barcode)

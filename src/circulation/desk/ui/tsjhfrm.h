@@ -2,6 +2,7 @@
 #include "circulation/desk/loanquery.h"
 
 #include <QPointer>
+#include <functional>
 #include <QWidget>
 
 class QCheckBox;
@@ -16,6 +17,9 @@ namespace korvel {
 
 class Connection;
 class cTooltip;
+namespace circulation {
+class LoanDesk;
+}
 
 // The loan desk "图书借还": the operator scans a reader's card and sees the
 // reader, the current loans and the returns; book details show as tips over
@@ -87,6 +91,10 @@ private:
     void gridClicked(QTableWidget *grid, int barcodeColumn);
     void fillGrid(QTableWidget *grid, const QList<QStringList> &rows, int minRows);
     void loadCombo(QComboBox *combo, QStringList (*read)(Connection &, QString *));
+    // Fills grid with what read gives for a card number (nothing for an
+    // empty one); a failed statement is an unexpected error.
+    void loadGrid(QTableWidget *grid, const QString &cardNumber,
+                  const std::function<bool(circulation::LoanDesk &, QList<QStringList> *)> &read);
 
     QTabWidget *m_tabs;
     QLineEdit *m_readerCode;
