@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSqlQuery>
 
 namespace korvel {
 namespace schema {
@@ -113,7 +114,8 @@ std::vector<Table> tables()
         // Circulation.
         {"jhsk", {id("jhskid"), with(text("readercode"), NotNull), with(str("barcode", kBarcode), NotNull),
                   date("orderdate"), date("yhdate"), str("operater", kOperator), with(num("res", "0"), NotNull)},
-                 {{"readercode"}, {"barcode"}, {"yhdate"}}},
+                 // A copy has at most one current loan.
+                 {{"readercode"}, {"barcode", true}, {"yhdate"}}},
         {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", kBarcode), date("orderdate"), date("yhdate"),
                     date("backdate"), str("operater", kOperator)},
                    {{"readercode"}, {"barcode"}, {"backdate"}}},
@@ -413,10 +415,35 @@ bool seedVersion1(Connection &c, QString *error)
     return true;
 }
 
+// The index on jhsk.barcode becomes unique. A database that holds two
+// current loans of one copy is not changed: the upgrade stops and names the
+// barcodes, so that the loans can be put right first.
+bool uniqueLoanPerCopy(Connection &c, QString *error)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT barcode FROM jhsk GROUP BY barcode HAVING COUNT(*) > 1 ORDER BY barcode"),
+                {}, &q)) {
+        *error = c.errorText();
+        return false;
+    }
+    QStringList twice;
+    while (q.next())
+        twice << q.value(0).toString();
+    if (!twice.isEmpty()) {
+        *error = QStringLiteral("借还书库中以下条形码有多条借书记录，请先处理：") + twice.join(QStringLiteral("，"));
+        return false;
+    }
+    if (c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_jhsk_barcode"))
+        && c.exec(QStringLiteral("CREATE UNIQUE INDEX ix_jhsk_barcode ON jhsk (barcode)")))
+        return true;
+    *error = c.errorText();
+    return false;
+}
+
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 3;
+    def.version = 7;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -429,7 +456,9 @@ Definition makeSuiteSchema()
                           return true;
                       *error = c.errorText();
                       return false;
-                  }}};
+                  }},
+                 // Version 7: a copy has at most one current loan.
+                 {7, &uniqueLoanPerCopy}};
     return def;
 }
 

@@ -7,6 +7,7 @@
 #include "common/passwords.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/mainwindowtext.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
+using namespace korvel::test;
 
 namespace {
 
@@ -40,13 +42,6 @@ struct FakeTitleForm {
     }
 };
 
-QString menuLine(QAction *a)
-{
-    if (a->isSeparator())
-        return QStringLiteral("-");
-    const QString key = a->shortcut().toString();
-    return key.isEmpty() ? a->text() : a->text() + QLatin1Char(' ') + key;
-}
 
 } // namespace
 
@@ -98,19 +93,9 @@ TEST_P(BmMainFrmTest, LoginOpensTheMainWindowWithItsMenusToolbarAndStatusBar)
     EXPECT_TRUE(main->findChild<QLabel *>(QStringLiteral("Panels_1"))->text().startsWith(QStringLiteral("当前日期：") + date));
     EXPECT_TRUE(main->findChild<QLabel *>(QStringLiteral("Panels_1"))->text().endsWith(QStringLiteral("时")));
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Panels_2"))->text(), QStringLiteral("操作员：  cat"));
-    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Panels_3"))->text(),
-              QStringLiteral("当前数据库：")
-                  + (backend() == Backend::SQLite ? QString() : gServerName + QStringLiteral("上的"))
-                  + QStringLiteral("【") + gDatabaseName + QStringLiteral("】"));
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("Panels_3"))->text(), databasePanelText(backend()));
 
-    QStringList menus;
-    for (QAction *top : main->menuBar()->actions()) {
-        QStringList line{top->text()};
-        if (top->menu())
-            for (QAction *a : top->menu()->actions())
-                line << menuLine(a);
-        menus << line.join(QLatin1Char('|'));
-    }
+    const QStringList menus = menuBarLines(main->menuBar());
     const QStringList expected = {
         QStringLiteral("《中图法》简表|《中图法》简表 F2"),
         QStringLiteral("编目参数（&M）|文献类型定义 Ctrl+W|分类号定义 Ctrl+Z|著者号定义 Ctrl+F|-|藏址定义 Ctrl+H|-|"
@@ -124,11 +109,7 @@ TEST_P(BmMainFrmTest, LoginOpensTheMainWindowWithItsMenusToolbarAndStatusBar)
     };
     EXPECT_EQ(menus, expected);
 
-    QStringList buttons;
-    for (QAction *a : main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions())
-        buttons << (a->isSeparator() ? QStringLiteral("-") : a->objectName().isEmpty() ? QStringLiteral("gap")
-                                                                                      : a->text() + QLatin1Char('=') + a->objectName());
-    EXPECT_EQ(buttons.join(QLatin1Char(' ')),
+    EXPECT_EQ(toolbarLine(main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))),
               QStringLiteral("gap - 新书编目=Xsbm - 编目打印=Bmdy - 编目统计=Bmtj - 编目浏览=BmList - 资金统计=ZjTj - "
                              "典藏管理=Dcgl - 图书登记=Tsdj - 编目参数=Bmcs - 修改口令=Password gap - 退出编目=Quit"));
     delete main;

@@ -9,6 +9,7 @@
 #include "common/ui/report/reportpreview.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/pdftext.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -16,24 +17,9 @@
 using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
+using korvel::test::pdfText;
 
 namespace {
-
-// The text of a PDF as pdftotext lays it out. Qt's PDF writer maps some
-// ideographs back to the radical that shares their glyph; undo that.
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (QChar &c : text)
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
-            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-    text.replace(QChar(0x2ED8), QChar(u'青'));
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
 
 // Collapses runs of blanks so that a row reads as its values in order.
 QString squeezed(const QString &line)

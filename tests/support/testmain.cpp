@@ -5,6 +5,7 @@
 #include "support/fakeui.h"
 #include "common/schema.h"
 #include "common/ui/programstart.h"
+#include "common/ui/sublib.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,11 @@
 
 namespace {
 class ResetSeam : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { korvel::test::fakeUi().reset(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        korvel::test::fakeUi().reset();
+        korvel::SubLib::setServerDateForTesting(QDateTime()); // the server's own clock
+    }
 };
 } // namespace
 

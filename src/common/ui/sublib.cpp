@@ -11,6 +11,16 @@ namespace korvel::SubLib {
 
 namespace {
 const QString kConnTitle = QStringLiteral("管理系统操作提示");
+QDateTime &fixedServerDate()
+{
+    static QDateTime at;
+    return at;
+}
+} // namespace
+
+void setServerDateForTesting(const QDateTime &at)
+{
+    fixedServerDate() = at;
 }
 
 bool ShowConnectionDialog(QWidget *parent)
@@ -53,6 +63,8 @@ int OpenConnection(Connection &conn)
 
 QDateTime GetServerDate()
 {
+    if (fixedServerDate().isValid())
+        return fixedServerDate();
     QDateTime result = QDateTime::currentDateTime();
     Connection c;
     QString error;

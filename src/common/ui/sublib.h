@@ -24,6 +24,11 @@ int OpenConnection(Connection &conn);
 // message with the reason) when the server cannot be asked.
 QDateTime GetServerDate();
 
+// Fixes the value GetServerDate answers, without asking the server, so that
+// the date rules can be run at a chosen moment; an invalid value asks the
+// server again. For tests.
+void setServerDateForTesting(const QDateTime &at);
+
 // Opens conn for grouped reports; 0 when open, otherwise a non-zero error
 // number. Shows no message. (Grouping itself is done by the report layer.)
 int OpenShapeConnection(Connection &conn);

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -128,7 +130,7 @@ WorkMainWindow::WorkMainWindow(const QString &objectName, const QString &caption
     qApp->installEventFilter(new OwnedWindows(this));
 }
 
-void WorkMainWindow::finishLoad(const QString &panelName)
+void WorkMainWindow::finishLoad(const QString &panelName, const QString &fixedText)
 {
     FrmLook::showIn(m_mdi);
     QStatusBar *bar = statusBar();
@@ -139,12 +141,18 @@ void WorkMainWindow::finishLoad(const QString &panelName)
         m_panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         bar->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
+    if (!fixedText.isEmpty()) {
+        m_panels[3] = new QLabel(fixedText, bar);
+        m_panels[3]->setObjectName(panelName.arg(4));
+        m_panels[3]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addPermanentWidget(m_panels[3]);
+    }
     refreshStatusBar();
 }
 
 QLabel *WorkMainWindow::statusPanel(int n) const
 {
-    return n >= 1 && n <= 3 ? m_panels[n - 1] : nullptr;
+    return n >= 1 && n <= 4 ? m_panels[n - 1] : nullptr;
 }
 
 void WorkMainWindow::refreshStatusBar()
@@ -178,6 +186,46 @@ QToolBar *WorkMainWindow::addMainToolBar()
     return bar;
 }
 
+QAction *WorkMainWindow::addToolButton(QToolBar *bar, const QString &text, const QString &key,
+                                       QStyle::StandardPixmap icon, bool tip, std::function<void()> handler)
+{
+    QAction *a = bar->addAction(style()->standardIcon(icon), text);
+    a->setObjectName(key);
+    a->setData(key);
+    connect(a, &QAction::triggered, this, [handler] { if (handler) handler(); });
+    if (!tip) {
+        if (QWidget *w = bar->widgetForAction(a))
+            w->setToolTip(QString());
+    }
+    return a;
+}
+
+void WorkMainWindow::addToolGap(QToolBar *bar, int width)
+{
+    auto *gap = new QWidget(bar);
+    gap->setFixedWidth(width);
+    bar->addWidget(gap);
+}
+
+void WorkMainWindow::setClosingQuestion(const QString &text, MsgIcon icon, const QString &title,
+                                        MsgDefault defaultButton)
+{
+    m_closing = {text, icon, title, defaultButton};
+}
+
+void WorkMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing.text.isEmpty()
+        && msgBox(m_closing.text, MsgButtons::YesNo, m_closing.icon, m_closing.title, this, m_closing.defaultButton)
+               != MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
+    m_ended = true;
+    event->accept();
+    emit programEndRequested();
+}
+
 void WorkMainWindow::showPasswordDialog()
 {
     EditPassFrm dlg(this);
@@ -193,6 +241,63 @@ void WorkMainWindow::showRegionalHint()
 {
     msgBox(QStringLiteral("请选择日期标签，将【短日期样式】修改为【yyyy-MM-dd】"), MsgButtons::Ok,
            MsgIcon::Information, QStringLiteral("操作提示"), this);
+}
+
+void WorkMainWindow::showModalForm(const FormRegistry::Factory &make, int arg)
+{
+    QWidget *w = make ? make(this, arg) : nullptr;
+    if (auto *dlg = qobject_cast<QDialog *>(w)) {
+        ui().execDialog(dlg);
+        delete dlg;
+    } else if (w) {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+    }
+}
+
+QWidget *WorkMainWindow::showChildForm(const QString &key, const FormRegistry::Factory &make, int arg)
+{
+    QPointer<QWidget> &form = m_forms[key];
+    QMdiSubWindow *sub = form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
+    if (!sub) {
+        QWidget *w = make ? make(nullptr, arg) : nullptr;
+        if (!w)
+            return nullptr;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        sub = m_mdi->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+        form = w;
+    } else {
+        sub->show();
+        form->show();
+    }
+    m_mdi->setActiveSubWindow(sub);
+    return form;
+}
+
+QWidget *WorkMainWindow::showOwnWindow(const QString &key, const FormRegistry::Factory &make, bool owned, int arg)
+{
+    QPointer<QWidget> &win = m_forms[key];
+    if (!win) {
+        QWidget *w = make ? make(owned ? this : nullptr, arg) : nullptr;
+        if (!w)
+            return nullptr;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        if (owned)
+            w->setWindowFlag(Qt::Window);
+        win = w;
+    }
+    win->show();
+    win->raise();
+    win->activateWindow();
+    return win;
+}
+
+QWidget *WorkMainWindow::openForm(const QString &key) const
+{
+    return m_forms.value(key);
 }
 
 } // namespace korvel

@@ -36,6 +36,8 @@ BmMainFrm::BmMainFrm(QWidget *parent)
     buildMenus();
     buildToolbar();
     updateEntries();
+    setClosingQuestion(QStringLiteral("确定要退出编目子系统吗？（Y/N）"), MsgIcon::Critical, QStringLiteral("退出"),
+                       MsgDefault::Second);
     finishLoad(QStringLiteral("Panels_%1"));
 }
 
@@ -135,22 +137,12 @@ void BmMainFrm::buildMenus()
 QAction *BmMainFrm::addButton(const QString &text, const QString &key, QStyle::StandardPixmap icon, bool tip,
                               std::function<void()> handler)
 {
-    QAction *a = m_toolbar->addAction(style()->standardIcon(icon), text);
-    a->setObjectName(key);
-    a->setData(key);
-    connect(a, &QAction::triggered, this, [handler] { if (handler) handler(); });
-    if (!tip) {
-        if (QWidget *w = m_toolbar->widgetForAction(a))
-            w->setToolTip(QString());
-    }
-    return a;
+    return addToolButton(m_toolbar, text, key, icon, tip, std::move(handler));
 }
 
 void BmMainFrm::addGap(int width)
 {
-    auto *gap = new QWidget(m_toolbar);
-    gap->setFixedWidth(width);
-    m_toolbar->addWidget(gap);
+    addToolGap(m_toolbar, width);
 }
 
 void BmMainFrm::buildToolbar()
@@ -273,79 +265,22 @@ void BmMainFrm::loadData(const SqlWhere &where, const QString &orderby)
 
 void BmMainFrm::showModal(const QString &form, int arg)
 {
-    const catforms::Factory make = catforms::form(form);
-    if (!make)
-        return;
-    QWidget *w = make(this, arg);
-    if (auto *dlg = qobject_cast<QDialog *>(w)) {
-        ui().execDialog(dlg);
-        delete dlg;
-    } else if (w) {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->setWindowModality(Qt::ApplicationModal);
-        w->show();
-    }
+    showModalForm(catforms::form(form), arg);
 }
 
 void BmMainFrm::showChild(const QString &form)
 {
-    QPointer<QMdiSubWindow> &sub = m_children[form];
-    if (!sub) {
-        const catforms::Factory make = catforms::form(form);
-        QWidget *w = make ? make(nullptr, 0) : nullptr;
-        if (!w)
-            return;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        sub = mdiArea()->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-    } else {
-        sub->show();
-    }
-    mdiArea()->setActiveSubWindow(sub);
+    showChildForm(form, catforms::form(form));
 }
 
 void BmMainFrm::showWindow(const QString &form, bool owned)
 {
-    QPointer<QWidget> &win = m_windows[form];
-    if (!win) {
-        const catforms::Factory make = catforms::form(form);
-        QWidget *w = make ? make(owned ? this : nullptr, 0) : nullptr;
-        if (!w)
-            return;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        if (owned)
-            w->setWindowFlag(Qt::Window);
-        win = w;
-    }
-    win->show();
-    win->raise();
-    win->activateWindow();
+    showOwnWindow(form, catforms::form(form), owned);
 }
 
 void BmMainFrm::showClassViewer()
 {
-    QPointer<QWidget> &win = m_windows[QStringLiteral("fenleihelp")];
-    if (!win) {
-        win = new fenleihelp(nullptr);
-        win->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    win->show();
-    win->raise();
-    win->activateWindow();
-}
-
-void BmMainFrm::closeEvent(QCloseEvent *event)
-{
-    if (msgBox(QStringLiteral("确定要退出编目子系统吗？（Y/N）"), MsgButtons::YesNo, MsgIcon::Critical,
-               QStringLiteral("退出"), this, MsgDefault::Second)
-        != MsgResult::Yes) {
-        event->ignore();
-        return;
-    }
-    m_ended = true;
-    event->accept();
-    emit programEndRequested();
+    showOwnWindow(QStringLiteral("fenleihelp"), [](QWidget *, int) { return new fenleihelp(nullptr); }, false);
 }
 
 } // namespace korvel

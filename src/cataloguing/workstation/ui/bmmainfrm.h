@@ -38,17 +38,8 @@ public:
 
     // The menu item or toolbar button of an objectName ("mnuZjTj", "Xsbm" …).
     QAction *action(const QString &objectName) const;
-    // True once the closing question was answered Yes.
-    bool programEnded() const { return m_ended; }
     // The report window of the last fund statistics (null before).
     QWidget *lastReportWindow() const { return m_lastReport; }
-
-signals:
-    // The user confirmed closing: the program ends at once.
-    void programEndRequested();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     QAction *addButton(const QString &text, const QString &key, QStyle::StandardPixmap icon, bool tip,
@@ -64,12 +55,9 @@ private:
     void showClassViewer();
 
     QToolBar *m_toolbar;
-    QHash<QString, QPointer<QMdiSubWindow>> m_children;
-    QHash<QString, QPointer<QWidget>> m_windows;
     // Entries and the form each needs ("" for none).
     QList<QPair<QAction *, QString>> m_entries;
     QPointer<QWidget> m_lastReport;
-    bool m_ended = false;
 };
 
 } // namespace korvel
