@@ -8,7 +8,12 @@
 // recorded through the connection's statement observer, directly through
 // QSqlQuery on one open connection ("bare"). Counters: app_ms and bare_ms
 // per call, statements = statements one call sends (transaction commands
-// and the pooled connection's liveness check included).
+// and the pooled connection's liveness check included), round_trips =
+// commands one timed call sent to the database (counted where the
+// connection layer sends them: on PostgreSQL each PREPARE, EXECUTE and
+// DEALLOCATE is one), peak_mb = the process's peak resident memory
+// (getrusage ru_maxrss) when the timed calls end, before the bare run; run
+// one case alone (--benchmark_filter) for its own peak.
 #include "support/benchdb.h"
 #include "support/catalogue.h"
 
@@ -32,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace korvel;
 using namespace korvel::bench;
@@ -131,6 +137,7 @@ void measure(benchmark::State &state, const Op &op, const std::function<void()> 
     if (reset)
         reset();
     qint64 appNs = 0;
+    const qint64 tripsBefore = pool::roundTrips();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -140,6 +147,9 @@ void measure(benchmark::State &state, const Op &op, const std::function<void()> 
         }
         appNs += t.nsecsElapsed();
     }
+    const qint64 trips = pool::roundTrips() - tripsBefore;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     if (reset)
         reset();
     if (state.error_occurred())
@@ -169,6 +179,8 @@ void measure(benchmark::State &state, const Op &op, const std::function<void()> 
     state.counters["bare_ms"] = bare;
     state.counters["app/bare"] = bare > 0 ? app / bare : 0;
     state.counters["statements"] = double(log.size());
+    state.counters["round_trips"] = double(trips) / double(state.iterations());
+    state.counters["peak_mb"] = usage.ru_maxrss / 1024.0;
     // KORVEL_BENCH_STATEMENTS=1: each statement of one bare call with its time.
     QList<qint64> ns;
     if (qEnvironmentVariableIsSet("KORVEL_BENCH_STATEMENTS") && replay(c.database(), log, rollback, &error, &ns)) {

@@ -270,8 +270,10 @@ QString prepareDatabase(const BenchConfig &cfg, const QList<TableFiller> &filler
             c.rollback();
             return QString();
         }
+        // PostgreSQL: vacuumed as well, as autovacuum would have done on a
+        // working database; else every index-only scan reads the table too.
         for (const QString &table : sink.tables)
-            c.exec(QStringLiteral("ANALYZE %1").arg(table));
+            c.exec((c.dialect().isPostgres() ? QStringLiteral("VACUUM (ANALYZE) %1") : QStringLiteral("ANALYZE %1")).arg(table));
         std::fprintf(stderr, "filled %s in %.1f s\n", qPrintable(f.name), t.elapsed() / 1000.0);
     }
     return setting;

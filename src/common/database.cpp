@@ -9,7 +9,10 @@
 #include <QUrl>
 #include <QTimeZone>
 #include <QSet>
+#include <QSqlDriver>
+#include <QSqlField>
 #include <QThread>
+#include <QUuid>
 #include <atomic>
 
 namespace korvel {
@@ -29,7 +32,20 @@ qint64 monotonicMs()
     return clock.elapsed() + 1;
 }
 constexpr int kConnectTimeoutSeconds = 10;
-constexpr int kHeldTxQueries = 64;
+// Prepared statements kept per PostgreSQL session; past this the least
+// recently used ones are freed (outside a transaction).
+constexpr int kPreparedPerSession = 200;
+std::atomic<quint64> g_preparedSerial{0};
+
+// A PostgreSQL session's prepared statements, by statement text. Qt's
+// driver prepares a bound statement for every query and frees it when the
+// query goes (PREPARE, EXECUTE, DEALLOCATE: three round trips); here each
+// text is prepared once per session and then only executed.
+struct PreparedStatements {
+    QHash<QString, QString> names;   // statement text -> prepared statement's name
+    QHash<QString, quint64> used;    // statement text -> when it last ran (a serial)
+    quint64 clock = 0;
+};
 
 struct ThreadPool {
     QHash<QString, QStringList> idle;  // key -> idle connection names
@@ -37,13 +53,17 @@ struct ThreadPool {
     QHash<QString, ReadOnlyOpen> readOnly; // connection name -> how it was opened read-only
     QSet<QString> schemaReady;         // keys whose schema is known to be current
     QHash<QString, qint64> givenBack;  // PostgreSQL connection name -> when it was last given back
+    QHash<QString, PreparedStatements> prepared; // PostgreSQL connection name -> its prepared statements
     int livenessChecks = 0;
+    qint64 roundTrips = 0;
     ~ThreadPool() { dropAll(); }
     void dropAll()
     {
         for (const QStringList &names : std::as_const(idle))
-            for (const QString &n : names)
+            for (const QString &n : names) {
+                prepared.remove(n);
                 QSqlDatabase::removeDatabase(n);
+            }
         idle.clear();
         givenBack.clear();
     }
@@ -259,6 +279,72 @@ void observe(const QString &sql, const QVariantList &values = {})
         g_statementObserver(sql, values);
 }
 
+// Runs one command on the server (one round trip on PostgreSQL).
+bool send(QSqlQuery &q, const QString &text)
+{
+    ++threadPool().roundTrips;
+    return q.exec(text);
+}
+
+// The statement with its ? placeholders numbered $1, $2, ... as PostgreSQL's
+// PREPARE takes them; a ? inside quotes stays.
+QString numberedPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            out += ch;
+        } else if (ch == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+        } else {
+            if (ch == QLatin1Char('\'') || ch == QLatin1Char('"'))
+                quote = ch;
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// A bound value that Qt's driver writes as NULL.
+bool isNullValue(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    case QMetaType::QUuid: return v.toUuid().isNull();
+    default: return false;
+    }
+}
+
+// The EXECUTE of a prepared statement with its values written as literals,
+// as Qt's driver writes them into its own EXECUTE.
+QString executeText(const QString &name, const QVariantList &values, const QSqlDriver *driver)
+{
+    QStringList literals;
+    literals.reserve(values.size());
+    QSqlField f;
+    for (const QVariant &v : values) {
+        if (isNullValue(v)) {
+            literals << QStringLiteral("NULL");
+            continue;
+        }
+        f.setMetaType(v.metaType());
+        f.setValue(v);
+        literals << driver->formatValue(f);
+    }
+    return QStringLiteral("EXECUTE %1 (%2)").arg(name, literals.join(QStringLiteral(", ")));
+}
+
 // A pooled PostgreSQL connection may have died with its server. One given
 // back moments ago is taken as alive: the check would double the round
 // trips of a desk that opens a connection for each small step.
@@ -272,12 +358,13 @@ bool stillAlive(const QString &name, Backend backend)
     ++threadPool().livenessChecks;
     QSqlQuery q(QSqlDatabase::database(name, false));
     observe(QStringLiteral("SELECT 1"));
-    return q.exec(QStringLiteral("SELECT 1"));
+    return send(q, QStringLiteral("SELECT 1"));
 }
 
 void dropPhysical(const QString &name)
 {
     threadPool().givenBack.remove(name);
+    threadPool().prepared.remove(name);
     threadPool().backend.remove(name);
     threadPool().readOnly.remove(name);
     {
@@ -304,7 +391,6 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_failure = o.m_failure;
         m_readOnly = o.m_readOnly;
         m_inTransaction = std::exchange(o.m_inTransaction, false);
-        m_txQueries = std::exchange(o.m_txQueries, {});
     }
     return *this;
 }
@@ -410,8 +496,11 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
     q.setForwardOnly(forwardOnly);
     bool ok;
     if (values.isEmpty()) {
-        ok = q.exec(sql);
+        ok = send(q, sql);
+    } else if (m_dialect.isPostgres()) {
+        ok = runPrepared(sql, values, q);
     } else {
+        ++threadPool().roundTrips;
         ok = q.prepare(sql);
         if (ok) {
             for (int i = 0; i < values.size(); ++i)
@@ -421,24 +510,63 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
     }
     if (!ok)
         m_error = describe(q.lastError());
-    if (m_inTransaction && m_dialect.isPostgres() && !values.isEmpty()) {
-        // A long transaction keeps only its latest queries: after a success
-        // the transaction is sound, so an older one can be let go now.
-        if (ok && m_txQueries.size() >= kHeldTxQueries)
-            m_txQueries.removeFirst();
-        m_txQueries.append(q);
-    }
     if (out)
         *out = std::move(q);
     return ok;
 }
 
+bool Connection::runPrepared(const QString &sql, const QVariantList &values, QSqlQuery &q)
+{
+    PreparedStatements &cache = threadPool().prepared[m_name];
+    QString name = cache.names.value(sql);
+    if (name.isEmpty()) {
+        if (!m_inTransaction)
+            freeLeastUsed();
+        name = QStringLiteral("korvel_%1").arg(++g_preparedSerial);
+        QSqlQuery prepare(database());
+        if (!send(prepare, QStringLiteral("PREPARE %1 AS ").arg(name) + numberedPlaceholders(sql))) {
+            q = std::move(prepare);
+            return false;
+        }
+        cache.names.insert(sql, name);
+    }
+    cache.used.insert(sql, ++cache.clock);
+    const QString text = executeText(name, values, database().driver());
+    if (send(q, text))
+        return true;
+    // A table changed under the statement so that its rows would change
+    // shape: prepare it afresh. Inside a transaction the failure stands (the
+    // transaction is spoilt); the next run outside one prepares it again.
+    if (!m_inTransaction && q.lastError().nativeErrorCode() == QLatin1String("0A000")) {
+        cache.names.remove(sql);
+        cache.used.remove(sql);
+        QSqlQuery free(database());
+        send(free, QStringLiteral("DEALLOCATE ") + name);
+        return runPrepared(sql, values, q);
+    }
+    return false;
+}
+
+// Frees the least recently used prepared statements of this session while
+// it holds too many.
+void Connection::freeLeastUsed()
+{
+    PreparedStatements &cache = threadPool().prepared[m_name];
+    while (cache.names.size() >= kPreparedPerSession) {
+        auto oldest = cache.used.cbegin();
+        for (auto it = cache.used.cbegin(); it != cache.used.cend(); ++it)
+            if (it.value() < oldest.value())
+                oldest = it;
+        const QString sql = oldest.key();
+        QSqlQuery free(database());
+        send(free, QStringLiteral("DEALLOCATE ") + cache.names.take(sql));
+        cache.used.remove(sql);
+    }
+}
+
 void Connection::endTransaction()
 {
     m_inTransaction = false;
-    // The transaction is over: the queries' prepared statements can go now
-    // (those the caller still holds go with the caller's copy).
-    m_txQueries.clear();
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &values)
@@ -457,6 +585,7 @@ bool Connection::begin()
     bool ok;
     if (m_dialect.isPostgres()) {
         observe(QStringLiteral("BEGIN"));
+        ++threadPool().roundTrips;
         ok = db.transaction();
         if (!ok)
             m_error = describe(db.lastError());
@@ -473,9 +602,11 @@ bool Connection::commit()
         return false;
     QSqlDatabase db = database();
     observe(QStringLiteral("COMMIT"));
+    ++threadPool().roundTrips;
     const bool ok = db.commit();
     if (!ok) {
         m_error = describe(db.lastError());
+        ++threadPool().roundTrips;
         db.rollback();
     }
     endTransaction();
@@ -487,6 +618,7 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     observe(QStringLiteral("ROLLBACK"));
+    ++threadPool().roundTrips;
     database().rollback();
     endTransaction();
 }
@@ -506,6 +638,7 @@ void setEnabled(bool on)
 bool enabled() { return g_poolEnabled; }
 void setTrustedIdleMs(int ms) { g_trustedIdleMs = ms; }
 int livenessChecks() { return threadPool().livenessChecks; }
+qint64 roundTrips() { return threadPool().roundTrips; }
 void clear()
 {
     threadPool().dropAll();

@@ -66,6 +66,8 @@ public:
     // seek(), last() or size()). On SQLite its rows are not kept once read;
     // on PostgreSQL the driver holds the whole result, so that another
     // statement may run on the connection while rows are still being read.
+    // PostgreSQL: a statement with values is prepared once per pooled
+    // session (the first time its text runs there) and executed afterwards.
     bool exec(const QString &sql, const QVariantList &values = {}, QSqlQuery *out = nullptr);
 
     // exec() for a long result that is read to its end before any other
@@ -93,12 +95,9 @@ private:
     ConnectFailure m_failure = ConnectFailure::None;
     ReadOnlyOpen m_readOnly;
     bool m_inTransaction = false;
-    // PostgreSQL: the latest queries run inside the open transaction. Qt
-    // frees a query's server-side prepared statement when the query goes,
-    // which an aborted transaction refuses; holding them until the
-    // transaction has ended lets every one of them be freed.
-    QList<QSqlQuery> m_txQueries;
     void endTransaction();
+    bool runPrepared(const QString &sql, const QVariantList &values, QSqlQuery &q);
+    void freeLeastUsed();
     bool run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly);
 };
 
@@ -132,6 +131,10 @@ int idleCount();
 void setTrustedIdleMs(int ms);
 // How many such checks this thread has run.
 int livenessChecks();
+// Commands this thread's connections have sent to the database: each
+// statement, transaction command and liveness check, and on PostgreSQL each
+// PREPARE, EXECUTE and DEALLOCATE (one round trip to the server each).
+qint64 roundTrips();
 } // namespace pool
 
 // Benchmarks: a function told of every statement a Connection sends (exec,

@@ -177,7 +177,8 @@ TEST_P(DatabaseTest, FailedOpenTellsWhyByClassNotByWording)
 }
 
 // Refused statements, inside and outside transactions, leave no prepared
-// statement behind in the pooled PostgreSQL session; the session stays usable.
+// statement behind in the pooled PostgreSQL session but the one each
+// statement text keeps there; the session stays usable.
 TEST_P(DatabaseTest, RefusedStatementsLeaveNoPreparedStatementsInThePooledSession)
 {
     exec(QStringLiteral("CREATE TABLE t (name VARCHAR(10) UNIQUE)"));
@@ -204,10 +205,51 @@ TEST_P(DatabaseTest, RefusedStatementsLeaveNoPreparedStatementsInThePooledSessio
     c.close();
     Connection again = connect();   // the same pooled session
     ASSERT_EQ(pool::idleCount(), 0);
-    if (pg)
-        EXPECT_EQ(again.scalar(count).toInt(), before);
+    if (pg)   // the SELECT and the INSERT, prepared once each
+        EXPECT_EQ(again.scalar(count).toInt(), before + 2);
     EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = ?"), {QStringLiteral("a")}).toInt(), 1);
     EXPECT_EQ(again.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}
+
+// A statement with values costs one command per run once its text has run
+// on the session; a table made anew with other columns does not break it,
+// and a new session prepares its statements afresh.
+TEST_P(DatabaseTest, BoundStatementsArePreparedOncePerSession)
+{
+    exec(QStringLiteral("CREATE TABLE t (n INTEGER, s VARCHAR(10))"));
+    const bool pg = backend() == Backend::PostgreSQL;
+    const QString insert = QStringLiteral("INSERT INTO t (n, s) VALUES (?, ?)");
+    const QString select = QStringLiteral("SELECT * FROM t WHERE n = ?");
+    const QString prepared = QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?");
+    {
+        Connection c = connect();
+        ASSERT_TRUE(c.exec(insert, {1, QStringLiteral("a'?")})) << c.errorText().toStdString();
+        const qint64 trips = pool::roundTrips();
+        for (int n = 2; n <= 4; ++n)
+            ASSERT_TRUE(c.exec(insert, {n, n == 3 ? QVariant(QString()) : QVariant(QStringLiteral("b"))}));
+        EXPECT_EQ(pool::roundTrips() - trips, 3);
+        if (pg)
+            EXPECT_EQ(c.scalar(prepared, {QStringLiteral("%INSERT INTO t (n, s)%")}).toInt(), 1);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT s FROM t WHERE n = ?"), {1}).toString(), QStringLiteral("a'?"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE s IS NULL AND n = ?"), {3}).toInt(), 1);
+        QSqlQuery q;
+        ASSERT_TRUE(c.exec(select, {2}, &q) && q.next());
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("b"));
+        q = QSqlQuery();   // SQLite drops no table that a statement still reads
+
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE t"))) << c.errorText().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t (s VARCHAR(10), n INTEGER, m INTEGER)")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t (s, n, m) VALUES ('c', 2, 7)")));
+        ASSERT_TRUE(c.exec(select, {2}, &q)) << c.errorText().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("c"));
+        EXPECT_EQ(q.value(2).toInt(), 7);
+    }
+    pool::clear();
+    Connection fresh = connect();
+    if (pg)
+        EXPECT_EQ(fresh.scalar(prepared, {QStringLiteral("%INSERT INTO t (n, s)%")}).toInt(), 0);
+    EXPECT_EQ(fresh.scalar(QStringLiteral("SELECT m FROM t WHERE n = ?"), {2}).toInt(), 7);
 }
 
 // A statement runs alone: text with a second statement is refused on both

@@ -1,3 +1,4 @@
+#include "common/money.h"
 #include "common/report/reportlayout.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/report/reportpreview.h"
@@ -103,6 +104,42 @@ double sumOf(const ReportData &d, int first, int last)
 }
 
 } // namespace
+
+// Report data packs its rows: every value comes back as it went in, with
+// its type, its null-ness and rows of any length, across many blocks.
+TEST(ReportDataTest, ValuesComeBackAsTheyWentIn)
+{
+    const QList<QVariant> values = {
+        QVariant(), QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<int>()),
+        QString(), QStringLiteral(""), QStringLiteral("978-7-111-12345-6"), QStringLiteral("Müller"),
+        QStringLiteral("计算机网络 / 第2版"), QStringLiteral("𠀀 outside the basic plane"), 0, -7, 2147483647,
+        qlonglong(-9000000000LL), QDate(2024, 5, 1), QDate(), QVariant::fromValue(Money::fromFen(-4580)),
+        12.5, true, QDateTime(QDate(2003, 5, 7), QTime(8, 30)),
+    };
+    ReportData d({QStringLiteral("v"), QStringLiteral("k")});
+    const int rows = 20000;   // well past one block
+    for (int r = 0; r < rows; ++r)
+        d.addRow(r % 3 == 0 ? QVariantList{values.at(r % values.size()), r}
+                            : QVariantList{values.at(r % values.size())});
+    ASSERT_EQ(d.rowCount(), rows);
+    for (int r = 0; r < rows; ++r) {
+        SCOPED_TRACE(r);
+        const QVariant in = values.at(r % values.size());
+        const QVariant out = d.value(r, QStringLiteral("V"));
+        EXPECT_EQ(out.metaType(), in.metaType());
+        EXPECT_EQ(out.isNull(), in.isNull());
+        EXPECT_EQ(out, in);
+        if (in.typeId() == QMetaType::QString)
+            EXPECT_EQ(out.toString().isNull(), in.toString().isNull());
+        EXPECT_EQ(d.value(r, 1), r % 3 == 0 ? QVariant(r) : QVariant());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_FALSE(d.value(rows, 0).isValid());
+    EXPECT_FALSE(d.value(-1, 0).isValid());
+    EXPECT_FALSE(d.value(0, 2).isValid());
+    EXPECT_FALSE(d.value(0, QStringLiteral("none")).isValid());
+}
 
 TEST(ReportLayoutTest, GroupedReportPrintsPagesGroupsAndSumsInItsPdf)
 {

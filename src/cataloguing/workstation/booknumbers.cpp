@@ -4,33 +4,54 @@
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace korvel {
 
-std::optional<int> BookNumbers::firstGap(const QList<QVariant> &bookNumbers)
-{
-    QList<std::optional<qlonglong>> numbers;
-    numbers.reserve(bookNumbers.size());
-    for (const QVariant &v : bookNumbers) {
+namespace {
+
+// The book numbers of a class as the gap finder counts them: how many
+// titles have no number, and the numbers there are.
+struct ClassNumbers {
+    qsizetype missing = 0;
+    std::vector<qlonglong> numbers;
+
+    void add(const QVariant &v)
+    {
         bool ok = false;
         const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
-        numbers << (ok ? std::optional<qlonglong>(n) : std::nullopt);
+        if (ok)
+            numbers.push_back(n);
+        else
+            ++missing;
     }
-    // A missing number sorts before every number, as in the database's order.
-    std::stable_sort(numbers.begin(), numbers.end(), [](const auto &a, const auto &b) {
-        if (!a)
-            return bool(b);
-        return b && *a < *b;
-    });
-    if (numbers.isEmpty())
-        return 1;
-    int position = 1;
-    for (const auto &n : numbers) {
-        if (n && *n > position)
-            return position;
-        ++position;
+
+    // A missing number sorts before every number, as in the database's
+    // order: the numbers take the positions after the missing ones.
+    std::optional<int> firstGap()
+    {
+        if (missing == 0 && numbers.empty())
+            return 1;
+        std::sort(numbers.begin(), numbers.end());
+        qlonglong position = missing + 1;
+        for (const qlonglong n : numbers) {
+            if (n > position)
+                return int(position);
+            ++position;
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
+};
+
+} // namespace
+
+std::optional<int> BookNumbers::firstGap(const QList<QVariant> &bookNumbers)
+{
+    ClassNumbers numbers;
+    numbers.numbers.reserve(bookNumbers.size());
+    for (const QVariant &v : bookNumbers)
+        numbers.add(v);
+    return numbers.firstGap();
 }
 
 QString BookNumbers::highestStatement() { return QStringLiteral("SELECT MAX(zch) FROM zsk WHERE classcode = ?"); }
@@ -50,10 +71,12 @@ BookNumbers::Gap BookNumbers::findGap(const QString &classCode, int *number)
         m_error = m_conn.errorText();
         return Gap::Failed;
     }
-    QList<QVariant> numbers;
+    // Each value is counted as it is read: a busy class has tens of
+    // thousands of titles.
+    ClassNumbers numbers;
     while (q.next())
-        numbers << q.value(0);
-    const std::optional<int> gap = firstGap(numbers);
+        numbers.add(q.value(0));
+    const std::optional<int> gap = numbers.firstGap();
     if (!gap)
         return Gap::None;
     *number = *gap;
