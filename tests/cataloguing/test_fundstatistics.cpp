@@ -8,6 +8,7 @@
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/report/reportpreview.h"
 #include "support/dbtest.h"
+#include "support/documents.h"
 #include "support/fakeui.h"
 
 #include <QProcess>
@@ -16,32 +17,9 @@
 using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
+using korvel::test::pdfLines;
+using korvel::test::pdfText;
 
-namespace {
-
-// The text of a PDF as pdftotext lays it out. Qt's PDF writer maps some
-// ideographs back to the radical that shares their glyph; undo that.
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (QChar &c : text)
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
-            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-    text.replace(QChar(0x2ED8), QChar(u'青'));
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
-
-// Collapses runs of blanks so that a row reads as its values in order.
-QString squeezed(const QString &line)
-{
-    return line.simplified();
-}
-
-} // namespace
 
 class FundStatisticsTest : public DbTest {
 protected:
@@ -93,10 +71,7 @@ TEST_P(FundStatisticsTest, RowsPerTitleAndPriceWithTotalsInThePdf)
         << error.toStdString();
     const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext gave nothing";
-    QStringList lines;
-    for (const QString &l : text.split(QLatin1Char('\n')))
-        if (!l.trimmed().isEmpty())
-            lines << squeezed(l);
+    const QStringList lines = pdfLines(pdf);
     EXPECT_TRUE(lines.contains(QStringLiteral("(青萝)资金统计一览表"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("ISBN 书 名 索书号 册数 单价 总计 入库日期"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("7-302-02368-9 数据库原理 TP311/12 2 20.00 40.00 2024-05-06")))

@@ -3,6 +3,7 @@
 #include "cataloguing/workstation/catglobals.h"
 #include "cataloguing/workstation/ui/bmloginfrm.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
+#include "cataloguing/holdings/ui/holdingsforms.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "cataloguing/workstation/ui/titleformhooks.h"
@@ -21,6 +22,7 @@ void registerCatDeskForms()
     korvel::registerTitleAndCopiesForm();
     korvel::installTitleFormHooks();
     korvel::registerPreCataloguingSearch();
+    korvel::registerHoldingsForms();
 }
 
 } // namespace
