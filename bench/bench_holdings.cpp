@@ -48,19 +48,27 @@ QString middleBarcode()
     return c.scalar(QStringLiteral("SELECT barcode FROM sck WHERE zskid = ?"), {g_cfg.titles / 2}).toString();
 }
 
-// One list query per iteration: `Lister` is HoldingsList or CatalogueBrowser.
+// One list query per iteration, on a warm database: `Lister` is HoldingsList or CatalogueBrowser.
 template <typename Lister, typename Result>
 void list(benchmark::State &state, const SqlWhere &where, const QString &orderby, qint64 Result::*copies)
 {
     Result result;
-    for (auto _ : state) {
+    auto once = [&] {
         Connection c;
         QString error;
         if (!c.open(g_setting) || !Lister::query(c, where, orderby, &result, &error)) {
             state.SkipWithError(qPrintable(error.isEmpty() ? c.errorText() : error));
-            return;
+            return false;
         }
-        benchmark::DoNotOptimize(result.rows.data());
+        return true;
+    };
+    // Untimed first: the database's pages are read from the disk once.
+    if (!once())
+        return;
+    for (auto _ : state) {
+        if (!once())
+            return;
+        benchmark::DoNotOptimize(result.rows.size());
     }
     state.counters["rows"] = double(result.rows.size());
     state.counters["copies"] = double(result.*copies);
@@ -100,7 +108,7 @@ void registerAll()
     const SqlWhere byTitle{QStringLiteral("zsk.bookname LIKE ? ESCAPE '!'"),
                            {QStringLiteral("%") + catalogue::phraseOf(g_cfg.seed, g_cfg.titles / 3) + QStringLiteral("%")}};
     auto add = [](const char *name, auto fn) {
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
     };
     add("holdings_class", [=](benchmark::State &s) { holdings(s, byClass, QString()); });
     add("holdings_class_by_barcode", [=](benchmark::State &s) { holdings(s, byClass, QStringLiteral("sck.barcode Asc")); });

@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <deque>
 #include "cataloguing/holdings/holdingsquery.h"
 
 namespace korvel {
@@ -21,7 +21,7 @@ struct BrowserRow {
 // What one query of the browser gives: the rows, the three totals and the
 // print statement (empty when the list holds no row).
 struct BrowserResult {
-    std::vector<BrowserRow> rows;
+    std::deque<BrowserRow> rows;
     qint64 titles = 0;
     qint64 copies = 0;
     Money money;

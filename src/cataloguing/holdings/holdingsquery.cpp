@@ -100,16 +100,16 @@ bool HoldingsList::query(Connection &conn, const SqlWhere &where, const QString 
     // The totals are the list's own copies: one pass over the rows instead
     // of a second statement over the same join.
     HoldingsResult out;
-    HoldingsRow last;
     while (q.next()) {
         HoldingsRow row;
         row.zskid = q.value(0).toInt();
-        if (row.zskid == last.zskid && !out.rows.empty()) {
+        if (!out.rows.empty() && out.rows.back().zskid == row.zskid) {
             // The copies of one title share its texts.
-            row.isbn = last.isbn;
-            row.bookname = last.bookname;
-            row.classcode = last.classcode;
-            row.zch = last.zch;
+            const HoldingsRow &title = out.rows.back();
+            row.isbn = title.isbn;
+            row.bookname = title.bookname;
+            row.classcode = title.classcode;
+            row.zch = title.zch;
         } else {
             row.isbn = q.value(1).toString();
             row.bookname = q.value(2).toString();
@@ -125,7 +125,6 @@ bool HoldingsList::query(Connection &conn, const SqlWhere &where, const QString 
             if (row.price)
                 out.total += *row.price;
         }
-        last = row;
         out.rows.push_back(std::move(row));
     }
     if (q.lastError().isValid()) {

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
-#include <vector>
+#include <deque>
 
 class QSqlQuery;
 
@@ -60,7 +60,7 @@ struct HoldingsRow {
 // and their price, and the copy list that printing, the change of location
 // and the export read (empty when the list holds no row).
 struct HoldingsResult {
-    std::vector<HoldingsRow> rows;  // moved, not copied, as it grows
+    std::deque<HoldingsRow> rows;  // grows without moving the rows read
     qint64 copyCount = 0;
     Money total;
     BoundSql printSql;

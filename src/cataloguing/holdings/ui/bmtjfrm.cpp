@@ -127,7 +127,7 @@ void BmtjFrm::loadData(const SqlWhere &where, const QString &orderby)
         m_type->setText(QStringLiteral("种类：%1种").arg(m_result.titles));
         m_printSql = m_result.printSql;
     }
-    const std::vector<BrowserRow> *rows = &m_result.rows;
+    const std::deque<BrowserRow> *rows = &m_result.rows;
     m_model->reset({QStringLiteral("控制号"), QStringLiteral("书   名"), QStringLiteral("著 者"), QStringLiteral("ISBN"),
                     QStringLiteral("分类号"), QStringLiteral("种次号"), QStringLiteral("册 数"),
                     QStringLiteral("价 格"), QStringLiteral("合 计")},

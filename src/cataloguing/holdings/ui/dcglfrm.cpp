@@ -144,7 +144,7 @@ void DcglFrm::loadData(const SqlWhere &where, const QString &orderby)
 
 void DcglFrm::showRows()
 {
-    const std::vector<HoldingsRow> *rows = &m_result.rows;
+    const std::deque<HoldingsRow> *rows = &m_result.rows;
     m_model->reset(headers(), int(rows->size()), [rows](int r, int c) -> QString {
         const HoldingsRow &h = rows->at(r);
         switch (c) {
