@@ -8,8 +8,8 @@
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/report/reportpreview.h"
 #include "support/dbtest.h"
+#include "support/documents.h"
 #include "support/fakeui.h"
-#include "support/pdftext.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -17,17 +17,9 @@
 using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
+using korvel::test::pdfLines;
 using korvel::test::pdfText;
 
-namespace {
-
-// Collapses runs of blanks so that a row reads as its values in order.
-QString squeezed(const QString &line)
-{
-    return line.simplified();
-}
-
-} // namespace
 
 class FundStatisticsTest : public DbTest {
 protected:
@@ -79,10 +71,7 @@ TEST_P(FundStatisticsTest, RowsPerTitleAndPriceWithTotalsInThePdf)
         << error.toStdString();
     const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext gave nothing";
-    QStringList lines;
-    for (const QString &l : text.split(QLatin1Char('\n')))
-        if (!l.trimmed().isEmpty())
-            lines << squeezed(l);
+    const QStringList lines = pdfLines(pdf);
     EXPECT_TRUE(lines.contains(QStringLiteral("(青萝)资金统计一览表"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("ISBN 书 名 索书号 册数 单价 总计 入库日期"))) << text.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("7-302-02368-9 数据库原理 TP311/12 2 20.00 40.00 2024-05-06")))

@@ -3,7 +3,7 @@
 #include "circulation/deskdata.h"
 #include "common/ui/report/reportprinter.h"
 #include "support/dbtest.h"
-#include "support/pdftext.h"
+#include "support/documents.h"
 
 #include <QSqlQuery>
 

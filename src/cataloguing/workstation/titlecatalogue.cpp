@@ -191,17 +191,22 @@ TitleCatalogue::Deleted TitleCatalogue::deleteCopies(int titleId, const QList<in
     return deleteUnlessBusy(QStringLiteral("zskid = ? AND sckid IN (%1)").arg(marks), values, titleId, false, busy);
 }
 
-bool TitleCatalogue::readCardRow(int id, QSqlQuery *query)
+QString TitleCatalogue::cardStatement(const QString &condition)
 {
-    m_error.clear();
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "SELECT zsk.bookname AS 书名, zsk.author AS 著者, zsk.edition AS 版本, zsk.pubplace AS 出版地,"
         " zsk.publisher AS 出版者, zsk.pubdate AS 出版日期, zsk.pages AS 页数, zsk.appendix AS 附件,"
         " zsk.classcode AS 分类号, zsk.authorcode AS 著者号, zsk.books AS 丛书名, zsk.booksauthor AS 丛书著者,"
         " zsk.endnote AS 附注, zsk.docclass AS 文献类型, zsk.measure AS 尺寸, zsk.isbn AS \"ISBN\","
         " zsk.zch AS 种次号, zsk.ztc AS 主题词, zsk.lagclass AS 语种, sck.rollcode AS 卷次, sck.price AS 单价"
-        " FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND %1 WHERE zsk.zskid = ?"
-        " ORDER BY zsk.zskid, sck.barcode").arg(kShownCopies);
+        " FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND %1 WHERE %2"
+        " ORDER BY zsk.zskid, sck.barcode").arg(kShownCopies, condition);
+}
+
+bool TitleCatalogue::readCardRow(int id, QSqlQuery *query)
+{
+    m_error.clear();
+    const QString sql = cardStatement(QStringLiteral("zsk.zskid = ?"));
     if (!m_conn.exec(sql, {id}, query)) {
         m_error = m_conn.errorText();
         return false;

@@ -72,6 +72,10 @@ public:
     // with each of its shown copies, under the column names that the card
     // record is built from. False when there is none (or on failure).
     bool readCardRow(int id, QSqlQuery *query);
+    // The card rows' statement for a condition on zsk and sck (its "?"
+    // placeholders are the statement's only ones): the title joined with
+    // each shown copy, ordered by title and barcode.
+    static QString cardStatement(const QString &condition);
 
     QString errorText() const { return m_error; }
 

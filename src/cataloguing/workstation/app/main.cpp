@@ -5,6 +5,7 @@
 #include "cataloguing/codetables/ui/codetableforms.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
 #include "cataloguing/editor/ui/frmmessage.h"
+#include "cataloguing/holdings/ui/holdingsforms.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "cataloguing/workstation/ui/titleformhooks.h"
@@ -25,6 +26,7 @@ void registerCatDeskForms()
     korvel::registerPreCataloguingSearch();
     korvel::installMessageListReporter();
     korvel::registerCodeTableForms();
+    korvel::registerHoldingsForms();
 }
 
 } // namespace

@@ -12,6 +12,19 @@ namespace korvel {
 
 void showTitleCard(QWidget *parent, int titleId, const QString &noRowMessage)
 {
+    showCatalogueCard(
+        parent,
+        [titleId](Connection &conn, QSqlQuery *row, QString *error) {
+            TitleCatalogue catalogue(conn);
+            const bool found = catalogue.readCardRow(titleId, row);
+            *error = catalogue.errorText();
+            return found;
+        },
+        noRowMessage);
+}
+
+void showCatalogueCard(QWidget *parent, const CardRowReader &read, const QString &noRowMessage)
+{
     const QString title = QStringLiteral("操作提示");
     Connection conn;
     if (!conn.open(gConnectionString)) {
@@ -19,11 +32,11 @@ void showTitleCard(QWidget *parent, int titleId, const QString &noRowMessage)
                MsgIcon::Information, title, parent);
         return;
     }
-    TitleCatalogue catalogue(conn);
     QSqlQuery row;
-    if (!catalogue.readCardRow(titleId, &row)) {
-        if (!catalogue.errorText().isEmpty())
-            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + catalogue.errorText(), MsgButtons::Ok,
+    QString error;
+    if (!read(conn, &row, &error)) {
+        if (!error.isEmpty())
+            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + error, MsgButtons::Ok,
                    MsgIcon::Information, title, parent);
         else
             msgBox(noRowMessage, MsgButtons::Ok, MsgIcon::Information, title, parent);

@@ -1,0 +1,79 @@
+#include "support/documents.h"
+
+#include <QAbstractItemModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace korvel::test {
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (QChar &c : text)
+        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
+            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
+    text.replace(QChar(0x2ED8), QChar(u'青'));
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QStringList pdfLines(const QString &path)
+{
+    QStringList lines;
+    for (const QString &l : pdfText(path).split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty())
+            lines << l.simplified();
+    return lines;
+}
+
+QJsonObject readWorkbook(const QString &path, const QStringList &cells)
+{
+    static const char *script = R"PY(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = {"sheets": []}
+for ws in wb.worksheets:
+    sheet = {"name": ws.title, "merges": [str(m) for m in ws.merged_cells.ranges], "maxRow": ws.max_row, "cells": {}}
+    for ref in sys.argv[2:]:
+        c = ws[ref]
+        sheet["cells"][ref] = {
+            "v": c.value, "type": type(c.value).__name__, "fmt": c.number_format, "font": c.font.name,
+            "size": c.font.sz, "bold": bool(c.font.b),
+            "fill": c.fill.fgColor.rgb if c.fill.patternType == "solid" else None,
+            "h": c.alignment.horizontal, "va": c.alignment.vertical}
+    out["sheets"].append(sheet)
+print(json.dumps(out, ensure_ascii=False, default=str))
+)PY";
+    QProcess p;
+    // Debian's own Python, which has python3-openpyxl.
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script), path} + cells);
+    if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "openpyxl: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject workbookCell(const QJsonObject &book, int sheet, const QString &cell)
+{
+    return book[QStringLiteral("sheets")].toArray()[sheet].toObject()[QStringLiteral("cells")].toObject()[cell].toObject();
+}
+
+QStringList tableRows(const QAbstractItemModel *model)
+{
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace korvel::test

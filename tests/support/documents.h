@@ -1,0 +1,31 @@
+#pragma once
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+class QAbstractItemModel;
+
+namespace korvel::test {
+
+// The text of a PDF as pdftotext lays it out (-layout), with the radicals
+// that Qt's PDF writer puts for some ideographs mapped back and tabs as
+// blanks; empty when pdftotext fails.
+QString pdfText(const QString &path);
+// The non-empty lines of a PDF's text, each with its runs of blanks
+// collapsed, so that a row reads as its values in order.
+QStringList pdfLines(const QString &path);
+
+// Reads a workbook with openpyxl, a reader independent of ours. Per sheet
+// (in order): "name", "merges" (ranges as "A1:G2"), "maxRow", and "cells",
+// by coordinate, for the given cells only: "v" value, "type" (the Python
+// type name), "fmt" number format, "font", "size", "bold", "fill"
+// (ARGB of a solid fill), "h" and "va" (alignments). Fails the test and
+// returns an empty object when the reader fails.
+QJsonObject readWorkbook(const QString &path, const QStringList &cells);
+// The description of one cell of readWorkbook's answer.
+QJsonObject workbookCell(const QJsonObject &book, int sheet, const QString &cell);
+
+// The rows a table model shows, each as its cells' texts joined with "|".
+QStringList tableRows(const QAbstractItemModel *model);
+
+} // namespace korvel::test
