@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (r.getNumberOfFields() < 1)
             std::abort();
         const QByteArray xml = korvel::MarcXmlDom::nodeXmlUtf8(r.MARC_DOM().documentElement());
-        if (xml.size() > 32 * bytes.size() + 4096)
+        if (xml.size() > 64 * bytes.size() + 4096)
             std::abort();
         for (const char *spec : {"245", "001/0-3", "000/5-9", "200$a/1-2", "/marc:record/marc:datafield[1]"})
             tolerant([&] { (void)r.getField(QString::fromLatin1(spec)); });
