@@ -1,6 +1,10 @@
 // CircDesk: the circulation program. The common start, then the login; a
 // successful login opens the main window, which keeps the program running.
+#include "circulation/desk/ui/circforms.h"
 #include "circulation/desk/ui/ltloginfrm.h"
+#include "circulation/readers/ui/holidayfrm.h"
+#include "circulation/readers/ui/jycsfrm.h"
+#include "circulation/readers/ui/madddzlxfrm.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -15,6 +19,16 @@ int main(int argc, char **argv)
     if (!start.run())
         return 0;
     // The forms of the other circulation folders register here (circforms.h).
+    using namespace korvel::circulation;
+    korvel::circForms().registerForm(QStringLiteral("MadddzlxFrm"), [](QWidget *parent, int arg) -> QWidget * {
+        auto *f = new MadddzlxFrm(parent);
+        f->LoadCombo(arg);
+        return f;
+    });
+    korvel::circForms().registerForm(QStringLiteral("JycsFrm"),
+                                     [](QWidget *parent, int) -> QWidget * { return new JycsFrm(parent); });
+    korvel::circForms().registerForm(QStringLiteral("holidayfrm"),
+                                     [](QWidget *parent, int) -> QWidget * { return new HolidayFrm(parent); });
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);

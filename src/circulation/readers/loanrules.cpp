@@ -1,0 +1,258 @@
+#include "circulation/readers/loanrules.h"
+#include "circulation/readers/readerentry.h"
+#include "common/database.h"
+#include "common/dialect.h"
+#include "common/globals.h"
+
+#include <QSqlQuery>
+
+namespace korvel::circulation {
+
+namespace {
+
+bool isAmountBox(int box) { return box == FineBox || box == DefileBox || box == LostBox; }
+
+QString numberText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+
+QString amountText(const QVariant &v)
+{
+    const std::optional<Money> m = Money::fromFenVariant(v);
+    return m ? plainAmount(*m) : QString();
+}
+
+// The thirteen rule columns, as jycs and dzk both name them.
+const QString kRuleColumns = QStringLiteral("daycount, bookcount, fine, defile, lost, recount, reday, ifcanre, "
+                                            "orderday, ordercount, Acount, Bcount, wuzheng");
+
+QVariantList ruleValues(const LoanRules &r)
+{
+    return {r.daycount, r.bookcount, r.fine.param(), r.defile.param(), r.lost.param(), r.recount, r.reday,
+            r.ifcanre ? 1 : 0, r.orderday, r.ordercount, r.acount, r.bcount, r.wuzheng ? 1 : 0};
+}
+
+QString ruleAssignments()
+{
+    QStringList parts = kRuleColumns.split(QStringLiteral(", "));
+    for (QString &p : parts)
+        p += QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool loanRuleBoxAccepts(int box, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    return isAmountBox(box) ? readerAmount(text).has_value() : readerCount(text).has_value();
+}
+
+std::optional<LoanRules> readLoanRules(const QStringList &boxes, bool ifcanre, bool wuzheng, int *badBox)
+{
+    LoanRules r;
+    int *counts[LoanRuleBoxCount] = {&r.daycount, &r.bookcount, nullptr,       nullptr,   nullptr,  &r.recount,
+                                     &r.reday,    &r.orderday,  &r.ordercount, &r.acount, &r.bcount};
+    Money *amounts[LoanRuleBoxCount] = {nullptr, nullptr, &r.fine, &r.defile, &r.lost};
+    for (int i = 0; i < LoanRuleBoxCount; ++i) {
+        const QString text = i < boxes.size() ? boxes.at(i) : QString();
+        bool ok = false;
+        if (isAmountBox(i)) {
+            const std::optional<Money> m = readerAmount(text);
+            if ((ok = m.has_value()))
+                *amounts[i] = *m;
+        } else {
+            const std::optional<int> n = readerCount(text);
+            if ((ok = n.has_value()))
+                *counts[i] = *n;
+        }
+        if (!ok) {
+            if (badBox)
+                *badBox = i;
+            return std::nullopt;
+        }
+    }
+    r.ifcanre = ifcanre;
+    r.wuzheng = wuzheng;
+    return r;
+}
+
+QStringList loanRuleBoxTexts(const LoanRuleTexts &r)
+{
+    return {r.daycount, r.bookcount, r.fine,     r.defile,     r.lost,   r.recount,
+            r.reday,    r.orderday,  r.ordercount, r.acount, r.bcount};
+}
+
+LoanRuleSave LoanRuleStore::failed()
+{
+    m_error = m_conn.errorText();
+    return {LoanRuleSave::Failed, m_error};
+}
+
+QList<LoanRuleRow> LoanRuleStore::list()
+{
+    m_error.clear();
+    const Dialect &d = m_conn.dialect();
+    QList<LoanRuleRow> rows;
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT readerclass, daycount, bookcount, %1, %2, %3, recount, reday, ifcanre, "
+                                    "wuzheng, orderday, ordercount, Acount, Bcount FROM jycs ORDER BY jycsid")
+                         .arg(d.fen(QStringLiteral("fine")), d.fen(QStringLiteral("defile")),
+                              d.fen(QStringLiteral("lost"))),
+                     {}, &q)) {
+        m_error = m_conn.errorText();
+        return rows;
+    }
+    while (q.next()) {
+        LoanRuleRow row;
+        row.readerclass = q.value(0).toString();
+        LoanRuleTexts &r = row.rules;
+        r.daycount = numberText(q.value(1));
+        r.bookcount = numberText(q.value(2));
+        r.fine = amountText(q.value(3));
+        r.defile = amountText(q.value(4));
+        r.lost = amountText(q.value(5));
+        r.recount = numberText(q.value(6));
+        r.reday = numberText(q.value(7));
+        r.ifcanre = q.value(8).toInt() != 0;
+        r.wuzheng = q.value(9).toInt() != 0;
+        r.orderday = numberText(q.value(10));
+        r.ordercount = numberText(q.value(11));
+        r.acount = numberText(q.value(12));
+        r.bcount = numberText(q.value(13));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList LoanRuleStore::readerTypes()
+{
+    ReaderStore store(m_conn);
+    const QStringList types = store.readerTypes();
+    m_error = store.errorText();
+    return types;
+}
+
+std::optional<LoanRuleTexts> LoanRuleStore::load(const QString &type)
+{
+    ReaderStore store(m_conn);
+    std::optional<LoanRuleTexts> rules = store.typeRules(type);
+    m_error = store.errorText();
+    return rules;
+}
+
+int LoanRuleStore::count(const QString &sql, const QString &type)
+{
+    m_error.clear();
+    const QVariant n = m_conn.scalar(sql, {trimBlanks(type)});
+    if (!n.isValid()) {
+        m_error = m_conn.errorText();
+        return -1;
+    }
+    return n.toInt() > 0 ? 1 : 0;
+}
+
+int LoanRuleStore::hasRules(const QString &type)
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM jycs WHERE readerclass = ?"), type);
+}
+
+int LoanRuleStore::hasReaders(const QString &type)
+{
+    return count(QStringLiteral("SELECT COUNT(*) FROM dzk WHERE readerclass = ?"), type);
+}
+
+LoanRuleSave LoanRuleStore::save(bool adding, const QString &type, const LoanRules &rules, bool push)
+{
+    m_error.clear();
+    const QString name = trimBlanks(type);
+    Transaction tx(m_conn);
+    if (!tx.started())
+        return failed();
+    QSqlQuery q;
+    if (adding) {
+        if (!m_conn.exec(QStringLiteral("INSERT INTO jycs (readerclass, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                        "?, ?, ?)")
+                             .arg(kRuleColumns),
+                         QVariantList{name} + ruleValues(rules), &q)) {
+            if (isUniqueViolation(q.lastError()))
+                return {LoanRuleSave::Duplicate};
+            return failed();
+        }
+    } else {
+        if (!m_conn.exec(QStringLiteral("UPDATE jycs SET %1 WHERE readerclass = ?").arg(ruleAssignments()),
+                         ruleValues(rules) + QVariantList{name}, &q))
+            return failed();
+        if (q.numRowsAffected() == 0)
+            return {LoanRuleSave::Missing};
+    }
+    if (push
+        && !m_conn.exec(QStringLiteral("UPDATE dzk SET %1 WHERE readerclass = ?").arg(ruleAssignments()),
+                        ruleValues(rules) + QVariantList{name}))
+        return failed();
+    if (!tx.commit())
+        return failed();
+    return {};
+}
+
+bool LoanRuleStore::remove(const QString &type)
+{
+    m_error.clear();
+    if (m_conn.exec(QStringLiteral("DELETE FROM jycs WHERE readerclass = ?"), {trimBlanks(type)}))
+        return true;
+    m_error = m_conn.errorText();
+    return false;
+}
+
+Report ltcsPrint()
+{
+    Report r;
+    r.title = QStringLiteral("图书馆图书借阅参数");
+    r.paper = Paper::a4Landscape();
+    r.pageHeader.setHeight(1590).label(QStringLiteral("图书馆图书借阅参数,借阅图书时请参照本规定"), 0, 0, 14600, 390);
+    r.pageHeader.last().font = ReportFont().size(15).setBold();
+    r.pageHeader.last().alignment = Qt::AlignCenter;
+    struct Column {
+        int left, width;
+        const char *caption, *field;
+    };
+    static const Column columns[] = {
+        {0, 1200, "读者类型", "readerclass"},       {1200, 1000, "可借册数", "bookcount"},
+        {2200, 1000, "可借天数", "daycount"},       {3200, 1200, "可预借册数", "ordercount"},
+        {4400, 1200, "可预借天数", "orderday"},     {5600, 1200, "可续借次数", "recount"},
+        {6800, 1200, "可续借天数", "reday"},        {8000, 1200, "可无证借书", "wuzhengjie"},
+        {9200, 1200, "超期可续借", "chaoqixujie"},  {10400, 1430, "超期罚款倍数", "fine"},
+        {11830, 1430, "污损罚款倍数", "defile"},    {13260, 1430, "丢失罚款倍数", "lost"},
+    };
+    for (const Column &c : columns) {
+        r.pageHeader.label(QString::fromUtf8(c.caption), c.left, 900, c.width, 270);
+        r.detail.field(QString::fromLatin1(c.field), c.left, 150, c.width, 240);
+    }
+    for (int top : {1200, 1206, 1210})
+        r.pageHeader.line(0, top, 14600);
+    r.detail.setHeight(540);
+    r.pageFooter.setHeight(420);
+    for (int top : {66, 76, 86})
+        r.pageFooter.line(30, top, 14600);
+    r.pageFooter.label(QStringLiteral("%d"), 75, 180, 2295)
+        .label(QStringLiteral("%p"), 8025, 180, 630, 240, Qt::AlignRight | Qt::AlignVCenter)
+        .label(QStringLiteral("/"), 8670, 180, 135)
+        .label(QStringLiteral("%P"), 8805, 180, 615);
+    return r;
+}
+
+ReportData ltcsPrintData(const QList<LoanRuleRow> &rows)
+{
+    ReportData data({QStringLiteral("readerclass"), QStringLiteral("daycount"), QStringLiteral("bookcount"),
+                     QStringLiteral("fine"), QStringLiteral("defile"), QStringLiteral("lost"),
+                     QStringLiteral("recount"), QStringLiteral("reday"), QStringLiteral("chaoqixujie"),
+                     QStringLiteral("wuzhengjie"), QStringLiteral("orderday"), QStringLiteral("ordercount")});
+    auto yesNo = [](bool on) { return on ? QStringLiteral("是") : QStringLiteral("否"); };
+    for (const LoanRuleRow &row : rows) {
+        const LoanRuleTexts &r = row.rules;
+        data.addRow({row.readerclass, r.daycount, r.bookcount, r.fine, r.defile, r.lost, r.recount, r.reday,
+                     yesNo(r.ifcanre), yesNo(r.wuzheng), r.orderday, r.ordercount});
+    }
+    return data;
+}
+
+} // namespace korvel::circulation

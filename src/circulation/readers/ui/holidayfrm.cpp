@@ -1,0 +1,393 @@
+#include "circulation/readers/ui/holidayfrm.h"
+#include "circulation/readers/holidays.h"
+#include "common/globals.h"
+#include "common/ui/sublib.h"
+#include "common/ui/textguard.h"
+#include "common/ui/uiseam.h"
+
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace korvel::circulation {
+
+namespace {
+
+constexpr int px(int twips) { return twips / 15; }
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+QTableWidgetItem *centred(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+} // namespace
+
+// --- the list -----------------------------------------------------------
+
+HolidayFrm::HolidayFrm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("holidayfrm"));
+    setWindowTitle(QStringLiteral("假期管理"));
+    m_grid = new QTableWidget(1, 2, this);
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &HolidayFrm::editHoliday);
+    const QString captions[4] = {QStringLiteral("&A 增加"), QStringLiteral("&D 删除"), QStringLiteral("&X 关闭"),
+                                 QStringLiteral("&E 修改")};
+    for (int i = 0; i < 4; ++i) {
+        m_cmd[i] = new QPushButton(captions[i], this);
+        m_cmd[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        m_cmd[i]->resize(px(1200), px(400));
+    }
+    connect(m_cmd[0], &QPushButton::clicked, this, &HolidayFrm::addHoliday);
+    connect(m_cmd[1], &QPushButton::clicked, this, &HolidayFrm::DeleteHolidays);
+    connect(m_cmd[2], &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmd[3], &QPushButton::clicked, this, &HolidayFrm::editHoliday);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(px(11530), px(6570));
+    loadData();
+}
+
+QString HolidayFrm::cell(int row, int column) const
+{
+    const QTableWidgetItem *item = m_grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void HolidayFrm::selectWhole(int row)
+{
+    m_grid->clearSelection();
+    m_grid->setCurrentCell(row, 0);
+    m_grid->selectRow(row);
+}
+
+void HolidayFrm::loadData()
+{
+    QList<HolidayRow> rows;
+    Connection conn;
+    if (SubLib::OpenConnection(conn) == SubLib::kOpen) {
+        rows = HolidayStore(conn).list();
+        SubLib::CloseConnection(conn);
+    }
+    m_grid->clearContents();
+    m_grid->setRowCount(1);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("假期名称"), QStringLiteral("假期期限")});
+    for (const HolidayRow &r : rows)
+        writeRow(true, r.name, r.periodText());
+    gridFix();
+    selectWhole(0);
+}
+
+void HolidayFrm::writeRow(bool append, const QString &name, const QString &period)
+{
+    int row = m_grid->currentRow();
+    if (append) {
+        if (m_grid->rowCount() == 1 && cell(0, 0).isEmpty()) {
+            row = 0;
+        } else {
+            row = m_grid->rowCount();
+            m_grid->insertRow(row);
+        }
+    }
+    if (row < 0)
+        return;
+    m_grid->setItem(row, 0, centred(name));
+    m_grid->setItem(row, 1, centred(period));
+    selectWhole(row);
+}
+
+void HolidayFrm::gridFix()
+{
+    m_grid->setColumnWidth(0, px(3000));
+    m_grid->setColumnWidth(1, qMax(0, m_grid->width() - px(3000)));
+}
+
+void HolidayFrm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int top = height() - px(80) - m_cmd[0]->height();
+    const int order[4] = {0, 1, 3, 2};
+    for (int i = 0; i < 4; ++i)
+        m_cmd[order[i]]->move(px(120) + i * (m_cmd[0]->width() + 6), top);
+    m_grid->setGeometry(0, 0, width(), qMax(0, top - px(100)));
+    gridFix();
+}
+
+bool HolidayFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (isEnter(k)) {
+            editHoliday();
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete) {
+            DeleteHolidays();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HolidayFrm::openDialog(const QString &mode, const QString &name)
+{
+    delete m_dialog; // unsaved input in an open dialog is lost
+    m_dialog = new HolidayAddFrm(this);
+    m_dialog->doLeiBie = mode;
+    m_dialog->doName = name;
+    m_dialog->Form_Load();
+    m_dialog->show();
+}
+
+void HolidayFrm::addHoliday() { openDialog(QStringLiteral("A"), QString()); }
+
+void HolidayFrm::editHoliday()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || cell(row, 0).isEmpty())
+        return;
+    openDialog(QStringLiteral("E"), cell(row, 0));
+}
+
+void HolidayFrm::DeleteHolidays()
+{
+    const int row = m_grid->currentRow();
+    int top = row, bottom = row;
+    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges())
+        if (r.topRow() <= row && row <= r.bottomRow()) {
+            top = r.topRow();
+            bottom = r.bottomRow();
+        }
+    if (row < 0 || (cell(top, 0).isEmpty() && cell(bottom, 0).isEmpty()))
+        return;
+    if (msgBox(holidaymsg::askDelete(), MsgButtons::YesNo, MsgIcon::Warning, holidaymsg::promptTitle(), this)
+        != MsgResult::Yes)
+        return;
+    Connection conn;
+    if (!conn.open(gConnectionString)) {
+        SubLib::ShowErrorMessage(holidaymsg::deleteFailed(), conn.errorText());
+        return;
+    }
+    HolidayStore store(conn);
+    for (int r = bottom; r >= top; --r) {
+        if (!store.remove(cell(r, 0))) {
+            SubLib::ShowErrorMessage(holidaymsg::deleteFailed(), store.errorText());
+            return;
+        }
+        if (m_grid->rowCount() > 1) {
+            m_grid->removeRow(r);
+        } else {
+            m_grid->setItem(r, 0, centred(QString()));
+            m_grid->setItem(r, 1, centred(QString()));
+        }
+    }
+}
+
+// --- the dialog ---------------------------------------------------------
+
+HolidayAddFrm::HolidayAddFrm(HolidayFrm *list)
+    : QDialog(list, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_list(list)
+{
+    setObjectName(QStringLiteral("holidayaddFrm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(4230), px(2385));
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(6, 2, width() - 12, 104);
+    const QString labels[3] = {QStringLiteral("假期名称："), QStringLiteral("开始日期："), QStringLiteral("结束日期：")};
+    const int limits[3] = {20, 10, 10};
+    for (int i = 0; i < 3; ++i) {
+        auto *l = new QLabel(labels[i], frame);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        l->setGeometry(8, 12 + i * 30, 70, 24);
+        m_text1[i] = new QLineEdit(frame);
+        m_text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        m_text1[i]->setGeometry(80, 12 + i * 30, 170, 24);
+        setTypingLimit(m_text1[i], limits[i]);
+        m_text1[i]->installEventFilter(this);
+    }
+    const QString buttons[3] = {QStringLiteral("&A 保存增加"), QStringLiteral("&S 保存"), QStringLiteral("&X 关闭")};
+    for (int i = 0; i < 3; ++i) {
+        m_cmd[i] = new QPushButton(buttons[i], frame->parentWidget());
+        m_cmd[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        m_cmd[i]->setAutoDefault(false);
+        m_cmd[i]->setGeometry(8 + i * 90, 116, 84, 28);
+        connect(m_cmd[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    QWidget::setTabOrder(m_text1[0], m_text1[1]);
+    QWidget::setTabOrder(m_text1[1], m_text1[2]);
+    QWidget::setTabOrder(m_text1[2], m_cmd[0]);
+    QWidget::setTabOrder(m_cmd[0], m_cmd[1]);
+    QWidget::setTabOrder(m_cmd[1], m_cmd[2]);
+}
+
+void HolidayAddFrm::Form_Load()
+{
+    if (doLeiBie == QLatin1String("E"))
+        LoadFromList();
+    else
+        setWindowTitle(QStringLiteral("假期管理-添加"));
+}
+
+void HolidayAddFrm::LoadFromList()
+{
+    setWindowTitle(QStringLiteral("假期管理-修改"));
+    const int row = m_list->grid1()->currentRow();
+    auto cell = [this, row](int column) {
+        const QTableWidgetItem *item = row >= 0 ? m_list->grid1()->item(row, column) : nullptr;
+        return item ? item->text() : QString();
+    };
+    m_text1[0]->setText(cell(0));
+    m_text1[1]->setText(cell(1).mid(0, 10));
+    m_text1[2]->setText(cell(1).mid(15, 10));
+}
+
+void HolidayAddFrm::lookUpName()
+{
+    const QString name = m_text1[0]->text();
+    if (name.isEmpty() || (doLeiBie == QLatin1String("E") && name == doName))
+        return;
+    Connection conn;
+    if (!conn.open(gConnectionString))
+        return;
+    if (HolidayStore(conn).nameTaken(name) <= 0)
+        return;
+    msgBox(holidaymsg::nameTaken(name), MsgButtons::Ok, MsgIcon::Warning, holidaymsg::promptTitle(), this);
+    m_text1[0]->clear();
+    QTimer::singleShot(0, m_text1[0], [this] { m_text1[0]->setFocus(); });
+}
+
+bool HolidayAddFrm::ValidateHoliday()
+{
+    const HolidayCheck c = checkHoliday(m_text1[0]->text(), m_text1[1]->text(), m_text1[2]->text());
+    if (c.passed()) {
+        m_first = c.first;
+        m_last = c.last;
+        return true;
+    }
+    msgBox(c.message, MsgButtons::Ok, c.exclamation ? MsgIcon::Warning : MsgIcon::Information,
+           holidaymsg::promptTitle(), this);
+    switch (c.focus) {
+    case HolidayFocus::None: break;
+    case HolidayFocus::Name: m_text1[0]->setFocus(); break;
+    case HolidayFocus::First: m_text1[1]->setFocus(); break;
+    case HolidayFocus::Last: m_text1[2]->setFocus(); break;
+    }
+    return false;
+}
+
+void HolidayAddFrm::Command1_Click(int index)
+{
+    if (index == 2) {
+        close();
+        return;
+    }
+    if (!ValidateHoliday())
+        return;
+    if (doLeiBie == QLatin1String("A"))
+        SaveNewHoliday(index);
+    else if (doLeiBie == QLatin1String("E"))
+        SaveEditedHoliday(index);
+}
+
+bool HolidayAddFrm::save(bool adding, int index)
+{
+    const QString name = m_text1[0]->text().trimmed();
+    Connection conn;
+    if (!conn.open(gConnectionString)) {
+        SubLib::ShowErrorMessage(holidaymsg::saveFailed(), conn.errorText());
+        return false;
+    }
+    HolidayStore store(conn);
+    const HolidayChange r = adding ? store.add(name, m_first, m_last) : store.update(doName, name, m_first, m_last);
+    conn.close();
+    if (r.kind == HolidayChange::Duplicate) {
+        msgBox(holidaymsg::nameTaken(name), MsgButtons::Ok, MsgIcon::Warning, holidaymsg::promptTitle(), this);
+        m_text1[0]->clear();
+        m_text1[0]->setFocus();
+        return false;
+    }
+    if (r.kind == HolidayChange::Failed) {
+        SubLib::ShowErrorMessage(holidaymsg::saveFailed(), r.error);
+        return false;
+    }
+    m_list->writeRow(adding, name, HolidayRow{name, holidayCode(m_first, m_last)}.periodText());
+    if (index == 1) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void HolidayAddFrm::restartAdding()
+{
+    for (QLineEdit *e : m_text1)
+        e->clear();
+    m_text1[0]->setFocus();
+}
+
+void HolidayAddFrm::SaveNewHoliday(int index)
+{
+    if (save(true, index))
+        restartAdding();
+}
+
+void HolidayAddFrm::SaveEditedHoliday(int index)
+{
+    if (!save(false, index))
+        return;
+    doLeiBie = QStringLiteral("A");
+    setWindowTitle(QStringLiteral("假期管理-添加"));
+    restartAdding();
+}
+
+void HolidayAddFrm::done(int result)
+{
+    doLeiBie.clear();
+    doName.clear();
+    QDialog::done(result);
+}
+
+bool HolidayAddFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    int box = -1;
+    for (int i = 0; i < 3; ++i)
+        if (watched == m_text1[i])
+            box = i;
+    if (box < 0)
+        return QDialog::eventFilter(watched, event);
+    QLineEdit *e = m_text1[box];
+    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
+        focusNextChild();
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, e, [e] { e->selectAll(); });
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
+        const QString trimmed = e->text().trimmed();
+        if (trimmed != e->text())
+            e->setText(trimmed);
+        if (box == 0)
+            lookUpName();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace korvel::circulation
