@@ -25,6 +25,23 @@ protected:
         exec(QStringLiteral("INSERT INTO dzkx (readercode, zhenghao) VALUES (?, 'X')"), {code});
     }
 
+    // Makes the database refuse to UPDATE or DELETE the row of `code` in
+    // `table` (a trigger on both backends).
+    void forbidExisting(const QString &table, const QString &operation, const QString &code)
+    {
+        if (backend() == Backend::PostgreSQL) {
+            exec(QStringLiteral("CREATE OR REPLACE FUNCTION forbid_row() RETURNS trigger LANGUAGE plpgsql "
+                                "AS 'begin raise exception ''forbidden''; end'"));
+            exec(QStringLiteral("CREATE TRIGGER forbid_%1 BEFORE %2 ON %1 FOR EACH ROW "
+                                "WHEN (OLD.readercode = '%3') EXECUTE FUNCTION forbid_row()")
+                     .arg(table, operation, code));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER forbid_%1 BEFORE %2 ON %1 WHEN OLD.readercode = '%3' "
+                                "BEGIN SELECT RAISE(ABORT, 'forbidden'); END")
+                     .arg(table, operation, code));
+        }
+    }
+
     QString stored(const QString &column, const QString &code)
     {
         return scalar(QStringLiteral("SELECT %1 FROM dzk WHERE readercode = ?").arg(column), {code}).toString();

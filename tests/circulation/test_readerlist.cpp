@@ -27,6 +27,7 @@ QStringList pdfLines(const QString &path)
     for (QChar &c : text)
         if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)
             c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
+    text.replace(QChar(0x2EDA), QChar(u'页'));
     QStringList lines;
     for (const QString &l : text.split(QLatin1Char('\n')))
         if (!l.trimmed().isEmpty())
@@ -177,15 +178,7 @@ TEST_P(ReaderListTest, DeleteIsRefusedForLoansAndReservationsAndTakesOnlyTheRead
 
     // A delete that fails halfway leaves the reader whole.
     addReader(QStringLiteral("F1"));
-    if (backend() == Backend::PostgreSQL) {
-        exec(QStringLiteral("CREATE FUNCTION forbid_delete() RETURNS trigger LANGUAGE plpgsql "
-                            "AS 'begin raise exception ''forbidden''; end'"));
-        exec(QStringLiteral("CREATE TRIGGER forbid_delete BEFORE DELETE ON dzkx FOR EACH ROW "
-                            "WHEN (OLD.readercode = 'F1') EXECUTE FUNCTION forbid_delete()"));
-    } else {
-        exec(QStringLiteral("CREATE TRIGGER forbid_delete BEFORE DELETE ON dzkx WHEN OLD.readercode = 'F1' "
-                            "BEGIN SELECT RAISE(ABORT, 'forbidden'); END"));
-    }
+    forbidExisting(QStringLiteral("dzkx"), QStringLiteral("DELETE"), QStringLiteral("F1"));
     const ReaderDeleteResult failed = list.remove(QStringLiteral("F1"));
     EXPECT_EQ(failed.kind, ReaderDeleteResult::Failed);
     EXPECT_FALSE(failed.error.isEmpty());
@@ -217,32 +210,32 @@ TEST_P(ReaderListTest, BatchDeletePassesOverReadersItMayNotDelete)
 TEST_P(ReaderListTest, LossReportAndBatchChangeOfUnit)
 {
     addReader(QStringLiteral("U1"), QStringLiteral("一班"), QStringLiteral("超期"));
-    addReader(QStringLiteral("U'2"));
-    addReader(QStringLiteral("U3"));
+    addReader(QStringLiteral("U2"));
+    addReader(QStringLiteral("U'3"));
 
     Connection conn = connect();
     ReaderList list(conn);
     ASSERT_TRUE(list.reportLoss(QStringLiteral("U1")));
-    ASSERT_TRUE(list.reportLoss(QStringLiteral("U'2")));
+    ASSERT_TRUE(list.reportLoss(QStringLiteral("U'3")));
     EXPECT_EQ(stored(QStringLiteral("readstatus"), QStringLiteral("U1")), QStringLiteral("挂失"));
-    EXPECT_EQ(stored(QStringLiteral("readstatus"), QStringLiteral("U'2")), QStringLiteral("挂失"));
-    EXPECT_EQ(stored(QStringLiteral("readstatus"), QStringLiteral("U3")), QStringLiteral("有效"));
+    EXPECT_EQ(stored(QStringLiteral("readstatus"), QStringLiteral("U'3")), QStringLiteral("挂失"));
+    EXPECT_EQ(stored(QStringLiteral("readstatus"), QStringLiteral("U2")), QStringLiteral("有效"));
 
     // The unit is stored exactly as typed.
     const QString unit = QStringLiteral(" 二班's ");
-    ASSERT_TRUE(list.changeUnit({QStringLiteral("U1"), QStringLiteral("U'2")}, unit));
+    ASSERT_TRUE(list.changeUnit({QStringLiteral("U1"), QStringLiteral("U'3")}, unit));
     EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U1")), unit);
-    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U'2")), unit);
-    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U3")), QStringLiteral("一班"));
+    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U'3")), unit);
+    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U2")), QStringLiteral("一班"));
 
     // The change stops at the first failure; the readers before keep theirs.
-    forbidReader(QStringLiteral("dzk"), QStringLiteral("UPDATE"), QStringLiteral("U'2"));
-    EXPECT_FALSE(list.changeUnit({QStringLiteral("U1"), QStringLiteral("U'2"), QStringLiteral("U3")},
+    forbidExisting(QStringLiteral("dzk"), QStringLiteral("UPDATE"), QStringLiteral("U2"));
+    EXPECT_FALSE(list.changeUnit({QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U'3")},
                                  QStringLiteral("三班")));
     EXPECT_FALSE(list.errorText().isEmpty());
     EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U1")), QStringLiteral("三班"));
-    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U'2")), unit);
-    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U3")), QStringLiteral("一班"));
+    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U2")), QStringLiteral("一班"));
+    EXPECT_EQ(stored(QStringLiteral("readunit"), QStringLiteral("U'3")), unit);
 }
 
 TEST_P(ReaderListTest, PrintedListShowsTheQueriedReaders)
@@ -313,7 +306,9 @@ TEST_P(ReaderListTest, WorkbookFollowsTheExportConvention)
         EXPECT_EQ(head[QStringLiteral("pattern")].toString(), QStringLiteral("solid")) << ref;
         EXPECT_EQ(head[QStringLiteral("fill")].toString(), QStringLiteral("FF33CCCC")) << ref;
         EXPECT_EQ(head[QStringLiteral("h")].toString(), QStringLiteral("center")) << ref;
-        EXPECT_EQ(head[QStringLiteral("v")].toString(), QStringLiteral("bottom")) << ref;
+        // Bottom is Excel's default, which openpyxl reads as none.
+        const QString v = head[QStringLiteral("v")].toString();
+        EXPECT_TRUE(v.isEmpty() || v == QStringLiteral("bottom")) << ref << v.toStdString();
     }
     const QJsonObject widths = s[QStringLiteral("widths")].toObject();
     const struct { const char *col; double width; } w[] = {{"A", 15}, {"B", 15}, {"C", 7}, {"D", 10},
