@@ -2,6 +2,7 @@
 // successful login opens the main window, which keeps the program running.
 #include "circulation/desk/ui/circforms.h"
 #include "circulation/desk/ui/ltloginfrm.h"
+#include "circulation/readers/ui/dzglfrm.h"
 #include "circulation/readers/ui/holidayfrm.h"
 #include "circulation/readers/ui/jycsfrm.h"
 #include "circulation/readers/ui/madddzlxfrm.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
         f->LoadCombo(arg);
         return f;
     });
+    korvel::circForms().registerForm(QStringLiteral("DzglFrm"),
+                                     [](QWidget *parent, int) -> QWidget * { return new DzglFrm(parent); });
     korvel::circForms().registerForm(QStringLiteral("JycsFrm"),
                                      [](QWidget *parent, int) -> QWidget * { return new JycsFrm(parent); });
     korvel::circForms().registerForm(QStringLiteral("holidayfrm"),
