@@ -413,10 +413,25 @@ bool seedVersion1(Connection &c, QString *error)
     return true;
 }
 
+// The entry of the suite's own remote cataloguing service in the server
+// list. Its host is the installation's (setting "Korvel" / "Setup" /
+// "BuiltInServiceHost"); the searches go through the installation's chain.
+bool seedBuiltInServer(Connection &c, QString *error)
+{
+    const QString name = QStringLiteral("青萝软件远程编目中心书目数据");
+    const QString host = getSetting(QStringLiteral("Korvel"), QStringLiteral("Setup"),
+                                    QStringLiteral("BuiltInServiceHost"));
+    return insertIfMissing(c, QStringLiteral("server"),
+                           {"servername", "serverdate", "serverip", "serversort", "serveruser", "serverlogin"},
+                           {name, QStringLiteral("qvKorvel"), host, QStringLiteral("2100"), QStringLiteral("system"),
+                            QString()},
+                           QStringLiteral("servername = ?"), {name}, error);
+}
+
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 3;
+    def.version = 11;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -429,7 +444,9 @@ Definition makeSuiteSchema()
                           return true;
                       *error = c.errorText();
                       return false;
-                  }}};
+                  }},
+                 // Version 11: the built-in entry of the remote server list.
+                 {11, &seedBuiltInServer}};
     return def;
 }
 

@@ -3,6 +3,7 @@
 #include "cataloguing/workstation/catglobals.h"
 #include "cataloguing/workstation/ui/bmloginfrm.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
+#include "cataloguing/copycat/ui/dataserver.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
@@ -22,6 +23,7 @@ void registerCatDeskForms()
     korvel::registerTitleAndCopiesForm();
     korvel::installTitleFormHooks();
     korvel::registerPreCataloguingSearch();
+    korvel::registerServerList();
     korvel::installMessageListReporter();
 }
 
