@@ -16,9 +16,9 @@ const QString kMarker = QStringLiteral("$kp1$");
 
 enum class KeyRead { Ok, Missing, Damaged, Unreadable };
 
-KeyRead readKey(QByteArray *key)
+KeyRead readKey(const QString &file, QByteArray *key)
 {
-    QFile f(secretKeyFile());
+    QFile f(file);
     if (!f.exists())
         return KeyRead::Missing;
     if (!f.open(QIODevice::ReadOnly))
@@ -32,9 +32,9 @@ KeyRead readKey(QByteArray *key)
 // exists, so that of two programs creating it at once one wins and the other
 // reads the winner's complete key; renamed over a damaged key. The key in
 // place afterwards is read back into *key.
-bool placeFreshKey(bool replace, QByteArray *key, QString *error)
+bool placeFreshKey(const QString &file, bool replace, QByteArray *key, QString *error)
 {
-    const QByteArray target = QFile::encodeName(secretKeyFile());
+    const QByteArray target = QFile::encodeName(file);
     unsigned char random[8];
     randombytes_buf(random, sizeof random);
     const QByteArray temp = target + ".new-"
@@ -45,7 +45,7 @@ bool placeFreshKey(bool replace, QByteArray *key, QString *error)
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error)
-            *error = QStringLiteral("无法创建密钥文件 %1").arg(secretKeyFile());
+            *error = QStringLiteral("无法创建密钥文件 %1").arg(file);
         return false;
     }
     bool ok = ::fchmod(fd, 0600) == 0
@@ -59,28 +59,28 @@ bool placeFreshKey(bool replace, QByteArray *key, QString *error)
             ok = ::link(temp.constData(), target.constData()) == 0 || errno == EEXIST;
     }
     ::unlink(temp.constData());
-    if (ok && readKey(key) == KeyRead::Ok)
+    if (ok && readKey(file, key) == KeyRead::Ok)
         return true;
     if (error)
-        *error = QStringLiteral("无法创建密钥文件 %1").arg(secretKeyFile());
+        *error = QStringLiteral("无法创建密钥文件 %1").arg(file);
     return false;
 }
 
-// The user's key for protecting: made when missing, replaced when damaged.
-bool keyForProtecting(QByteArray *key, QString *error)
+// The key of a key file for protecting: made when missing, replaced when damaged.
+bool keyForProtecting(const QString &file, QByteArray *key, QString *error)
 {
-    switch (readKey(key)) {
+    switch (readKey(file, key)) {
     case KeyRead::Ok:
         return true;
     case KeyRead::Missing:
-        return placeFreshKey(false, key, error);
+        return placeFreshKey(file, false, key, error);
     case KeyRead::Damaged:
-        return placeFreshKey(true, key, error);
+        return placeFreshKey(file, true, key, error);
     case KeyRead::Unreadable:
         break;
     }
     if (error)
-        *error = QStringLiteral("无法读取密钥文件 %1").arg(secretKeyFile());
+        *error = QStringLiteral("无法读取密钥文件 %1").arg(file);
     return false;
 }
 
@@ -95,14 +95,16 @@ QString secretKeyFile() { return settingsFolder() + QStringLiteral("/korvel.key"
 
 bool isProtected(const QString &text) { return text.startsWith(kMarker); }
 
-QString protectSecret(const QString &clear, QString *error)
+namespace {
+
+QString protectWith(const QString &file, const QString &clear, QString *error)
 {
     if (sodium_init() < 0) {
         setError(error, QStringLiteral("加密库初始化失败"));
         return QString();
     }
     QByteArray key;
-    if (!keyForProtecting(&key, error))
+    if (!keyForProtecting(file, &key, error))
         return QString();
     const QByteArray plain = clear.toUtf8();
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
@@ -116,7 +118,7 @@ QString protectSecret(const QString &clear, QString *error)
                                                       | QByteArray::OmitTrailingEquals));
 }
 
-bool unprotectSecret(const QString &text, QString *clear, QString *error)
+bool unprotectWith(const QString &file, const QString &text, QString *clear, QString *error)
 {
     if (!isProtected(text)) {
         *clear = text;
@@ -127,18 +129,18 @@ bool unprotectSecret(const QString &text, QString *clear, QString *error)
         return false;
     }
     QByteArray key;
-    switch (readKey(&key)) {
+    switch (readKey(file, &key)) {
     case KeyRead::Ok:
         break;
     case KeyRead::Missing:
         setError(error, QStringLiteral("密钥文件 %1 不存在（已被删除或丢失），保存的密码无法还原。")
-                            .arg(secretKeyFile()));
+                            .arg(file));
         return false;
     case KeyRead::Damaged:
-        setError(error, QStringLiteral("密钥文件 %1 已损坏，保存的密码无法还原。").arg(secretKeyFile()));
+        setError(error, QStringLiteral("密钥文件 %1 已损坏，保存的密码无法还原。").arg(file));
         return false;
     case KeyRead::Unreadable:
-        setError(error, QStringLiteral("无法读取密钥文件 %1，保存的密码无法还原。").arg(secretKeyFile()));
+        setError(error, QStringLiteral("无法读取密钥文件 %1，保存的密码无法还原。").arg(file));
         return false;
     }
     const QByteArray box = QByteArray::fromBase64(text.mid(kMarker.size()).toLatin1(),
@@ -154,11 +156,40 @@ bool unprotectSecret(const QString &text, QString *clear, QString *error)
                                       reinterpret_cast<const unsigned char *>(key.constData()))
             != 0) {
         setError(error, QStringLiteral("保存的密码无法用密钥文件 %1 还原（密钥已更换，或设置已损坏）。")
-                            .arg(secretKeyFile()));
+                            .arg(file));
         return false;
     }
     *clear = QString::fromUtf8(plain);
     return true;
+}
+
+} // namespace
+
+QString protectSecret(const QString &clear, QString *error)
+{
+    return protectWith(secretKeyFile(), clear, error);
+}
+
+bool unprotectSecret(const QString &text, QString *clear, QString *error)
+{
+    return unprotectWith(secretKeyFile(), text, clear, error);
+}
+
+QString sharedKeyFile()
+{
+    const QString named = getSetting(QStringLiteral("Korvel"), QStringLiteral("Setup"),
+                                     QStringLiteral("SharedKeyFile")).trimmed();
+    return named.isEmpty() ? settingsFolder() + QStringLiteral("/korvel-shared.key") : named;
+}
+
+QString protectSharedSecret(const QString &clear, QString *error)
+{
+    return protectWith(sharedKeyFile(), clear, error);
+}
+
+bool unprotectSharedSecret(const QString &text, QString *clear, QString *error)
+{
+    return unprotectWith(sharedKeyFile(), text, clear, error);
 }
 
 } // namespace korvel

@@ -28,4 +28,14 @@ bool unprotectSecret(const QString &text, QString *clear, QString *error = nullp
 // The key file (for messages and tests).
 QString secretKeyFile();
 
+// The same protection under the installation's key, for secrets that live in
+// the shared database and that every workstation must turn back (the
+// passwords of the remote server list). The key file is the one the setting
+// "Korvel" / "Setup" / "SharedKeyFile" names, or korvel-shared.key beside
+// the settings files; the installation gives every workstation the same
+// file. Made on the first protect when missing, as the per-user key is.
+QString sharedKeyFile();
+QString protectSharedSecret(const QString &clear, QString *error = nullptr);
+bool unprotectSharedSecret(const QString &text, QString *clear, QString *error = nullptr);
+
 } // namespace korvel

@@ -440,10 +440,25 @@ bool uniqueLoanPerCopy(Connection &c, QString *error)
     return false;
 }
 
+// The entry of the suite's own remote cataloguing service in the server
+// list. Its host is the installation's (setting "Korvel" / "Setup" /
+// "BuiltInServiceHost"); the searches go through the installation's chain.
+bool seedBuiltInServer(Connection &c, QString *error)
+{
+    const QString name = QStringLiteral("青萝软件远程编目中心书目数据");
+    const QString host = getSetting(QStringLiteral("Korvel"), QStringLiteral("Setup"),
+                                    QStringLiteral("BuiltInServiceHost"));
+    return insertIfMissing(c, QStringLiteral("server"),
+                           {"servername", "serverdate", "serverip", "serversort", "serveruser", "serverlogin"},
+                           {name, QStringLiteral("qvKorvel"), host, QStringLiteral("2100"), QStringLiteral("system"),
+                            QString()},
+                           QStringLiteral("servername = ?"), {name}, error);
+}
+
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 7;
+    def.version = 11;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -458,7 +473,9 @@ Definition makeSuiteSchema()
                       return false;
                   }},
                  // Version 7: a copy has at most one current loan.
-                 {7, &uniqueLoanPerCopy}};
+                 {7, &uniqueLoanPerCopy},
+                 // Version 11: the built-in entry of the remote server list.
+                 {11, &seedBuiltInServer}};
     return def;
 }
 

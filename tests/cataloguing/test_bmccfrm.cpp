@@ -1,6 +1,8 @@
 // The pre-cataloguing search form over the title-and-copies form: search,
 // choose a hit, hand over, and what the title form then shows.
+#include "cataloguing/copycat/titleformfill.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
+#include "cataloguing/copycat/ui/modtree.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "common/globals.h"
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace korvel;
 using korvel::test::DbTest;
@@ -193,14 +196,9 @@ TEST_P(BmccFrmTest, CopiedTitlesStartAsNewTitles)
 
 TEST_P(BmccFrmTest, NothingFoundLeavesOnlyNewTitle)
 {
-    // With remote cataloguing switched on but not yet there, the answer is the same.
-    for (const QString remote : {QStringLiteral("no"), QStringLiteral("yes")}) {
-        setOption("KorvelBmYuanCheng", remote);
-        fakeUi().reset();
-        delete search;
+    {
         BmccFrm *f = searchFor(QStringLiteral("无此书"), true);
-        EXPECT_EQ(f->Check2()->isChecked(), remote == QLatin1String("yes"));
-        EXPECT_FALSE(f->Check2()->isEnabled());
+        EXPECT_FALSE(f->Check2()->isChecked());
         EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("没有查到符合条件的数据！")});
         EXPECT_TRUE(f->Command1(1)->isEnabled());
         EXPECT_FALSE(f->Command1(2)->isEnabled());
@@ -292,19 +290,137 @@ TEST_P(BmccFrmTest, OptionsAndRemoteControls)
     EXPECT_EQ(option("KorvelBmTaolu"), QStringLiteral("yes"));
     search->Check1()->click();
     EXPECT_EQ(option("KorvelBmTaolu"), QStringLiteral("no"));
-    for (QWidget *w : std::initializer_list<QWidget *>{search->Check2(), search->Command2(), search->Command3(),
-                                                       search->cmdCeshiConnect(), search->Check3()})
-        EXPECT_FALSE(w->isEnabled()) << qPrintable(w->objectName());
+    EXPECT_TRUE(search->Check2()->isEnabled());
+    EXPECT_FALSE(search->Check2()->isChecked());
+    EXPECT_FALSE(search->Command2()->isEnabled());
+    EXPECT_FALSE(search->Check3()->isEnabled());
     EXPECT_TRUE(search->Frame2()->isHidden());
     EXPECT_EQ(search->Text2()->text(), QStringLiteral("[UCS01]--国图"));
     EXPECT_EQ(search->Text3()->text(), QStringLiteral("20"));
     for (QPushButton *b : {search->Command1(1), search->Command1(2), search->Command1(3), search->cmdNew()})
         EXPECT_FALSE(b->isEnabled());
 
-    // 设为默认远程数据库 needs host, database and port.
-    search->selectedServer = RemoteServer();
+    // 启用远程编目 opens the panel button and reloads the default server;
+    // clearing it hides the panel and forgets the server.
+    search->Check2()->click();
+    EXPECT_EQ(option("KorvelBmYuanCheng"), QStringLiteral("yes"));
+    EXPECT_TRUE(search->Command2()->isEnabled());
+    EXPECT_EQ(search->selectedServer.database, QStringLiteral("UCS01"));
+    search->Command2()->click();
+    EXPECT_FALSE(search->Frame2()->isHidden());
+    search->Check2()->click();
+    EXPECT_EQ(option("KorvelBmYuanCheng"), QStringLiteral("no"));
+    EXPECT_FALSE(search->Command2()->isEnabled());
+    EXPECT_TRUE(search->Frame2()->isHidden());
+    EXPECT_EQ(search->selectedServer.name, QString());
+
+    // 设为默认远程数据库 needs host, database and port; a remote search too.
     search->setDefaultServer();
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("还没有选择数据库！！"));
+    search->Check2()->click();
+    search->selectedServer.host.clear();
+    search->Text1()->setText(QStringLiteral("无此书"));
+    search->Option1(1)->setChecked(true);
+    fakeUi().reset();
+    search->SearchSources();
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("请先选择数据库再进行查询！")});
+}
+
+TEST(RemoteRecordPrice, FirstRestThatReadsAsANumber)
+{
+    const struct {
+        const char *text;
+        const char *price;
+    } cases[] = {{"CNY25.00", "25"}, {"CNY12.50", "12.5"}, {"25.00元", "0"}, {"", "0"}, {"banana", "0"},
+                 {"¥ 8.125", "8.125"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TitleFormFiller::remotePrice(QString::fromUtf8(c.text)), QString::fromUtf8(c.price)) << c.text;
+}
+
+TEST(TreeItems, NodesToItemsInDisplayOrder)
+{
+    QTreeWidget tree;
+    EXPECT_EQ(modTree::GetNodeHandle(&tree, nullptr), nullptr);
+    auto *a = new QTreeWidgetItem(&tree, {QStringLiteral("a")});
+    auto *a1 = new QTreeWidgetItem(a, {QStringLiteral("a1")});
+    auto *a2 = new QTreeWidgetItem(a, {QStringLiteral("a2")});
+    new QTreeWidgetItem(&tree, {QStringLiteral("b")});
+    auto *c = new QTreeWidgetItem(&tree, {QStringLiteral("c")});
+    EXPECT_EQ(modTree::GetSiblingIndex(a1), 1);
+    EXPECT_EQ(modTree::GetSiblingIndex(c), 3);
+    EXPECT_EQ(modTree::GetNodeHandle(&tree, c), c);
+    EXPECT_EQ(modTree::GetNodeHandle(&tree, a2), a2);
+    EXPECT_EQ(modTree::GetParentItem(&tree, a2), a);
+    EXPECT_EQ(modTree::GetParentItem(&tree, c), nullptr);
+    EXPECT_EQ(modTree::GetChildItem(&tree, a), a1);
+    EXPECT_EQ(modTree::GetNextSibling(&tree, a2), nullptr);
+    EXPECT_EQ(modTree::GetRootItem(&tree), a);
+}
+
+TEST_P(BmccFrmTest, RemoteRowIsCopiedIntoAFreshTitle)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString record = QStringLiteral(
+        "00000nam0 22000001  450 \n"
+        "010    $a 7-5062-9999-1 $d CNY25.00\n"
+        "101 0  $a chi\n"
+        "200 1  $a 远程书名 $f 远程著者\n"
+        "205    $a 第2版\n"
+        "210    $a 上海 $c 远程出版社 $d 2020\n"
+        "215    $a 256页 $d 26cm $e 光盘1张\n"
+        "225 2  $a 丛书 $f 丛书著者\n"
+        "300    $a 附注\n"
+        "606 0  $a 主题\n"
+        "690    $a I247\n"
+        "\n");
+    // The title shown before has a book number, author number and a mark.
+    ASSERT_EQ(title->txtZSK(4)->text(), QStringLiteral("3"));
+    title->Combo2(3)->setCurrentText(QStringLiteral("书库"));
+    search = new BmccFrm(title);
+    QTableWidget *grid = search->Grid1();
+    const QStringList cells{record, QStringLiteral("0"), QStringLiteral("远程书名"), QString(), QStringLiteral("远程数据")};
+    for (int c = 0; c < 5; ++c)
+        grid->setItem(0, c, new QTableWidgetItem(cells[c]));
+    grid->setCurrentCell(0, 1);
+    search->copyTitle();
+    EXPECT_EQ(search->result(), QDialog::Accepted);
+    const struct {
+        int field;
+        const char *text;
+    } expected[] = {{0, "New"},   {1, "李四"},        {2, "远程书名"}, {3, "I247"},   {4, ""},
+                    {5, "远程著者"}, {6, ""},         {7, "7-5062-9999-1"}, {8, "上海"}, {9, "2020"},
+                    {10, "主题"}, {11, "丛书"},       {12, "附注"},    {14, "第2版"}, {15, "远程出版社"},
+                    {16, "256页"}, {17, "光盘1张"},   {18, "丛书著者"}, {19, "25"},   {20, "1"}};
+    for (const auto &e : expected)
+        EXPECT_EQ(title->txtZSK(e.field)->text(), QString::fromUtf8(e.text)) << e.field;
+    EXPECT_EQ(title->txtZSK(13)->text(), today);
+    EXPECT_EQ(title->Combo2(0)->currentText(), QStringLiteral("图书"));
+    EXPECT_EQ(title->Combo2(1)->currentText(), QStringLiteral("chi"));
+    EXPECT_EQ(title->Combo2(2)->currentText(), QStringLiteral("26cm"));
+    EXPECT_EQ(title->Combo2(3)->currentText(), QStringLiteral("书库"));
+    EXPECT_EQ(title->Text2()->text(), QString());
+    EXPECT_EQ(title->doStatus, QStringLiteral("N"));
+    EXPECT_EQ(title->nowZSKID, 9);
+    EXPECT_TRUE(title->Picture3()->isVisible());
+}
+
+TEST_P(BmccFrmTest, RemoteRowThatCannotBeConvertedIsNotHandedOver)
+{
+    search = new BmccFrm(title);
+    QTableWidget *grid = search->Grid1();
+    const QStringList cells{QStringLiteral("200 1  $a书"), QStringLiteral("0"), QStringLiteral("书"), QString(),
+                            QStringLiteral("远程数据")};
+    for (int c = 0; c < 5; ++c)
+        grid->setItem(0, c, new QTableWidgetItem(cells[c]));
+    grid->setCurrentCell(0, 1);
+    const QString shownTitle = title->txtZSK(2)->text();
+    search->Command1(2)->setEnabled(true);
+    search->Command1(2)->click();
+    EXPECT_EQ(search->result(), QDialog::Rejected);
+    EXPECT_EQ(title->doStatus, QStringLiteral("L"));
+    EXPECT_EQ(title->txtZSK(2)->text(), shownTitle);
+    EXPECT_EQ(title->txtZSK(0)->text(), QStringLiteral("9"));
+    EXPECT_TRUE(title->Picture2()->isVisible());
 }
 
 TEST_P(BmccFrmTest, RemoteRowShowsItsRecordFromTheMenu)

@@ -50,6 +50,30 @@ QString builtInServiceHost()
     return getSetting(QStringLiteral("Korvel"), QStringLiteral("Setup"), QStringLiteral("BuiltInServiceHost"));
 }
 
+QList<RemoteServer> builtInChain()
+{
+    const QString app = QStringLiteral("Korvel");
+    const QString section = QStringLiteral("Setup");
+    const char *const ports[] = {"2100", "2100", "210"};
+    QList<RemoteServer> chain;
+    for (int n = 1; n <= 3; ++n) {
+        const auto value = [&](const char *part, const QString &def = QString()) {
+            return getSetting(app, section, QStringLiteral("BuiltInChain%1%2").arg(n).arg(QLatin1String(part)), def)
+                .trimmed();
+        };
+        RemoteServer e;
+        e.name = builtInServiceHost();
+        e.host = value("Host");
+        e.port = value("Port", QString::fromLatin1(ports[n - 1]));
+        e.database = value("Database");
+        e.user = value("User", n == 3 ? QStringLiteral("public") : QString());
+        if (!unprotectSecret(value("Password"), &e.password))
+            e.password.clear();
+        chain << e;
+    }
+    return chain;
+}
+
 RemoteServer defaultServer()
 {
     RemoteServer s;
@@ -83,6 +107,11 @@ bool saveDefaultServer(const RemoteServer &server, QString *error)
 QString recordLimit()
 {
     return get(QStringLiteral("ServerShow"), QStringLiteral("10"));
+}
+
+bool setRecordLimit(const QString &limit)
+{
+    return put(QStringLiteral("ServerShow"), limit);
 }
 
 } // namespace korvel::copycatsettings

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 namespace korvel {
@@ -37,6 +38,13 @@ bool setSearchRemote(bool on);
 // when the installation names none).
 QString builtInServiceHost();
 
+// The endpoints of the built-in service, tried in this order: installation
+// settings "Korvel" / "Setup" / "BuiltInChain<n>Host", "…Port", "…Database",
+// "…User" and "…Password" (n 1 to 3; the password clear or protected for
+// the user). Absent ports are "2100", "2100" and "210"; the third user is
+// "public" when absent. An endpoint without a host is not configured.
+QList<RemoteServer> builtInChain();
+
 // The default remote server, with the built-in defaults for absent values.
 // A password that cannot be opened (another user's key) reads as empty.
 RemoteServer defaultServer();
@@ -46,6 +54,7 @@ bool saveDefaultServer(const RemoteServer &server, QString *error = nullptr);
 
 // The most records one remote search shows, as text (ServerShow, "10").
 QString recordLimit();
+bool setRecordLimit(const QString &limit);
 
 } // namespace copycatsettings
 } // namespace korvel

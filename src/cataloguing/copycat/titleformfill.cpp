@@ -1,9 +1,11 @@
 #include "cataloguing/copycat/titleformfill.h"
 
+#include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "common/database.h"
 #include "common/dialect.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace korvel {
@@ -50,6 +52,24 @@ void putCatalogued(const QVariantList &v, TitleFormFill *fill)
     fill->mark = v.value(cFzqfh);
 }
 
+// A new title ("N") with every field and the entries 0 to lastCombo
+// emptied: "New", the operator, the catalogue date and one copy.
+TitleFormFill newTitle(const QString &operatorName, const QDate &serverDate, int lastCombo)
+{
+    TitleFormFill fill;
+    for (int i = 0; i <= 20; ++i)
+        fill.fields[i] = QString();
+    for (int i = 0; i <= lastCombo; ++i)
+        fill.combos[i] = QString();
+    fill.fields[0] = QStringLiteral("New");
+    fill.fields[1] = operatorName;
+    fill.fields[13] = isoDate(serverDate);
+    fill.fields[20] = QStringLiteral("1");
+    fill.clearMarkText = true;
+    fill.doStatus = QStringLiteral("N");
+    return fill;
+}
+
 } // namespace
 
 QString TitleFormFiller::priceText(const QVariant &price)
@@ -68,21 +88,49 @@ QString TitleFormFiller::priceText(const QVariant &price)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
+QString TitleFormFiller::remotePrice(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    for (qsizetype from = 0; from < text.size(); ++from) {
+        const QString rest = text.mid(from);
+        if (number.match(rest).hasMatch())
+            return priceText(rest.trimmed());
+    }
+    return QStringLiteral("0");
+}
+
+TitleFormFill TitleFormFiller::fromRemote(const QString &record, const QString &operatorName,
+                                          const QDate &serverDate)
+{
+    // The copy location Combo2(3) is kept.
+    TitleFormFill fill = newTitle(operatorName, serverDate, 2);
+    const auto subfield = [&record](const char *key) {
+        try {
+            return zoom::GetMarcSubfield(record, QString::fromLatin1(key));
+        } catch (const zoom::MarcRecordError &) {
+            return QString();
+        }
+    };
+    const struct {
+        int field;
+        const char *key;
+    } fields[] = {{2, "200a"},  {3, "690a"},  {5, "200f"},  {7, "010a"},  {8, "210a"},
+                  {9, "210d"},  {10, "606a"}, {11, "225a"}, {12, "300a"}, {14, "205a"},
+                  {15, "210c"}, {16, "215a"}, {17, "215e"}, {18, "225f"}};
+    for (const auto &f : fields)
+        fill.fields[f.field] = subfield(f.key);
+    fill.combos[1] = subfield("101a");
+    fill.combos[2] = subfield("215d");
+    fill.combos[0] = QStringLiteral("图书");
+    fill.fields[19] = remotePrice(subfield("010d"));
+    return fill;
+}
+
 TitleFormFill TitleFormFiller::blank(bool byTitle, const QString &searchText, const QString &operatorName,
                                      const QDate &serverDate)
 {
-    TitleFormFill fill;
-    for (int i = 0; i <= 20; ++i)
-        fill.fields[i] = QString();
-    for (int i = 0; i <= 3; ++i)
-        fill.combos[i] = QString();
-    fill.fields[0] = QStringLiteral("New");
-    fill.fields[1] = operatorName;
-    fill.fields[13] = isoDate(serverDate);
-    fill.fields[20] = QStringLiteral("1");
+    TitleFormFill fill = newTitle(operatorName, serverDate, 3);
     fill.fields[byTitle ? 2 : 7] = searchText;
-    fill.clearMarkText = true;
-    fill.doStatus = QStringLiteral("N");
     return fill;
 }
 

@@ -56,6 +56,21 @@ public:
     // no title in hand (0).
     Result forVolume(int id, const QString &operatorName, TitleFormFill *fill);
 
+    // 套录 on a remote row: a new title ("N") from an ISO 2709 record (the
+    // converted rendered record). Every title field and entry is emptied
+    // first (the copy location and the separator are kept), so nothing of
+    // the title shown before stays; the fields then take their subfields
+    // (200$a title, 200$f author, 010$a ISBN, 210$a/$c/$d place, publisher
+    // and date, 690$a class, 606$a subject, 225$a/$f series, 300$a note,
+    // 205$a edition, 215$a/$e/$d pages, appendix and size, 101$a language),
+    // 文献类型 "图书", the price from 010$d (remotePrice).
+    static TitleFormFill fromRemote(const QString &record, const QString &operatorName, const QDate &serverDate);
+
+    // The price of a remote record's 010$d: the first rest of the text, from
+    // its first character on, that reads as a number, in its shortest form
+    // ("CNY25.00" 25, "CNY12.50" 12.5); "0" when no rest does.
+    static QString remotePrice(const QString &text);
+
     // A price as the price field shows it: its shortest form ("25", "12.5");
     // empty for Null.
     static QString priceText(const QVariant &price);

@@ -1,12 +1,16 @@
 #include "cataloguing/copycat/ui/bmccfrm.h"
 
 #include "cataloguing/copycat/precataloguesearch.h"
+#include "cataloguing/copycat/serverlist.h"
+#include "cataloguing/copycat/ui/modtree.h"
+#include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "cataloguing/workstation/ui/isbnentry.h"
 #include "common/database.h"
 #include "common/globals.h"
+#include "common/messagereporter.h"
 #include "common/ui/createmenu.h"
 #include "common/ui/ctooltip.h"
 #include "common/ui/gridformat.h"
@@ -30,6 +34,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace korvel {
@@ -97,11 +102,10 @@ BMmangerfrm *BmccFrm::titleForm() const
     return m_titleForm ? m_titleForm.data() : BMmangerfrm::instance();
 }
 
-bool BmccFrm::remoteSide() const
+bool BmccFrm::isBuiltInHost(const QString &host)
 {
-    // The remote search, the server tree and the connection tests come with
-    // the Z39.50 side of copy cataloguing; until then they stay off.
-    return false;
+    const QString builtIn = copycatsettings::builtInServiceHost();
+    return !builtIn.isEmpty() && host == builtIn;
 }
 
 // ---------------------------------------------------------------------------
@@ -192,12 +196,15 @@ void BmccFrm::buildUi()
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { nodeClicked(node); });
     f2->addWidget(m_tree, 0, 0, 4, 1);
     auto *label2 = new QLabel(QStringLiteral("当前选择的数据库"), m_frame2);
     label2->setObjectName(QStringLiteral("Label2"));
     m_text2 = new QLineEdit(m_frame2);
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setReadOnly(true);
+    m_text2->installEventFilter(this);
     f2->addWidget(label2, 0, 1);
     f2->addWidget(m_text2, 0, 2, 1, 2);
     m_command3 = new QPushButton(QStringLiteral("&D 设为默认远程数据库"), m_frame2);
@@ -207,6 +214,7 @@ void BmccFrm::buildUi()
     m_ceshi = new QPushButton(QStringLiteral("&Y 测试连接"), m_frame2);
     m_ceshi->setObjectName(QStringLiteral("cmdCeshiConnect"));
     m_ceshi->setAutoDefault(false);
+    connect(m_ceshi, &QPushButton::clicked, this, &BmccFrm::testConnection);
     f2->addWidget(m_command3, 1, 2);
     f2->addWidget(m_ceshi, 1, 3);
     auto *label3 = new QLabel(QStringLiteral("查询结果最多返回记录数："), m_frame2);
@@ -217,6 +225,7 @@ void BmccFrm::buildUi()
     m_text3->setAlignment(Qt::AlignCenter);
     m_text3->setStyleSheet(QStringLiteral("color: red"));
     m_text3->setMaximumWidth(40);
+    m_text3->installEventFilter(this);
     f2->addWidget(label3, 2, 1, 1, 2);
     f2->addWidget(m_text3, 2, 3);
     m_check3 = new QCheckBox(QStringLiteral("每次远程查询结果都放入套录库"), m_frame2);
@@ -233,12 +242,6 @@ void BmccFrm::buildUi()
     auto *outer = new QVBoxLayout(this);
     outer->addLayout(top, 1);
     outer->addWidget(m_frame2);
-
-    // Until the remote side exists its controls are there but off.
-    const bool remote = remoteSide();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_check2, m_command2, m_tree, m_text2, m_command3, m_ceshi,
-                                                       m_text3})
-        w->setEnabled(remote);
 }
 
 void BmccFrm::setFormHeight(int twips)
@@ -251,6 +254,9 @@ void BmccFrm::formLoad()
 {
     m_frame2->hide();
     setFormHeight(kFormTwipsClosed);
+    m_searchChain = std::make_unique<BuiltInChain>(copycatsettings::builtInChain());
+    m_testChain = std::make_unique<BuiltInChain>(copycatsettings::builtInChain());
+    LoadServerTree();
     m_options[0]->setChecked(true);
     for (QPushButton *b : {m_command1[1], m_command1[2], m_command1[3], m_cmdNew})
         b->setEnabled(false);
@@ -260,7 +266,7 @@ void BmccFrm::formLoad()
     m_check1->setChecked(copycatsettings::searchCopyStore());
     const bool remote = copycatsettings::searchRemote();
     m_check2->setChecked(remote);
-    m_command2->setEnabled(remote && remoteSide());
+    m_command2->setEnabled(remote);
     m_text3->setText(copycatsettings::recordLimit());
 }
 
@@ -277,7 +283,7 @@ void BmccFrm::check1Clicked()
 void BmccFrm::check2Clicked()
 {
     if (m_check2->isChecked()) {
-        m_command2->setEnabled(remoteSide());
+        m_command2->setEnabled(true);
         copycatsettings::setSearchRemote(true);
         selectedServer = copycatsettings::defaultServer();
     } else {
@@ -324,6 +330,12 @@ void BmccFrm::grid_Width()
 
 bool BmccFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_text2 || watched == m_text3) && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, static_cast<QLineEdit *>(watched), &QLineEdit::selectAll);
+    if (watched == m_text3 && event->type() == QEvent::FocusOut) {
+        m_text3->setText(remotesearch::normalisedLimit(m_text3->text()));
+        copycatsettings::setRecordLimit(m_text3->text());
+    }
     if (watched == m_text1) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -360,7 +372,7 @@ void BmccFrm::SearchSources()
         m_text1->setFocus();
         return;
     }
-    const bool goRemote = m_check2->isChecked() && remoteSide();
+    const bool goRemote = m_check2->isChecked();
     if (goRemote && !selectedServer.isChosen()) {
         info(this, QStringLiteral("请先选择数据库再进行查询！"));
         return;
@@ -411,8 +423,16 @@ void BmccFrm::SearchSources()
         FormatGrid();
         return;
     }
-    // Nothing here. The remote search would follow when switched on; without
-    // the remote side the answer is the same as with it switched off.
+    if (goRemote) {
+        m_grid->setRowCount(1);
+        const QString query = byIsbn ? remotesearch::isbnQuery(text) : remotesearch::titleQuery(text);
+        if (isBuiltInHost(selectedServer.host))
+            qvTest(query);
+        else
+            Test(query, selectedServer.host, selectedServer.port, selectedServer.database, selectedServer.user,
+                 selectedServer.password);
+        return;
+    }
     m_grid->setRowCount(1);
     FormatGrid();
     m_grid->setCurrentCell(0, cId);
@@ -462,9 +482,12 @@ void BmccFrm::showRemoteRecord()
 {
     const int row = m_grid->currentRow();
     const QString record = cell(row, cItype);
-    if (record.isEmpty() || !recordViewer())
+    if (record.isEmpty())
         return;
-    recordViewer()(this, record);
+    if (recordViewer())
+        recordViewer()(this, record);
+    else
+        messageReporter().showMessageList(record);
 }
 
 void BmccFrm::gridMenu()
@@ -475,6 +498,172 @@ void BmccFrm::gridMenu()
     CreateMenu menu;
     if (menu.Popup({QStringLiteral("查看marc数据")}, this) == 1)
         showRemoteRecord();
+}
+
+// ---------------------------------------------------------------------------
+// Remote servers
+
+void BmccFrm::LoadServerTree()
+{
+    m_tree->clear();
+    databaseEntries.clear();
+    Connection conn;
+    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+        return;
+    QList<ServerEntry> entries;
+    ServerList list(conn);
+    if (!list.readAll(&entries)) {
+        info(this, QStringLiteral("出现意外错误！详细信息如下：\r\n") + list.errorText());
+        return;
+    }
+    databaseEntries = ServerList::databaseEntries(entries);
+    int k = 0;
+    for (const ServerEntry &e : entries) {
+        auto *root = new QTreeWidgetItem(m_tree, {e.name});
+        root->setIcon(0, style()->standardIcon(QStyle::SP_DriveNetIcon));
+        for (const QString &db : ServerList::databaseNames(e.databases)) {
+            auto *child = new QTreeWidgetItem(root, {db});
+            child->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            child->setData(0, Qt::UserRole, k++);
+        }
+        root->setExpanded(true);
+    }
+}
+
+void BmccFrm::nodeClicked(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    QTreeWidgetItem *item = modTree::GetNodeHandle(m_tree, node);
+    QTreeWidgetItem *parent = modTree::GetParentItem(m_tree, item);
+    if (!parent) {
+        m_text2->setText(QStringLiteral("[无]--") + node->text(0));
+        selectedServer = RemoteServer();
+        return;
+    }
+    m_text2->setText(QStringLiteral("[") + node->text(0) + QStringLiteral("]--") + parent->text(0));
+    const int tag = node->data(0, Qt::UserRole).toInt();
+    if (tag >= 0 && tag < databaseEntries.size())
+        selectedServer = databaseEntries.at(tag);
+    selectedServer.name = parent->text(0);
+    m_text1->setFocus();
+}
+
+void BmccFrm::formatGrid1()
+{
+    m_grid->clearContents();
+    m_grid->setRowCount(1);
+    FormatGrid();
+}
+
+void BmccFrm::noRemoteHits(bool tell)
+{
+    formatGrid1();
+    m_grid->setCurrentCell(0, cId);
+    rowClicked();
+    m_command1[1]->setEnabled(true);
+    m_command1[2]->setEnabled(false);
+    m_command1[1]->setFocus();
+    if (tell)
+        info(this, QStringLiteral("没有查到符合条件的数据！"));
+}
+
+void BmccFrm::showRemoteHits(const QList<RemoteHit> &hits)
+{
+    FormatGrid();
+    m_grid->setRowCount(int(hits.size()));
+    for (int r = 0; r < hits.size(); ++r) {
+        const RemoteHit &h = hits.at(r);
+        const QStringList cells{h.rendered, QStringLiteral("0"), h.title, h.isbn, kRemotePlace};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells.at(c));
+            if (c <= cId)
+                item->setTextAlignment(Qt::AlignCenter);
+            m_grid->setItem(r, c, item);
+        }
+    }
+    if (QTableWidgetItem *first = m_grid->item(0, cItype))
+        first->setBackground(QColor(255, 255, 192));
+    m_grid->setCurrentCell(0, cId);
+    rowClicked();
+    m_command1[1]->setEnabled(true);
+    m_command1[2]->setEnabled(true);
+}
+
+void BmccFrm::showRemoteOutcome(const RemoteOutcome &out, bool emptyOnFailure)
+{
+    switch (out.kind) {
+    case RemoteOutcome::Kind::Hits:
+        showRemoteHits(out.hits);
+        break;
+    case RemoteOutcome::Kind::NoHits:
+        noRemoteHits(true);
+        break;
+    default:
+        if (emptyOnFailure)
+            noRemoteHits(false);
+        info(this, out.message);
+        break;
+    }
+}
+
+void BmccFrm::Test(const QString &query, const QString &host, const QString &port, const QString &database,
+                   const QString &user, const QString &password)
+{
+    RemoteOutcome out;
+    {
+        WaitCursor wait;
+        out = remotesearch::search(RemoteServer{QString(), database, host, port, user, password}, query,
+                                   m_text3->text(), remotesearch::searchFailurePrefix());
+    }
+    showRemoteOutcome(out, false);
+}
+
+void BmccFrm::qvTest(const QString &query)
+{
+    formatGrid1();
+    m_command1[1]->setEnabled(true);
+    m_command1[2]->setEnabled(false);
+    m_command1[1]->setFocus();
+    RemoteOutcome out;
+    {
+        WaitCursor wait;
+        out = m_searchChain->search(query, m_text3->text());
+    }
+    showRemoteOutcome(out, true);
+}
+
+void BmccFrm::testConnection()
+{
+    if (isBuiltInHost(selectedServer.host))
+        qvTestConnect(remotesearch::testQuery());
+    else
+        TestConnect();
+}
+
+void BmccFrm::TestConnect()
+{
+    if (selectedServer.host.isEmpty()) {
+        info(this, QStringLiteral("没有选择远程数据库！请选择后重新测试！"));
+        return;
+    }
+    RemoteOutcome out;
+    {
+        WaitCursor wait;
+        out = remotesearch::test(selectedServer, remotesearch::testQuery());
+    }
+    info(this, out.kind == RemoteOutcome::Kind::Hits ? QStringLiteral("远程服务器测试连接成功！请保存参数！\r\n")
+                                                     : out.message);
+}
+
+void BmccFrm::qvTestConnect(const QString &query)
+{
+    RemoteOutcome out;
+    {
+        WaitCursor wait;
+        out = m_testChain->test(query);
+    }
+    info(this, out.kind == RemoteOutcome::Kind::Hits ? QStringLiteral("远程服务器测试连接成功！\r\n") : out.message);
 }
 
 // ---------------------------------------------------------------------------
@@ -525,6 +714,15 @@ void BmccFrm::FillBlank(bool byTitle, const QString &text)
     const QDate today = SubLib::GetServerDate().date();
     accept();
     applyFill(TitleFormFiller::blank(byTitle, text, gOperatorName, today));
+}
+
+bool BmccFrm::FillFromRemote(const QString &rendered)
+{
+    const QString record = zoom::RenderedToIso2709(rendered);
+    if (record.isEmpty())
+        return false;
+    applyFill(TitleFormFiller::fromRemote(record, gOperatorName, SubLib::GetServerDate().date()));
+    return true;
 }
 
 bool BmccFrm::fillFromDatabase(int zskid, const DatabaseFill &read)
@@ -584,8 +782,11 @@ void BmccFrm::copyTitle()
     const int row = m_grid->currentRow();
     if (row < 0 || cell(row, cItype).isEmpty())
         return;
-    if (isRemoteRow(row))
-        return; // remote records are copied by the Z39.50 side
+    if (isRemoteRow(row)) {
+        if (FillFromRemote(cell(row, cItype)))
+            handedOver(19);
+        return;
+    }
     if (FillFromLocal(leadingNumber(cell(row, cItype)), leadingNumber(cell(row, cId))))
         handedOver(19);
 }

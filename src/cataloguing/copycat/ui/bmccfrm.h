@@ -1,5 +1,6 @@
 #pragma once
 #include "cataloguing/copycat/copycatsettings.h"
+#include "cataloguing/copycat/remotesearch.h"
 #include "cataloguing/copycat/titleformfill.h"
 #include "common/ui/ctooltip.h"
 
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 namespace korvel {
 
@@ -27,9 +29,10 @@ class BMmangerfrm;
 // further volume of one (多卷书套录), and closes. Opened modally by the
 // title-and-copies form's 编目.
 //
-// The remote side (server tree, remote search, connection test) is not
-// there yet: its controls are shown but disabled, and a search that would
-// go on to the remote server reports that nothing was found.
+// When nothing is found locally and 启用远程编目 is ticked, the search goes
+// on to the remote Z39.50 database chosen in the server tree (table
+// `server`), or through the built-in service's chain when the chosen host
+// is the installation's built-in service host.
 class BmccFrm : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +58,9 @@ public:
     // (after a message, nothing written) when the title or row is gone or
     // the database fails.
     void FillBlank(bool byTitle, const QString &text);
+    // 套录 of a remote row: false (nothing written) when the rendered
+    // record cannot be converted; the conversion has told why.
+    bool FillFromRemote(const QString &rendered);
     bool FillFromLocal(int source, int zskid);
     bool FillForCopies(int zskid);
     bool FillForVolume(int zskid);
@@ -75,6 +81,27 @@ public:
     void toggleServerPanel();
     // 设为默认远程数据库: stores the selected server as the default.
     void setDefaultServer();
+
+    // The server tree (TreeView1) and databaseEntries, from table server.
+    void LoadServerTree();
+    // A click on a node of the tree: a database node selects its database,
+    // a server node selects none.
+    void nodeClicked(QTreeWidgetItem *node);
+    // The remote search of one database, and through the built-in chain.
+    void Test(const QString &query, const QString &host, const QString &port, const QString &database,
+              const QString &user, const QString &password);
+    void qvTest(const QString &query);
+    // 测试连接: the selected database, or the built-in chain for its host.
+    void testConnection();
+    void TestConnect();
+    void qvTestConnect(const QString &query);
+    // Empties the result list to its header and one blank row.
+    void formatGrid1();
+    // True when host is the installation's built-in service host.
+    static bool isBuiltInHost(const QString &host);
+
+    // One selectable database per database node, by the node's tag.
+    QList<RemoteServer> databaseEntries;
 
     // Shows a remote row's record text (double-click, popup "查看marc数据").
     // The message-list window plugs in here; without a viewer nothing shows.
@@ -109,9 +136,13 @@ private:
     void buildUi();
     void formLoad();
     void showServer();
-    bool remoteSide() const;
     QString cell(int row, int column) const;
     bool isRemoteRow(int row) const;
+    void showRemoteHits(const QList<RemoteHit> &hits);
+    void noRemoteHits(bool tell);
+    // The list and buttons after a remote search; a failure is told, and
+    // with emptyOnFailure the list is emptied first.
+    void showRemoteOutcome(const RemoteOutcome &out, bool emptyOnFailure);
     void showRemoteRecord();
     void gridMenu();
     void applyFill(const TitleFormFill &fill);
@@ -141,6 +172,8 @@ private:
     QGroupBox *m_frame2 = nullptr;
     QTreeWidget *m_tree = nullptr;
     QPointer<cTooltip> m_tip;
+    std::unique_ptr<BuiltInChain> m_searchChain;
+    std::unique_ptr<BuiltInChain> m_testChain;
 };
 
 // Registers the form with the title-and-copies form's 编目 (catforms

@@ -4,6 +4,7 @@
 #include "cataloguing/workstation/ui/bmloginfrm.h"
 #include "cataloguing/codetables/ui/codetableforms.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
+#include "cataloguing/copycat/ui/dataserver.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/holdings/ui/holdingsforms.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
@@ -24,6 +25,7 @@ void registerCatDeskForms()
     korvel::registerTitleAndCopiesForm();
     korvel::installTitleFormHooks();
     korvel::registerPreCataloguingSearch();
+    korvel::registerServerList();
     korvel::installMessageListReporter();
     korvel::registerCodeTableForms();
     korvel::registerHoldingsForms();

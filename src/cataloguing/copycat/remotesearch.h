@@ -1,0 +1,94 @@
+#pragma once
+#include "cataloguing/copycat/copycatsettings.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace korvel {
+
+// One record of a remote search as the result list shows it: the rendered
+// record, its 200$a and its 010$a.
+struct RemoteHit {
+    QString rendered;
+    QString title;
+    QString isbn;
+};
+
+// What one remote search or connection test gave.
+struct RemoteOutcome {
+    enum class Kind {
+        Hits,       // records found (search) or the search went through (test)
+        NoHits,     // the search went through and found nothing
+        Failed,     // connecting or searching failed: message holds the server's error
+        Unexpected, // anything else (a port that is no number, a record that cannot be fetched)
+    };
+    Kind kind = Kind::NoHits;
+    QString message;
+    int hitCount = 0;
+    QList<RemoteHit> hits; // at most the limit, in the server's order
+};
+
+// The remote side of the pre-cataloguing search: Z39.50 searches of one
+// target over the ZOOM wrapper. Each call makes its own connection, query
+// and result set and releases them before it returns. Every connection gets
+// the options user, pass, databaseName, preferredRecordSyntax "Unimarc" and
+// elementSetName "F" (and the wrapper's time-out).
+namespace remotesearch {
+
+// The failure texts: the search form's own search, and the connection tests
+// and the built-in chain. Each ends in an ASCII colon and a blank.
+QString searchFailurePrefix(); // "连接远程服务器失败！详细信息如下: "
+QString testFailurePrefix();   // "连接失败！详细信息如下: "
+
+// The PQF queries: by ISBN (use 7) or by title (use 4), the text trimmed and
+// quoted as one term.
+QString isbnQuery(const QString &text);
+QString titleQuery(const QString &text);
+// The query of every connection test (a title search whose hits are not read).
+QString testQuery();
+
+// How many of hitCount records are shown: all, unless the limit text,
+// trimmed, is a number smaller than hitCount.
+int shownCount(const QString &limitText, int hitCount);
+// The limit box's text when it is left: "10" for a text that is empty, not a
+// number, or 0 or less; otherwise the trimmed text.
+QString normalisedLimit(const QString &text);
+
+// Searches target with query and fetches the records shown (limitText as
+// shownCount reads it). Failed carries failurePrefix + CR LF + code + " " +
+// message + " (" + additional information + ")".
+RemoteOutcome search(const RemoteServer &target, const QString &query, const QString &limitText,
+                     const QString &failurePrefix);
+// A test search of target; Hits when the search raised no error, whatever
+// it found.
+RemoteOutcome test(const RemoteServer &target, const QString &query);
+
+} // namespace remotesearch
+
+// The suite's own remote cataloguing service, reached through the chain of
+// endpoints of the installation (copycatsettings::builtInChain): the first
+// endpoint that answers is remembered and used alone from then on, as long
+// as this object lives. A search forgets it when it fails with an error; a
+// test never does. The search form keeps one object for its searches and
+// one for its tests.
+class BuiltInChain {
+public:
+    explicit BuiltInChain(QList<RemoteServer> endpoints) : m_endpoints(std::move(endpoints)) {}
+
+    // qvTest: the remembered endpoint alone, else the endpoints in turn
+    // until one has hits. NoHits when none had any; otherwise the last
+    // endpoint's failure.
+    RemoteOutcome search(const QString &query, const QString &limitText);
+    // qvTestConnect: the remembered endpoint alone, else the endpoints in
+    // turn until one accepts the search; the last failure otherwise.
+    RemoteOutcome test(const QString &query);
+
+    const std::optional<RemoteServer> &rememberedEndpoint() const { return m_remembered; }
+
+private:
+    QList<RemoteServer> m_endpoints;
+    std::optional<RemoteServer> m_remembered;
+};
+
+} // namespace korvel

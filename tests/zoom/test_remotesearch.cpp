@@ -1,0 +1,465 @@
+// Remote copy cataloguing against real Z39.50 servers: the searches and
+// tests of one target and of the built-in chain, the search form's server
+// tree and remote search, the server list's test and stored password, and a
+// remote record through 套录 into a saved title.
+#include "cataloguing/copycat/remotesearch.h"
+#include "cataloguing/copycat/serverlist.h"
+#include "cataloguing/copycat/ui/bmccfrm.h"
+#include "cataloguing/copycat/ui/dataserver.h"
+#include "cataloguing/workstation/ui/bmmangerfrm.h"
+#include "cataloguing/workstation/ui/catforms.h"
+#include "cataloguing/workstation/ui/titleformhooks.h"
+#include "common/globals.h"
+#include "common/settings.h"
+#include "support/dbtest.h"
+#include "support/fakeui.h"
+#include "support/zservers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using korvel::test::DbTest;
+using korvel::test::fakeUi;
+using korvel::test::SilentPeer;
+using korvel::test::TestZServer;
+
+namespace {
+
+const QString kBuiltInHost = QStringLiteral("qv.builtin.test");
+
+void setSetup(const QString &key, const QString &value)
+{
+    saveSetting(QStringLiteral("Korvel"), QStringLiteral("Setup"), key, value);
+}
+
+void setOption(const QString &key, const QString &value)
+{
+    saveSetting(QStringLiteral("vuzoravo"), QStringLiteral("Setting"), key, value);
+}
+
+RemoteServer target(const TestZServer &z, const QString &database)
+{
+    return RemoteServer{QStringLiteral("t"), database, z.host(), QString::number(z.port()), QString(), QString()};
+}
+
+// Points endpoint n (1 to 3) of the built-in chain at a server.
+void setChainEndpoint(int n, const QString &host, int port, const QString &database)
+{
+    setSetup(QStringLiteral("BuiltInChain%1Host").arg(n), host);
+    setSetup(QStringLiteral("BuiltInChain%1Port").arg(n), QString::number(port));
+    setSetup(QStringLiteral("BuiltInChain%1Database").arg(n), database);
+}
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QTreeWidgetItem *topNode(QTreeWidget *tree, const QString &text)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == text)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+// Both test servers for a whole suite.
+struct Servers {
+    static void start()
+    {
+        ztest = TestZServer::start(TestZServer::Kind::YazZtest).release();
+        fixtures = TestZServer::start(TestZServer::Kind::Fixtures).release();
+    }
+    static void stop()
+    {
+        delete ztest;
+        delete fixtures;
+        ztest = fixtures = nullptr;
+    }
+    static TestZServer *ztest;
+    static TestZServer *fixtures;
+};
+TestZServer *Servers::ztest = nullptr;
+TestZServer *Servers::fixtures = nullptr;
+
+class RemoteSearchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Servers::start(); }
+    static void TearDownTestSuite() { Servers::stop(); }
+    void SetUp() override
+    {
+        if (!Servers::ztest || !Servers::fixtures)
+            GTEST_SKIP() << "no server";
+    }
+};
+
+} // namespace
+
+TEST_F(RemoteSearchTest, SearchOfOneTarget)
+{
+    const TestZServer &z = *Servers::ztest;
+    RemoteOutcome out = remotesearch::search(target(z, QStringLiteral("Default")),
+                                             remotesearch::titleQuery(QStringLiteral(" computer ")), QStringLiteral("3"),
+                                             remotesearch::searchFailurePrefix());
+    ASSERT_EQ(out.kind, RemoteOutcome::Kind::Hits) << out.message.toStdString();
+    EXPECT_GT(out.hitCount, 3);
+    ASSERT_EQ(out.hits.size(), 3);
+    EXPECT_FALSE(out.hits[0].rendered.isEmpty());
+
+    out = remotesearch::search(target(z, QStringLiteral("nosuchdb")), remotesearch::titleQuery(QStringLiteral("computer")),
+                               QStringLiteral("10"), remotesearch::searchFailurePrefix());
+    EXPECT_EQ(out.kind, RemoteOutcome::Kind::Failed);
+    EXPECT_EQ(out.message,
+              QStringLiteral("连接远程服务器失败！详细信息如下: \r\n109 Database unavailable (nosuchdb)"));
+
+    // A port that is no number fails before any connection.
+    RemoteServer bad = target(z, QStringLiteral("Default"));
+    bad.port = QStringLiteral("ab");
+    out = remotesearch::test(bad, remotesearch::testQuery());
+    EXPECT_EQ(out.kind, RemoteOutcome::Kind::Unexpected);
+    EXPECT_TRUE(out.message.startsWith(QStringLiteral("发生意外错误！详细信息如下：\r\n"))) << out.message.toStdString();
+
+    // The fixture records: GBK CNMARC, Chinese title and ISBN read from the rendered record.
+    out = remotesearch::search(target(*Servers::fixtures, TestZServer::fixtureDatabase()),
+                               remotesearch::isbnQuery(QStringLiteral("7-101-00001-3")), QString(),
+                               remotesearch::searchFailurePrefix());
+    ASSERT_EQ(out.kind, RemoteOutcome::Kind::Hits) << out.message.toStdString();
+    ASSERT_EQ(out.hits.size(), 1);
+    EXPECT_EQ(out.hits[0].title, QStringLiteral("中国古代文学史"));
+    EXPECT_EQ(out.hits[0].isbn, QStringLiteral("7-101-00001-3"));
+    // A quote in the term is searched as it stands.
+    out = remotesearch::search(target(*Servers::fixtures, TestZServer::fixtureDatabase()),
+                               remotesearch::titleQuery(QStringLiteral("他说\"你好\"")), QString(),
+                               remotesearch::searchFailurePrefix());
+    ASSERT_EQ(out.kind, RemoteOutcome::Kind::Hits) << out.message.toStdString();
+    EXPECT_EQ(out.hits[0].title, QStringLiteral("他说\"你好\""));
+}
+
+TEST_F(RemoteSearchTest, TestsEndWithinTheTimeOut)
+{
+    // A refused port and a peer that never answers both end in a failure.
+    setOption(QStringLiteral("ZoomTimeout"), QStringLiteral("1"));
+    SilentPeer silent;
+    for (const int port : {test::closedLoopbackPort(), silent.port()}) {
+        const RemoteServer t{QString(), QStringLiteral("Default"), QStringLiteral("127.0.0.1"), QString::number(port),
+                             QString(), QString()};
+        const RemoteOutcome out = remotesearch::test(t, remotesearch::testQuery());
+        EXPECT_EQ(out.kind, RemoteOutcome::Kind::Failed) << port;
+        EXPECT_TRUE(out.message.startsWith(QStringLiteral("连接失败！详细信息如下: \r\n100")))
+            << out.message.toStdString();
+    }
+    setOption(QStringLiteral("ZoomTimeout"), QString());
+    // A test search succeeds whatever it finds.
+    EXPECT_EQ(remotesearch::test(target(*Servers::fixtures, TestZServer::fixtureDatabase()), remotesearch::testQuery())
+                  .kind,
+              RemoteOutcome::Kind::Hits);
+}
+
+TEST_F(RemoteSearchTest, BuiltInChainTriesEndpointsInTurnAndRemembersTheOneThatAnswered)
+{
+    auto gone = TestZServer::start(TestZServer::Kind::YazZtest);
+    ASSERT_TRUE(gone);
+    const RemoteServer noHits = target(*Servers::fixtures, TestZServer::fixtureDatabase());
+    const RemoteServer failing = target(*Servers::ztest, QStringLiteral("nosuchdb"));
+    const RemoteServer answering = target(*gone, QStringLiteral("Default"));
+    const QString computer = remotesearch::titleQuery(QStringLiteral("computer"));
+
+    BuiltInChain chain({noHits, failing, answering});
+    RemoteOutcome out = chain.search(computer, QStringLiteral("10"));
+    ASSERT_EQ(out.kind, RemoteOutcome::Kind::Hits) << out.message.toStdString();
+    ASSERT_TRUE(chain.rememberedEndpoint());
+    EXPECT_EQ(chain.rememberedEndpoint()->port, answering.port);
+
+    // The remembered endpoint alone; when it fails the error is told and it is forgotten.
+    gone.reset();
+    out = chain.search(computer, QStringLiteral("10"));
+    EXPECT_EQ(out.kind, RemoteOutcome::Kind::Failed);
+    EXPECT_TRUE(out.message.startsWith(QStringLiteral("连接失败！详细信息如下: \r\n"))) << out.message.toStdString();
+    EXPECT_FALSE(chain.rememberedEndpoint());
+    // From the start again: no hits, an error, and the last endpoint's error stands.
+    out = chain.search(computer, QStringLiteral("10"));
+    EXPECT_EQ(out.kind, RemoteOutcome::Kind::Failed);
+    // All without hits: no hits.
+    BuiltInChain empty({noHits, noHits, noHits});
+    EXPECT_EQ(empty.search(computer, QStringLiteral("10")).kind, RemoteOutcome::Kind::NoHits);
+    EXPECT_FALSE(empty.rememberedEndpoint());
+
+    // A test succeeds at the first endpoint that takes the search, hits or not,
+    // and a failed test keeps the remembered endpoint.
+    BuiltInChain tests({failing, noHits, answering});
+    EXPECT_EQ(tests.test(remotesearch::testQuery()).kind, RemoteOutcome::Kind::Hits);
+    ASSERT_TRUE(tests.rememberedEndpoint());
+    EXPECT_EQ(tests.rememberedEndpoint()->database, TestZServer::fixtureDatabase());
+    BuiltInChain allFail({failing, failing, failing});
+    out = allFail.test(remotesearch::testQuery());
+    EXPECT_EQ(out.message, QStringLiteral("连接失败！详细信息如下: \r\n109 Database unavailable (nosuchdb)"));
+}
+
+// ---------------------------------------------------------------------------
+// The forms, on both databases.
+
+namespace {
+
+class RemoteFormsTest : public DbTest {
+protected:
+    static void SetUpTestSuite() { Servers::start(); }
+    static void TearDownTestSuite() { Servers::stop(); }
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!Servers::ztest || !Servers::fixtures)
+            GTEST_SKIP() << "no server";
+        gOperatorName = QStringLiteral("李四");
+        setOption(QStringLiteral("KorvelBmTaolu"), QStringLiteral("no"));
+        setOption(QStringLiteral("KorvelBmYuanCheng"), QStringLiteral("yes"));
+        setOption(QStringLiteral("ServerShow"), QStringLiteral("10"));
+        exec(QStringLiteral("INSERT INTO server (servername, serverdate, serverip, serversort, serveruser,"
+                            " serverlogin) VALUES ('ztest', 'Default,nosuchdb', '127.0.0.1', ?, '', ''),"
+                            " ('cnmarc', 'cnmarc', '127.0.0.1', ?, '', '')"),
+             {QString::number(Servers::ztest->port()), QString::number(Servers::fixtures->port())});
+        title = new BMmangerfrm;
+        title->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(title.data()));
+        fakeUi().reset();
+    }
+    void TearDown() override
+    {
+        delete search;
+        delete title;
+        BMmangerfrm::setHooks({});
+        catforms::clear();
+        setSetup(QStringLiteral("BuiltInServiceHost"), QString());
+        DbTest::TearDown();
+    }
+
+    // A search form with the database node `database` under `server` chosen.
+    BmccFrm *openOn(const QString &server, const QString &database)
+    {
+        search = new BmccFrm(title);
+        QTreeWidgetItem *node = topNode(search->TreeView1(), server);
+        if (!node)
+            return search;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (node->child(i)->text(0) == database)
+                search->nodeClicked(node->child(i));
+        return search;
+    }
+    void searchFor(const QString &text, bool byTitle)
+    {
+        search->Option1(byTitle ? 1 : 0)->setChecked(true);
+        search->Text1()->setText(text);
+        search->Command1(0)->click();
+    }
+
+    QPointer<BMmangerfrm> title;
+    QPointer<BmccFrm> search;
+};
+
+} // namespace
+
+TEST_P(RemoteFormsTest, ServerTreeSelectsDatabases)
+{
+    search = new BmccFrm(title);
+    QTreeWidgetItem *node = topNode(search->TreeView1(), QStringLiteral("ztest"));
+    ASSERT_TRUE(node);
+    ASSERT_EQ(node->childCount(), 2);
+    EXPECT_TRUE(node->isExpanded());
+    EXPECT_EQ(node->child(1)->text(0), QStringLiteral("nosuchdb"));
+    search->nodeClicked(node->child(0));
+    EXPECT_EQ(search->Text2()->text(), QStringLiteral("[Default]--ztest"));
+    EXPECT_EQ(search->selectedServer.database, QStringLiteral("Default"));
+    EXPECT_EQ(search->selectedServer.port, QString::number(Servers::ztest->port()));
+    EXPECT_EQ(search->selectedServer.name, QStringLiteral("ztest"));
+    // A server node chooses nothing, and the search is refused.
+    search->nodeClicked(node);
+    EXPECT_EQ(search->Text2()->text(), QStringLiteral("[无]--ztest"));
+    EXPECT_FALSE(search->selectedServer.isChosen());
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("请先选择数据库再进行查询！")});
+}
+
+TEST_P(RemoteFormsTest, NothingLocalSearchesTheChosenDatabase)
+{
+    openOn(QStringLiteral("ztest"), QStringLiteral("Default"));
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    QTableWidget *grid = search->Grid1();
+    ASSERT_EQ(grid->rowCount(), 10);
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_EQ(cellText(grid, r, 4), QStringLiteral("远程数据"));
+        EXPECT_EQ(cellText(grid, r, 1), QStringLiteral("0"));
+        EXPECT_FALSE(cellText(grid, r, 0).isEmpty());
+    }
+    EXPECT_TRUE(search->Command1(1)->isEnabled());
+    EXPECT_TRUE(search->Command1(2)->isEnabled());
+    EXPECT_FALSE(search->Command1(3)->isEnabled());
+    EXPECT_FALSE(search->cmdNew()->isEnabled());
+
+    // The other database of the server answers 109.
+    delete search;
+    fakeUi().reset();
+    openOn(QStringLiteral("ztest"), QStringLiteral("nosuchdb"));
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("连接远程服务器失败！详细信息如下: \r\n109 Database unavailable (nosuchdb)")});
+
+    // A local hit means no remote search.
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (1, 'computer')"));
+    delete search;
+    fakeUi().reset();
+    openOn(QStringLiteral("ztest"), QStringLiteral("nosuchdb"));
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(cellText(search->Grid1(), 0, 4), QStringLiteral("总书库"));
+}
+
+TEST_P(RemoteFormsTest, LimitBoxAndConnectionTests)
+{
+    openOn(QStringLiteral("ztest"), QStringLiteral("Default"));
+    for (const QString typed : {QStringLiteral("ab"), QString(), QStringLiteral("0"), QStringLiteral("-5")}) {
+        search->Text3()->setText(typed);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(search->Text3(), &out);
+        EXPECT_EQ(search->Text3()->text(), QStringLiteral("10")) << typed.toStdString();
+    }
+    search->Text3()->setText(QStringLiteral("3"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(search->Text3(), &out);
+    EXPECT_EQ(getSetting(QStringLiteral("vuzoravo"), QStringLiteral("Setting"), QStringLiteral("ServerShow")),
+              QStringLiteral("3"));
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_EQ(search->Grid1()->rowCount(), 3);
+
+    search->cmdCeshiConnect()->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("远程服务器测试连接成功！请保存参数！\r\n"));
+    search->selectedServer.port = QString::number(test::closedLoopbackPort());
+    search->cmdCeshiConnect()->click();
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("连接失败！详细信息如下: \r\n")))
+        << fakeUi().lastText().toStdString();
+    search->selectedServer = RemoteServer();
+    search->cmdCeshiConnect()->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("没有选择远程数据库！请选择后重新测试！"));
+}
+
+TEST_P(RemoteFormsTest, BuiltInHostGoesThroughTheChain)
+{
+    setSetup(QStringLiteral("BuiltInServiceHost"), kBuiltInHost);
+    setChainEndpoint(1, QStringLiteral("127.0.0.1"), test::closedLoopbackPort(), QStringLiteral("Default"));
+    setChainEndpoint(2, Servers::fixtures->host(), Servers::fixtures->port(), TestZServer::fixtureDatabase());
+    setChainEndpoint(3, Servers::ztest->host(), Servers::ztest->port(), QStringLiteral("nosuchdb"));
+    search = new BmccFrm(title);
+    search->selectedServer = RemoteServer{QStringLiteral("内置"), QStringLiteral("qvKorvel"), kBuiltInHost,
+                                          QStringLiteral("1"), QString(), QString()};
+    searchFor(QStringLiteral("图书馆学概论"), true);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(cellText(search->Grid1(), 0, 2), QStringLiteral("图书馆学概论"));
+    EXPECT_TRUE(search->Command1(2)->isEnabled());
+    // The endpoint that answered is asked alone from now on.
+    searchFor(QStringLiteral("无此书"), true);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("没有查到符合条件的数据！"));
+    EXPECT_FALSE(search->Command1(2)->isEnabled());
+    EXPECT_TRUE(search->Command1(1)->isEnabled());
+    search->cmdCeshiConnect()->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("远程服务器测试连接成功！\r\n"));
+
+    // The server list's test of the built-in entry goes to the chain's first endpoint.
+    exec(QStringLiteral("UPDATE server SET serverip = ? WHERE servername = ?"),
+         {kBuiltInHost, ServerList::builtInName()});
+    setChainEndpoint(1, Servers::fixtures->host(), Servers::fixtures->port(), TestZServer::fixtureDatabase());
+    dataServer list;
+    list.List1()->setCurrentRow(0);
+    list.listClicked();
+    ASSERT_EQ(list.Text1(0)->text(), ServerList::builtInName());
+    EXPECT_FALSE(list.Text1(2)->isEnabled());
+    list.cmdSelect(2)->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("远程服务器测试连接成功！请保存参数！\r\n"));
+}
+
+TEST_P(RemoteFormsTest, SavedServerKeepsItsPasswordProtectedAndConnects)
+{
+    dataServer list;
+    list.cmdSelect(0)->click();
+    const QStringList typed{QStringLiteral("Ztest2"), QStringLiteral("Default, nosuchdb"), QStringLiteral("127.0.0.1"),
+                            QString::number(Servers::ztest->port()), QStringLiteral("user"), QStringLiteral("geheim")};
+    for (int i = 0; i < 6; ++i)
+        list.Text1(i)->setText(typed[i]);
+    list.cmdSelect(2)->click(); // the fields as they stand, the first database
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("远程服务器测试连接成功！请保存参数！\r\n"));
+    list.cmdSelect(3)->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("参数增加成功！"));
+    const QString stored =
+        scalar(QStringLiteral("SELECT serverlogin FROM server WHERE servername = 'ztest2'")).toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(QStringLiteral("geheim")));
+
+    openOn(QStringLiteral("ztest2"), QStringLiteral("Default"));
+    EXPECT_EQ(search->selectedServer.password, QStringLiteral("geheim"));
+    EXPECT_EQ(search->selectedServer.user, QStringLiteral("user"));
+    fakeUi().reset();
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(search->Grid1()->rowCount(), 10);
+}
+
+TEST_P(RemoteFormsTest, CopiedRemoteRecordIsSavedAsANewTitle)
+{
+    installTitleFormHooks();
+    // Fields of the title shown before must not survive the copy.
+    title->txtZSK(12)->setText(QStringLiteral("旧附注"));
+    title->txtZSK(6)->setText(QStringLiteral("旧号"));
+    title->Combo2(3)->setCurrentText(QStringLiteral("书库"));
+    openOn(QStringLiteral("cnmarc"), QStringLiteral("cnmarc"));
+    searchFor(QStringLiteral("中国古代文学史"), true);
+    ASSERT_EQ(cellText(search->Grid1(), 0, 2), QStringLiteral("中国古代文学史")) << fakeUi().lastText().toStdString();
+    search->Command1(2)->click(); // 套录
+    EXPECT_EQ(search->result(), QDialog::Accepted);
+    EXPECT_EQ(title->doStatus, QStringLiteral("N"));
+    EXPECT_EQ(title->txtZSK(0)->text(), QStringLiteral("New"));
+    EXPECT_EQ(title->txtZSK(2)->text(), QStringLiteral("中国古代文学史"));
+    EXPECT_EQ(title->txtZSK(5)->text(), QStringLiteral("袁行霈主编"));
+    EXPECT_EQ(title->txtZSK(7)->text(), QStringLiteral("7-101-00001-3"));
+    EXPECT_EQ(title->txtZSK(8)->text(), QStringLiteral("北京"));
+    EXPECT_EQ(title->txtZSK(9)->text(), QStringLiteral("1999"));
+    EXPECT_EQ(title->txtZSK(15)->text(), QStringLiteral("中华书局"));
+    EXPECT_EQ(title->txtZSK(19)->text(), QStringLiteral("25"));
+    EXPECT_EQ(title->txtZSK(12)->text(), QString());
+    EXPECT_EQ(title->txtZSK(6)->text(), QString());
+    EXPECT_EQ(title->Combo2(0)->currentText(), QStringLiteral("图书"));
+    EXPECT_EQ(title->Combo2(1)->currentText(), QStringLiteral("chi"));
+    EXPECT_EQ(title->Combo2(3)->currentText(), QStringLiteral("书库"));
+    EXPECT_TRUE(title->Picture3()->isVisible());
+
+    title->txtZSK(3)->setText(QStringLiteral("I209"));
+    title->Grid1()->setItem(0, 1, new QTableWidgetItem(QStringLiteral("R1")));
+    title->Grid1()->setItem(0, 3, new QTableWidgetItem(QStringLiteral("25.00")));
+    fakeUi().reset();
+    title->Command2(3)->click();
+    ASSERT_EQ(title->doStatus, QStringLiteral("L")) << fakeUi().lastText().toStdString();
+    const int id = title->nowZSKID;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookname FROM zsk WHERE zskid = ?"), {id}).toString(),
+              QStringLiteral("中国古代文学史"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT author FROM zsk WHERE zskid = ?"), {id}).toString(),
+              QStringLiteral("袁行霈主编"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT publisher FROM zsk WHERE zskid = ?"), {id}).toString(),
+              QStringLiteral("中华书局"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM sck WHERE zskid = ?")
+                         .arg(QStringLiteral("CAST(ROUND(price * 100) AS INTEGER)")),
+                     {id})
+                  .toInt(),
+              2500);
+}
+
+KORVEL_DB_TESTS(RemoteFormsTest);
