@@ -55,7 +55,7 @@ bool openAction(Connection &c, QString *error)
     return false;
 }
 
-QString readerFor(qint64 i) { return circulation::readerCode(1 + i % circulation::readers(g_cfg.titles)); }
+QString readerFor(qint64 i) { return loans::readerCode(1 + i % loans::readers(g_cfg.titles)); }
 
 bool borrow(const QString &barcode, const QString &reader, QString *error)
 {
@@ -63,7 +63,7 @@ bool borrow(const QString &barcode, const QString &reader, QString *error)
     if (!openAction(check, error))
         return false;
     Circulation circ(check);
-    const circulation::BorrowPlan plan = circ.checkBorrow(barcode, reader, circulation::today());
+    const circulation::BorrowPlan plan = circ.checkBorrow(barcode, reader, loans::today());
     if (plan.code != 0) {
         *error = QStringLiteral("borrow of %1 by %2 refused: %3 %4").arg(barcode, reader).arg(plan.code).arg(plan.notice.text);
         return false;
@@ -72,7 +72,7 @@ bool borrow(const QString &barcode, const QString &reader, QString *error)
     if (!openAction(write, error))
         return false;
     Circulation writer(write);
-    if (writer.lend(plan, barcode, reader, circulation::today(), QStringLiteral("bench")) != 0) {
+    if (writer.lend(plan, barcode, reader, loans::today(), QStringLiteral("bench")) != 0) {
         *error = writer.errorText();
         return false;
     }
@@ -94,7 +94,7 @@ bool giveBack(const QString &barcode, QString *error)
     if (!openAction(write, error))
         return false;
     Circulation writer(write);
-    if (!writer.returnLoan(loan, barcode, circulation::today(), QStringLiteral("bench"))) {
+    if (!writer.returnLoan(loan, barcode, loans::today(), QStringLiteral("bench"))) {
         *error = writer.errorText();
         return false;
     }
@@ -118,7 +118,7 @@ void ReaderLookup(benchmark::State &state)
         circulation::LoanDesk desk(c);
         circulation::DeskReader r;
         QList<QStringList> rows;
-        if (desk.lookupReader(readerFor(i * 7919), circulation::today(), &r) != circulation::LoanDesk::Lookup::Found
+        if (desk.lookupReader(readerFor(i * 7919), loans::today(), &r) != circulation::LoanDesk::Lookup::Found
             || !desk.loans(r.readerCode, &rows)) {
             state.SkipWithError("lookup failed");
             break;
@@ -223,7 +223,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     installSchema();
     QString error;
-    g_setting = prepareDatabase(g_cfg, catalogue::fillers() + circulation::fillers(), &error);
+    g_setting = prepareDatabase(g_cfg, catalogue::fillers() + loans::fillers(), &error);
     if (g_setting.isEmpty()) {
         std::fprintf(stderr, "bench_desk: %s\n", qPrintable(error));
         return 1;

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QSqlQuery>
 
-namespace korvel::bench::circulation {
+namespace korvel::bench::loans {
 
 qint64 readers(qint64 titles) { return qMax<qint64>(10, titles / 2); }
 
@@ -98,4 +98,4 @@ QList<TableFiller> fillers()
     return {{QStringLiteral("circulation"), &fillReadersAndLoans}};
 }
 
-} // namespace korvel::bench::circulation
+} // namespace korvel::bench::loans

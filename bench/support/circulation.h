@@ -6,7 +6,7 @@
 // j % readers + 1, so the counts in dzk match the loans.
 #include "support/benchdb.h"
 
-namespace korvel::bench::circulation {
+namespace korvel::bench::loans {
 
 qint64 readers(qint64 titles);
 QString readerCode(qint64 i);
@@ -15,4 +15,4 @@ QDate today();
 
 QList<TableFiller> fillers();
 
-} // namespace korvel::bench::circulation
+} // namespace korvel::bench::loans

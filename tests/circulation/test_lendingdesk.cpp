@@ -264,4 +264,27 @@ TEST_P(LendingDeskTest, FineFormComputesChecksAndSaves)
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("无效数据，数据输入不能为空。"));
 }
 
+// A lost-book registration locks the loss at its amount; in mode "E" the
+// identity boxes are locked.
+TEST_P(LendingDeskTest, FineFormTakesOverALossRegistration)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-12));
+    exec(QStringLiteral("INSERT INTO diushik VALUES ('R1', '读者R1', '', 'B1', '红楼梦', 12.50, ?)"),
+         {date(QDate(2024, 3, 1))});
+    FKmangerFrm form(nullptr, QStringLiteral("E"));
+    form.openForReturn(QStringLiteral("B1"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(child<QLineEdit>(form, QStringLiteral("Text1_%1").arg(i))->isEnabled()) << i;
+    QCheckBox *loss = child<QCheckBox>(form, QStringLiteral("Check1_2"));
+    EXPECT_TRUE(loss->isChecked());
+    EXPECT_FALSE(loss->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(form, QStringLiteral("Text1_10"))->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(child<QLineEdit>(form, QStringLiteral("Text1_11"))->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(child<QLineEdit>(form, QStringLiteral("Text1_4"))->text(), QStringLiteral("4.00")); // 8 days
+    child<QPushButton>(form, QStringLiteral("Command1_1"))->click();
+    EXPECT_TRUE(form.saved());
+    EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("丢失/0"));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BookOut")), 1);
+}
+
 KORVEL_DB_TESTS(LendingDeskTest);
