@@ -2,6 +2,7 @@
 // successful login opens the main window, which keeps the program running.
 #include "circulation/desk/ui/circforms.h"
 #include "circulation/desk/ui/ltloginfrm.h"
+#include "circulation/fines/ui/fkmangerfrm.h"
 #include "circulation/readers/ui/dzglfrm.h"
 #include "circulation/readers/ui/holidayfrm.h"
 #include "circulation/readers/ui/jycsfrm.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
                                      [](QWidget *parent, int) -> QWidget * { return new JycsFrm(parent); });
     korvel::circForms().registerForm(QStringLiteral("holidayfrm"),
                                      [](QWidget *parent, int) -> QWidget * { return new HolidayFrm(parent); });
+    korvel::registerFineForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);

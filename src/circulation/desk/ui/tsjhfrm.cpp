@@ -1,4 +1,5 @@
 #include "circulation/desk/ui/tsjhfrm.h"
+#include "circulation/desk/circulation.h"
 #include "circulation/desk/loandesk.h"
 #include "circulation/desk/ui/circforms.h"
 #include "common/database.h"
@@ -213,6 +214,7 @@ void TsjhFrm::buildBorrowTab(QWidget *tab)
     v->addWidget(loans, 1);
 
     connect(m_readerCode, &QLineEdit::returnPressed, this, &TsjhFrm::TxtReaderCode_Enter);
+    connect(m_barCode, &QLineEdit::returnPressed, this, &TsjhFrm::TxtBarCode_Enter);
 }
 
 void TsjhFrm::buildReturnTab(QWidget *tab)
@@ -232,6 +234,7 @@ void TsjhFrm::buildReturnTab(QWidget *tab)
     fv->addWidget(m_returns);
     v->addWidget(frame, 1);
     connect(m_renew, &QCheckBox::clicked, this, [this] { m_retBook->setFocus(); });
+    connect(m_retBook, &QLineEdit::returnPressed, this, &TsjhFrm::TxtRetBook_Enter);
 }
 
 void TsjhFrm::buildQueryTab(QWidget *tab)
@@ -503,6 +506,204 @@ void TsjhFrm::cmdWuZhengJieShu_Click()
     m_readerCode->setText(card);
     m_readerCode->repaint();
     TxtReaderCode_Enter();
+}
+
+// ---- borrowing, returning, renewing ----
+
+void TsjhFrm::showNotice(const circulation::DeskNotice &notice)
+{
+    if (notice.text.isEmpty())
+        return;
+    msgBox(notice.text, MsgButtons::Ok,
+           notice.icon == circulation::DeskNotice::Icon::Warning ? MsgIcon::Warning : MsgIcon::Information,
+           notice.title, this);
+}
+
+void TsjhFrm::showRefusal(const circulation::BorrowPlan &plan)
+{
+    showNotice(plan.notice);
+    if (plan.after == circulation::AfterRefusal::FocusReader)
+        m_readerCode->setFocus();
+    else if (plan.after == circulation::AfterRefusal::ReturnTab)
+        m_tabs->setCurrentIndex(1);
+}
+
+int TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, bool renewal, int count)
+{
+    using circulation::Circulation;
+    if (barcode.isEmpty() || readerCode.isEmpty())
+        return 1;
+    Connection check;
+    if (SubLib::OpenConnection(check) != SubLib::kOpen)
+        return -1;
+    Circulation circ(check);
+    const circulation::BorrowPlan plan = circ.checkBorrow(barcode, readerCode, SubLib::GetServerDate().date(),
+                                                          renewal ? Circulation::Kind::Renewal
+                                                                  : Circulation::Kind::Borrow);
+    if (plan.code != 0) {
+        showRefusal(plan);
+        return plan.code;
+    }
+    // The question comes before the transaction; the transaction checks
+    // that the hold is still the one asked about.
+    if (plan.form == circulation::LoanForm::Override
+        && msgBox(plan.holdQuestion(), MsgButtons::YesNo, MsgIcon::Information, QString(), this, MsgDefault::Second)
+               != MsgResult::Yes)
+        return -1;
+    WaitCursor wait;
+    Connection write;
+    if (SubLib::OpenConnection(write) != SubLib::kOpen)
+        return -1;
+    Circulation writer(write);
+    const int result = writer.lend(plan, barcode, readerCode, SubLib::GetServerDate().date(), gOperatorName,
+                                   renewal ? count : 0);
+    if (result == 3) {
+        circulation::BorrowPlan quota;
+        quota.notice = Circulation::quotaNotice();
+        quota.after = circulation::AfterRefusal::ReturnTab;
+        showRefusal(quota);
+    }
+    return result;
+}
+
+int TsjhFrm::BorrowBook(const QString &barcode, const QString &readerCode)
+{
+    return lendAtDesk(barcode, readerCode, false, 0);
+}
+
+int TsjhFrm::RenewBorrow(int count, const QString &barcode, const QString &readerCode)
+{
+    return lendAtDesk(barcode, readerCode, true, count);
+}
+
+int TsjhFrm::CheckRenewal(const QString &barcode)
+{
+    Connection conn;
+    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+        return -1;
+    circulation::Circulation circ(conn);
+    const circulation::RenewalCheck r = circ.checkRenewal(barcode);
+    if (r.count >= 1)
+        return r.count;
+    if (r.clearBox)
+        m_renew->setChecked(false);
+    showNotice(r.notice);
+    return -1;
+}
+
+void TsjhFrm::TxtBarCode_Enter()
+{
+    const QString reader = m_readerCode->text();
+    if (reader.isEmpty())
+        return;
+    WaitCursor wait;
+    const int result = BorrowBook(m_barCode->text(), reader);
+    m_barCode->clear();
+    if (result > 0) {
+        setMessage(QString());
+    } else if (result < 0) {
+        setMessage(QStringLiteral("借书失败"));
+    } else {
+        setMessage(QStringLiteral("借书成功"));
+        LoadReaderInfo(m_readerCode->text());
+        LoadLoans(m_readerCode->text());
+    }
+}
+
+int TsjhFrm::overdueReturn(const QString &barcode)
+{
+    m_renew->setChecked(false);
+    const FormRegistry::Factory make = circForms().form(QStringLiteral("FKmangerFrm"));
+    QWidget *w = make ? make(this, 1) : nullptr;
+    auto *fine = dynamic_cast<OverdueReturn *>(w);
+    auto *dlg = qobject_cast<QDialog *>(w);
+    bool saved = false;
+    if (fine && dlg) {
+        fine->openForReturn(barcode);
+        ui().execDialog(dlg);
+        saved = fine->saved();
+    }
+    delete w;
+    return saved ? 0 : 10;
+}
+
+void TsjhFrm::offerHold(circulation::Circulation &circ, const QString &barcode, const QDate &today)
+{
+    const std::optional<circulation::WaitingReservation> r = circ.reservationToOffer(barcode);
+    if (!r || msgBox(r->question(), MsgButtons::YesNo, MsgIcon::Information, kPrompt, this) != MsgResult::Yes)
+        return;
+    if (!circ.placeHold(*r, barcode, today))
+        msgBox(QStringLiteral("预约失败！原因如下：\r\n") + circ.errorText(), MsgButtons::Ok, MsgIcon::Information,
+               kPrompt, this);
+}
+
+int TsjhFrm::ReturnBook(const QString &barcode)
+{
+    using circulation::Circulation;
+    Connection read;
+    if (SubLib::OpenConnection(read) != SubLib::kOpen)
+        return -2;
+    Circulation circ(read);
+    circulation::CurrentLoan loan;
+    switch (circ.findLoan(barcode, &loan)) {
+    case Circulation::Lookup::Failed:
+        unexpectedError(circ.errorText(), this);
+        return -2;
+    case Circulation::Lookup::NotFound:
+        msgBox(QStringLiteral("查找不到此书的借书记录"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
+        return 1;
+    case Circulation::Lookup::Found:
+        break;
+    }
+    m_readerCode->setText(loan.readerCode);
+    const QDate today = SubLib::GetServerDate().date();
+    if (loan.due.isValid() && loan.due < today)
+        return overdueReturn(barcode);
+    WaitCursor wait;
+    Connection write;
+    if (SubLib::OpenConnection(write) != SubLib::kOpen)
+        return -2;
+    Circulation writer(write);
+    if (!writer.returnLoan(loan, barcode, today, gOperatorName))
+        return -2;
+    offerHold(circ, barcode, today);
+    return 0;
+}
+
+void TsjhFrm::TxtRetBook_Enter()
+{
+    const QString barcode = m_retBook->text();
+    if (barcode.isEmpty())
+        return;
+    WaitCursor wait;
+    int count = 0;
+    if (m_renew->isChecked()) {
+        count = CheckRenewal(barcode);
+        if (count == -1)
+            return;
+    }
+    const int result = ReturnBook(barcode);
+    if (result > 0) {
+        setMessage(result == 10 ? QStringLiteral("取消还书") : QString());
+        return;
+    }
+    if (result < 0) {
+        setMessage(QStringLiteral("还书失败"));
+        return;
+    }
+    setMessage(QStringLiteral("还书成功"));
+    if (m_renew->isChecked()) {
+        const int renewed = RenewBorrow(count, barcode, m_readerCode->text());
+        if (renewed > 0) {
+            setMessage(QString());
+            return;
+        }
+        setMessage(renewed == 0 ? QStringLiteral("续借成功") : QStringLiteral("续借失败"));
+    }
+    LoadTodayReturns(m_readerCode->text(), 1);
+    m_retBook->clear();
+    m_renew->setChecked(false);
+    m_retBook->setFocus();
 }
 
 void TsjhFrm::setMessage(const QString &text)

@@ -18,7 +18,10 @@ namespace korvel {
 class Connection;
 class cTooltip;
 namespace circulation {
+class Circulation;
 class LoanDesk;
+struct DeskNotice;
+struct BorrowPlan;
 }
 
 // The loan desk "图书借还": the operator scans a reader's card and sees the
@@ -60,6 +63,23 @@ public:
     // The reservation form, modal.
     void cmdTuShuYuYue_Click();
 
+    // Lends a copy to a reader: the checks with their messages, the hold
+    // question, the loan. 0 written; 1 to 6 and 100 refused (the message has
+    // been shown; 1 shows none); -1 declined or failed.
+    int BorrowBook(const QString &barcode, const QString &readerCode);
+    // The re-borrow of a renewal: BorrowBook with the renewal days and the
+    // new loan's renewal count.
+    int RenewBorrow(int count, const QString &barcode, const QString &readerCode);
+    // The renewal check: the new renewal count, or -1 (message shown).
+    int CheckRenewal(const QString &barcode);
+    // Takes a copy back: 0 returned (by the desk or the fine form), 1 no
+    // current loan, 10 an overdue return abandoned in the fine form, -2
+    // failed. The loan's reader becomes the desk's reader.
+    int ReturnBook(const QString &barcode);
+    // Enter in the barcode box of the borrow tab, and in the return box.
+    void TxtBarCode_Enter();
+    void TxtRetBook_Enter();
+
     // The query tab.
     void Check2_Click(int index);
     void LoadUnitCombo();
@@ -83,6 +103,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    int lendAtDesk(const QString &barcode, const QString &readerCode, bool renewal, int count);
+    void showRefusal(const circulation::BorrowPlan &plan);
+    void showNotice(const circulation::DeskNotice &notice);
+    int overdueReturn(const QString &barcode);
+    void offerHold(circulation::Circulation &circ, const QString &barcode, const QDate &today);
     void buildBorrowTab(QWidget *tab);
     void buildReturnTab(QWidget *tab);
     void buildQueryTab(QWidget *tab);

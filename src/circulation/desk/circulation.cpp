@@ -1,0 +1,379 @@
+#include "circulation/desk/circulation.h"
+#include "circulation/readers/holidays.h"
+#include "common/database.h"
+
+#include <QSqlQuery>
+
+namespace korvel::circulation {
+
+namespace {
+
+const QString kLost = QStringLiteral("丢失");
+const QString kWrittenOff = QStringLiteral("注销");
+const QString kOnLoan = QStringLiteral("借出");
+const QString kPrompt = QStringLiteral("操作提示");
+const QString kHint = QStringLiteral("提示");
+
+BorrowPlan refuse(int code, const QString &text, const QString &title, DeskNotice::Icon icon,
+                  AfterRefusal after = AfterRefusal::Nothing)
+{
+    BorrowPlan p;
+    p.code = code;
+    p.notice = {text, title, icon};
+    p.after = after;
+    return p;
+}
+
+} // namespace
+
+QString selectedDate(const Dialect &d)
+{
+    return d.isPostgres() ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+}
+
+QDate ComputeDueDate(const QDate &today, int days, const QList<HolidayPeriod> &periods)
+{
+    QDate s = today;
+    QDate e = today.addDays(days);
+    for (const HolidayPeriod &h : periods) {
+        if (h.first > e || h.last < s)
+            continue;
+        if (h.first <= s) {
+            // A (covers the whole period) and C (ends inside it).
+            const bool endsInside = h.last < e;
+            e = h.last.addDays(days);
+            if (endsInside)
+                s = h.last;
+        } else {
+            // B and D: the days before the holiday count, the rest follow it.
+            e = h.last.addDays(days - s.daysTo(h.first) + 1);
+            s = h.first;
+        }
+    }
+    return e;
+}
+
+bool readHolidayPeriods(Connection &c, QList<HolidayPeriod> *periods, QString *error)
+{
+    periods->clear();
+    const std::optional<QList<QPair<QDate, QDate>>> stored = holidayPeriods(c, error);
+    if (!stored)
+        return false;
+    for (const QPair<QDate, QDate> &p : *stored)
+        periods->append({p.first, p.second});
+    return true;
+}
+
+QString BorrowPlan::holdQuestion() const
+{
+    return QStringList{QStringLiteral("这本书已经有人预约了！预约读者资料如下："),
+                       QStringLiteral("读者证号：") + holder, QStringLiteral("读者姓名：") + holderName,
+                       QStringLiteral("读者类型：") + holderClass, QStringLiteral("仍然要借出本书吗？(y/n)")}
+        .join(QStringLiteral("\r\n"));
+}
+
+QString WaitingReservation::question() const
+{
+    return QStringLiteral("读者证号为【") + readerCode
+           + QStringLiteral("】的读者最先预约了这本书。是否将这本书预约给这位读者？");
+}
+
+DeskNotice Circulation::quotaNotice()
+{
+    return {QStringLiteral("此读者借书额已满，不能再借新书！"), QString(), DeskNotice::Icon::Warning};
+}
+
+BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &readerCode, const QDate &today,
+                                    Kind kind)
+{
+    using Icon = DeskNotice::Icon;
+    if (barcode.isEmpty() || readerCode.isEmpty())
+        return refuse(1, QString(), QString(), Icon::Information);
+
+    // 1: the reader.
+    const BorrowPlan noReader =
+        kind == Kind::Borrow
+            ? refuse(2, QStringLiteral("没有找到该读者的信息！请确定该读者是否办理了读者证！"), kHint, Icon::Warning,
+                     AfterRefusal::FocusReader)
+            : refuse(2, QStringLiteral("请先输入读者"), kHint, Icon::Warning, AfterRefusal::FocusReader);
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT readstatus, term, bookcount, orderbook, daycount, ifcanre, reday "
+                                    "FROM dzk WHERE readercode = ?"),
+                     {readerCode}, &q)
+        || !q.next())
+        return noReader;
+    const QString state = q.value(0).toString();
+    const QDate term = toDate(q.value(1));
+    const QVariant quota = q.value(2);
+    const QVariant onLoan = q.value(3);
+    const int days = (kind == Kind::Borrow ? q.value(4) : q.value(6)).toInt();
+    const bool mayHoldOverdue = q.value(5).toInt() == 1;
+
+    // 2: the card, usable through its term day.
+    const QString valid = QStringLiteral("有效");
+    if (state != valid || !term.isValid() || term < today) {
+        QString text;
+        if (state == QStringLiteral("挂失"))
+            text = QStringLiteral("该读者证在挂失中。。。");
+        else if (state == QStringLiteral("无效"))
+            text = QStringLiteral("该读者证已注销！");
+        else if (!term.isValid() || term < today)
+            text = QStringLiteral("该读者证已过期");
+        else
+            text = QStringLiteral("读者证过期或无效！");
+        return refuse(5, text, kHint, Icon::Information);
+    }
+
+    // 3: the quota.
+    if (quota.isNull() || onLoan.isNull() || quota.toLongLong() - onLoan.toLongLong() <= 0) {
+        BorrowPlan p = refuse(3, QString(), QString(), Icon::Warning, AfterRefusal::ReturnTab);
+        p.notice = quotaNotice();
+        return p;
+    }
+
+    // 4: overdue loans, due before today.
+    if (!mayHoldOverdue) {
+        const QVariant overdue = m_conn.scalar(
+            QStringLiteral("SELECT COUNT(jhskid) FROM jhsk WHERE readercode = ? AND yhdate < ?"),
+            {readerCode, m_conn.dialect().dateParam(today)});
+        const qint64 n = overdue.isValid() ? overdue.toLongLong() : 1;
+        if (!overdue.isValid() || n > 0)
+            return refuse(100,
+                          QStringLiteral("该读者存在") + QString::number(n) + QStringLiteral("册过期书刊。") + QStringLiteral("\n\r")
+                              + QStringLiteral("(该读者有过期书刊时不可继续借阅书刊)"),
+                          kPrompt, Icon::Warning);
+    }
+
+    // 5 to 7: the copy.
+    const BorrowPlan noCopy = refuse(4, QStringLiteral("书库没有此书的记录"), kHint, Icon::Information);
+    if (!m_conn.exec(QStringLiteral("SELECT borrowstatus, bookstatus FROM sck "
+                                    "WHERE barcode = ? AND bookstatus NOT IN (?, ?)"),
+                     {barcode, kLost, kWrittenOff}, &q)
+        || !q.next())
+        return noCopy;
+    const QString status = q.value(1).toString();
+    if (q.value(0).toInt() != 1) {
+        if (status == kOnLoan)
+            return refuse(5, QStringLiteral("此书当前已借出"), QString(), Icon::Information);
+        return refuse(5, QStringLiteral("此书当前不可借"), kHint, Icon::Information);
+    }
+    if (status == QStringLiteral("典藏"))
+        return refuse(6, QStringLiteral("此书是典藏书，不能外借"), kHint, Icon::Information);
+
+    // 8: a hold on the copy, honoured through its end day.
+    BorrowPlan plan;
+    plan.days = days < 1 ? 30 : days;
+    if (!m_conn.exec(m_conn.dialect().limit(QStringLiteral("SELECT y.readercode, y.oldtime, d.name, d.readerclass "
+                                                           "FROM yyk y JOIN dzk d ON d.readercode = y.readercode "
+                                                           "WHERE y.barcode = ?"),
+                                            1),
+                     {barcode}, &q)) {
+        // Unreadable: treated as another reader's hold, so the operator decides.
+        plan.form = LoanForm::Override;
+        return plan;
+    }
+    if (q.next()) {
+        const QDate end = toDate(q.value(1));
+        if (end.isValid() && end >= today) {
+            plan.holder = q.value(0).toString();
+            plan.holderName = q.value(2).toString();
+            plan.holderClass = q.value(3).toString();
+            plan.form = plan.holder == readerCode ? LoanForm::OwnHold : LoanForm::Override;
+        }
+    }
+    return plan;
+}
+
+int Circulation::lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode,
+                      const QDate &today, const QString &operatorName, int renewalCount)
+{
+    QList<HolidayPeriod> holidays;
+    if (!readHolidayPeriods(m_conn, &holidays, &m_error))
+        return -1;
+    const QDate due = ComputeDueDate(today, plan.days, holidays);
+    if (!due.isValid())
+        return -1;
+    const Dialect &d = m_conn.dialect();
+    Transaction t(m_conn);
+    if (!t.started()) {
+        m_error = m_conn.errorText();
+        return -1;
+    }
+    auto failed = [this] {
+        m_error = m_conn.errorText();
+        return -1;
+    };
+    QSqlQuery q;
+    // The hold must still be what the checks saw (and the operator answered).
+    if (!m_conn.exec(d.limit(QStringLiteral("SELECT readercode, oldtime FROM yyk WHERE barcode = ?"), 1)
+                         + d.rowLock(),
+                     {barcode}, &q))
+        return failed();
+    LoanForm form = LoanForm::Plain;
+    QString holder;
+    if (q.next()) {
+        const QDate end = toDate(q.value(1));
+        if (end.isValid() && end >= today) {
+            holder = q.value(0).toString();
+            form = holder == readerCode ? LoanForm::OwnHold : LoanForm::Override;
+        }
+    }
+    if (form != plan.form || (form == LoanForm::Override && !plan.holder.isEmpty() && holder != plan.holder)) {
+        m_error = QStringLiteral("预约状态已改变");
+        return -1;
+    }
+    if (form == LoanForm::Override
+        && !m_conn.exec(QStringLiteral("UPDATE yyk SET barcode = '', orderstatus = 0 WHERE barcode = ?"), {barcode}))
+        return failed();
+    if (!m_conn.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate, operater, res) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                     {readerCode, barcode, d.dateParam(today), d.dateParam(due), operatorName, renewalCount}))
+        return failed();
+    // The copy must still be on the shelf and lendable.
+    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = 0, bookstatus = ? "
+                                    "WHERE barcode = ? AND borrowstatus = 1 AND bookstatus NOT IN (?, ?)"),
+                     {kOnLoan, barcode, kLost, kWrittenOff}, &q))
+        return failed();
+    if (q.numRowsAffected() != 1) {
+        m_error = QStringLiteral("此书当前已借出");
+        return -1;
+    }
+    // The count rises only while the reader is below the quota.
+    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook + 1 "
+                                    "WHERE readercode = ? AND orderbook < bookcount"),
+                     {readerCode}, &q))
+        return failed();
+    if (q.numRowsAffected() != 1) {
+        m_error = quotaNotice().text;
+        return 3;
+    }
+    if (form == LoanForm::OwnHold) {
+        if (!m_conn.exec(QStringLiteral("DELETE FROM yyk WHERE barcode = ? AND readercode = ?"), {barcode, readerCode},
+                         &q))
+            return failed();
+        if (q.numRowsAffected() > 0
+            && !m_conn.exec(QStringLiteral("UPDATE dzk SET yordercshu = yordercshu - ? WHERE readercode = ?"),
+                            {q.numRowsAffected(), readerCode}))
+            return failed();
+    }
+    if (!t.commit())
+        return failed();
+    return 0;
+}
+
+Circulation::Lookup Circulation::findLoan(const QString &barcode, CurrentLoan *loan)
+{
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT jhskid, readercode, yhdate FROM jhsk WHERE barcode = ?"), {barcode}, &q)) {
+        m_error = m_conn.errorText();
+        return Lookup::Failed;
+    }
+    if (!q.next())
+        return Lookup::NotFound;
+    loan->id = q.value(0).toLongLong();
+    loan->readerCode = q.value(1).toString();
+    loan->due = toDate(q.value(2));
+    return Lookup::Found;
+}
+
+bool Circulation::returnLoan(const CurrentLoan &loan, const QString &barcode, const QDate &today,
+                             const QString &operatorName)
+{
+    Transaction t(m_conn);
+    auto failed = [this](const QString &why = QString()) {
+        m_error = why.isEmpty() ? m_conn.errorText() : why;
+        return false;
+    };
+    if (!t.started())
+        return failed();
+    QSqlQuery q;
+    // The loan row is locked; a second desk finds it gone.
+    if (!m_conn.exec(QStringLiteral("SELECT readercode FROM jhsk WHERE jhskid = ?") + m_conn.dialect().rowLock(),
+                     {loan.id}, &q))
+        return failed();
+    if (!q.next())
+        return failed(QStringLiteral("借书记录已不存在"));
+    const QString reader = q.value(0).toString();
+    if (!m_conn.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate, operater) "
+                                    "SELECT readercode, barcode, orderdate, yhdate, %1, ? FROM jhsk WHERE jhskid = ?")
+                         .arg(selectedDate(m_conn.dialect())),
+                     {m_conn.dialect().dateParam(today), operatorName, loan.id}))
+        return failed();
+    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook - 1 WHERE readercode = ?"), {reader}))
+        return failed();
+    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = 1, bookstatus = '库本' "
+                                    "WHERE barcode = ? AND bookstatus NOT IN (?, ?)"),
+                     {barcode, kLost, kWrittenOff}, &q))
+        return failed();
+    if (q.numRowsAffected() != 1)
+        return failed(QStringLiteral("此书已丢失或注销"));
+    if (!m_conn.exec(QStringLiteral("DELETE FROM jhsk WHERE jhskid = ?"), {loan.id}, &q))
+        return failed();
+    if (q.numRowsAffected() != 1)
+        return failed(QStringLiteral("借书记录已不存在"));
+    return t.commit() || failed();
+}
+
+std::optional<WaitingReservation> Circulation::reservationToOffer(const QString &barcode)
+{
+    QSqlQuery q;
+    if (!m_conn.exec(m_conn.dialect().limit(
+                         QStringLiteral("SELECT y.zskid, y.readercode, y.barcode FROM yyk y "
+                                        "JOIN sck s ON s.zskid = y.zskid AND s.bookstatus NOT IN (?, ?) "
+                                        "WHERE s.barcode = ? ORDER BY y.ordertime, y.readercode"),
+                         1),
+                     {kLost, kWrittenOff, barcode}, &q)
+        || !q.next() || !q.value(2).toString().isEmpty())
+        return std::nullopt;
+    WaitingReservation r;
+    r.titleId = q.value(0).toLongLong();
+    r.readerCode = q.value(1).toString();
+    if (m_conn.exec(QStringLiteral("SELECT orderday FROM dzk WHERE readercode = ?"), {r.readerCode}, &q)
+        && q.next())
+        r.holdDays = q.value(0).toInt();
+    return r;
+}
+
+bool Circulation::placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today)
+{
+    if (m_conn.exec(QStringLiteral("UPDATE yyk SET oldtime = ?, barcode = ?, orderstatus = 1 "
+                                   "WHERE readercode = ? AND zskid = ? AND orderstatus = 0 "
+                                   "AND (barcode = '' OR barcode IS NULL)"),
+                    {m_conn.dialect().dateParam(today.addDays(r.holdDays)), barcode, r.readerCode, r.titleId}))
+        return true;
+    m_error = m_conn.errorText();
+    return false;
+}
+
+RenewalCheck Circulation::checkRenewal(const QString &barcode)
+{
+    RenewalCheck r;
+    r.notice.title = kPrompt;
+    r.notice.icon = DeskNotice::Icon::Warning;
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT d.recount, d.reday, j.res FROM jhsk j "
+                                    "LEFT JOIN dzk d ON d.readercode = j.readercode WHERE j.barcode = ?"),
+                     {barcode}, &q)
+        || !q.next()) {
+        r.notice.text = QStringLiteral("此书刊没有借阅，或该读者类型不符。");
+        return r;
+    }
+    const int allowed = q.value(0).toInt();
+    const int days = q.value(1).toInt();
+    const int done = q.value(2).toInt();
+    if (allowed == 0 || days == 0) {
+        r.clearBox = true;
+        r.notice.text = QStringLiteral("该读者不可续借书刊。");
+        return r;
+    }
+    if (done >= allowed) {
+        r.clearBox = true;
+        r.notice.text = QStringLiteral("此书刊已经续借") + QString::number(done) + QStringLiteral("次，不能再续借。");
+        return r;
+    }
+    r.count = done + 1;
+    r.days = days;
+    return r;
+}
+
+} // namespace korvel::circulation

@@ -1,0 +1,152 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace korvel {
+
+class Connection;
+class Dialect;
+
+namespace circulation {
+
+// A placeholder for a date bound into the SELECT list of an INSERT ...
+// SELECT: PostgreSQL needs its type there.
+QString selectedDate(const Dialect &d);
+
+// One closed period of the holiday calendar, first and last day included.
+struct HolidayPeriod {
+    QDate first;
+    QDate last;
+};
+
+// The due date of a loan of `days` days starting on `today`, moved past the
+// closed periods (taken in order of their first day; each later period is
+// tested against the period the earlier ones left). No periods: today +
+// days. Pure: the periods come from readHolidayPeriods().
+QDate ComputeDueDate(const QDate &today, int days, const QList<HolidayPeriod> &periods);
+
+// Reads the holiday rows of `global` through the holiday calendar's reader (code "yyyy-MM-dd
+// yyyy-MM-dd") in order of their code. False, with *error set, when the
+// statement fails or a row's code does not hold two readable dates.
+bool readHolidayPeriods(Connection &c, QList<HolidayPeriod> *periods, QString *error);
+
+// A message the desk shows for a refusal; an empty title means the
+// program's title.
+struct DeskNotice {
+    enum class Icon { Information, Warning };
+    QString text;
+    QString title;
+    Icon icon = Icon::Information;
+};
+
+// What the desk does after a refusal besides its message.
+enum class AfterRefusal { Nothing, FocusReader, ReturnTab };
+
+// The three forms of the loan transaction.
+enum class LoanForm { Plain, OwnHold, Override };
+
+// What the checks of a borrow decided. code 0: the copy may be lent in
+// `form` for `days` days (after the hold question for Override); 1 to 6
+// and 100: refused with `notice` (none for 1) and `after`; -1: failed.
+struct BorrowPlan {
+    int code = 0;
+    DeskNotice notice;
+    AfterRefusal after = AfterRefusal::Nothing;
+    LoanForm form = LoanForm::Plain;
+    QString holder;      // the reader whose active hold is on the copy
+    QString holderName;  // their name and reader type, for the question
+    QString holderClass;
+    int days = 30;
+
+    // The question for an active hold of another reader (five lines).
+    QString holdQuestion() const;
+};
+
+// The current loan of a copy, as the return reads it.
+struct CurrentLoan {
+    qint64 id = 0;
+    QString readerCode;
+    QDate due;
+};
+
+// The earliest reservation of a returned copy's title while it still waits,
+// with the hold days of its reader (10 without a reader row).
+struct WaitingReservation {
+    QString readerCode;
+    qint64 titleId = 0;
+    int holdDays = 10;
+
+    // The hand-over question naming the reader.
+    QString question() const;
+};
+
+// A renewal check: count >= 1 is the new loan's renewal count; -1 refused
+// with `notice`, and the renewal box is cleared when clearBox.
+struct RenewalCheck {
+    int count = -1;
+    int days = 0;
+    DeskNotice notice;
+    bool clearBox = false;
+};
+
+// Lending, returning and renewing at the loan desk. Card numbers and
+// barcodes are bound as typed. The checks run outside a transaction; the
+// writes run in one transaction that guards what the checks saw against
+// other desks: the copy must still be lendable (exactly one row changes),
+// the reader's count rises only while below the quota, a return moves
+// exactly one loan row. Each call runs on the open connection it is given.
+class Circulation {
+public:
+    explicit Circulation(Connection &conn) : m_conn(conn) {}
+
+    enum class Kind { Borrow, Renewal };
+
+    // The borrow's checks in their order (reader, card, quota, overdue
+    // loans, copy, reference copy, hold). "Today" compares by date: a card
+    // works through its term day, a loan due today is not overdue, a hold
+    // is honoured through its end day. A renewal reads the renewal days
+    // and names a missing reader differently.
+    BorrowPlan checkBorrow(const QString &barcode, const QString &readerCode, const QDate &today,
+                           Kind kind = Kind::Borrow);
+
+    // Writes the loan the plan allows, starting today, in one transaction
+    // (renewalCount goes into res). Returns 0 when written; 3 when the
+    // reader's quota was used up meanwhile (show quotaNotice()); -1 when the
+    // due date cannot be computed, the copy or its hold changed meanwhile
+    // or a statement failed — nothing is written then.
+    int lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode, const QDate &today,
+             const QString &operatorName, int renewalCount = 0);
+
+    static DeskNotice quotaNotice();
+
+    enum class Lookup { Found, NotFound, Failed };
+    // The current loan of a barcode.
+    Lookup findLoan(const QString &barcode, CurrentLoan *loan);
+    // Moves the loan into the history as returned today by operatorName,
+    // puts the copy back on the shelf and lowers the loan's reader's count,
+    // in one transaction. False (nothing changed) when the loan is gone
+    // meanwhile, the copy is lost or written off, or a statement fails.
+    bool returnLoan(const CurrentLoan &loan, const QString &barcode, const QDate &today,
+                    const QString &operatorName);
+
+    // The earliest reservation of the copy's title when it still waits for
+    // a copy; nothing otherwise (also when the copy is lost or written off).
+    std::optional<WaitingReservation> reservationToOffer(const QString &barcode);
+    // Holds the copy for the reservation until today + its hold days, only
+    // while it still waits. False with errorText() when the statement fails.
+    bool placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today);
+
+    // The renewal check of a current loan against its reader's rule.
+    RenewalCheck checkRenewal(const QString &barcode);
+
+    QString errorText() const { return m_error; }
+
+private:
+    Connection &m_conn;
+    QString m_error;
+};
+
+} // namespace circulation
+} // namespace korvel

@@ -1,0 +1,290 @@
+#include "circulation/desk/ui/circforms.h"
+#include "circulation/desk/ui/tsjhfrm.h"
+#include "circulation/fines/ui/fkmangerfrm.h"
+#include "circulation/lendingdata.h"
+#include "common/globals.h"
+#include "common/ui/sublib.h"
+#include "support/fakeui.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace korvel;
+using korvel::test::fakeUi;
+using korvel::test::lendDay;
+
+namespace {
+
+const QDate kToday = lendDay();
+const QString kPrompt = QStringLiteral("操作提示");
+
+template <typename T>
+T *child(QWidget &w, const QString &name)
+{
+    T *c = w.findChild<T *>(name);
+    EXPECT_TRUE(c) << name.toStdString();
+    return c;
+}
+
+} // namespace
+
+class LendingDeskTest : public korvel::test::LendingFixture {
+protected:
+    void SetUp() override
+    {
+        LendingFixture::SetUp();
+        if (IsSkipped())
+            return;
+        circForms().clear();
+        registerFineForms();
+        gOperatorName = QStringLiteral("op2");
+        SubLib::setServerDateForTesting(QDateTime(kToday, QTime(14, 20)));
+    }
+    void TearDown() override
+    {
+        circForms().clear();
+        LendingFixture::TearDown();
+    }
+    // Types a barcode into a box of the desk and presses Enter.
+    static void scan(TsjhFrm &f, const char *box, const QString &barcode)
+    {
+        QLineEdit *b = child<QLineEdit>(f, QString::fromLatin1(box));
+        b->setText(barcode);
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+    static void borrowFor(TsjhFrm &f, const QString &reader, const QString &barcode)
+    {
+        child<QLineEdit>(f, QStringLiteral("TxtReaderCode"))->setText(reader);
+        scan(f, "TxtBarCode", barcode);
+    }
+};
+
+TEST_P(LendingDeskTest, BorrowShowsItsOutcomeAndRefusals)
+{
+    TsjhFrm f;
+    borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+    EXPECT_EQ(f.message(), QStringLiteral("借书成功"));
+    EXPECT_TRUE(fakeUi().messages.empty());
+    EXPECT_EQ(child<QLineEdit>(f, QStringLiteral("TxtBarCode"))->text(), QString());
+    EXPECT_EQ(child<QTableWidget>(f, QStringLiteral("Grid1"))->item(0, 1)->text(), QStringLiteral("B1"));
+    EXPECT_EQ(child<QLabel>(f, QStringLiteral("Label5_6"))->text(), QStringLiteral("1"));
+
+    // Quota used up: the message, then the return tab.
+    exec(QStringLiteral("UPDATE dzk SET orderbook = 5 WHERE readercode = 'R1'"));
+    borrowFor(f, QStringLiteral("R1"), QStringLiteral("B2"));
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("此读者借书额已满，不能再借新书！"));
+    EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Warning);
+    EXPECT_EQ(child<QTabWidget>(f, QStringLiteral("SSTab1"))->currentIndex(), 1);
+    EXPECT_EQ(f.message(), QString());
+
+    // An empty reader box does nothing and keeps the barcode.
+    child<QTabWidget>(f, QStringLiteral("SSTab1"))->setCurrentIndex(0);
+    borrowFor(f, QString(), QStringLiteral("B2"));
+    EXPECT_EQ(child<QLineEdit>(f, QStringLiteral("TxtBarCode"))->text(), QStringLiteral("B2"));
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+}
+
+TEST_P(LendingDeskTest, HoldQuestionDefaultsToNoAndNoWritesNothing)
+{
+    reserved(QStringLiteral("R2"), 1, QDate(2024, 3, 1), QStringLiteral("B1"), kToday);
+    TsjhFrm f;
+    borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    const korvel::test::ShownMessage &m = fakeUi().messages.back();
+    EXPECT_EQ(m.text.split(QStringLiteral("\r\n")).size(), 5);
+    EXPECT_EQ(m.defaultButton, MsgDefault::Second);
+    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(m.title, QString());
+    EXPECT_EQ(f.message(), QStringLiteral("借书失败"));
+    EXPECT_EQ(loans(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R2'")).toString(),
+              QStringLiteral("B1"));
+
+    fakeUi().answers.push_back(MsgResult::Yes);
+    borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+    EXPECT_EQ(f.message(), QStringLiteral("借书成功"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R2'")).toString(), QString());
+}
+
+TEST_P(LendingDeskTest, ReturnHandsTheCopyToTheEarliestReservation)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(1));
+    reserved(QStringLiteral("R4"), 1, QDate(2024, 3, 2));
+    reserved(QStringLiteral("R3"), 1, QDate(2024, 3, 1));
+    TsjhFrm f;
+    child<QTabWidget>(f, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    fakeUi().answers.push_back(MsgResult::Yes);
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_EQ(f.message(), QStringLiteral("还书成功"));
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().lastText(),
+              QStringLiteral("读者证号为【R3】的读者最先预约了这本书。是否将这本书预约给这位读者？"));
+    EXPECT_EQ(fakeUi().messages.back().title, kPrompt);
+    EXPECT_EQ(child<QLineEdit>(f, QStringLiteral("TxtReaderCode"))->text(), QStringLiteral("R1"));
+    EXPECT_EQ(child<QTableWidget>(f, QStringLiteral("Grid2"))->item(0, 1)->text(), QStringLiteral("B1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT operater FROM jhslsk")).toString(), QStringLiteral("op2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R3'")).toString(),
+              QStringLiteral("B1"));
+    EXPECT_EQ(dateOf(QStringLiteral("SELECT oldtime FROM yyk WHERE readercode = 'R3'")), kToday.addDays(7));
+
+    // No current loan: the message, an empty label, the barcode stays.
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("查找不到此书的借书记录"));
+    EXPECT_EQ(f.message(), QString());
+    EXPECT_EQ(child<QLineEdit>(f, QStringLiteral("TxtRetBook"))->text(), QStringLiteral("B1"));
+}
+
+TEST_P(LendingDeskTest, OverdueReturnGoesThroughTheFineForm)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-1));
+    TsjhFrm f;
+    child<QTabWidget>(f, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    bool locked = false;
+    QString amount;
+    fakeUi().dialogHandlers[QStringLiteral("FKmangerFrm")] = [&](QDialog *d) {
+        locked = !d->findChild<QLineEdit *>(QStringLiteral("Text1_0"))->isEnabled()
+                 && !d->findChild<QLineEdit *>(QStringLiteral("Text1_3"))->isEnabled();
+        amount = d->findChild<QLineEdit *>(QStringLiteral("Text1_5"))->text();
+        return int(QDialog::Rejected);
+    };
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(amount, QStringLiteral("0.50"));
+    EXPECT_EQ(f.message(), QStringLiteral("取消还书"));
+    EXPECT_EQ(loans(), 1);
+
+    fakeUi().dialogHandlers[QStringLiteral("FKmangerFrm")] = [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("Command1_0"))->click(); // closes in mode "E" too
+        return d->result();
+    };
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_EQ(f.message(), QStringLiteral("还书成功"));
+    EXPECT_EQ(loans(), 0);
+    EXPECT_EQ(history(), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM fkk")), 1);
+}
+
+TEST_P(LendingDeskTest, RenewalReturnsAndLendsAgain)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(1));
+    TsjhFrm f;
+    child<QTabWidget>(f, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    QCheckBox *renew = child<QCheckBox>(f, QStringLiteral("Check1"));
+    renew->setChecked(true);
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_EQ(f.message(), QStringLiteral("续借成功"));
+    EXPECT_FALSE(renew->isChecked());
+    EXPECT_EQ(number(QStringLiteral("SELECT res FROM jhsk WHERE barcode = 'B1'")), 1);
+    EXPECT_EQ(dateOf(QStringLiteral("SELECT yhdate FROM jhsk WHERE barcode = 'B1'")), kToday.addDays(15));
+    EXPECT_EQ(onLoan(QStringLiteral("R1")), 1);
+
+    exec(QStringLiteral("UPDATE jhsk SET res = 2 WHERE barcode = 'B1'"));
+    renew->setChecked(true);
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("此书刊已经续借2次，不能再续借。"));
+    EXPECT_FALSE(renew->isChecked());
+    EXPECT_EQ(history(), 1);
+    EXPECT_EQ(child<QLineEdit>(f, QStringLiteral("TxtRetBook"))->text(), QStringLiteral("B1"));
+}
+
+TEST_P(LendingDeskTest, FineFormComputesChecksAndSaves)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-12));
+    FKmangerFrm form;
+    auto box = [&form](int i) { return child<QLineEdit>(form, QStringLiteral("Text1_%1").arg(i)); };
+    auto cause = [&form](int k) { return child<QCheckBox>(form, QStringLiteral("Check1_%1").arg(k)); };
+    EXPECT_EQ(child<QTabWidget>(form, QStringLiteral("SSTab1"))->currentIndex(), 3);
+    EXPECT_TRUE(box(0)->isEnabled());
+
+    // Ticking a cause without a barcode unticks it again.
+    cause(1)->setChecked(true);
+    EXPECT_FALSE(cause(1)->isChecked());
+
+    box(2)->setText(QStringLiteral(" B1 "));
+    form.Text1_LostFocus(2);
+    EXPECT_EQ(box(2)->text(), QStringLiteral("B1"));
+    EXPECT_EQ(box(0)->text(), QStringLiteral("R1"));
+    EXPECT_EQ(box(3)->text(), QStringLiteral("红楼梦"));
+    EXPECT_TRUE(cause(0)->isChecked());
+    EXPECT_FALSE(cause(0)->isEnabled());
+    EXPECT_EQ(box(4)->text(), QStringLiteral("6.00"));
+    EXPECT_EQ(box(5)->text(), QStringLiteral("6.00"));
+    EXPECT_EQ(child<QLabel>(form, QStringLiteral("lXinXi_0"))->text(), QStringLiteral("=(0.50*12)"));
+    EXPECT_EQ(child<QTableWidget>(form, QStringLiteral("Grid1_0"))->item(0, 0)->text(), QStringLiteral("B1"));
+
+    cause(1)->setChecked(true);
+    EXPECT_EQ(box(8)->text(), QStringLiteral("17.50"));
+    EXPECT_EQ(child<QLabel>(form, QStringLiteral("lXinXi_1"))->text(), QStringLiteral("=(35.00*0.5)"));
+    cause(1)->setChecked(false);
+    EXPECT_EQ(box(7)->text(), QString());
+    cause(1)->setChecked(true);
+
+    // Amount boxes take numbers only.
+    box(8)->setText(QStringLiteral("abc"));
+    form.Text1_LostFocus(8);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("无效数字格式，取消该操作。"));
+    EXPECT_EQ(box(8)->text(), QString());
+    // An emptied amount charged refuses the save.
+    child<QPushButton>(form, QStringLiteral("Command1_1"))->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("数据保存出错，取消该操作。"));
+    EXPECT_EQ(fakeUi().messages.back().title, kPrompt);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM fkk")), 0);
+    EXPECT_EQ(form.publicIfsave(), QString());
+    box(8)->setText(QStringLiteral("8"));
+    form.Text1_LostFocus(8);
+    EXPECT_EQ(box(8)->text(), QStringLiteral("8.00"));
+
+    // Save and add another: the reader stays, the fines are listed.
+    child<QPushButton>(form, QStringLiteral("Command1_0"))->click();
+    EXPECT_EQ(form.publicIfsave(), QStringLiteral("yes"));
+    EXPECT_EQ(box(0)->text(), QStringLiteral("R1"));
+    EXPECT_EQ(box(2)->text(), QString());
+    EXPECT_FALSE(cause(0)->isChecked());
+    const QTableWidget *fines = child<QTableWidget>(form, QStringLiteral("Grid1_1"));
+    ASSERT_EQ(fines->rowCount(), 2);
+    EXPECT_EQ(fines->item(1, 2)->text(), QStringLiteral("污损"));
+    EXPECT_EQ(fines->item(1, 3)->text(), QStringLiteral("8.00"));
+    EXPECT_EQ(loans(), 0);
+
+    // Nothing ticked, or an unknown reader.
+    box(2)->setText(QStringLiteral("B9"));
+    form.Text1_LostFocus(2);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("此条形码不存在 或 不存在借阅信息。"));
+    EXPECT_EQ(box(0)->text(), QString());
+    box(0)->setText(QStringLiteral("R2"));
+    form.Text1_LostFocus(0);
+    EXPECT_EQ(box(1)->text(), QStringLiteral("读者R2"));
+    child<QPushButton>(form, QStringLiteral("Command1_1"))->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("无效数据，数据输入不能为空。"));
+}
+
+// A lost-book registration locks the loss at its amount; in mode "E" the
+// identity boxes are locked.
+TEST_P(LendingDeskTest, FineFormTakesOverALossRegistration)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-12));
+    exec(QStringLiteral("INSERT INTO diushik VALUES ('R1', '读者R1', '', 'B1', '红楼梦', 12.50, ?)"),
+         {date(QDate(2024, 3, 1))});
+    FKmangerFrm form(nullptr, QStringLiteral("E"));
+    form.openForReturn(QStringLiteral("B1"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(child<QLineEdit>(form, QStringLiteral("Text1_%1").arg(i))->isEnabled()) << i;
+    QCheckBox *loss = child<QCheckBox>(form, QStringLiteral("Check1_2"));
+    EXPECT_TRUE(loss->isChecked());
+    EXPECT_FALSE(loss->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(form, QStringLiteral("Text1_10"))->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(child<QLineEdit>(form, QStringLiteral("Text1_11"))->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(child<QLineEdit>(form, QStringLiteral("Text1_4"))->text(), QStringLiteral("4.00")); // 8 days
+    child<QPushButton>(form, QStringLiteral("Command1_1"))->click();
+    EXPECT_TRUE(form.saved());
+    EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("丢失/0"));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BookOut")), 1);
+}
+
+KORVEL_DB_TESTS(LendingDeskTest);
