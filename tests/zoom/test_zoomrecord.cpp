@@ -20,6 +20,9 @@ const QString kSlim = QStringLiteral("http://www.loc.gov/MARC21/slim");
 std::shared_ptr<ZoomRecord> firstZtestRecord(const TestZServer &z, const QString &syntax)
 {
     auto c = connectTo(z, QStringLiteral("Default"), syntax);
+    // yaz-ztest writes XML records for the element set "marcxml" only.
+    if (syntax == QStringLiteral("XML"))
+        c->SetOption(QStringLiteral("elementSetName"), QStringLiteral("marcxml"));
     auto rs = search(*c, QStringLiteral("@attr 1=4 computer"));
     return rs->GetRecord(0);
 }
