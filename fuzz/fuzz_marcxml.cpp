@@ -5,6 +5,7 @@
 // record's size.
 #include "cataloguing/copycat/zoom/marcrecord.h"
 #include "cataloguing/copycat/zoom/opacrecord.h"
+#include "cataloguing/copycat/zoom/zoomerrors.h"
 
 #include <yaz/proto.h>
 
@@ -19,7 +20,7 @@ template<typename F> void tolerant(F &&call)
 {
     try {
         call();
-    } catch (const korvel::MarcRecordError &) {
+    } catch (const korvel::zoom::ZoomError &) {
     } catch (const std::invalid_argument &) {
     } catch (const std::out_of_range &) {
     }

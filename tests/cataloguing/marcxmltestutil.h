@@ -1,5 +1,5 @@
 #pragma once
-#include "cataloguing/copycat/zoom/marcrecorderror.h"
+#include "cataloguing/copycat/zoom/zoomerrors.h"
 #include "support/qtprint.h"
 
 #include <QByteArray>
@@ -45,12 +45,12 @@ inline QByteArray isoRecord(QByteArray leader, const QList<std::pair<QByteArray,
     return leader + directory + '\x1E' + data + '\x1D';
 }
 
-// The code of the MarcRecordError a call throws; 0 when it throws none.
+// The code of the ZOOM error a call throws; 0 when it throws none.
 template<typename F> int zoomErrorCode(F &&call, QStringList *arguments = nullptr)
 {
     try {
         call();
-    } catch (const MarcRecordError &e) {
+    } catch (const zoom::ZoomError &e) {
         if (arguments)
             *arguments = e.arguments();
         return e.code();

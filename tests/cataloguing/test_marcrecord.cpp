@@ -162,7 +162,7 @@ TEST(MarcRecordLoad, StructureErrorsCarryTheirCodes)
     try {
         priMARCRecord().setMarc(QByteArray(23, '0'));
         FAIL();
-    } catch (const MarcRecordError &e) {
+    } catch (const zoom::ZoomError &e) {
         EXPECT_EQ(e.number(), -2147221404 + 141);
         EXPECT_EQ(e.description(), QStringLiteral("Unknown error code: 141"));
         EXPECT_TRUE(e.source().endsWith(QStringLiteral(".MARCRecord")));

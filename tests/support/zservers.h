@@ -10,10 +10,13 @@ namespace korvel::test {
 //   auto z = TestZServer::start(TestZServer::Kind::YazZtest);
 //   ZoomFactory().CreateZoomConnection(z->host(), z->port());
 // - YazZtest: YAZ's own test server (package yaz). "Default" with
-//   "@attr 1=4 computer" finds records, which come as USmarc; "nosuchdb"
+//   "@attr 1=4 computer" finds records, which come as USmarc (as XML or
+//   OPAC when asked for "XML" or "OPAC"); "nosuchdb"
 //   answers diagnostic 109. (Its scan needs a word file: scan ours.)
 // - Fixtures: our server that hands out the records of an ISO 2709 file
-//   unchanged (Unimarc, from database fixtureDatabase()); by default the
+//   unchanged (Unimarc, or USmarc when asked for it, from database
+//   fixtureDatabase(); asked for XML, as UTF-8 MARCXML with "&" left
+//   unescaped); by default the
 //   GBK CNMARC fixtures of tests/data/zoom (cnmarc.iso, made by
 //   make-fixtures.sh from cnmarc.xml). It searches title (use 4, 200$a)
 //   and ISBN (use 7, 010$a) by the term's bytes, scans the titles in byte

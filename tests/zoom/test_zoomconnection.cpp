@@ -10,7 +10,7 @@
 #include "common/marc/marctext.h"
 #include "common/settings.h"
 #include "recordingreporter.h"
-#include "support/zservers.h"
+#include "zoomtestutil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,38 +20,9 @@
 
 using namespace korvel;
 using namespace korvel::zoom;
-using korvel::test::SilentPeer;
-using korvel::test::TestZServer;
+using namespace korvel::test;
 
 namespace {
-
-// The ZOOM error code a call raises, or 0.
-template <typename F>
-int raisedCode(F &&call, ZoomError *out = nullptr)
-{
-    try {
-        call();
-    } catch (const ZoomError &e) {
-        if (out)
-            *out = e;
-        return e.code();
-    }
-    return 0;
-}
-
-std::shared_ptr<ZoomConnection> connectTo(const TestZServer &z, const QString &database)
-{
-    auto c = ZoomFactory().CreateZoomConnection(z.host(), z.port());
-    c->SetOption(QStringLiteral("databaseName"), database);
-    c->SetOption(QStringLiteral("preferredRecordSyntax"), QStringLiteral("Unimarc"));
-    c->SetOption(QStringLiteral("elementSetName"), QStringLiteral("F"));
-    return c;
-}
-
-std::shared_ptr<ZoomResultSet> search(ZoomConnection &c, const QString &pqf)
-{
-    return c.Search(*ZoomFactory().CreateZoomQuery(pqf));
-}
 
 // NMEM handles the library holds (its result sets and records each own some).
 long nmemHandles()
@@ -61,28 +32,6 @@ long nmemHandles()
     const auto m = QRegularExpression(QStringLiteral("<handles>(\\d+)</handles>")).match(QString::fromLatin1(status));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
-
-class ZtestFixture : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server = TestZServer::start(TestZServer::Kind::YazZtest).release(); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!server)
-            GTEST_SKIP() << "no server";
-    }
-    static TestZServer *server;
-};
-TestZServer *ZtestFixture::server = nullptr;
-
-class FixtureServer : public ZtestFixture {
-protected:
-    static void SetUpTestSuite() { server = TestZServer::start(TestZServer::Kind::Fixtures).release(); }
-};
 
 } // namespace
 

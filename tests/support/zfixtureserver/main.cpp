@@ -1,5 +1,8 @@
 // A Z39.50 test server that serves the records of one ISO 2709 file byte
-// for byte, as Unimarc, from the database "cnmarc":
+// for byte, as Unimarc (or as USmarc when asked for that syntax), from the
+// database "cnmarc". Asked for XML ("text-XML"), it writes a record as
+// MARCXML in UTF-8 the way careless servers do: "<" and ">" escaped, "&"
+// left as it stands.
 //   korvel_zfixtureserver <records.iso> <YAZ server options> tcp:127.0.0.1:<port>
 // A search takes one term with use attribute 4 (title: 200$a) or 7 (ISBN:
 // 010$a) and finds the records whose subfield holds the term's bytes; any
@@ -7,10 +10,12 @@
 // (200$a) in byte order from the start term, each with its count. Other
 // databases get diagnostic 109 (database unavailable) with the name.
 #include "common/marc/iso2709.h"
+#include "common/marc/record.h"
 
 #include <yaz/backend.h>
 #include <yaz/diagbib1.h>
 #include <yaz/oid_std.h>
+#include <yaz/oid_util.h>
 
 #include <cstring>
 #include <fstream>
@@ -123,6 +128,37 @@ int search(void *handle, bend_search_rr *rr)
     return 0;
 }
 
+// Field text for the XML answer: UTF-8, angle brackets escaped, "&" kept.
+std::string xmlText(const korvel::marc::Record &record, const QByteArray &bytes)
+{
+    QString text = record.text(bytes);
+    text.replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    return text.toStdString();
+}
+
+std::string marcXml(const std::string &iso)
+{
+    const auto parsed = korvel::marc::readRecord(QByteArrayView(iso.data(), qsizetype(iso.size())));
+    if (!parsed)
+        return std::string();
+    std::string out = "<record xmlns=\"http://www.loc.gov/MARC21/slim\">\n  <leader>"
+                      + parsed->leader.toStdString() + "</leader>\n";
+    for (const korvel::marc::Field &f : parsed->fields) {
+        if (f.isControl()) {
+            out += "  <controlfield tag=\"" + f.tag.toStdString() + "\">" + xmlText(*parsed, f.data)
+                   + "</controlfield>\n";
+            continue;
+        }
+        out += "  <datafield tag=\"" + f.tag.toStdString() + "\" ind1=\"" + f.indicators.left(1).toStdString()
+               + "\" ind2=\"" + f.indicators.mid(1, 1).toStdString() + "\">\n";
+        for (const korvel::marc::Subfield &sf : f.subfields)
+            out += std::string("    <subfield code=\"") + sf.code + "\">" + xmlText(*parsed, sf.value)
+                   + "</subfield>\n";
+        out += "  </datafield>\n";
+    }
+    return out + "</record>\n";
+}
+
 int fetch(void *handle, bend_fetch_rr *rr)
 {
     auto *session = static_cast<Session *>(handle);
@@ -132,11 +168,20 @@ int fetch(void *handle, bend_fetch_rr *rr)
         rr->errcode = YAZ_BIB1_PRESENT_REQUEST_OUT_OF_RANGE;
         return 0;
     }
-    const std::string &record = g_records[set->second[size_t(rr->number) - 1]];
+    const std::string &stored = g_records[set->second[size_t(rr->number) - 1]];
+    const Odr_oid *asked = rr->request_format;
+    const Odr_oid *syntax = yaz_oid_recsyn_unimarc;
+    std::string record = stored;
+    if (asked && oid_oidcmp(asked, yaz_oid_recsyn_usmarc) == 0) {
+        syntax = yaz_oid_recsyn_usmarc;
+    } else if (asked && oid_oidcmp(asked, yaz_oid_recsyn_xml) == 0) {
+        syntax = yaz_oid_recsyn_xml;
+        record = marcXml(stored);
+    }
     rr->len = int(record.size());
     rr->record = static_cast<char *>(odr_malloc(rr->stream, record.size()));
     std::memcpy(rr->record, record.data(), record.size());
-    rr->output_format = odr_oiddup(rr->stream, yaz_oid_recsyn_unimarc);
+    rr->output_format = odr_oiddup(rr->stream, syntax);
     rr->basename = odr_strdup(rr->stream, "cnmarc");
     rr->last_in_set = size_t(rr->number) == set->second.size();
     return 0;

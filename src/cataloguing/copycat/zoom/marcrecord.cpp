@@ -1,4 +1,5 @@
 #include "cataloguing/copycat/zoom/marcrecord.h"
+#include "cataloguing/copycat/zoom/zoomerrors.h"
 
 #include "common/marc/marctext.h"
 #include "common/marc/record.h"
@@ -24,7 +25,7 @@ namespace korvel {
 
 namespace {
 
-const QString kRaiser = QStringLiteral("MARCRecord");
+constexpr char kRaiser[] = "MARCRecord";
 
 constexpr char kRecordStart[] =
     "<record xmlns='http://www.loc.gov/MARC21/slim'"
@@ -266,12 +267,12 @@ void priMARCRecord::initCharacterConverter()
 
 void priMARCRecord::raise(int code, const QStringList &arguments) const
 {
-    throw MarcRecordError(code, kRaiser, arguments);
+    zoom::ZoomUtil::RaiseZoomError(kRaiser, code, arguments);
 }
 
 void priMARCRecord::addWarning(int code, const QStringList &arguments)
 {
-    m_warnings.append(QStringLiteral("WARNING %1: %2").arg(code).arg(zoomErrorMessage(code, arguments)));
+    m_warnings.append(QStringLiteral("WARNING %1: %2").arg(code).arg(zoom::ZoomUtil::errorText(code, arguments)));
 }
 
 void priMARCRecord::requireData() const
@@ -289,7 +290,7 @@ QString priMARCRecord::warning(int index) const
 
 void priMARCRecord::raise136(const XmlParseError &e) const
 {
-    raise(136, {QString::number(e.code), QString::number(e.line), QString::number(e.linePos), e.reason});
+    raise(136, e.arguments());
 }
 
 const MarcXmlDom &priMARCRecord::dom() const

@@ -1,5 +1,4 @@
 #pragma once
-#include "cataloguing/copycat/zoom/marcrecorderror.h"
 #include "cataloguing/copycat/zoom/marcxmldom.h"
 
 #include <QByteArray>
@@ -26,12 +25,13 @@ namespace korvel {
 // into the document when the document is first read (a text that would not
 // load is refused by the load itself, error 136).
 //
-// Errors are MarcRecordError (ZOOM codes 107, 131 to 141); a number of the
+// Errors are zoom::ZoomError (codes 107, 131 to 141, source
+// "<program>.MARCRecord"); a number of the
 // leader or the directory that is no number is std::invalid_argument, a
 // directory step beyond the entry table std::out_of_range.
 class priMARCRecord {
 public:
-    // Loads the conversion table; throws MarcRecordError 136 when it is no XML.
+    // Loads the conversion table; throws ZOOM error 136 when it is no XML.
     priMARCRecord();
 
     // With the flag set (the default) the entry map "4500" is used whatever

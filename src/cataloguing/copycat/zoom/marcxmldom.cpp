@@ -5,6 +5,8 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <QRegularExpression>
+
 #include <mutex>
 #include <stdexcept>
 
@@ -87,7 +89,7 @@ void MarcXmlDom::setError(const xmlError *error)
     m_error.reason = QString::fromUtf8(error->message ? error->message : "").trimmed();
 }
 
-bool MarcXmlDom::loadXml(QByteArrayView utf8)
+bool MarcXmlDom::loadXml(QByteArrayView text, const char *encoding)
 {
     if (m_doc) {
         xmlFreeDoc(m_doc);
@@ -95,7 +97,7 @@ bool MarcXmlDom::loadXml(QByteArrayView utf8)
     }
     m_error = XmlParseError();
     xmlParserCtxtPtr ctxt = parserContext();
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr, encoding,
                                       kParseOptions);
     if (!doc || !ctxt->wellFormed) {
         setError(&ctxt->lastError);
@@ -141,6 +143,39 @@ void MarcXmlDom::adopt(xmlDocPtr doc)
     m_error = XmlParseError();
 }
 
+void MarcXmlDom::loadCopyOf(xmlNodePtr element)
+{
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!doc)
+        throw std::bad_alloc();
+    if (element) {
+        xmlNodePtr copy = xmlDocCopyNode(element, doc, 1);
+        if (!copy) {
+            xmlFreeDoc(doc);
+            throw std::bad_alloc();
+        }
+        xmlDocSetRootElement(doc, copy);
+    }
+    adopt(doc);
+}
+
+void MarcXmlDom::setSelectionNamespaces(const QString &declarations)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    QList<std::pair<QByteArray, QByteArray>> prefixes;
+    QString rest = declarations;
+    for (auto it = declaration.globalMatch(declarations); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        prefixes.append({m.captured(1).toUtf8(), (m.captured(2) + m.captured(3)).toUtf8()});
+        rest.replace(m.capturedStart(), m.capturedLength(), QString(m.capturedLength(), u' '));
+    }
+    if (!rest.trimmed().isEmpty())
+        throw std::invalid_argument("not namespace declarations: " + declarations.toStdString());
+    m_namespaces = declarations;
+    m_prefixes = std::move(prefixes);
+}
+
 xmlNodePtr MarcXmlDom::documentElement() const { return m_doc ? xmlDocGetRootElement(m_doc) : nullptr; }
 
 QList<xmlNodePtr> MarcXmlDom::select(const QString &xpath) const
@@ -153,6 +188,8 @@ QList<xmlNodePtr> MarcXmlDom::select(const QString &xpath) const
         throw std::bad_alloc();
     QString problem;
     xmlXPathRegisterNs(ctx, BAD_CAST "marc", BAD_CAST kMarcSlimNamespace);
+    for (const auto &[prefix, uri] : m_prefixes)
+        xmlXPathRegisterNs(ctx, BAD_CAST prefix.constData(), BAD_CAST uri.constData());
     ctx->error = collectXPathError;
     ctx->userData = &problem;
     const QByteArray expr = xpath.toUtf8();

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <utility>
+#include <QStringList>
 
 #include <libxml/tree.h>
 
@@ -19,6 +21,11 @@ struct XmlParseError {
     int line = 0;
     int linePos = 0;
     QString reason;
+    // The four arguments of ZOOM error 136: code, line, position, reason.
+    QStringList arguments() const
+    {
+        return {QString::number(code), QString::number(line), QString::number(linePos), reason};
+    }
 };
 
 // One XML document of the record classes over libxml2: loaded from text or
@@ -32,11 +39,16 @@ public:
     MarcXmlDom(const MarcXmlDom &) = delete;
     MarcXmlDom &operator=(const MarcXmlDom &) = delete;
 
-    // Replaces the document by the one the UTF-8 text holds. On failure the
-    // document is empty and parseError() tells why; returns false.
-    bool loadXml(QByteArrayView utf8);
+    // Replaces the document by the one the text holds, read as UTF-8, or
+    // with encoding nullptr by the text's own declaration (UTF-8 without
+    // one). On failure the document is empty and parseError() tells why;
+    // returns false.
+    bool loadXml(QByteArrayView text, const char *encoding = "UTF-8");
     // The same for a file (a path, or a URL libxml2 reads without network).
     bool loadFile(const QString &path);
+    // Replaces the document by a new one whose document element is a deep
+    // copy of element (an empty document for nullptr).
+    void loadCopyOf(xmlNodePtr element);
     // Takes ownership of a document made elsewhere (a transformation result).
     void adopt(xmlDocPtr doc);
     // Gives the document up to the caller, who frees it; this one is empty.
@@ -46,6 +58,12 @@ public:
     const XmlParseError &parseError() const { return m_error; }
     xmlDocPtr document() const { return m_doc; }
     xmlNodePtr documentElement() const;
+
+    // Namespace declarations for the prefixes of later selections, as in an
+    // XML start tag: xmlns:p="uri" ..., separated by blanks (kept across
+    // loads; "" for none). Throws std::invalid_argument for other text.
+    void setSelectionNamespaces(const QString &declarations);
+    const QString &selectionNamespaces() const { return m_namespaces; }
 
     // The nodes an XPath selects, in document order; none on an empty
     // document. Throws std::runtime_error when libxml2 refuses the XPath or
@@ -71,6 +89,8 @@ private:
 
     xmlDocPtr m_doc = nullptr;
     XmlParseError m_error;
+    QString m_namespaces;
+    QList<std::pair<QByteArray, QByteArray>> m_prefixes; // prefix, URI
 };
 
 } // namespace korvel

@@ -19,10 +19,11 @@ public:
     // The document; empty until a record has been built. On a text that did
     // not load, its parseError() tells why.
     const MarcXmlDom &OPAC_DOM() const { return m_dom; }
+    MarcXmlDom &OPAC_DOM() { return m_dom; }
 
     // Stores the record and builds the document from it at once; nullptr
     // leaves the document as it was. Errors of priMARCRecord on an embedded
-    // record (MarcRecordError and the others it throws) pass to the caller,
+    // record (zoom::ZoomError and the others it throws) pass to the caller,
     // and the document then keeps what it held.
     void setRecordAddress(const Z_OPACRecord *record);
     const Z_OPACRecord *recordAddress() const { return m_record; }

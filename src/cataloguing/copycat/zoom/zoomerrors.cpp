@@ -45,12 +45,17 @@ QString fillPlaceholders(QString text, const QStringList &arguments)
     return text;
 }
 
-void RaiseZoomError(const char *raiser, int code, const QStringList &arguments)
+QString errorText(int code, const QStringList &arguments)
 {
     QString text = messageText(code);
     if (text.isEmpty())
         text = QStringLiteral("Unknown error code: %1").arg(code);
-    text = fillPlaceholders(text, arguments);
+    return fillPlaceholders(text, arguments);
+}
+
+void RaiseZoomError(const char *raiser, int code, const QStringList &arguments)
+{
+    const QString text = errorText(code, arguments);
     const QString source = programName() + QLatin1Char('.')
                            + (raiser ? QString::fromLatin1(raiser) : QStringLiteral("Nothing"));
     throw ZoomError(code, source, text, arguments);

@@ -32,8 +32,11 @@ private:
 
 namespace ZoomUtil {
 
-// Error codes of the wrapper classes.
+// Error codes of the wrapper classes and the record classes (the MARC
+// record class raises 107 and 131 to 141 itself).
 enum Code {
+    FieldSpec = 107,       // a field specification the MARC record class cannot read
+    NoParsedForm = 108,    // GetField/XMLData on a syntax without a parsed form
     QueryType = 101,       // a query type other than the prefix format
     Connection = 102,      // the library reports an error on the connection
     PrefixQuery = 103,     // an empty query or one the library cannot parse
@@ -41,6 +44,8 @@ enum Code {
     OptionName = 105,      // an option name outside the list
     ScanField = 106,       // a scan-set field name outside the five
     RawDataKind = 111,     // a raw-data kind code outside the table
+    XmlNotLoaded = 136,    // a document that did not load (code, line, position, reason)
+    NoMarcData = 137,      // a MARC record object without a record
     CopyFailed = 180,      // a copy out of the library's memory failed
     XmlComponent = 181,    // the XML document component cannot be created
 };
@@ -53,6 +58,10 @@ QString messageText(int code);
 // (searched from the start each time, so an argument that itself holds "%s"
 // is filled by the next one); arguments without a "%s" change nothing.
 QString fillPlaceholders(QString text, const QStringList &arguments);
+
+// The description of a ZOOM error or warning: the message text of code,
+// or "Unknown error code: <code>", filled by the arguments.
+QString errorText(int code, const QStringList &arguments);
 
 // Raises the ZOOM error for code. raiser is the class name of the object
 // that reports it, or nullptr ("Nothing").

@@ -1,25 +1,128 @@
 #include "cataloguing/copycat/zoom/zoomrecord.h"
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 
+#include <libxml/xmlerror.h>
+#include <yaz/proto.h>
+
 namespace korvel::zoom {
 
 using namespace ZoomUtil;
 
+namespace {
+
+constexpr char kRaiser[] = "ZoomRecord";
+
+bool isXmlSyntax(const QString &syntax)
+{
+    return syntax == QLatin1String("text-XML") || syntax == QLatin1String("XML")
+           || syntax == QLatin1String("application-XML");
+}
+
+bool isMarcSyntax(const QString &syntax) { return syntax == QLatin1String("USmarc"); }
+bool isOpacSyntax(const QString &syntax) { return syntax == QLatin1String("OPAC"); }
+
+void requireLoaded(const MarcXmlDom &doc)
+{
+    if (doc.parseError().code != 0)
+        RaiseZoomError(kRaiser, XmlNotLoaded, doc.parseError().arguments());
+}
+
+// Each selected node serialised and followed by CR LF.
+QString selectXml(MarcXmlDom &doc, const QString &spec, const QString &opt)
+{
+    requireLoaded(doc);
+    if (!opt.isEmpty())
+        doc.setSelectionNamespaces(opt);
+    QString out;
+    for (xmlNodePtr node : doc.select(spec))
+        out += MarcXmlDom::nodeXml(node) + QStringLiteral("\r\n");
+    return out;
+}
+
+qint32 elementCount(const MarcXmlDom &doc)
+{
+    if (doc.parseError().code != 0 || doc.isEmpty())
+        return -1;
+    return doc.count(QStringLiteral("//*"));
+}
+
+const QString kMarcNamespaceDeclaration =
+    QStringLiteral("xmlns:marc=\"") + QLatin1String(kMarcSlimNamespace) + u'"';
+
+} // namespace
+
+bool loadXmlRecord(MarcXmlDom &doc, const QByteArray &bytes)
+{
+    if (doc.loadXml(bytes, nullptr))
+        return true;
+    // libxml2's report for an "&" that no name follows.
+    if (doc.parseError().code != XML_ERR_NAME_REQUIRED)
+        return false;
+    QByteArray retry = bytes;
+    retry.replace("& ", "&amp; ");
+    return doc.loadXml(retry, nullptr);
+}
+
 ZoomRecord::~ZoomRecord()
 {
+    // The OPAC record object points into the record's memory: it goes first.
+    m_opac.reset();
     if (m_handle)
         ZOOM_record_destroy(m_handle);
 }
 
 void ZoomRecord::Attach(ZOOM_record handle)
 {
+    // Every parsed form belongs to the record it was built from, the OPAC
+    // record object pointing into that record's memory: all go with it.
+    m_marc.reset();
+    m_xml.reset();
+    m_opac.reset();
     if (m_handle) {
         ZOOM_record_destroy(m_handle);
         m_handle = nullptr;
     }
     m_handle = ZOOM_record_clone(handle);
-    // The parsed form of the record's syntax is built here once the record
-    // classes provide it; "Unimarc" and other syntaxes get none.
+    const QString syntax = GetRecordSyntax();
+    if (isMarcSyntax(syntax))
+        LoadMarc();
+    else if (isXmlSyntax(syntax))
+        LoadXml();
+    else if (isOpacSyntax(syntax))
+        LoadOpac();
+}
+
+void ZoomRecord::LoadMarc()
+{
+    m_marc = std::make_unique<priMARCRecord>();
+    try {
+        // The record's bytes as sent: a text round trip would spoil UTF-8 data.
+        int length = 0;
+        const char *raw = ZOOM_record_get(m_handle, "raw", &length);
+        m_marc->setMarc(raw && length > 0 ? QByteArray(raw, length) : QByteArray());
+    } catch (...) {
+        // A record that does not convert leaves the object empty: every
+        // read then fails with 137.
+        m_marc->setMarc(QByteArray());
+    }
+}
+
+void ZoomRecord::LoadXml()
+{
+    m_xml = std::make_unique<MarcXmlDom>();
+    int length = 0;
+    const char *raw = ZOOM_record_get(m_handle, "raw", &length);
+    // The bytes as sent, so that the XML's own encoding decides.
+    loadXmlRecord(*m_xml, raw && length > 0 ? QByteArray(raw, length) : QByteArray());
+}
+
+void ZoomRecord::LoadOpac()
+{
+    m_opac = std::make_unique<priOPACRecord>();
+    // The decoded record, as the library hands it out in its "ext" form.
+    const auto *ext = reinterpret_cast<const Z_External *>(ZOOM_record_get(m_handle, "ext", nullptr));
+    if (ext && ext->which == Z_External_OPAC && ext->u.opac)
+        m_opac->setRecordAddress(ext->u.opac);
 }
 
 QString ZoomRecord::GetRecordSyntax() const
@@ -38,8 +141,65 @@ QString ZoomRecord::RenderRecord() const
     const char *text = ZOOM_record_get(m_handle, "render", &length);
     if (text)
         return CopyCString(text, length);
+    if (m_opac && isOpacSyntax(GetRecordSyntax()) && !m_opac->OPAC_DOM().isEmpty())
+        return MarcXmlDom::nodeXml(reinterpret_cast<xmlNodePtr>(m_opac->OPAC_DOM().document()));
     return QString();
 }
+
+QString ZoomRecord::GetField(const QString &spec, const QString &opt) const
+{
+    const QString syntax = GetRecordSyntax();
+    if (isMarcSyntax(syntax))
+        return MarcGetField(spec);
+    if (isXmlSyntax(syntax))
+        return XmlGetField(spec, opt);
+    if (isOpacSyntax(syntax))
+        return OpacGetField(spec, opt);
+    RaiseZoomError(kRaiser, NoParsedForm, {syntax});
+}
+
+qint32 ZoomRecord::GetNumberOfFields() const
+{
+    const QString syntax = GetRecordSyntax();
+    if (isMarcSyntax(syntax))
+        return MarcFieldCount();
+    if (isXmlSyntax(syntax))
+        return XmlFieldCount();
+    if (isOpacSyntax(syntax))
+        return OpacFieldCount();
+    return -1;
+}
+
+std::unique_ptr<MarcXmlDom> ZoomRecord::XMLData() const
+{
+    const QString syntax = GetRecordSyntax();
+    auto out = std::make_unique<MarcXmlDom>();
+    if (isMarcSyntax(syntax)) {
+        out->setSelectionNamespaces(kMarcNamespaceDeclaration);
+        out->loadCopyOf(m_marc->MARC_DOM().documentElement());
+    } else if (isXmlSyntax(syntax)) {
+        requireLoaded(*m_xml);
+        out->setSelectionNamespaces(m_xml->selectionNamespaces());
+        out->loadCopyOf(m_xml->documentElement());
+    } else if (isOpacSyntax(syntax)) {
+        requireLoaded(m_opac->OPAC_DOM());
+        out->setSelectionNamespaces(kMarcNamespaceDeclaration);
+        out->loadCopyOf(m_opac->OPAC_DOM().documentElement());
+    } else {
+        RaiseZoomError(kRaiser, NoParsedForm, {syntax});
+    }
+    return out;
+}
+
+QString ZoomRecord::MarcGetField(const QString &spec) const { return m_marc->getField(spec); }
+QString ZoomRecord::XmlGetField(const QString &spec, const QString &opt) const { return selectXml(*m_xml, spec, opt); }
+QString ZoomRecord::OpacGetField(const QString &spec, const QString &opt) const
+{
+    return selectXml(m_opac->OPAC_DOM(), spec, opt);
+}
+qint32 ZoomRecord::MarcFieldCount() const { return m_marc->getNumberOfFields(); }
+qint32 ZoomRecord::XmlFieldCount() const { return elementCount(*m_xml); }
+qint32 ZoomRecord::OpacFieldCount() const { return elementCount(m_opac->OPAC_DOM()); }
 
 QVariant ZoomRecord::RawData(int *typ) const
 {
@@ -62,7 +222,7 @@ QVariant ZoomRecord::RawData(int *typ) const
     case RawAddress:
         return address;
     default:
-        RaiseZoomError("ZoomRecord", RawDataKind, {QString::number(*typ)});
+        RaiseZoomError(kRaiser, RawDataKind, {QString::number(*typ)});
     }
 }
 

@@ -1,6 +1,11 @@
 #pragma once
+#include "cataloguing/copycat/zoom/marcrecord.h"
+#include "cataloguing/copycat/zoom/marcxmldom.h"
+#include "cataloguing/copycat/zoom/opacrecord.h"
+
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <yaz/zoom.h>
 
 namespace korvel::zoom {
@@ -8,11 +13,13 @@ namespace korvel::zoom {
 // One record fetched from a result set. It owns its own clone of the
 // library record, so it outlives the result set and the connection.
 //
-// Records in "USmarc", the XML syntaxes and "OPAC" also get a parsed form
-// (a MARC record object, an XML document, an OPAC record object), built once
-// in Attach; those forms and the members that read them are added beside
-// the MARC and OPAC record classes. Every other syntax, "Unimarc" among
-// them, is served by the members here alone.
+// By the syntax name the library reports (compared exactly), Attach builds
+// one parsed form of the record, once:
+//   "USmarc"                              a MARC record object (priMARCRecord)
+//   "text-XML", "XML", "application-XML"  an XML document
+//   "OPAC"                                an OPAC record object (priOPACRecord)
+// Every other syntax, "Unimarc" among them, gets none: GetField and XMLData
+// raise 108 for it and GetNumberOfFields gives -1.
 class ZoomRecord {
 public:
     ZoomRecord() = default;
@@ -24,7 +31,8 @@ public:
     // The syntax name the library reports ("Unimarc", "USmarc", ...), or "".
     QString GetRecordSyntax() const;
     // The library's display text of the record (for MARC: the leader line,
-    // then one line per field), or "".
+    // then one line per field); for an OPAC record the library does not
+    // render, the XML of its OPAC document; otherwise "".
     QString RenderRecord() const;
     // The name of the database that gave the record.
     QString Database() const;
@@ -38,11 +46,49 @@ public:
     // -1 and sets the kind to 3. Any other kind raises 111.
     QVariant RawData(int *typ) const;
 
-    // Takes over a record of a result set: keeps a clone of it.
+    // The parsed form read by spec. "USmarc": priMARCRecord::getField (a
+    // field specification or an XPath; its errors pass unchanged, 137 for a
+    // record that did not convert). XML syntaxes and "OPAC": the nodes the
+    // XPath selects, each serialised and followed by CR LF ("" for none);
+    // a non-empty opt holds namespace declarations (xmlns:p="uri" ...) that
+    // the document keeps for later selections; 136 when the document did
+    // not load. Other syntaxes: 108 with the syntax name.
+    QString GetField(const QString &spec, const QString &opt = QString()) const;
+    // "USmarc": priMARCRecord::getNumberOfFields; XML syntaxes and "OPAC":
+    // the number of elements (root included), -1 when the document did not
+    // load; other syntaxes -1.
+    qint32 GetNumberOfFields() const;
+    // A new document, owned by the caller, holding a copy of the parsed
+    // form's document element (the MARCXML for "USmarc" and the OPAC
+    // document for "OPAC", both with the prefix "marc" declared; the XML
+    // record with its selection namespaces). Errors as GetField.
+    std::unique_ptr<MarcXmlDom> XMLData() const;
+
+    // Takes over a record of a result set: keeps a clone of it and builds
+    // its parsed form. An OPAC record whose embedded MARC record does not
+    // convert raises that record's error.
     void Attach(ZOOM_record handle);
 
 private:
+    void LoadMarc();
+    void LoadXml();
+    void LoadOpac();
+    QString MarcGetField(const QString &spec) const;
+    QString XmlGetField(const QString &spec, const QString &opt) const;
+    QString OpacGetField(const QString &spec, const QString &opt) const;
+    qint32 MarcFieldCount() const;
+    qint32 XmlFieldCount() const;
+    qint32 OpacFieldCount() const;
+
     ZOOM_record m_handle = nullptr;
+    std::unique_ptr<priMARCRecord> m_marc;
+    std::unique_ptr<MarcXmlDom> m_xml;
+    std::unique_ptr<priOPACRecord> m_opac;
 };
+
+// Loads an XML record's bytes into doc. Text that fails only for an "&"
+// before a blank (as in "AT& T") is loaded once more with each "& " written
+// "&amp; "; every other failure leaves doc unloaded with its parse error.
+bool loadXmlRecord(MarcXmlDom &doc, const QByteArray &bytes);
 
 } // namespace korvel::zoom
