@@ -1,6 +1,7 @@
 // CircDesk: the circulation program. The common start, then the login; a
 // successful login opens the main window, which keeps the program running.
 #include "circulation/desk/ui/ltloginfrm.h"
+#include "circulation/reports/ui/overdueforms.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     if (!start.run())
         return 0;
     // The forms of the other circulation folders register here (circforms.h).
+    korvel::registerOverdueForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);
