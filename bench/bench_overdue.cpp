@@ -3,6 +3,7 @@
 // statement to the filled grid. Target: under 2 s on both backends.
 //   bench_overdue --db sqlite|postgres
 #include "circulation/reports/ui/chaoqifrm.h"
+#include "common/connectionstring.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/schema.h"
@@ -80,6 +81,11 @@ int main(int argc, char **argv)
     fillers << loans();
     gConnectionString = prepareDatabase(cfg, fillers, &error);
     if (gConnectionString.isEmpty()) {
+        std::fprintf(stderr, "bench_overdue: %s\n", qPrintable(error));
+        return 1;
+    }
+    // The form opens its connection from the stored setting, as a program does.
+    if (!writeConnectionSetting(gConnectionString, &error)) {
         std::fprintf(stderr, "bench_overdue: %s\n", qPrintable(error));
         return 1;
     }
