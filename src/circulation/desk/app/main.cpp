@@ -7,6 +7,7 @@
 #include "circulation/readers/ui/holidayfrm.h"
 #include "circulation/readers/ui/jycsfrm.h"
 #include "circulation/readers/ui/madddzlxfrm.h"
+#include "circulation/reports/ui/overdueforms.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     korvel::circForms().registerForm(QStringLiteral("holidayfrm"),
                                      [](QWidget *parent, int) -> QWidget * { return new HolidayFrm(parent); });
     korvel::registerFineForms();
+    korvel::registerOverdueForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);
