@@ -3,7 +3,7 @@
 #include "common/report/reportdata.h"
 #include "common/ui/report/reportprinter.h"
 #include "support/dbtest.h"
-#include "support/pdftext.h"
+#include "support/documents.h"
 #include "overduedata.h"
 
 #include <QSqlQuery>
