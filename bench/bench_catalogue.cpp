@@ -15,6 +15,7 @@
 // (getrusage ru_maxrss) when the timed calls end, before the bare run; run
 // one case alone (--benchmark_filter) for its own peak.
 #include "support/benchdb.h"
+#include "support/benchmain.h"
 #include "support/catalogue.h"
 
 #include "cataloguing/copycat/precataloguesearch.h"
@@ -479,25 +480,14 @@ void printSummary()
 int main(int argc, char **argv)
 {
     g_cfg = BenchConfig::fromEnvironment(&argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const BenchHome home;
     QCoreApplication app(argc, argv);
-    installSchema();
-    QString error;
-    g_setting = prepareDatabase(g_cfg, catalogue::fillers(), &error);
-    if (g_setting.isEmpty()) {
-        std::fprintf(stderr, "bench_catalogue: %s\n", qPrintable(error));
+    g_setting = openGenerated("bench_catalogue", g_cfg, catalogue::fillers());
+    if (g_setting.isEmpty())
         return 1;
-    }
-    gConnectionString = g_setting;
     printSummary();
     if (g_cfg.generateOnly)
         return 0;
-    benchmark::AddCustomContext("backend", g_cfg.backendName().toStdString());
-    benchmark::AddCustomContext("titles", std::to_string(g_cfg.titles));
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(&argc, argv, g_cfg);
 }

@@ -9,6 +9,7 @@
 // 5,000,000 history rows, 40 holiday periods. Counter median_ms: the
 // median of one call.
 #include "support/benchdb.h"
+#include "support/benchmain.h"
 #include "support/catalogue.h"
 #include "support/circulation.h"
 
@@ -218,27 +219,17 @@ BENCHMARK(Return)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char **argv)
 {
     g_cfg = BenchConfig::fromEnvironment(&argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const BenchHome home;
     QCoreApplication app(argc, argv);
-    installSchema();
-    QString error;
-    g_setting = prepareDatabase(g_cfg, catalogue::fillers() + loans::fillers(), &error);
-    if (g_setting.isEmpty()) {
-        std::fprintf(stderr, "bench_desk: %s\n", qPrintable(error));
+    g_setting = openGenerated("bench_desk", g_cfg, catalogue::fillers() + loans::fillers());
+    if (g_setting.isEmpty())
         return 1;
-    }
-    gConnectionString = g_setting;
     if (g_cfg.generateOnly)
         return 0;
+    QString error;
     if (!pickShelf(&error)) {
         std::fprintf(stderr, "bench_desk: %s\n", qPrintable(error));
         return 1;
     }
-    benchmark::AddCustomContext("backend", g_cfg.backendName().toStdString());
-    benchmark::AddCustomContext("titles", std::to_string(g_cfg.titles));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(&argc, argv, g_cfg);
 }

@@ -7,6 +7,7 @@
 //
 // Counters: rows (grid rows), copies (listed copies).
 #include "support/benchdb.h"
+#include "support/benchmain.h"
 #include "support/catalogue.h"
 
 #include "cataloguing/holdings/cataloguebrowser.h"
@@ -137,25 +138,14 @@ void printSummary()
 int main(int argc, char **argv)
 {
     g_cfg = BenchConfig::fromEnvironment(&argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const BenchHome home;
     QCoreApplication app(argc, argv);
-    installSchema();
-    QString error;
-    g_setting = prepareDatabase(g_cfg, catalogue::fillers(), &error);
-    if (g_setting.isEmpty()) {
-        std::fprintf(stderr, "bench_holdings: %s\n", qPrintable(error));
+    g_setting = openGenerated("bench_holdings", g_cfg, catalogue::fillers());
+    if (g_setting.isEmpty())
         return 1;
-    }
-    gConnectionString = g_setting;
     printSummary();
     if (g_cfg.generateOnly)
         return 0;
-    benchmark::AddCustomContext("backend", g_cfg.backendName().toStdString());
-    benchmark::AddCustomContext("titles", std::to_string(g_cfg.titles));
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(&argc, argv, g_cfg);
 }

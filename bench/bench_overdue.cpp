@@ -8,6 +8,7 @@
 #include "common/globals.h"
 #include "common/schema.h"
 #include "support/benchdb.h"
+#include "support/benchmain.h"
 #include "support/catalogue.h"
 
 #include <QApplication>
@@ -71,30 +72,21 @@ void OverdueManagerList(benchmark::State &state)
 int main(int argc, char **argv)
 {
     BenchConfig cfg = BenchConfig::fromEnvironment(&argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    const BenchHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    installSchema();
-    QString error;
     QList<TableFiller> fillers = catalogue::fillers();
     fillers << loans();
-    gConnectionString = prepareDatabase(cfg, fillers, &error);
-    if (gConnectionString.isEmpty()) {
-        std::fprintf(stderr, "bench_overdue: %s\n", qPrintable(error));
+    if (openGenerated("bench_overdue", cfg, fillers).isEmpty())
         return 1;
-    }
     // The form opens its connection from the stored setting, as a program does.
+    QString error;
     if (!writeConnectionSetting(gConnectionString, &error)) {
         std::fprintf(stderr, "bench_overdue: %s\n", qPrintable(error));
         return 1;
     }
     if (cfg.generateOnly)
         return 0;
-    benchmark::AddCustomContext("backend", cfg.backendName().toStdString());
     benchmark::RegisterBenchmark("OverdueManagerList", OverdueManagerList)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(&argc, argv, cfg);
 }
