@@ -90,14 +90,19 @@ TEST_P(ReaderTypesTest, DeletingATypeTakesItsRulesInOneTransaction)
     EXPECT_EQ(store.rulesRows(QStringLiteral("职工")), 0);
 
     // The type row cannot go: its rules stay too.
-    if (backend() == Backend::PostgreSQL)
-        exec(QStringLiteral("CREATE RULE keep AS ON DELETE TO dzlx DO INSTEAD NOTHING"));
-    else
+    // (A trigger, not a rule that does nothing instead: a statement prepared
+    // while such a rule stands keeps doing nothing after it is dropped.)
+    if (backend() == Backend::PostgreSQL) {
+        exec(QStringLiteral("CREATE FUNCTION keep_dzlx() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION 'kept'; END $$"));
+        exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON dzlx FOR EACH ROW EXECUTE FUNCTION keep_dzlx()"));
+    } else {
         exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON dzlx BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    }
     const NameChange refused = store.deleteType(typeRow(QStringLiteral("学生")));
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(rules(QStringLiteral("学生")), 1);
-    exec(backend() == Backend::PostgreSQL ? QStringLiteral("DROP RULE keep ON dzlx") : QStringLiteral("DROP TRIGGER keep"));
+    exec(backend() == Backend::PostgreSQL ? QStringLiteral("DROP TRIGGER keep ON dzlx") : QStringLiteral("DROP TRIGGER keep"));
 
     ASSERT_TRUE(store.deleteType(typeRow(QStringLiteral("学生"))).ok());
     EXPECT_EQ(rules(QStringLiteral("学生")), 0);
