@@ -12,14 +12,6 @@ namespace {
 
 bool isAmountBox(int box) { return box == FineBox || box == DefileBox || box == LostBox; }
 
-QString numberText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
-
-QString amountText(const QVariant &v)
-{
-    const std::optional<Money> m = Money::fromFenVariant(v);
-    return m ? plainAmount(*m) : QString();
-}
-
 // The thirteen rule columns, as jycs and dzk both name them.
 const QString kRuleColumns = QStringLiteral("daycount, bookcount, fine, defile, lost, recount, reday, ifcanre, "
                                             "orderday, ordercount, Acount, Bcount, wuzheng");
@@ -94,33 +86,13 @@ QList<LoanRuleRow> LoanRuleStore::list()
     const Dialect &d = m_conn.dialect();
     QList<LoanRuleRow> rows;
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT readerclass, daycount, bookcount, %1, %2, %3, recount, reday, ifcanre, "
-                                    "wuzheng, orderday, ordercount, Acount, Bcount FROM jycs ORDER BY jycsid")
-                         .arg(d.fen(QStringLiteral("fine")), d.fen(QStringLiteral("defile")),
-                              d.fen(QStringLiteral("lost"))),
-                     {}, &q)) {
+    if (!m_conn.exec(QStringLiteral("SELECT readerclass, %1 FROM jycs ORDER BY jycsid").arg(ruleSelectColumns(d)), {},
+                     &q)) {
         m_error = m_conn.errorText();
         return rows;
     }
-    while (q.next()) {
-        LoanRuleRow row;
-        row.readerclass = q.value(0).toString();
-        LoanRuleTexts &r = row.rules;
-        r.daycount = numberText(q.value(1));
-        r.bookcount = numberText(q.value(2));
-        r.fine = amountText(q.value(3));
-        r.defile = amountText(q.value(4));
-        r.lost = amountText(q.value(5));
-        r.recount = numberText(q.value(6));
-        r.reday = numberText(q.value(7));
-        r.ifcanre = q.value(8).toInt() != 0;
-        r.wuzheng = q.value(9).toInt() != 0;
-        r.orderday = numberText(q.value(10));
-        r.ordercount = numberText(q.value(11));
-        r.acount = numberText(q.value(12));
-        r.bcount = numberText(q.value(13));
-        rows.append(row);
-    }
+    while (q.next())
+        rows.append({q.value(0).toString(), rulesAt(q, 1)});
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "circulation/readers/readerlist.h"
 #include "circulation/readers/cardstate.h"
+#include "circulation/readers/readerstore.h"
 #include "common/database.h"
 
 #include <QSqlError>
@@ -17,8 +18,6 @@ QString withCondition(QString sql, const QString &where, const QString &orderby)
         sql += QStringLiteral(" order by ") + orderby;
     return sql;
 }
-
-QString numberText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
 
 } // namespace
 

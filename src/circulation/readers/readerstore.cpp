@@ -9,14 +9,6 @@ namespace korvel::circulation {
 
 namespace {
 
-QString numberText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
-
-QString amountText(const QVariant &v)
-{
-    const std::optional<Money> m = Money::fromFenVariant(v);
-    return m ? plainAmount(*m) : QString();
-}
-
 QString trimmedText(const QVariant &v) { return trimBlanks(v.toString()); }
 
 // The columns the dialog writes besides the card number, in the order of
@@ -130,36 +122,52 @@ bool ReaderStore::exists(const QString &readercode)
     return n.toInt() > 0;
 }
 
+QString numberText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+
+QString amountText(const QVariant &v)
+{
+    const std::optional<Money> m = Money::fromFenVariant(v);
+    return m ? plainAmount(*m) : QString();
+}
+
+QString ruleSelectColumns(const Dialect &d)
+{
+    return QStringLiteral("bookcount, daycount, %1, %2, %3, recount, reday, orderday, ordercount, Acount, Bcount, "
+                          "ifcanre, wuzheng")
+        .arg(d.fen(QStringLiteral("fine")), d.fen(QStringLiteral("defile")), d.fen(QStringLiteral("lost")));
+}
+
+LoanRuleTexts rulesAt(const QSqlQuery &q, int first)
+{
+    LoanRuleTexts r;
+    r.bookcount = numberText(q.value(first));
+    r.daycount = numberText(q.value(first + 1));
+    r.fine = amountText(q.value(first + 2));
+    r.defile = amountText(q.value(first + 3));
+    r.lost = amountText(q.value(first + 4));
+    r.recount = numberText(q.value(first + 5));
+    r.reday = numberText(q.value(first + 6));
+    r.orderday = numberText(q.value(first + 7));
+    r.ordercount = numberText(q.value(first + 8));
+    r.acount = numberText(q.value(first + 9));
+    r.bcount = numberText(q.value(first + 10));
+    r.ifcanre = q.value(first + 11).toInt() != 0;
+    r.wuzheng = q.value(first + 12).toInt() != 0;
+    return r;
+}
+
 std::optional<LoanRuleTexts> ReaderStore::typeRules(const QString &readerclass)
 {
     m_error.clear();
-    const Dialect &d = m_conn.dialect();
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT bookcount, daycount, %1, %2, %3, recount, reday, orderday, ordercount, "
-                                    "Acount, Bcount, ifcanre, wuzheng FROM jycs WHERE readerclass = ?")
-                         .arg(d.fen(QStringLiteral("fine")), d.fen(QStringLiteral("defile")),
-                              d.fen(QStringLiteral("lost"))),
+    if (!m_conn.exec(QStringLiteral("SELECT %1 FROM jycs WHERE readerclass = ?").arg(ruleSelectColumns(m_conn.dialect())),
                      {trimBlanks(readerclass)}, &q)) {
         m_error = m_conn.errorText();
         return std::nullopt;
     }
     if (!q.next())
         return std::nullopt;
-    LoanRuleTexts r;
-    r.bookcount = numberText(q.value(0));
-    r.daycount = numberText(q.value(1));
-    r.fine = amountText(q.value(2));
-    r.defile = amountText(q.value(3));
-    r.lost = amountText(q.value(4));
-    r.recount = numberText(q.value(5));
-    r.reday = numberText(q.value(6));
-    r.orderday = numberText(q.value(7));
-    r.ordercount = numberText(q.value(8));
-    r.acount = numberText(q.value(9));
-    r.bcount = numberText(q.value(10));
-    r.ifcanre = q.value(11).toInt() != 0;
-    r.wuzheng = q.value(12).toInt() != 0;
-    return r;
+    return rulesAt(q, 0);
 }
 
 QStringList ReaderStore::names(const QString &sql)

@@ -9,8 +9,12 @@
 #include <QStringList>
 #include <optional>
 
+class QSqlQuery;
+class QVariant;
+
 namespace korvel {
 class Connection;
+class Dialect;
 }
 
 namespace korvel::circulation {
@@ -57,6 +61,16 @@ struct ReaderSaveResult {
     QString error; // Failed: the database's description
     bool ok() const { return kind == Saved; }
 };
+
+// Stored numbers and amounts as the boxes show them ("" for NULL; amounts
+// in their shortest form, "0.1", "2").
+QString numberText(const QVariant &v);
+QString amountText(const QVariant &v);
+
+// The thirteen rule columns of jycs and dzk as a select list (amounts in
+// whole fen), and the rules read from a row at column `first` of it.
+QString ruleSelectColumns(const Dialect &d);
+LoanRuleTexts rulesAt(const QSqlQuery &q, int first);
 
 // Reads and writes readers on an open connection.
 class ReaderStore {
