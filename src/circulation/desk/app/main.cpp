@@ -3,6 +3,7 @@
 #include "circulation/desk/ui/circforms.h"
 #include "circulation/desk/ui/ltloginfrm.h"
 #include "circulation/fines/ui/fkmangerfrm.h"
+#include "circulation/losses/ui/lossforms.h"
 #include "circulation/readers/ui/dzglfrm.h"
 #include "circulation/readers/ui/holidayfrm.h"
 #include "circulation/readers/ui/jycsfrm.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
                                      [](QWidget *parent, int) -> QWidget * { return new HolidayFrm(parent); });
     korvel::registerFineForms();
     korvel::registerOverdueForms();
+    korvel::registerLossForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);

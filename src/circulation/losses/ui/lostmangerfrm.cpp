@@ -1,0 +1,299 @@
+#include "circulation/losses/ui/lostmangerfrm.h"
+#include "circulation/losses/ui/lostmangeraddfrm.h"
+#include "common/database.h"
+#include "common/ui/createmenu.h"
+#include "common/ui/gridformat.h"
+#include "common/ui/gridsort.h"
+#include "common/ui/sublib.h"
+#include "common/ui/uiseam.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace korvel {
+
+using circulation::LostBooks;
+using circulation::LostKey;
+namespace msg = circulation::lostmsg;
+
+namespace {
+
+const QString kFormat = QStringLiteral("^条形码|<书     名|^读者单位|^读者证号|^读者姓名|>应罚金额|^登记日期");
+constexpr int kColumns = 7;
+
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+LostMangerfrm::LostMangerfrm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("lostMangerfrm"));
+    setWindowTitle(QStringLiteral("图书丢失管理"));
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    // Index: 0 sort, 2 close, 3 find, 4 basic operations; shown in the
+    // order basic operations, sort, find, close.
+    const QString captions[] = {QStringLiteral("&S 简单排序"), QString(), QStringLiteral("&X 关闭"),
+                                QStringLiteral("&F 查找"), QStringLiteral("&A 基本操作")};
+    for (int i : {0, 2, 3, 4}) {
+        m_buttons[i] = new QPushButton(captions[i], this);
+        m_buttons[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    m_count = new QLabel(QStringLiteral("记录数：0"), this);
+    m_count->setObjectName(QStringLiteral("lCounts"));
+    resize(11530 / gridformat::kTwipsPerPixel, 6570 / gridformat::kTwipsPerPixel);
+    loadData({}, {});
+}
+
+LostMangerAddfrm *LostMangerfrm::registrationForm() const
+{
+    return m_form;
+}
+
+void LostMangerfrm::Command1_Click(int index)
+{
+    switch (index) {
+    case 0:
+        sortList();
+        break;
+    case 2:
+        close();
+        break;
+    case 3:
+        openQuery();
+        break;
+    case 4:
+        basicOperations();
+        break;
+    }
+}
+
+void LostMangerfrm::loadData(const SqlWhere &where, const QString &orderby)
+{
+    BusyPointer busy;
+    Connection conn;
+    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+        return;
+    LostBooks books(conn);
+    QList<QStringList> rows;
+    const bool ok = books.list(where, orderby, &rows);
+    conn.close();
+    m_grid->clear();
+    m_grid->setRowCount(qMax(1, int(rows.size())));
+    gridformat::applyFormat(m_grid, kFormat);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kColumns; ++c)
+            m_grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    showCount();
+    gridFix();
+    selectRow(0);
+    if (!ok)
+        unexpectedError(books.errorText(), this);
+}
+
+void LostMangerfrm::gridFix()
+{
+    gridformat::applyWidths(m_grid, QList<int>(kColumns, 1200), 1);
+}
+
+void LostMangerfrm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int h = m_buttons[0]->sizeHint().height();
+    const int top = height() - h - gridformat::px(80);
+    int left = 0;
+    for (int i : {4, 0, 3, 2}) {
+        QPushButton *b = m_buttons[i];
+        b->setGeometry(left, top, b->sizeHint().width() + 16, h);
+        left += b->width() + 4;
+    }
+    m_count->adjustSize();
+    m_count->move(left + 8, top + (h - m_count->height()) / 2);
+    m_grid->setGeometry(0, 0, width(), qMax(0, top - gridformat::px(100)));
+    gridFix();
+}
+
+bool LostMangerfrm::isEmptyList() const
+{
+    return cellText(m_grid, 0, 0).isEmpty();
+}
+
+void LostMangerfrm::showCount()
+{
+    m_count->setText(QStringLiteral("记录数：%1").arg(isEmptyList() ? 0 : m_grid->rowCount()));
+}
+
+void LostMangerfrm::selectRow(int row)
+{
+    m_grid->clearSelection();
+    m_grid->setCurrentCell(row, 0);
+    m_grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, kColumns - 1), true);
+}
+
+void LostMangerfrm::openQuery()
+{
+    BusyPointer busy;
+    QueryFrm query(this);
+    query.passForm = this;
+    query.LoadCombo(QStringLiteral("barcode,bookname,readunit,readercode,name,yfjine,createdate"),
+                    QStringLiteral("条形码,书名,读者单位,读者证号,读者姓名,应罚金额,登记日期"),
+                    QStringLiteral("字符,字符,字符,字符,字符,数字,日期"));
+    query.setWindowTitle(QStringLiteral("统计条件"));
+    ui().execDialog(&query);
+}
+
+int LostMangerfrm::chooseSortColumn()
+{
+    CreateMenu menu;
+    return menu.Popup({QStringLiteral("条 形 码"), QStringLiteral("-"), QStringLiteral("书    名"), QStringLiteral("-"),
+                       QStringLiteral("读者单位"), QStringLiteral("-"), QStringLiteral("读者证号"), QStringLiteral("-"),
+                       QStringLiteral("读者姓名"), QStringLiteral("-"), QStringLiteral("应罚金额"), QStringLiteral("-"),
+                       QStringLiteral("登记日期")},
+                      this);
+}
+
+void LostMangerfrm::sortList()
+{
+    const int id = chooseSortColumn();
+    QList<int> keys;
+    if (id >= 1 && id <= 13 && id % 2 == 1) {
+        keys << (id - 1) / 2;
+    } else {
+        const QList<QTableWidgetSelectionRange> ranges = m_grid->selectedRanges();
+        if (!ranges.isEmpty())
+            for (int c = ranges.first().leftColumn(); c <= ranges.first().rightColumn(); ++c)
+                keys << c;
+        else if (m_grid->currentColumn() >= 0)
+            keys << m_grid->currentColumn();
+    }
+    if (!isEmptyList())
+        sortGridRows(m_grid, keys);
+    selectRow(qMax(0, m_grid->currentRow()));
+}
+
+void LostMangerfrm::basicOperations()
+{
+    CreateMenu menu;
+    switch (menu.Popup({QStringLiteral("增加"), QStringLiteral("-"), QStringLiteral("删除"), QStringLiteral("-"),
+                        QStringLiteral("修改")},
+                       this)) {
+    case 1:
+        addRegistration();
+        break;
+    case 3:
+        deleteRegistrations();
+        break;
+    case 5:
+        editRegistration();
+        break;
+    default:
+        break;
+    }
+}
+
+void LostMangerfrm::openForm(const QString &mode)
+{
+    delete m_form;
+    QStringList row;
+    const int current = qMax(0, m_grid->currentRow());
+    for (int c = 0; c < kColumns; ++c)
+        row << cellText(m_grid, current, c);
+    m_form = new LostMangerAddfrm(mode, row, this);
+    connect(m_form, &LostMangerAddfrm::registrationAdded, this, &LostMangerfrm::registrationAdded);
+    connect(m_form, &LostMangerAddfrm::registrationRedated, this, &LostMangerfrm::registrationRedated);
+    m_form->show();
+    m_form->setWindowState(Qt::WindowNoState);
+}
+
+void LostMangerfrm::addRegistration()
+{
+    openForm(QStringLiteral("A"));
+}
+
+void LostMangerfrm::editRegistration()
+{
+    openForm(QStringLiteral("E"));
+}
+
+void LostMangerfrm::deleteRegistrations()
+{
+    if (isEmptyList())
+        return;
+    if (msgBox(msg::askDelete(), MsgButtons::YesNo, MsgIcon::Warning, msg::prompt(), this) != MsgResult::Yes)
+        return;
+    BusyPointer busy;
+    int first = m_grid->currentRow();
+    int last = first;
+    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges()) {
+        first = qMin(first, r.topRow());
+        last = qMax(last, r.bottomRow());
+    }
+    first = qMax(0, first);
+    QList<LostKey> keys;
+    QList<int> rows;
+    for (int r = last; r >= first; --r) {
+        if (cellText(m_grid, r, 0).isEmpty())
+            continue;
+        keys << LostKey{cellText(m_grid, r, 3), cellText(m_grid, r, 0)};
+        rows << r;
+    }
+    Connection conn;
+    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+        return;
+    LostBooks books(conn);
+    if (books.remove(keys) != LostBooks::Result::Done) {
+        unexpectedError(books.errorText(), this);
+        return;
+    }
+    for (int r : rows) {
+        if (m_grid->rowCount() > 1) {
+            m_grid->removeRow(r);
+        } else {
+            for (int c = 0; c < kColumns; ++c)
+                delete m_grid->takeItem(r, c);
+        }
+    }
+    showCount();
+    selectRow(qMin(first, m_grid->rowCount() - 1));
+}
+
+void LostMangerfrm::registrationAdded(const QStringList &row)
+{
+    int target = 0;
+    if (!isEmptyList()) {
+        target = m_grid->rowCount();
+        m_grid->setRowCount(target + 1);
+    }
+    for (int c = 0; c < kColumns && c < row.size(); ++c)
+        m_grid->setItem(target, c, new QTableWidgetItem(row.at(c)));
+    selectRow(target);
+    showCount();
+}
+
+void LostMangerfrm::registrationRedated(const LostKey &key, const QString &date)
+{
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        if (cellText(m_grid, r, 0) != key.barcode || cellText(m_grid, r, 3) != key.readercode)
+            continue;
+        m_grid->setItem(r, 6, new QTableWidgetItem(date));
+        selectRow(r);
+        return;
+    }
+}
+
+} // namespace korvel
