@@ -161,6 +161,32 @@ TEST_P(SerialDeskTest, MainWindowMenusToolbarAndClosing)
     EXPECT_EQ(fakeUi().messages.size(), 2u);
 }
 
+TEST_P(SerialDeskTest, EntryWindowsOpenInAddModeAndComeForward)
+{
+    Mainfrm main;
+    const struct {
+        const char *menu;
+        const char *button;
+        const char *form;
+    } entries[] = {{"mnuYanShou", "tbYanShou", "YanShoufrm"},
+                   {"mnuContent", "tbContent", "contentfrm"},
+                   {"mnuWriteoff", nullptr, "writeofffrm"}};
+    for (const auto &e : entries) {
+        const QString form = QString::fromLatin1(e.form);
+        main.action(QString::fromLatin1(e.menu))->trigger();
+        QPointer<QWidget> w = main.openForm(form);
+        ASSERT_TRUE(w) << e.form;
+        auto *edit = dynamic_cast<PeriodicalEditWindow *>(w.data());
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->doLeiBie(), QStringLiteral("A"));
+        edit->setDoLeiBie(QStringLiteral("E"));
+        main.action(QString::fromLatin1(e.button ? e.button : e.menu))->trigger();
+        EXPECT_EQ(main.openForm(form), w.data()) << e.form;
+        EXPECT_EQ(edit->doLeiBie(), QStringLiteral("A"));
+        delete w;
+    }
+}
+
 TEST_P(SerialDeskTest, DeliveryRateIsAskedCheckedAndStored)
 {
     Mainfrm main;

@@ -1,6 +1,9 @@
 #include "periodicals/ui/mainfrm.h"
 #include "periodicals/deliveryrate.h"
 #include "periodicals/ui/serialforms.h"
+#include "periodicals/ui/contentfrm.h"
+#include "periodicals/ui/writeofffrm.h"
+#include "periodicals/ui/yanshoufrm.h"
 #include "periodicals/ui/yudingfrm.h"
 #include "common/database.h"
 #include "common/ui/aboutfrm.h"
@@ -71,14 +74,12 @@ void Mainfrm::buildMenus()
                kYuDingBrower);
 
     m = bar->addMenu(QStringLiteral("期刊验收（&N）"));
-    m_entries.append({addItem(m, QStringLiteral("期刊验收           "), QStringLiteral("Ctrl+Y"),
-                              QStringLiteral("mnuYanShou"), [this] { showEditWindow(kYanShou); }),
-                      kYanShou});
+    addItem(m, QStringLiteral("期刊验收           "), QStringLiteral("Ctrl+Y"), QStringLiteral("mnuYanShou"),
+            [this] { showEditWindow(kYanShou); });
     childEntry(m, QStringLiteral("浏览分刊"), QStringLiteral("Ctrl+F7"), QStringLiteral("mnuFkBrower"), kFkBrower);
     m->addSeparator();
-    m_entries.append({addItem(m, QStringLiteral("目录管理"), QStringLiteral("F3"), QStringLiteral("mnuContent"),
-                              [this] { showEditWindow(kContent); }),
-                      kContent});
+    addItem(m, QStringLiteral("目录管理"), QStringLiteral("F3"), QStringLiteral("mnuContent"),
+            [this] { showEditWindow(kContent); });
     childEntry(m, QStringLiteral("浏览目录"), QStringLiteral("Ctrl+F3"), QStringLiteral("mnuContentBrower"),
                kContentBrower);
     m->addSeparator();
@@ -86,9 +87,8 @@ void Mainfrm::buildMenus()
                kYanShouBrower);
 
     m = bar->addMenu(QStringLiteral("过刊装订（&I）"));
-    m_entries.append({addItem(m, QStringLiteral("过刊装订          "), QStringLiteral("F5"),
-                              QStringLiteral("mnuWriteoff"), [this] { showEditWindow(kWriteoff); }),
-                      kWriteoff});
+    addItem(m, QStringLiteral("过刊装订          "), QStringLiteral("F5"), QStringLiteral("mnuWriteoff"),
+            [this] { showEditWindow(kWriteoff); });
     m->addSeparator();
     childEntry(m, QStringLiteral("装订浏览"), QStringLiteral("Ctrl+F5"), QStringLiteral("mnuWriteoffBrower"),
                kWriteoffBrower);
@@ -134,9 +134,9 @@ void Mainfrm::buildToolbar()
     gap();
     gap();
     button(QStringLiteral("期刊验收"), QStringLiteral("tbYanShou"), QStyle::SP_DialogApplyButton,
-           [this] { showEditWindow(kYanShou); }, kYanShou);
+           [this] { showEditWindow(kYanShou); });
     button(QStringLiteral("目录管理"), QStringLiteral("tbContent"), QStyle::SP_FileDialogContentsView,
-           [this] { showEditWindow(kContent); }, kContent);
+           [this] { showEditWindow(kContent); });
     // Button 9: its face does nothing; its drop-down menu opens the browsers.
     QAction *browse = button(QStringLiteral("浏览统计"), QStringLiteral("tbBrowse"), QStyle::SP_FileDialogListView,
                              nullptr);
@@ -153,7 +153,7 @@ void Mainfrm::buildToolbar()
     gap();
     gap();
     button(QStringLiteral("过刊装订"), QStringLiteral("tbWriteoff"), QStyle::SP_DriveFDIcon,
-           [this] { showEditWindow(kWriteoff); }, kWriteoff);
+           [this] { showEditWindow(kWriteoff); });
     button(QStringLiteral("装订浏览"), QStringLiteral("tbWriteoffBrower"), QStyle::SP_FileDialogInfoView,
            [this] { showChild(kWriteoffBrower); }, kWriteoffBrower);
     gap();
@@ -185,7 +185,15 @@ void Mainfrm::showSubscriptions()
 
 void Mainfrm::showEditWindow(const QString &form)
 {
-    QWidget *w = showOwnWindow(form, serialForms().form(form), false);
+    // Made in mode "A"; an open one only gets "A" again and comes forward.
+    const FormRegistry::Factory make = [form](QWidget *, int) -> QWidget * {
+        QWidget *w = form == kYanShou ? static_cast<QWidget *>(new YanShoufrm)
+            : form == kContent        ? static_cast<QWidget *>(new contentfrm)
+                                      : static_cast<QWidget *>(new writeofffrm);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    };
+    QWidget *w = showOwnWindow(form, make, false);
     if (!w)
         return;
     if (auto *edit = dynamic_cast<PeriodicalEditWindow *>(w))
