@@ -15,6 +15,12 @@ QVariant nullIfEmpty(const QString &text)
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
+// A location as stored: an empty text, never NULL.
+QString placeText(const QString &location)
+{
+    return location.isNull() ? QStringLiteral("") : location;
+}
+
 QDate readWith(const QString &text, const QStringList &formats)
 {
     for (const QString &f : formats) {
@@ -124,7 +130,7 @@ qint64 CheckInStore::addIssue(qint64 qkid, const IssueEntry &entry, const QStrin
         return 0;
     QString columns = QStringLiteral("fkid, qkid, fks, fkcounts, ysdate, ysname, bookplace");
     QString marks = QStringLiteral("?, ?, ?, ?, ?, ?, ?");
-    QVariantList values = {id, qkid, entry.label, entry.copies, entry.date, operatorName, entry.location};
+    QVariantList values = {id, qkid, entry.label, entry.copies, entry.date, operatorName, placeText(entry.location)};
     if (!entry.memo.isEmpty()) {
         columns += QStringLiteral(", memo");
         marks += QStringLiteral(", ?");
@@ -182,7 +188,9 @@ bool CheckInStore::updateIssue(qint64 fkid, const IssueEntry &entry, bool *taken
     }
     if (!m_conn.exec(QStringLiteral("UPDATE qkfk SET ysdate = ?, fks = ?, fkcounts = ?, bookplace = ?, memo = ? "
                                     "WHERE fkid = ?"),
-                     {entry.date, entry.label, entry.copies, entry.location, nullIfEmpty(entry.memo), fkid}, &q)) {
+                     {entry.date, entry.label, entry.copies, placeText(entry.location), nullIfEmpty(entry.memo),
+                      fkid},
+                     &q)) {
         m_error = m_conn.errorText();
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QToolBar>
 #include <thread>
@@ -140,6 +141,13 @@ TEST_P(SerialDeskTest, MainWindowMenusToolbarAndClosing)
     ASSERT_TRUE(form);
     main.action(QStringLiteral("tbYuDing"))->trigger();
     EXPECT_EQ(main.openForm(QStringLiteral("YuDingfrm")), form.data());
+
+    // In the normal state the window keeps itself centred on the screen.
+    main.showNormal();
+    main.resize(600, 400);
+    const QRect screen = main.screen()->geometry();
+    EXPECT_EQ(main.pos(), QPoint((screen.width() - main.frameGeometry().width()) / 2,
+                                 (screen.height() - main.frameGeometry().height()) / 2));
 
     // Closing asks; No keeps every window.
     main.show();

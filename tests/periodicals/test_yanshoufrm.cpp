@@ -128,9 +128,10 @@ TEST_P(YanShouTest, TheIssueGoesToTheSubscriptionFound)
     addSubscription(3, QStringLiteral("旧刊"), QStringLiteral("2023"), QStringLiteral("Z03"));
     addSubscription(4, QStringLiteral("停订"), QStringLiteral("2024"), QStringLiteral("Z04"), QString(), 1, 0);
     YanShoufrm w;
-    enter(w, OrderNumber, QStringLiteral("Z02"), QStringLiteral("1"), QStringLiteral("2024-03-05"));
+    enter(w, OrderNumber, QStringLiteral("Z02"), QStringLiteral("1"), QStringLiteral("2024-03-05"), QString(), QString());
     EXPECT_EQ(w.box(Copies)->text(), QStringLiteral("2"));
     ASSERT_TRUE(w.save(true));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM qkfk WHERE bookplace = ''")).toInt(), 1); // empty, not NULL
     // By title: the lowest qkid of the year, its order number shown.
     enter(w, Title, QStringLiteral("读者"), QStringLiteral("1"), QStringLiteral("2024-03-05"));
     EXPECT_EQ(w.box(OrderNumber)->text(), QStringLiteral("Z01"));
