@@ -1,0 +1,50 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace korvel::periodicals {
+
+class YuDingfrm;
+
+// The duplicate check "期刊征订查询", modal over the subscription form: finds
+// subscriptions by ISSN or by title; 新增 starts a new subscription with the
+// typed value, 套录 copies the chosen one into a new one, and a search that
+// finds nothing starts the new subscription at once.
+class loadCheckDatafrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit loadCheckDatafrm(YuDingfrm *entry);
+
+    // The buttons and the grid's popup menu.
+    void search();
+    void addNew();
+    void copySelected();
+    void gridPopup(const QPoint &globalPos);
+
+    QTableWidget *grid() const { return m_grid; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+
+private:
+    void setWidths();
+    bool byTitle() const;
+
+    QPointer<YuDingfrm> m_entry;
+    QTableWidget *m_grid;
+    QFrame *m_frame;
+    QRadioButton *m_issn;
+    QRadioButton *m_title;
+    QLineEdit *m_text;
+    QPushButton *m_buttons[4];
+};
+
+} // namespace korvel::periodicals
