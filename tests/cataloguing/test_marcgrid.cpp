@@ -64,7 +64,7 @@ TEST(MarcGridParse, FieldsBecomeRowsCountedInBytes)
                                                   {"606", " 1\x1F" "a" + gbk(QStringLiteral("图书")) + "\x1Fxx"},
                                                   {"330", "0 text before\x1F" "aabstract"},
                                                   {"700", "  no subfields"}});
-    EXPECT_EQ(record.mid(24 + 24, 4), "0025") << "200's directory length counts bytes";
+    EXPECT_EQ(record.mid(24 + 24 + 3, 4), "0025") << "200's directory length counts bytes";
     const ParsedRecord p = ParseRecordToGrid(record);
     ASSERT_TRUE(p.hasLeader);
     EXPECT_FALSE(p.badDirectory);
@@ -164,12 +164,13 @@ TEST(MarcGridBuild, FieldsAreWrittenByTagWithBlanksRestored)
     for (const marc::Field &f : rec->fields)
         tags << QString::fromLatin1(f.tag);
     EXPECT_EQ(tags, QStringList({"001", "005", "100", "200", "461", "606"}));
-    EXPECT_EQ(rec->fields[1].data, " 1 2#");
-    EXPECT_EQ(rec->fields[2].data, "  \x1F" "a20040105d2003    em y0chiy0121    ea\x1F" "ba#b");
-    EXPECT_EQ(rec->fields[3].data, "1 \x1F" "a" + gbk(kTenChinese));
+    auto body = [&](int i) { return rec->fields[i].toBytes().chopped(1); };
+    EXPECT_EQ(body(1), " 1#2#");
+    EXPECT_EQ(body(2), "  \x1F" "a20040105d2003    em y0chiy0121    ea\x1F" "ba#b");
+    EXPECT_EQ(body(3), "1 \x1F" "a" + gbk(kTenChinese));
     EXPECT_EQ(r.mid(24 + 12 * 3 + 3, 4), "0025");
-    EXPECT_EQ(rec->fields[4].data, "  \x1F" "12001 \x1F" "aC# title");
-    EXPECT_EQ(rec->fields[5].data, " 0\x1F" "a" + gbk(QStringLiteral("主题")));
+    EXPECT_EQ(body(4), "  \x1F" "12001 \x1F" "aC# title");
+    EXPECT_EQ(body(5), " 0\x1F" "a" + gbk(QStringLiteral("主题")));
 }
 
 TEST(MarcGridBuild, RecordsThatCannotBeWrittenFail)
@@ -191,7 +192,7 @@ TEST(MarcGridBuild, RecordsThatCannotBeWrittenFail)
         EXPECT_TRUE(error.startsWith(QStringLiteral("【madeMyMarc】"))) << c.what;
     }
     QList<GridRow> many = {leaderRow()};
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 13; ++i)
         many << field(QStringLiteral("330")) << sub(QStringLiteral("$a"), QString(4000, QChar(0x4E2D)));
     QString error;
     EXPECT_TRUE(madeMyMarc(gridOf(many), QString::fromLatin1(kLeader), kNow, &error).isEmpty());
@@ -225,11 +226,11 @@ TEST(MarcGridBuild, YazRecordsRoundTripToTheSameFieldsBut001)
         ASSERT_EQ(a.size(), b.size());
         for (qsizetype i = 0; i < a.size(); ++i) {
             EXPECT_EQ(a[i].tag, b[i].tag);
-            EXPECT_EQ(a[i].data, b[i].data) << a[i].tag.toStdString();
+            EXPECT_EQ(a[i].toBytes(), b[i].toBytes()) << a[i].tag.toStdString();
         }
     }
     out.close();
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 5);
     QProcess yaz;
     yaz.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-o"), QStringLiteral("marcxml"), out.fileName()});
     ASSERT_TRUE(yaz.waitForFinished(20000));
@@ -261,8 +262,9 @@ TEST(MarcGridChecks, TemplateRules)
     QTemporaryDir dir;
     writeFile(dir, EditorFiles::checkTemplateName(),
               {QStringLiteral("[必备子字段]"), QStringLiteral("200$a"), QStringLiteral("801$b"), QStringLiteral("210$c"),
-               QStringLiteral("101$A"), QStringLiteral("    "), QString(), QStringLiteral("[不能重复的子字段]"),
-               QStringLiteral("200$a"), QStringLiteral("[必备子字段]"), QStringLiteral("801$a")});
+               QStringLiteral("101$A"), QStringLiteral("    "), QStringLiteral("[必备子字段]"), QStringLiteral("801$a"),
+               QString(), QStringLiteral("[不能重复的子字段]"), QStringLiteral("200$a"), QString(),
+               QStringLiteral("[必备子字段]"), QStringLiteral("801$c")});
     const RecordChecks checks(EditorFiles(folderOf(dir)), checkISBN);
     const QList<GridRow> rows = {leaderRow(),
                                  field(QStringLiteral("101")), sub(QStringLiteral("$a"), QStringLiteral("chi")),
@@ -270,11 +272,13 @@ TEST(MarcGridChecks, TemplateRules)
                                  sub(QStringLiteral("$a"), QStringLiteral("x")),
                                  field(QStringLiteral("801")), sub(QStringLiteral("$b"), QString()),
                                  field(QStringLiteral("801")), sub(QStringLiteral("$a"), QStringLiteral("CN"))};
-    // 801 $a is missing only from the first 801; 210 is absent; "101$A"
-    // does not match $a; the header right after a section's end is no header.
+    // 210 is absent; "101$A" does not match $a; the header that ends a
+    // section opens none (801$a is not read), a later one opens a further
+    // section; only the first 801 is examined.
     EXPECT_EQ(checks.CheckSubfields(gridOf(rows)),
               QStringLiteral("Error:801字段的b子字段(必备子字段)内容不能为空值\r\n"
                              "Error:101字段的A子字段(必备子字段)不存在\r\n"
+                             "Error:801字段的c子字段(必备子字段)不存在\r\n"
                              "Error:200字段的a子字段(不可重复子字段)重复\r\n"));
 
     const RecordChecks noTemplate(EditorFiles(folderOf(dir) + QStringLiteral("none/")), checkISBN);
