@@ -111,6 +111,8 @@ TEST(FrmMarcBm, LoadShowsTheRecordAsRows)
     Window empty{QByteArray()};
     EXPECT_EQ(empty.grid->rowCount(), 1);
     EXPECT_EQ(empty.cell(1, ColId), QString());
+    empty.openContent(1);
+    EXPECT_FALSE(empty.rich->isVisible()) << "no editor on a row without identifier";
     fakeUi().menuAnswers.push_back(MenuDeleteField);
     empty.e.nowRow = 1;
     empty.e.gridMouseDown(Qt::RightButton);
@@ -189,7 +191,7 @@ TEST(MarcEditorCells, ContentEditorCommitsCancelsAndKeepsLimits)
     QTest::keyClick(w.rich, Qt::Key_Return);
     EXPECT_EQ(w.cell(18, ColContent), QStringLiteral("ab\nc"));
 
-    // Enter on a row without identifier opens nothing; Ctrl+E in CatDesk does nothing.
+    // Without entry aids Ctrl+E does nothing.
     w.openContent(1);
     QTest::keyClick(w.rich, Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(w.rich->isVisible());
@@ -209,48 +211,38 @@ TEST(MarcEditorCells, ContentEditorCommitsCancelsAndKeepsLimits)
 
 TEST(MarcEditorCells, EntryAidsHandTheValueOverAndBack)
 {
-    QWidget host;
-    MarcEditorHost h;
-    h.Picture1 = &host;
-    h.Grid1 = new QTableWidget(&host);
-    h.richText = new MarcCellEdit(&host);
-    h.Text1 = new QLineEdit(&host);
-    h.zdList = new QListWidget(&host);
-    h.Zzdlist = new QListWidget(&host);
     QStringList handed;
-    h.hasEntryAid = [](EntryAid) { return true; };
-    h.runEntryAid = [&](MarcEditor &editor, EntryAid kind) {
-        if (kind == EntryAid::Leader) {
-            handed << editor.publicTouBiao;
-            editor.publicTouBiao = QStringLiteral("?????cam##22?????###450#");
-        } else {
-            handed << editor.public100ZD; // writes nothing back
-        }
-    };
-    MarcEditor e(h);
-    host.show();
-    e.ParseRecordToGrid(sampleRecord());
-    e.setCurrentCell(1, ColContent);
-    e.gridKeyPress(13);
-    QTest::keyClick(h.richText, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_FALSE(h.richText->isVisible());
-    EXPECT_EQ(h.Grid1->item(0, ColContent)->text(), QStringLiteral("?????cam##22?????###450#"));
-    EXPECT_EQ(e.changeFlag, QStringLiteral("yes"));
+    setEntryAids({[](EntryAid) { return true; }, [&](MarcEditor &editor, EntryAid kind) {
+                      if (kind == EntryAid::Leader) {
+                          handed << editor.publicTouBiao;
+                          editor.publicTouBiao = QStringLiteral("?????cam##22?????###450#");
+                      } else {
+                          handed << editor.public100ZD; // writes nothing back
+                      }
+                  }});
+    Window w;
+    w.openContent(1);
+    QTest::keyClick(w.rich, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(w.rich->isVisible());
+    EXPECT_TRUE(w.grid->isEnabled());
+    EXPECT_EQ(w.cell(1, ColContent), QStringLiteral("?????cam##22?????###450#"));
+    EXPECT_EQ(w.e.publicTouBiao, QStringLiteral("?????cam##22?????###450#"));
+    EXPECT_EQ(w.e.changeFlag, QStringLiteral("yes"));
 
-    e.changeFlag.clear();
-    e.setCurrentCell(6, ColContent);
-    e.gridKeyPress(13);
-    h.richText->setPlainText(QStringLiteral("typed"));
-    QTest::keyClick(h.richText, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(h.Grid1->item(5, ColContent)->text(), QStringLiteral("typed"));
-    EXPECT_EQ(e.changeFlag, QStringLiteral("yes"));
+    w.e.changeFlag.clear();
+    w.openContent(6);
+    w.rich->setPlainText(QStringLiteral("typed"));
+    QTest::keyClick(w.rich, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(w.cell(6, ColContent), QStringLiteral("typed"));
+    EXPECT_EQ(w.e.changeFlag, QStringLiteral("yes"));
     EXPECT_EQ(handed, QStringList({QString::fromLatin1(sampleRecord().left(24)), QStringLiteral("typed")}));
 
-    e.setCurrentCell(10, ColContent); // 105 $a has no aid
-    e.gridKeyPress(13);
-    QTest::keyClick(h.richText, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_TRUE(h.richText->isVisible());
+    w.openContent(10); // 105 $a has no aid
+    QTest::keyClick(w.rich, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(w.rich->isVisible());
     EXPECT_EQ(handed.size(), 2);
+    QTest::keyClick(w.rich, Qt::Key_Escape);
+    setEntryAids({});
 }
 
 TEST(MarcEditorCells, OneLineEditorChecksWhatIsTyped)

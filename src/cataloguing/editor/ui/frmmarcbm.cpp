@@ -56,6 +56,11 @@ FrmMarcBm::FrmMarcBm(QWidget *parent, const marced::EditorFiles &files) : QDialo
         host.cmdClick << b;
     }
     host.isbnTest = [](const QString &isbn) { return checkISBN(isbn); };
+    host.hasEntryAid = [](marced::EntryAid kind) { return entryAids().has && entryAids().has(kind); };
+    host.runEntryAid = [](MarcEditor &editor, marced::EntryAid kind) {
+        if (entryAids().run)
+            entryAids().run(editor, kind);
+    };
     host.files = files;
     m_editor = new MarcEditor(host, this);
     m_editor->ResetGrid();

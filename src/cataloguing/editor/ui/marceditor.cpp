@@ -44,7 +44,23 @@ int keyCode(const QKeyEvent *e)
     return 0;
 }
 
+EntryAids &aidStore()
+{
+    static EntryAids aids;
+    return aids;
+}
+
 } // namespace
+
+void setEntryAids(const EntryAids &aids)
+{
+    aidStore() = aids;
+}
+
+const EntryAids &entryAids()
+{
+    return aidStore();
+}
 
 // ---- MarcCellEdit ------------------------------------------------------------
 
@@ -103,7 +119,9 @@ MarcEditor::MarcEditor(const MarcEditorHost &host, QObject *parent) : QObject(pa
     QPalette pal = t->palette();
     pal.setColor(QPalette::Base, QColor(255, 255, 192));
     t->setPalette(pal);
-    t->setFont(QFont(QStringLiteral("宋体"), 10));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    t->setFont(font);
     t->setToolTip(kText1Tip);
     t->installEventFilter(this);
 

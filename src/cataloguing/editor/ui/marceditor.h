@@ -60,6 +60,15 @@ struct MarcEditorHost {
     marced::EditorFiles files;
 };
 
+// The entry aids of the leader and of 100 $a, once a program provides
+// them (RecDesk's aids); CatDesk's window offers whatever is set here.
+struct EntryAids {
+    std::function<bool(marced::EntryAid)> has;
+    std::function<void(MarcEditor &editor, marced::EntryAid)> run;
+};
+void setEntryAids(const EntryAids &aids);
+const EntryAids &entryAids();
+
 // The editor over a host's controls: grid parse and rebuild, the cell
 // editors, the context menu, the pick lists and the check command. Every
 // rule lives in the plain classes of cataloguing/editor; this class wires
