@@ -16,8 +16,12 @@ QString AddBackslash(const QString &path)
 
 QString writableProgramFolder()
 {
-    const QString program = QCoreApplication::applicationDirPath();
-    if (!program.isEmpty() && QFileInfo(program).isWritable())
+    return writableFolderFor(QCoreApplication::applicationDirPath());
+}
+
+QString writableFolderFor(const QString &program)
+{
+    if (!program.isEmpty() && QFileInfo(program).isDir() && QFileInfo(program).isWritable())
         return AddBackslash(program);
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);

@@ -11,5 +11,7 @@ QString AddBackslash(const QString &path);
 // such as errorlog.txt): the program's folder when it can be written,
 // otherwise the user's data folder (made on demand). Ends in "/".
 QString writableProgramFolder();
+// The same choice for a given program folder.
+QString writableFolderFor(const QString &programFolder);
 
 } // namespace korvel

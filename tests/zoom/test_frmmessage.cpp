@@ -8,10 +8,12 @@
 #include "support/fakeui.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace korvel;
 using korvel::test::fakeUi;
@@ -87,4 +89,50 @@ TEST(FrmMessage, RecordRoutinesReportThroughTheWindow)
     EXPECT_EQ(fakeUi().messages[0].title, QStringLiteral("操作提示"));
     EXPECT_EQ(shown, QStringLiteral("200 1  $a AB\r\n"));
     setMessageReporter(nullptr);
+}
+
+TEST(FrmMessage, EachSaveAppendsABlockAndRecDeskReplacesTheFile)
+{
+    const QString path = writableProgramFolder() + QStringLiteral("errorlog.txt");
+    QFile::remove(path);
+    FrmMessage form;
+    form.setReport(QStringLiteral("Error:200字段（不可重复字段）重复！\r\n"));
+    auto *save = form.findChild<QPushButton *>(QStringLiteral("cmdClick_0"));
+    save->click();
+    save->click();
+    const QString twice = readGbk(path);
+    EXPECT_EQ(twice.count(QStringLiteral("【操作时间：")), 2);
+    EXPECT_TRUE(twice.contains(QStringLiteral("】\r\nError:200字段（不可重复字段）重复！\r\n\r\n【操作时间：")));
+    EXPECT_TRUE(twice.endsWith(QStringLiteral("重复！\r\n\r\n")));
+
+    FrmMessage rec(nullptr, FrmMessage::Variant::RecDesk);
+    EXPECT_EQ(rec.windowTitle(), QStringLiteral("报告清单"));
+    auto *recSave = rec.findChild<QPushButton *>(QStringLiteral("cmdClick_0"));
+    EXPECT_EQ(recSave->text(), QStringLiteral("&S 保存报告"));
+    rec.setReport(QStringLiteral("第一份"));
+    recSave->click();
+    rec.setReport(QStringLiteral("第二份"));
+    recSave->click();
+    EXPECT_EQ(readGbk(path), QStringLiteral("第二份\r\n"));
+    QFile::remove(path);
+    ASSERT_EQ(fakeUi().messages.size(), 4u);
+    EXPECT_EQ(fakeUi().messages[3].text, QStringLiteral("报告列表保存在文件") + writableProgramFolder() + QStringLiteral("errorlog.txt中"));
+}
+
+TEST(FrmMessage, AProgramFolderThatCannotBeWrittenGivesTheUsersDataFolder)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(writableFolderFor(dir.path()), AddBackslash(dir.path()));
+    const QString other = writableFolderFor(dir.filePath(QStringLiteral("missing")));
+    EXPECT_NE(other, AddBackslash(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_TRUE(QFileInfo(other).isDir());
+    EXPECT_TRUE(other.endsWith(QLatin1Char('/')));
+    ASSERT_TRUE(MessageLog::SaveMessages(other, QStringLiteral("x")));
+    EXPECT_TRUE(readGbk(other + QStringLiteral("errorlog.txt")).endsWith(QStringLiteral("】\r\nx\r\n")));
+    QFile::remove(other + QStringLiteral("errorlog.txt"));
+    if (::geteuid() != 0) { // root writes anywhere
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(writableFolderFor(dir.path()), other);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }

@@ -17,6 +17,10 @@ public:
     static bool SaveMessages(const QString &folder, const QString &text,
                              const QDateTime &now = QDateTime::currentDateTime(),
                              QString *error = nullptr);
+
+    // Replaces the content of folder + "errorlog.txt" with text and CR LF
+    // (RecDesk's report window); false with *error set on failure.
+    static bool SaveReport(const QString &folder, const QString &text, QString *error = nullptr);
 };
 
 } // namespace korvel

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPushButton>
+#include <QRect>
 #include <QTextEdit>
 
 namespace korvel {
@@ -34,30 +35,43 @@ public:
 } // namespace
 
 FrmMessage::FrmMessage(QWidget *parent, Variant variant)
-    : QDialog(parent), m_messageText(new QTextEdit(this))
+    : QDialog(parent), m_messageText(new QTextEdit(this)), m_variant(variant)
 {
-    const bool remote = variant == Variant::RemoteDesk;
+    struct Layout {
+        int width, height;
+        QRect text;
+        int buttonTop, buttonHeight, left0, left1;
+    };
+    const Layout layout = variant == Variant::RemoteDesk ? Layout{6870, 3570, {120, 120, 6615, 2895}, 3120, 375, 2040, 3600}
+                          : variant == Variant::RecDesk  ? Layout{6855, 4875, {0, 0, 6855, 4215}, 4320, 495, 2160, 3720}
+                                                         : Layout{7335, 4065, {120, 120, 7095, 3375}, 3600, 375, 2160, 3720};
     setObjectName(QStringLiteral("frmMessage"));
-    setWindowTitle(remote ? QStringLiteral("报告清单") : QStringLiteral("信息清单"));
+    setWindowTitle(variant == Variant::CatDesk ? QStringLiteral("信息清单") : QStringLiteral("报告清单"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips(remote ? 6870 : 7335), twips(remote ? 3570 : 4065));
+    setFixedSize(twips(layout.width), twips(layout.height));
 
     m_messageText->setObjectName(QStringLiteral("messageText"));
-    m_messageText->setGeometry(twips(120), twips(120), twips(remote ? 6615 : 7095),
-                               twips(remote ? 2895 : 3375));
+    m_messageText->setGeometry(twips(layout.text.x()), twips(layout.text.y()), twips(layout.text.width()),
+                               twips(layout.text.height()));
     m_messageText->setFont(QFont(QStringLiteral("宋体"), 12));
     m_messageText->setAcceptRichText(false);
 
-    const int buttonTop = twips(remote ? 3120 : 3600);
-    const QStringList captions = {QStringLiteral("&S 保存"), QStringLiteral("&Q 退出")};
-    const int lefts[] = {twips(remote ? 2040 : 2160), twips(remote ? 3600 : 3720)};
+    const QStringList captions = {variant == Variant::RecDesk ? QStringLiteral("&S 保存报告")
+                                                              : QStringLiteral("&S 保存"),
+                                  QStringLiteral("&Q 退出")};
+    const int lefts[] = {twips(layout.left0), twips(layout.left1)};
     for (int i = 0; i < 2; ++i) {
         auto *b = new QPushButton(captions[i], this);
         b->setObjectName(QStringLiteral("cmdClick_%1").arg(i));
-        b->setGeometry(lefts[i], buttonTop, twips(1335), twips(375));
+        b->setGeometry(lefts[i], twips(layout.buttonTop), twips(1335), twips(layout.buttonHeight));
         b->setAutoDefault(false);
         if (i == 0)
-            connect(b, &QPushButton::clicked, this, [this] { SaveMessages(report()); });
+            connect(b, &QPushButton::clicked, this, [this] {
+                if (m_variant == Variant::RecDesk)
+                    SaveReport(report());
+                else
+                    SaveMessages(report());
+            });
         else
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
     }
@@ -79,7 +93,19 @@ void FrmMessage::SaveMessages(const QString &text)
 {
     const QString folder = writableProgramFolder();
     QString error;
-    if (MessageLog::SaveMessages(folder, text, QDateTime::currentDateTime(), &error))
+    saved(MessageLog::SaveMessages(folder, text, QDateTime::currentDateTime(), &error), folder, error);
+}
+
+void FrmMessage::SaveReport(const QString &text)
+{
+    const QString folder = writableProgramFolder();
+    QString error;
+    saved(MessageLog::SaveReport(folder, text, &error), folder, error);
+}
+
+void FrmMessage::saved(bool ok, const QString &folder, const QString &error)
+{
+    if (ok)
         msgBox(QStringLiteral("报告列表保存在文件") + folder + MessageLog::fileName() + QStringLiteral("中"),
                MsgButtons::Ok, MsgIcon::Information, kTitle, this);
     else

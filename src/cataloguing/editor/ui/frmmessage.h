@@ -12,8 +12,10 @@ namespace korvel {
 class FrmMessage : public QDialog {
     Q_OBJECT
 public:
-    // RemoteDesk's window reads "报告清单" and is a little smaller.
-    enum class Variant { CatDesk, RemoteDesk };
+    // RemoteDesk's window reads "报告清单" and is a little smaller;
+    // RecDesk's reads "报告清单" too, saves with "&S 保存报告" and replaces
+    // the report file's content instead of appending a block.
+    enum class Variant { CatDesk, RemoteDesk, RecDesk };
     explicit FrmMessage(QWidget *parent = nullptr, Variant variant = Variant::CatDesk);
 
     QTextEdit *messageText() const { return m_messageText; }
@@ -23,9 +25,14 @@ public:
     QString report() const;
     // Appends one block to the report file and tells where it went.
     void SaveMessages(const QString &text);
+    // RecDesk's save: the file holds this report alone.
+    void SaveReport(const QString &text);
 
 private:
+    void saved(bool ok, const QString &folder, const QString &error);
+
     QTextEdit *m_messageText;
+    Variant m_variant;
 };
 
 // Installs the reporter that asks and tells through the seam and shows

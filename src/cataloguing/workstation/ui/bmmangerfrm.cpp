@@ -1,5 +1,6 @@
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 
+#include "cataloguing/editor/ui/frmmarcbm.h"
 #include "cataloguing/workstation/barcodenumbering.h"
 #include "cataloguing/workstation/booknumbers.h"
 #include "cataloguing/workstation/copystate.h"
@@ -983,6 +984,12 @@ void BMmangerfrm::findGap()
                MsgIcon::Information, kTitle, this);
         break;
     }
+}
+
+void BMmangerfrm::ShowMarcEditor()
+{
+    FrmMarcBm editor;
+    ui().execDialog(&editor);
 }
 
 void BMmangerfrm::showCard()

@@ -117,6 +117,9 @@ public:
     void findTitle();     // 查询  Command1(4)
     void findGap();       // 查缺  cmdChaQue
     void showCard();      // 卡片  cmdKapian(0) and (1)
+    // Shows the MARC editor window frmMarcBm modally, without a record.
+    // No menu or button leads here.
+    static void ShowMarcEditor();
 
     // ---- Copy panel ----------------------------------------------------
     void addCopy();       // 增加  Command2(0)

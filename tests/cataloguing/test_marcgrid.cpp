@@ -1,0 +1,485 @@
+// The MARC editor's rules without widgets: parsing a record into grid rows,
+// rebuilding it, the checks, the configuration files and the edit rules.
+#include "cataloguing/editor/editorfiles.h"
+#include "cataloguing/editor/gridediting.h"
+#include "cataloguing/editor/gridrecord.h"
+#include "cataloguing/editor/recordchecks.h"
+#include "cataloguing/marcxmltestutil.h"
+#include "common/isbn.h"
+#include "common/marc/iso2709.h"
+#include "common/marc/marctext.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korvel;
+using namespace korvel::marced;
+using korvel::test::isoRecord;
+
+namespace {
+
+const QByteArray kLeader = "00000nam  2200000   450 ";
+const QString kTenChinese = QStringLiteral("中华人民共和国图书馆");
+const QDateTime kNow(QDate(2004, 1, 5), QTime(9, 30, 0));
+
+QByteArray gbk(const QString &s) { return marc::toGbk(s); }
+
+MarcGrid gridOf(const QList<GridRow> &rows)
+{
+    MarcGrid g;
+    g.removeRow(1);
+    for (const GridRow &r : rows)
+        g.appendRow(r);
+    return g;
+}
+
+GridRow leaderRow() { return {QStringLiteral("头标区"), QStringLiteral("000"), QString(), QString::fromLatin1(kLeader)}; }
+GridRow field(const QString &tag, const QString &content = QString())
+{
+    return {QString(), tag, QStringLiteral("指示符"), content};
+}
+GridRow sub(const QString &id, const QString &content) { return {QString(), id, QString(), content}; }
+
+// Writes GBK CR LF lines into dir/name.
+void writeFile(const QTemporaryDir &dir, const QString &name, const QStringList &lines)
+{
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(marc::toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+QString folderOf(const QTemporaryDir &dir) { return dir.path() + QLatin1Char('/'); }
+
+} // namespace
+
+// ---- Parsing ------------------------------------------------------------------
+
+TEST(MarcGridParse, FieldsBecomeRowsCountedInBytes)
+{
+    const QByteArray record = isoRecord(kLeader, {{"001", "ABC123"},
+                                                  {"005", " 2004"},
+                                                  {"200", "1 \x1F" "a" + gbk(kTenChinese)},
+                                                  {"606", " 1\x1F" "a" + gbk(QStringLiteral("图书")) + "\x1Fxx"},
+                                                  {"330", "0 text before\x1F" "aabstract"},
+                                                  {"700", "  no subfields"}});
+    EXPECT_EQ(record.mid(24 + 24 + 3, 4), "0025") << "200's directory length counts bytes";
+    const ParsedRecord p = ParseRecordToGrid(record);
+    ASSERT_TRUE(p.hasLeader);
+    EXPECT_FALSE(p.badDirectory);
+    EXPECT_EQ(p.leader, record.left(24));
+    const QList<GridRow> expected = {
+        {QStringLiteral("头标区"), QStringLiteral("000"), QString(), QString::fromLatin1(record.left(24))},
+        {QString(), QStringLiteral("001"), QString(), QStringLiteral("ABC123")},
+        {QString(), QStringLiteral("005"), QString(), QStringLiteral("#2004")},
+        field(QStringLiteral("200"), QStringLiteral("1#")),
+        sub(QStringLiteral("$a"), kTenChinese),
+        field(QStringLiteral("606"), QStringLiteral("#1")),
+        sub(QStringLiteral("$a"), QStringLiteral("图书")),
+        sub(QStringLiteral("$x"), QStringLiteral("x")),
+        field(QStringLiteral("330"), QStringLiteral("0#")),
+        sub(QStringLiteral("$a"), QStringLiteral("abstract")),
+        field(QStringLiteral("700"), QStringLiteral("##")),
+    };
+    EXPECT_EQ(p.grid.rows(), expected);
+}
+
+TEST(MarcGridParse, EmbeddedFieldsOfA4xxFieldAreOneRowEach)
+{
+    const QByteArray record = isoRecord(kLeader, {{"461", "  \x1F" "12001 \x1F" "aTitle\x1F" "12001 \x1F" "aC# and $\x1Fv2"},
+                                                  {"410", "  \x1F" "aPlain"}});
+    const ParsedRecord p = ParseRecordToGrid(record);
+    ASSERT_EQ(p.grid.rowCount(), 6);
+    EXPECT_EQ(p.grid.row(3), sub(QStringLiteral("$1"), QStringLiteral("2001#$aTitle")));
+    EXPECT_EQ(p.grid.row(4), sub(QStringLiteral("$1"), QStringLiteral("2001#$aC# and $$v2")));
+    EXPECT_EQ(p.grid.row(6), sub(QStringLiteral("$a"), QStringLiteral("Plain")));
+}
+
+TEST(MarcGridParse, EmptyDamagedAndDirectoryLessRecords)
+{
+    const ParsedRecord empty = ParseRecordToGrid(QByteArray());
+    EXPECT_FALSE(empty.hasLeader);
+    EXPECT_EQ(empty.grid.rows(), QList<GridRow>(1));
+
+    // A directory of 25 characters.
+    const ParsedRecord bad = ParseRecordToGrid(kLeader + "2000025000000123456789012\x1E" "x\x1E\x1D");
+    EXPECT_TRUE(bad.badDirectory);
+    EXPECT_EQ(bad.leader, QString::fromLatin1(kLeader));
+    EXPECT_EQ(bad.grid.rows(), QList<GridRow>(1));
+
+    const ParsedRecord noTerminator = ParseRecordToGrid(kLeader + "200001200000abc");
+    EXPECT_FALSE(noTerminator.badDirectory);
+    ASSERT_EQ(noTerminator.grid.rowCount(), 1);
+    EXPECT_EQ(noTerminator.grid.row(1).id, QStringLiteral("000"));
+
+    // An entry that is no number, or points outside the record, is passed over.
+    QByteArray odd = isoRecord(kLeader, {{"200", "1 \x1F" "aA"}, {"300", "  \x1F" "aB"}});
+    odd.replace(24 + 12 + 3, 4, "00x5");
+    const ParsedRecord skipped = ParseRecordToGrid(odd);
+    ASSERT_EQ(skipped.grid.rowCount(), 3);
+    EXPECT_EQ(skipped.grid.row(2).id, QStringLiteral("200"));
+}
+
+// ---- Building -----------------------------------------------------------------
+
+TEST(MarcGridBuild, LeaderRowOnlyGivesTheLeaderDirectoryAnd001)
+{
+    const QByteArray r = madeMyMarc(gridOf({leaderRow()}), QStringLiteral("00000nam##2200000###450#"), kNow);
+    ASSERT_EQ(r.size(), 67);
+    EXPECT_EQ(r.left(5), "00067");
+    EXPECT_EQ(r.mid(12, 5), "00037");
+    EXPECT_EQ(r.mid(5, 7), "nam  22");
+    EXPECT_EQ(r.mid(17, 7), "   450 ");
+    EXPECT_EQ(r.mid(24, 12), "001002900000");
+    EXPECT_EQ(r.mid(37, 28), "QvSoft20040105093000MarcData");
+    EXPECT_TRUE(r.endsWith("\x1E\x1D"));
+    EXPECT_NE(madeMyMarc(gridOf({leaderRow()}), QString::fromLatin1(kLeader), kNow.addSecs(1)), r);
+}
+
+TEST(MarcGridBuild, FieldsAreWrittenByTagWithBlanksRestored)
+{
+    const MarcGrid g = gridOf({
+        leaderRow(),
+        {QString(), QStringLiteral("001"), QString(), QStringLiteral("never written")},
+        {QString(), QStringLiteral("005"), QString(), QStringLiteral("#1#2#")},
+        field(QStringLiteral("606"), QStringLiteral("0")),
+        sub(QStringLiteral("$a"), QStringLiteral("主题")),
+        sub(QStringLiteral("$x"), QString()),
+        field(QStringLiteral("200"), QStringLiteral("1#")),
+        sub(QStringLiteral("$a"), kTenChinese),
+        field(QStringLiteral("100")),
+        sub(QStringLiteral("$a"), QStringLiteral("20040105d2003####em#y0chiy0121####ea")),
+        sub(QStringLiteral("$b"), QStringLiteral("a#b")),
+        field(QStringLiteral("461"), QStringLiteral("##")),
+        sub(QStringLiteral("$1"), QStringLiteral("2001#$aC# title")),
+        field(QStringLiteral("700")),
+        sub(QStringLiteral("$a"), QString()),
+        field(QStringLiteral("702")),
+    });
+    const QByteArray r = madeMyMarc(g, QString::fromLatin1(kLeader), kNow);
+    const std::optional<marc::Record> rec = marc::readRecord(r);
+    ASSERT_TRUE(rec);
+    QStringList tags;
+    for (const marc::Field &f : rec->fields)
+        tags << QString::fromLatin1(f.tag);
+    EXPECT_EQ(tags, QStringList({"001", "005", "100", "200", "461", "606"}));
+    auto body = [&](int i) { return rec->fields[i].toBytes().chopped(1); };
+    EXPECT_EQ(body(1), " 1#2#");
+    EXPECT_EQ(body(2), "  \x1F" "a20040105d2003    em y0chiy0121    ea\x1F" "ba#b");
+    EXPECT_EQ(body(3), "1 \x1F" "a" + gbk(kTenChinese));
+    EXPECT_EQ(r.mid(24 + 12 * 3 + 3, 4), "0025");
+    EXPECT_EQ(body(4), "  \x1F" "12001 \x1F" "aC# title");
+    EXPECT_EQ(body(5), " 0\x1F" "a" + gbk(QStringLiteral("主题")));
+}
+
+TEST(MarcGridBuild, RecordsThatCannotBeWrittenFail)
+{
+    const QString big(6000, QChar(0x4E2D)); // 12000 bytes
+    struct Case {
+        const char *what;
+        QList<GridRow> rows;
+        QString leader;
+    } cases[] = {
+        {"short leader", {leaderRow()}, QStringLiteral("00000nam")},
+        {"field terminator in a cell", {leaderRow(), field(QStringLiteral("200")), sub(QStringLiteral("$a"), QStringLiteral("a\x1E" "b"))}, QString::fromLatin1(kLeader)},
+        {"record terminator in a control field", {leaderRow(), {QString(), QStringLiteral("005"), QString(), QStringLiteral("1\x1D")}}, QString::fromLatin1(kLeader)},
+        {"field over 9999 bytes", {leaderRow(), field(QStringLiteral("330")), sub(QStringLiteral("$a"), big)}, QString::fromLatin1(kLeader)},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_TRUE(madeMyMarc(gridOf(c.rows), c.leader, kNow, &error).isEmpty()) << c.what;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("【madeMyMarc】"))) << c.what;
+    }
+    QList<GridRow> many = {leaderRow()};
+    for (int i = 0; i < 13; ++i)
+        many << field(QStringLiteral("330")) << sub(QStringLiteral("$a"), QString(4000, QChar(0x4E2D)));
+    QString error;
+    EXPECT_TRUE(madeMyMarc(gridOf(many), QString::fromLatin1(kLeader), kNow, &error).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("【madeMyMarc】记录长度超过99999字节"));
+}
+
+TEST(MarcGridBuild, YazRecordsRoundTripToTheSameFieldsBut001)
+{
+    QByteArray file = korvel::test::marcxmlFixture(QStringLiteral("marceditor-cnmarc-gbk.iso"))
+                      + korvel::test::marcxmlFixture(QStringLiteral("marcxml-cnmarc-gbk.iso"));
+    file += isoRecord(kLeader, {{"005", " 1# "}, {"100", "  \x1F" "a20040105d2003    em y0chiy0121    ea"},
+                                {"461", " 1\x1F" "12001 \x1F" "aC# and #\x1F" "v2"}});
+    QTemporaryDir dir;
+    QFile out(dir.filePath(QStringLiteral("rebuilt.iso")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    qsizetype pos = 0;
+    int count = 0;
+    for (QByteArrayView view = marc::nextRecord(file, &pos); !view.isEmpty(); view = marc::nextRecord(file, &pos)) {
+        const ParsedRecord first = ParseRecordToGrid(view.toByteArray());
+        const QByteArray rebuilt = madeMyMarc(first.grid, first.leader, kNow);
+        ASSERT_FALSE(rebuilt.isEmpty());
+        out.write(rebuilt);
+        ++count;
+        const std::optional<marc::Record> before = marc::readRecord(view), after = marc::readRecord(rebuilt);
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(after->leader.mid(5, 7), before->leader.mid(5, 7));
+        // Same fields in the same order, 001 aside (the fixtures list theirs by tag).
+        QList<marc::Field> a = before->fields, b = after->fields;
+        a.removeIf([](const marc::Field &f) { return f.tag == "001"; });
+        b.removeIf([](const marc::Field &f) { return f.tag == "001"; });
+        ASSERT_EQ(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].tag, b[i].tag);
+            EXPECT_EQ(a[i].toBytes(), b[i].toBytes()) << a[i].tag.toStdString();
+        }
+    }
+    out.close();
+    EXPECT_EQ(count, 5);
+    QProcess yaz;
+    yaz.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-o"), QStringLiteral("marcxml"), out.fileName()});
+    ASSERT_TRUE(yaz.waitForFinished(20000));
+    EXPECT_EQ(yaz.exitCode(), 0);
+    EXPECT_EQ(yaz.readAllStandardOutput().count("<record"), count);
+    EXPECT_TRUE(yaz.readAllStandardError().isEmpty());
+}
+
+// ---- Checks -------------------------------------------------------------------
+
+TEST(MarcGridChecks, FixedFieldRules)
+{
+    const QList<GridRow> complete = {leaderRow(), field(QStringLiteral("100")), field(QStringLiteral("101")),
+                                     field(QStringLiteral("200")), field(QStringLiteral("801")),
+                                     field(QStringLiteral("606")), field(QStringLiteral("606"))};
+    EXPECT_EQ(RecordChecks::CheckFields(gridOf(complete)), QString());
+    EXPECT_EQ(RecordChecks::CheckFields(gridOf(complete + QList<GridRow>{field(QStringLiteral("200"))})),
+              QStringLiteral("Error:200字段（不可重复字段）重复！\r\n"));
+    EXPECT_EQ(RecordChecks::CheckFields(gridOf({field(QStringLiteral("606"))})),
+              QStringLiteral("Error:000字段（必备字段）不存在！\r\nError:100字段（必备字段）不存在！\r\n"
+                             "Error:101字段（必备字段）不存在！\r\nError:200字段（必备字段）不存在！\r\n"
+                             "Error:801字段（必备字段）不存在！\r\n"));
+    EXPECT_EQ(RecordChecks::CheckFields(gridOf(complete + QList<GridRow>{field(QStringLiteral("005")), field(QStringLiteral("005"))})),
+              QStringLiteral("Error:005字段（不可重复字段）重复！\r\n"));
+}
+
+TEST(MarcGridChecks, TemplateRules)
+{
+    QTemporaryDir dir;
+    writeFile(dir, EditorFiles::checkTemplateName(),
+              {QStringLiteral("[必备子字段]"), QStringLiteral("200$a"), QStringLiteral("801$b"), QStringLiteral("210$c"),
+               QStringLiteral("101$A"), QStringLiteral("    "), QStringLiteral("[必备子字段]"), QStringLiteral("801$a"),
+               QString(), QStringLiteral("[不能重复的子字段]"), QStringLiteral("200$a"), QString(),
+               QStringLiteral("[必备子字段]"), QStringLiteral("801$c")});
+    const RecordChecks checks(EditorFiles(folderOf(dir)), checkISBN);
+    const QList<GridRow> rows = {leaderRow(),
+                                 field(QStringLiteral("101")), sub(QStringLiteral("$a"), QStringLiteral("chi")),
+                                 field(QStringLiteral("200")), sub(QStringLiteral("$a"), QStringLiteral(" ")),
+                                 sub(QStringLiteral("$a"), QStringLiteral("x")),
+                                 field(QStringLiteral("801")), sub(QStringLiteral("$b"), QString()),
+                                 field(QStringLiteral("801")), sub(QStringLiteral("$a"), QStringLiteral("CN"))};
+    // 210 is absent; "101$A" does not match $a; the header that ends a
+    // section opens none (801$a is not read), a later one opens a further
+    // section; only the first 801 is examined.
+    EXPECT_EQ(checks.CheckSubfields(gridOf(rows)),
+              QStringLiteral("Error:801字段的b子字段(必备子字段)内容不能为空值\r\n"
+                             "Error:101字段的A子字段(必备子字段)不存在\r\n"
+                             "Error:801字段的c子字段(必备子字段)不存在\r\n"
+                             "Error:200字段的a子字段(不可重复子字段)重复\r\n"));
+
+    const RecordChecks noTemplate(EditorFiles(folderOf(dir) + QStringLiteral("none/")), checkISBN);
+    const QString report = noTemplate.report(gridOf({leaderRow(), field(QStringLiteral("100")), field(QStringLiteral("101")),
+                                                     field(QStringLiteral("200")), field(QStringLiteral("801"))}));
+    EXPECT_EQ(report, QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("none/mobanJiaoDui.QVs】丢失。\r\n"));
+}
+
+TEST(MarcGridChecks, IsbnOfTheFirst010)
+{
+    QTemporaryDir dir;
+    writeFile(dir, EditorFiles::checkTemplateName(), {QStringLiteral("[必备子字段]")});
+    const RecordChecks checks(EditorFiles(folderOf(dir)), checkISBN);
+    const QList<GridRow> base = {leaderRow(), field(QStringLiteral("100")), field(QStringLiteral("101")),
+                                 field(QStringLiteral("200")), field(QStringLiteral("801"))};
+    struct Case {
+        QList<GridRow> extra;
+        QString isbn;
+    } cases[] = {
+        {{}, QString()},
+        {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("  "))}, QString()},
+        {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9"))}, QStringLiteral("yes")},
+        {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9")),
+          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QStringLiteral("Error:ISBN号校验位错误")},
+        {{field(QStringLiteral("010")), sub(QStringLiteral("$b"), QStringLiteral("x")), field(QStringLiteral("010")),
+          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(checks.CheckIsbnField(gridOf(base + c.extra)), c.isbn);
+    EXPECT_EQ(checks.report(gridOf(base)), QString());
+    EXPECT_EQ(checks.report(gridOf(base + cases[3].extra)), QStringLiteral("【010$a】Error:ISBN号校验位错误"));
+    EXPECT_EQ(checks.report(gridOf(QList<GridRow>{leaderRow()} + cases[3].extra)),
+              QStringLiteral("Error:100字段（必备字段）不存在！\r\nError:101字段（必备字段）不存在！\r\n"
+                             "Error:200字段（必备字段）不存在！\r\nError:801字段（必备字段）不存在！\r\n"
+                             "\r\n【010$a】Error:ISBN号校验位错误"));
+}
+
+// ---- Configuration files ----------------------------------------------------------
+
+TEST(MarcEditorFiles, FieldAndSubfieldLists)
+{
+    QTemporaryDir dir;
+    const EditorFiles files(folderOf(dir));
+    EXPECT_TRUE(files.LoadFieldList().absent);
+    EXPECT_EQ(files.LoadFieldList().message, QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("cnmarc_default.QvS】丢失。"));
+
+    writeFile(dir, EditorFiles::fieldListName(), {QStringLiteral("200题名"), QString(), QStringLiteral("  "),
+                                                   QStringLiteral("???自定义"), QStringLiteral("001记录标识号")});
+    EditorFiles::PickList fields = files.LoadFieldList();
+    EXPECT_EQ(fields.message, QString());
+    EXPECT_EQ(fields.items, QStringList({QStringLiteral("200题名"), QStringLiteral("???自定义"), QStringLiteral("001记录标识号")}));
+    writeFile(dir, EditorFiles::fieldListName(), {QStringLiteral("200题名"), QStringLiteral("abc坏行"), QStringLiteral("300附注")});
+    fields = files.LoadFieldList();
+    EXPECT_EQ(fields.message, QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("cnmarc_default.QvS】损坏。"));
+    EXPECT_EQ(fields.items, QStringList({QStringLiteral("200题名")}));
+
+    writeFile(dir, EditorFiles::subfieldListName(),
+              {QStringLiteral("$a outside"), QStringLiteral("  [200]  "), QStringLiteral("$a 正题名"), QString(),
+               QStringLiteral("$e 其他题名信息"), QStringLiteral("[201]"), QStringLiteral("[210]"), QStringLiteral("[200]"),
+               QStringLiteral("$z second section"), QStringLiteral("[215]"), QStringLiteral("   "),
+               QStringLiteral("[606]"), QStringLiteral("$a 款目要素"), QStringLiteral("$x 主题复分"),
+               QStringLiteral("[690]")});
+    const QString prefix = QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("cnmarc_zzdtshi.QvS】");
+    struct Case {
+        QString tag;
+        QStringList items;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("200"), {QStringLiteral("$a 正题名"), QStringLiteral("$e 其他题名信息")}, QString()},
+        {QStringLiteral("201"), {}, prefix + QStringLiteral("中还没有子字段。")},
+        {QStringLiteral("690"), {}, prefix + QStringLiteral("中还没有子字段。")},
+        {QStringLiteral("215"), {}, prefix + QStringLiteral("损坏或者还没有本字段名。")},
+        {QStringLiteral("999"), {}, prefix + QStringLiteral("损坏或者还没有本字段名。")},
+        {QStringLiteral("606"), {QStringLiteral("$a 款目要素"), QStringLiteral("$x 主题复分")}, QString()},
+    };
+    for (const Case &c : cases) {
+        const EditorFiles::PickList got = files.LoadSubfieldList(c.tag);
+        EXPECT_EQ(got.items, c.items) << c.tag.toStdString();
+        EXPECT_EQ(got.message, c.message) << c.tag.toStdString();
+    }
+}
+
+TEST(MarcEditorFiles, NotesGoToFieldAndSubfieldRows)
+{
+    QTemporaryDir dir;
+    const EditorFiles files(folderOf(dir));
+    MarcGrid g = gridOf({leaderRow(), {QString(), QStringLiteral("001"), QString(), QStringLiteral("x")},
+                         field(QStringLiteral("200")), sub(QStringLiteral("$a"), QStringLiteral("t")),
+                         sub(QStringLiteral("$b"), QStringLiteral("u")), field(QStringLiteral("606")),
+                         sub(QStringLiteral("$a"), QStringLiteral("s")), field(QStringLiteral("606")),
+                         sub(QStringLiteral("$a"), QStringLiteral("s")), field(QStringLiteral("700"))});
+    EXPECT_EQ(files.LoadFieldNotes(g), QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("marcBJshuoming.QvS】丢失。"));
+    writeFile(dir, EditorFiles::notesName(),
+              {QStringLiteral("[000]头标"), QStringLiteral("[001]标识"), QStringLiteral("[201]其他"), QStringLiteral("$a 错的"),
+               QStringLiteral("[200] 题名与责任说明 "), QStringLiteral("$a 正题名"), QString(), QStringLiteral("[606]主题"),
+               QStringLiteral("$a 款目要素"), QStringLiteral("[700]个人名称"), QStringLiteral("[701]x")});
+    EXPECT_EQ(files.LoadFieldNotes(g), QString());
+    EXPECT_EQ(g.row(1).note, QStringLiteral("头标区"));
+    EXPECT_EQ(g.row(2).note, QString());
+    EXPECT_EQ(g.row(3).note, QStringLiteral("题名与责任说明"));
+    EXPECT_EQ(g.row(4).subNote, QStringLiteral("正题名"));
+    EXPECT_EQ(g.row(5).subNote, QString());
+    EXPECT_EQ(g.row(7).subNote, QStringLiteral("款目要素"));
+    EXPECT_EQ(g.row(8).note, QStringLiteral("主题"));
+    EXPECT_EQ(g.row(9).subNote, QStringLiteral("款目要素"));
+    EXPECT_EQ(g.row(10).note, QStringLiteral("个人名称"));
+}
+
+TEST(MarcEditorFiles, ShippedFilesAreReadable)
+{
+    const EditorFiles files;
+    EXPECT_EQ(files.LoadFieldList().message, QString());
+    EXPECT_GE(files.LoadFieldList().items.size(), 50);
+    for (const char *tag : {"000", "010", "100", "200", "461", "606", "690", "701", "801"})
+        EXPECT_EQ(files.LoadSubfieldList(QString::fromLatin1(tag)).message, QString()) << tag;
+    MarcGrid g = ParseRecordToGrid(korvel::test::marcxmlFixture(QStringLiteral("marceditor-cnmarc-gbk.iso"))).grid;
+    EXPECT_EQ(files.LoadFieldNotes(g), QString());
+    for (int r = 1; r <= g.rowCount(); ++r)
+        if (g.row(r).id == QStringLiteral("100"))
+            EXPECT_EQ(g.row(r).note, QStringLiteral("通用处理数据"));
+    QStringList lines;
+    ASSERT_TRUE(files.readLines(EditorFiles::checkTemplateName(), &lines));
+    EXPECT_EQ(lines.first(), QStringLiteral("[必备子字段]"));
+}
+
+// ---- Edit rules ---------------------------------------------------------------------
+
+TEST(MarcGridEditing, ContentLimitsAndEntryAids)
+{
+    const MarcGrid g = gridOf({leaderRow(), {QString(), QStringLiteral("005"), QString(), QString()},
+                               field(QStringLiteral("100")), sub(QStringLiteral("$a"), QString()),
+                               sub(QStringLiteral("$b"), QString()), field(QStringLiteral("105")),
+                               sub(QStringLiteral("$a"), QString()), field(QStringLiteral("106")),
+                               sub(QStringLiteral("$a"), QString()), field(QStringLiteral("???")),
+                               sub(QStringLiteral("$a"), QString())});
+    const int limits[] = {24, 0, 2, 36, 0, 2, 13, 2, 1, 0, 1};
+    for (int r = 1; r <= g.rowCount(); ++r)
+        EXPECT_EQ(contentLimit(g, r), limits[r - 1]) << r;
+    EXPECT_EQ(entryAidOf(g, 1), EntryAid::Leader);
+    EXPECT_EQ(entryAidOf(g, 4), EntryAid::Field100a);
+    EXPECT_EQ(entryAidOf(g, 5), EntryAid::None);
+    EXPECT_EQ(entryAidOf(g, 7), EntryAid::None);
+    EXPECT_EQ(withoutCrLf(QStringLiteral("a\r\nb\nc\rd\r\n")), QStringLiteral("ab\nc\rd"));
+}
+
+TEST(MarcGridEditing, OneLineRefusals)
+{
+    const MarcGrid g = gridOf({leaderRow(), field(QStringLiteral("200")), sub(QStringLiteral("$a"), QString()),
+                               field(QStringLiteral("???"))});
+    struct Case {
+        int row, column;
+        const char *text;
+        const char *refusal;
+    } cases[] = {
+        {2, ColNote, " ", "字段说明不允许为空"},
+        {3, ColNote, "", ""},
+        {2, ColId, "  ", "字段标识符不允许为空"},
+        {2, ColId, "20", "只允许输入3位数值"},
+        {2, ColId, "2a0", "只允许输入数值"},
+        {2, ColId, "2.0", "只允许输入数值"},
+        {4, ColId, "701", ""},
+        {3, ColId, "$", "只允许输入2位字符"},
+        {3, ColId, "$1", "格式错误，请重新输入或按【Esc】取消操作"},
+        {3, ColId, "ab", "格式错误，请重新输入或按【Esc】取消操作"},
+        {3, ColId, "$b", ""},
+        {3, ColId, "$B", ""},
+        {2, ColSubNote, "", "子字段说明不允许为空"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(oneLineRefusal(g, c.row, c.column, QString::fromUtf8(c.text)), QString::fromUtf8(c.refusal))
+            << c.row << " " << c.text;
+    EXPECT_EQ(oneLineLimit(g, 2, ColId), 3);
+    EXPECT_EQ(oneLineLimit(g, 4, ColId), 3);
+    EXPECT_EQ(oneLineLimit(g, 3, ColId), 2);
+    EXPECT_EQ(oneLineLimit(g, 3, ColNote), 0);
+}
+
+TEST(MarcGridEditing, WhereRowsAreAddedAndDeleted)
+{
+    // 1 leader, 2 200, 3 $a, 4 ???, 5 $a, 6 606, 7 $a
+    const MarcGrid g = gridOf({leaderRow(), field(QStringLiteral("200")), sub(QStringLiteral("$a"), QString()),
+                               field(QStringLiteral("???")), sub(QStringLiteral("$a"), QString()),
+                               field(QStringLiteral("606")), sub(QStringLiteral("$a"), QString())});
+    EXPECT_EQ(fieldInsertRow(g, 1), 2);
+    EXPECT_EQ(fieldInsertRow(g, 3), 6);
+    EXPECT_EQ(fieldInsertRow(g, 6), 8);
+    EXPECT_EQ(fieldInsertRow(g, 7), 8);
+
+    EXPECT_EQ(fieldRowOf(QStringLiteral("005记录版本")), (GridRow{QStringLiteral("记录版本"), QStringLiteral("005"), QString(), QString()}));
+    EXPECT_EQ(fieldRowOf(QStringLiteral("???自定义")).subNote, QStringLiteral("指示符"));
+    EXPECT_EQ(fieldRowOf(QStringLiteral("200题名")).subNote, QStringLiteral("指示符"));
+    EXPECT_EQ(subfieldRowOf(QStringLiteral("$a 正题名")), (GridRow{QString(), QStringLiteral("$a"), QStringLiteral("正题名"), QString()}));
+
+    struct Case {
+        int row, first, count;
+    } cases[] = {{1, 0, 0}, {2, 2, 4}, {3, 2, 4}, {4, 2, 4}, {7, 6, 2}};
+    for (const Case &c : cases) {
+        const RowSpan s = fieldToDelete(g, c.row);
+        EXPECT_EQ(s.first, c.first) << c.row;
+        EXPECT_EQ(s.count, c.count) << c.row;
+    }
+    EXPECT_EQ(gridMenuItems().size(), 11);
+    EXPECT_EQ(gridMenuItems()[MenuDeleteField - 1], QStringLiteral("删除字段"));
+}
