@@ -459,7 +459,7 @@ bool seedBuiltInServer(Connection &c, QString *error)
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 24;
+    def.version = 25;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -478,7 +478,9 @@ Definition makeSuiteSchema()
                  // Version 11: the built-in entry of the remote server list.
                  {11, &seedBuiltInServer},
                  // Version 24: the fragment index of the catalogue search.
-                 {24, &titleindex::create}};
+                 {24, &titleindex::create},
+                 // Version 25: the catalogue search's order by title from an index alone.
+                 {25, &titleindex::createTitleOrderIndex}};
     return def;
 }
 

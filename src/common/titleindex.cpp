@@ -100,6 +100,13 @@ bool create(Connection &conn, QString *error)
     return conn.dialect().isPostgres() ? createPostgres(conn, error) : createSqlite(conn, error);
 }
 
+bool createTitleOrderIndex(Connection &conn, QString *error)
+{
+    return !conn.dialect().isPostgres()
+           || run(conn, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_bookname_zskid ON zsk (bookname, zskid)"),
+                  error);
+}
+
 bool usableFor(const QString &pattern)
 {
     int run = 0;

@@ -27,6 +27,12 @@ QStringList columns();
 // schema upgrade step (runs inside its transaction).
 bool create(Connection &conn, QString *error);
 
+// The search's list in the order 书名 reads only an index: on PostgreSQL an
+// index on (bookname, zskid), which an index-only scan answers without the
+// table (SQLite's index on bookname holds the rowid zskid already). Meant
+// for a schema upgrade step.
+bool createTitleOrderIndex(Connection &conn, QString *error);
+
 // True when a LIKE pattern as typed ("%" and "_" wildcards) holds a run of
 // three characters without a wildcard: only then can the trigram index
 // answer it (FTS5's trigram LIKE matches nothing for shorter runs).
