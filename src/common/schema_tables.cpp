@@ -5,6 +5,7 @@
 #include "common/schema.h"
 #include "common/schemadef.h"
 #include "common/settings.h"
+#include "common/titleindex.h"
 
 #include <QHash>
 #include <QMutex>
@@ -458,7 +459,7 @@ bool seedBuiltInServer(Connection &c, QString *error)
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 11;
+    def.version = 25;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -475,7 +476,11 @@ Definition makeSuiteSchema()
                  // Version 7: a copy has at most one current loan.
                  {7, &uniqueLoanPerCopy},
                  // Version 11: the built-in entry of the remote server list.
-                 {11, &seedBuiltInServer}};
+                 {11, &seedBuiltInServer},
+                 // Version 24: the fragment index of the catalogue search.
+                 {24, &titleindex::create},
+                 // Version 25: the catalogue search's order by title from an index alone.
+                 {25, &titleindex::createTitleOrderIndex}};
     return def;
 }
 

@@ -365,8 +365,15 @@ TEST_P(SchemaTest, VersionTwoGetsTheIndexesOfTheSearches)
             names << q.value(0).toString();
         return names;
     };
-    const QStringList expected{"ix_taolutable_bookname", "ix_taolutable_isbn", "ix_taolutable_upper_isbn",
-                               "ix_zsk_bookname", "ix_zsk_classcode_zch", "ix_zsk_isbn", "ix_zsk_upper_isbn"};
+    QStringList expected{"ix_taolutable_bookname", "ix_taolutable_isbn", "ix_taolutable_upper_isbn",
+                         "ix_zsk_bookname", "ix_zsk_classcode_zch", "ix_zsk_isbn", "ix_zsk_upper_isbn"};
+    // PostgreSQL's catalogue search indexes (SQLite's fragment index is a table).
+    if (backend() == Backend::PostgreSQL) {
+        expected << "ix_zsk_bookname_zskid";
+        for (const char *col : {"author", "bookname", "classcode", "isbn", "publisher", "pubplace"})
+            expected << QStringLiteral("ix_zsk_trgm_") + QLatin1String(col);
+        expected.sort();
+    }
     {
         Connection c = connect();
         for (const char *name : {"ix_taolutable_upper_isbn", "ix_zsk_upper_isbn", "ix_zsk_classcode_zch"})

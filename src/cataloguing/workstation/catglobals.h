@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ownername.h"
+
 #include <QString>
 
 namespace korvel {
@@ -8,18 +10,8 @@ namespace korvel {
 // are always classification number + "/" + book number + mark.
 extern QString gCallNoByAuthor;
 
-// The library name that the cataloguing program's report titles begin with.
-extern QString gOwnerName;
-
-// Where the library name is kept (settings store, application "Korvel",
-// section "Setup", key "OwnerName") and its value when none is set.
-inline constexpr const char *kOwnerNameApp = "Korvel";
-inline constexpr const char *kOwnerNameSection = "Setup";
-inline constexpr const char *kOwnerNameKey = "OwnerName";
-inline constexpr const char *kDefaultOwnerName = "(青萝)";
-
 // Sets the two values after the login, whatever its outcome: the empty
-// call-number mode and the library name from the settings store.
+// call-number mode and the library name (gOwnerName) from the settings store.
 void setCataloguingValues();
 
 } // namespace korvel

@@ -1,0 +1,309 @@
+#include "search/titlesearch.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/money.h"
+#include "common/titleindex.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace korvel::search {
+
+namespace {
+
+struct KeyText {
+    const char *key;
+    const char16_t *caption;
+    const char16_t *prompt;
+};
+
+const KeyText kKeys[] = {
+    {"bookname", u"根据正题名检索", u"请输入正题名:"},  {"ISBN", u"根据ISBN检索", u"请输入ISBN:"},
+    {"author", u"根据著者检索", u"请输入著者姓名:"},   {"classcode", u"根据分类号检索", u"请输入分类号:"},
+    {"publisher", u"根据出版社检索", u"请输入出版社:"}, {"barcode", u"根据条码号查找", u"请输入条码号:"},
+};
+
+const KeyText *findKey(const QString &key)
+{
+    for (const KeyText &k : kKeys)
+        if (key == QLatin1String(k.key))
+            return &k;
+    return nullptr;
+}
+
+// The columns a fragment key searches.
+QStringList keyColumns(const QString &key)
+{
+    if (key == QLatin1String("bookname") || key == QLatin1String("author") || key == QLatin1String("classcode"))
+        return {key};
+    if (key == QLatin1String("ISBN"))
+        return {QStringLiteral("isbn")};
+    if (key == QLatin1String("publisher"))
+        return {QStringLiteral("publisher"), QStringLiteral("pubplace")};
+    return {};
+}
+
+// Copies that the list counts: neither lost nor written off.
+const QString kLiveCopies = QStringLiteral("sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'");
+
+QString copyCountExpr()
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM sck WHERE sck.zskid = zsk.zskid AND ") + kLiveCopies
+           + QLatin1Char(')');
+}
+
+QString whereClause(const SqlWhere &where)
+{
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.text;
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QString FieldSearch::caption(const QString &key)
+{
+    const KeyText *k = findKey(key);
+    return k ? QString::fromUtf16(k->caption) : QStringLiteral("书目检索");
+}
+
+QString FieldSearch::prompt(const QString &key)
+{
+    const KeyText *k = findKey(key);
+    return k ? QString::fromUtf16(k->prompt) : QStringLiteral("检索条件:");
+}
+
+bool FieldSearch::isFragmentKey(const QString &key)
+{
+    return !keyColumns(key).isEmpty();
+}
+
+SqlWhere FieldSearch::condition(const Dialect &dialect, const QString &key, const QString &value)
+{
+    const QStringList cols = keyColumns(key);
+    if (cols.isEmpty())
+        return {};
+    const QString pattern = QLatin1Char('%') + Dialect::likeEscaped(value, true) + QLatin1Char('%');
+    QStringList parts;
+    SqlWhere w;
+    for (const QString &col : cols) {
+        parts << dialect.ilikeEscaped(QStringLiteral("zsk.") + col, QStringLiteral("?"));
+        w.values << pattern;
+    }
+    w.text = parts.join(QStringLiteral(" OR "));
+    const QString pre = titleindex::preselect(dialect, cols, value);
+    if (!pre.isEmpty()) {
+        w.text = pre + QStringLiteral(" AND (") + w.text + QLatin1Char(')');
+        QVariantList values;
+        for (int i = 0; i < cols.size(); ++i)
+            values << QString(QLatin1Char('%') + value + QLatin1Char('%'));
+        w.values = values + w.values;
+    } else if (cols.size() > 1) {
+        w.text = QLatin1Char('(') + w.text + QLatin1Char(')');
+    }
+    return w;
+}
+
+SqlWhere FieldSearch::barcodeCondition(Connection &conn, const QString &barcode)
+{
+    QSqlQuery q;
+    qint64 id = 0;
+    if (conn.exec(QStringLiteral("SELECT zskid FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销' "
+                                 "AND barcode = ?"),
+                  {trimBlanks(barcode)}, &q)
+        && q.next())
+        id = q.value(0).toLongLong();
+    return {QStringLiteral("zsk.zskid=?"), {id}};
+}
+
+QString TitleSearch::callNumberExpr(const Dialect &)
+{
+    return QStringLiteral("COALESCE(zsk.classcode, '') || '/' || COALESCE(CAST(zsk.zch AS VARCHAR(12)), '') || "
+                          "COALESCE(zsk.fzqfh, '')");
+}
+
+QString TitleSearch::orderExpression(const Dialect &dialect, const QString &orderby)
+{
+    QString order = orderby;
+    order.replace(QStringLiteral("classcode"), QLatin1Char('(') + callNumberExpr(dialect) + QLatin1Char(')'));
+    return order;
+}
+
+QString TitleSearch::idStatement(const Dialect &dialect, const SqlWhere &where, const QString &orderby)
+{
+    QString sql = QStringLiteral("SELECT zsk.zskid FROM zsk") + whereClause(where);
+    if (!orderby.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderExpression(dialect, orderby);
+    return sql;
+}
+
+bool TitleSearch::loadIds(Connection &conn, const SqlWhere &where, const QString &orderby, std::vector<qint64> *ids,
+                          QString *error)
+{
+    QSqlQuery q;
+    if (!conn.execStreamed(idStatement(conn.dialect(), where, orderby), where.values, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    ids->clear();
+    while (q.next())
+        ids->push_back(q.value(0).toLongLong());
+    return true;
+}
+
+bool TitleSearch::readRows(Connection &conn, const qint64 *ids, int count, QList<TitleRow> *rows, QString *error)
+{
+    rows->clear();
+    if (count <= 0)
+        return true;
+    count = qMin(count, kPageSize);
+    // Always kPageSize placeholders, so that one prepared statement serves
+    // every read; the last id fills the rest.
+    static const QString sql = [] {
+        QStringList marks;
+        for (int i = 0; i < kPageSize; ++i)
+            marks << QStringLiteral("?");
+        return marks.join(QLatin1Char(','));
+    }();
+    const Dialect &d = conn.dialect();
+    const QString statement =
+        QStringLiteral("SELECT zsk.zskid, zsk.isbn, zsk.bookname, zsk.author, %1, zsk.publisher, %2, %3 FROM zsk "
+                       "WHERE zsk.zskid IN (%4)")
+            .arg(callNumberExpr(d), copyCountExpr(), d.dateSlashed(QStringLiteral("zsk.catatime")), sql);
+    QVariantList values;
+    for (int i = 0; i < kPageSize; ++i)
+        values << ids[qMin(i, count - 1)];
+    QSqlQuery q;
+    if (!conn.exec(statement, values, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    QHash<qint64, TitleRow> found;
+    while (q.next()) {
+        TitleRow r;
+        r.zskid = q.value(0).toLongLong();
+        r.present = true;
+        r.isbn = text(q.value(1));
+        r.bookname = text(q.value(2));
+        r.author = text(q.value(3));
+        r.callNumber = text(q.value(4));
+        r.publisher = text(q.value(5));
+        r.copies = q.value(6).toLongLong();
+        r.catatime = text(q.value(7));
+        found.insert(r.zskid, r);
+    }
+    for (int i = 0; i < count; ++i) {
+        TitleRow r = found.value(ids[i]);
+        r.zskid = ids[i];
+        rows->append(r);
+    }
+    return true;
+}
+
+QString TitleSearch::printStatement(const Dialect &dialect, const SqlWhere &where)
+{
+    return QStringLiteral("SELECT t.bookname, t.author, t.ssh, t.publisher, CAST(SUM(t.n) AS INTEGER) AS bookcounts "
+                          "FROM (SELECT zsk.bookname, zsk.author, %1 AS ssh, zsk.publisher, %2 AS n FROM zsk%3) t "
+                          "GROUP BY t.bookname, t.author, t.ssh, t.publisher")
+        .arg(callNumberExpr(dialect), copyCountExpr(), whereClause(where));
+}
+
+bool TitleSearch::readTitle(Connection &conn, qint64 zskid, TitleDetails *details, bool *found, QString *error)
+{
+    *found = false;
+    *details = TitleDetails();
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT classcode, isbn, bookname, author, publisher, pubplace, pubdate, docclass, "
+                                  "lagclass, edition, measure, pages, bookcount, zch, fzqfh FROM zsk WHERE zskid = ?"),
+                   {zskid}, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    if (!q.next())
+        return true;
+    *found = true;
+    details->labels << text(q.value(0)) + QLatin1Char('/') + text(q.value(13)) + text(q.value(14));
+    for (int i = 1; i <= 11; ++i)
+        details->labels << text(q.value(i));
+    details->bookname = text(q.value(2));
+    details->bookcount = text(q.value(12));
+    return true;
+}
+
+bool TitleSearch::readCopies(Connection &conn, qint64 zskid, QList<CopyRow> *copies, QString *error)
+{
+    copies->clear();
+    const Dialect &d = conn.dialect();
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT sck.barcode, sck.rollcode, sck.bookplace, %1, sck.bookstatus, "
+                                  "sck.borrowstatus, jhsk.yhdate FROM sck LEFT JOIN jhsk ON sck.barcode = jhsk.barcode "
+                                  "AND %2 WHERE sck.zskid = ? ORDER BY sck.sckid")
+                       .arg(d.fen(QStringLiteral("sck.price")), kLiveCopies),
+                   {zskid}, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    while (q.next()) {
+        CopyRow c;
+        c.barcode = text(q.value(0));
+        c.rollcode = text(q.value(1));
+        c.bookplace = text(q.value(2));
+        if (const std::optional<Money> m = Money::fromFenVariant(q.value(3)))
+            c.price = m->toString();
+        c.bookstatus = text(q.value(4));
+        c.borrowable = !q.value(5).isNull() && q.value(5).toInt() == 1 ? QStringLiteral("是") : QStringLiteral("否");
+        const QDate due = toDate(q.value(6));
+        if (due.isValid())
+            c.dueDate = due.toString(QStringLiteral("yyyy/MM/dd"));
+        copies->append(c);
+    }
+    return true;
+}
+
+Report TitleSearch::report(const QString &ownerName)
+{
+    Report r;
+    r.title = QStringLiteral("图书检索一览表") + ownerName;
+    r.reportHeader.setHeight(360);
+    r.pageHeader.setHeight(1065)
+        .label(r.title, 15, 0, 8955, 420, Qt::AlignCenter)
+        .font(ReportFont().size(16).setBold())
+        .label(QStringLiteral("书      名"), 150, 800, 2175)
+        .label(QStringLiteral("著    者"), 2350, 800, 1957)
+        .label(QStringLiteral("索书号"), 4300, 800, 1770)
+        .label(QStringLiteral("出 版 社"), 6100, 800, 1770)
+        .label(QStringLiteral("馆藏册数"), 7870, 800, 1080)
+        .line(15, 1050, 8895);
+    r.detail.setHeight(285)
+        .field(QStringLiteral("bookname"), 120, 20, 2175)
+        .field(QStringLiteral("author"), 2350, 20, 1972)
+        .field(QStringLiteral("ssh"), 4300, 20, 1770)
+        .field(QStringLiteral("publisher"), 6100, 20, 1770)
+        .field(QStringLiteral("bookcounts"), 7870, 20, 1080);
+    r.pageFooter.setHeight(375)
+        .line(15, 66, 8895)
+        .label(QStringLiteral("报表日期："), 180, 100, 1065)
+        .label(QStringLiteral("%d"), 1245, 100, 1500)
+        .label(QStringLiteral("共"), 6135, 100, 360)
+        .label(QStringLiteral("%P"), 6495, 100, 480, 240, Qt::AlignCenter)
+        .label(QStringLiteral("页"), 6975, 100, 360)
+        .label(QStringLiteral("第"), 7710, 100, 360)
+        .label(QStringLiteral("%p"), 8070, 100, 375, 240, Qt::AlignCenter)
+        .label(QStringLiteral("页"), 8445, 100, 360);
+    r.reportFooter.setHeight(360);
+    return r;
+}
+
+ExcelExport TitleSearch::excelLayout()
+{
+    ExcelExport e;
+    e.title = QStringLiteral("图书检索一览表");
+    e.columns = {{QStringLiteral("正题名"), 40}, {QStringLiteral("著者"), 13.38}, {QStringLiteral("索书号"), 20},
+                 {QStringLiteral("出版社"), 23.25}, {QStringLiteral("馆藏册数"), 10.88}};
+    return e;
+}
+
+} // namespace korvel::search

@@ -1,0 +1,103 @@
+#pragma once
+#include "common/dialect.h"
+#include "common/excel/excelexport.h"
+#include "common/querybuilder.h"
+#include "common/report/report.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace korvel {
+
+class Connection;
+
+namespace search {
+
+// The single-field searches by key ("bookname", "ISBN", "author",
+// "classcode", "publisher", "barcode"; compared exactly).
+struct FieldSearch {
+    // The dialog's caption and prompt for a key; "书目检索" and "检索条件:"
+    // for any other key.
+    static QString caption(const QString &key);
+    static QString prompt(const QString &key);
+    // True for the five keys whose condition is a contains-match.
+    static bool isFragmentKey(const QString &key);
+    // The condition of a contains-search of value (as typed; "%" and "_"
+    // stay wildcards, everything else matches itself, letter case aside)
+    // for a fragment key; the publisher search also matches pubplace. On
+    // SQLite a value that the fragment index can answer is pre-selected
+    // through it. Empty for another key.
+    static SqlWhere condition(const Dialect &dialect, const QString &key, const QString &value);
+    // The condition of the barcode search: the title of the copy with this
+    // barcode (blanks at the ends ignored) that is neither lost nor written
+    // off, "zsk.zskid=?" with 0 when there is none or on any failure.
+    static SqlWhere barcodeCondition(Connection &conn, const QString &barcode);
+};
+
+// One row of the result list.
+struct TitleRow {
+    qint64 zskid = 0;
+    bool present = false;  // false: the title is gone (or could not be read)
+    QString isbn, bookname, author, callNumber, publisher;
+    qint64 copies = 0;  // copies neither lost nor written off
+    QString catatime;   // yyyy/mm/dd
+};
+
+// A title's fields for the details window (labels 0 to 11 as shown).
+struct TitleDetails {
+    QStringList labels;  // 索书号, ISBN, 正题名, 著者, 出版者, 出版地, 出版日期, 文献类型, 语种, 版本, 开本, 页数
+    QString bookname;
+    QString bookcount;
+};
+
+// One copy of the details window's grid, as shown.
+struct CopyRow {
+    QString barcode, rollcode, bookplace, price, bookstatus, borrowable, dueDate;
+};
+
+// The statements of the catalogue search. A list is loaded as the ids of
+// its titles in order; the rows are read on demand by id.
+class TitleSearch {
+public:
+    // The call number: classcode + "/" + zch + fzqfh, a missing part empty.
+    static QString callNumberExpr(const Dialect &dialect);
+    // The ORDER BY list for an order of the sort dialog or the
+    // query-condition dialog: every "classcode" (exact case) sorts by the
+    // whole call number. Empty for an empty order.
+    static QString orderExpression(const Dialect &dialect, const QString &orderby);
+    // The statement of a list's ids: the titles of zsk matching where, in
+    // the order (none when empty).
+    static QString idStatement(const Dialect &dialect, const SqlWhere &where, const QString &orderby);
+    // Reads the ids; false with *error when the statement fails.
+    static bool loadIds(Connection &conn, const SqlWhere &where, const QString &orderby, std::vector<qint64> *ids,
+                        QString *error);
+
+    // How many ids one row read takes.
+    static constexpr int kPageSize = 64;
+    // Reads the rows of up to kPageSize ids, in the ids' order; an id whose
+    // title is gone gives a row with that id alone.
+    static bool readRows(Connection &conn, const qint64 *ids, int count, QList<TitleRow> *rows, QString *error);
+
+    // The print and export statement of a list: one row per group of
+    // titles sharing title, author, call number and publisher, columns
+    // bookname, author, ssh, publisher, bookcounts (their copies neither
+    // lost nor written off); no order.
+    static QString printStatement(const Dialect &dialect, const SqlWhere &where);
+
+    // The details of a title; *found false when there is none.
+    static bool readTitle(Connection &conn, qint64 zskid, TitleDetails *details, bool *found, QString *error);
+    // Every copy of a title, lost and written-off ones included, with the due
+    // date of the current loan of the others.
+    static bool readCopies(Connection &conn, qint64 zskid, QList<CopyRow> *copies, QString *error);
+
+    // The printed list "图书检索一览表" + ownerName.
+    static Report report(const QString &ownerName);
+    // The workbook "图书检索一览表".
+    static ExcelExport excelLayout();
+};
+
+} // namespace search
+} // namespace korvel

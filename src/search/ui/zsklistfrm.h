@@ -1,0 +1,81 @@
+#pragma once
+#include "common/querybuilder.h"
+#include "common/ui/orderbyfrm.h"
+#include "common/ui/queryfrm.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace korvel {
+class ReportPreviewFrm;
+}
+
+namespace korvel::search {
+
+class SCKListFrm;
+class TitleRowsModel;
+
+// The result list "书目检索": one row per title, read on demand. Loaded by
+// the single-field searches, the query-condition dialog (loadData) and the
+// sort-order dialog (LoadData); prints and exports the shown result.
+class ZSKListFrm : public QWidget, public QueryTarget, public OrderbyHost {
+    Q_OBJECT
+public:
+    explicit ZSKListFrm(QWidget *parent = nullptr);
+    ~ZSKListFrm() override;
+
+    // Loads the titles matching where, in orderby ("" takes strOrderby).
+    // The condition, the print query and the grid change only when the
+    // list was read; otherwise everything shown stays.
+    void LoadData(const SqlWhere &where, const QString &orderby) override;
+    void loadData(const SqlWhere &where, const QString &orderby) override { LoadData(where, orderby); }
+
+    QString strOrderby() const override { return m_orderby; }
+    void setStrOrderby(const QString &order) override { m_orderby = order; }
+    SqlWhere strWhere() const override { return m_where; }
+    // The print query of the shown result; "" when the list has no rows.
+    QString strSQL() const { return m_sql; }
+
+    // Prints the shown result in the report preview; nothing when strSQL is "".
+    void PrintRpt();
+    // Exports the shown result to a workbook; nothing when strSQL is "".
+    void PrintToExcel();
+    // Opens the details of the current row; nothing for the empty row.
+    void showDetails();
+
+    void gridFix();
+
+    TitleRowsModel *model() const { return m_model; }
+    QTableView *grid() const { return m_grid; }
+    // The details window while it is open, and the last report preview.
+    SCKListFrm *detailsWindow() const;
+    ReportPreviewFrm *lastReport() const;
+
+    // Ctrl+F in the grid, and the sort button: the main window's commands.
+    std::function<void()> queryRequested;
+    std::function<void()> orderRequested;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void selectFirst();
+
+    TitleRowsModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QLabel *m_count = nullptr;
+    QList<QPushButton *> m_buttons;
+    QString m_orderby;
+    SqlWhere m_where;
+    QString m_sql;
+    QPointer<SCKListFrm> m_details;
+    QPointer<ReportPreviewFrm> m_lastReport;
+};
+
+} // namespace korvel::search

@@ -1,0 +1,339 @@
+#include "admin/datainit.h"
+#include "common/excel/excelexport.h"
+#include "common/excel/sqlrowsource.h"
+#include "common/ownername.h"
+#include "common/querybuilder.h"
+#include "common/report/reportdata.h"
+#include "common/titleindex.h"
+#include "common/ui/report/reportprinter.h"
+#include "search/titlerowsmodel.h"
+#include "search/titlesearch.h"
+#include "support/dbtest.h"
+#include "support/documents.h"
+#include "support/fakeui.h"
+
+#include <QJsonArray>
+#include <QSqlQuery>
+#include <algorithm>
+#include <set>
+
+using namespace korvel;
+using namespace korvel::search;
+using korvel::test::DbTest;
+using korvel::test::fakeUi;
+
+namespace {
+
+QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+
+} // namespace
+
+// Titles: 1 O'Neil with three copies (on loan, on the shelf, lost — the lost
+// one still with a loan row); 2 and 3 the same title, author, call number
+// and publisher with two and one live copies; 4 published in 上海 by 中华书局;
+// 5 without copies; 6 and 7 in one class with book numbers 10 and 9.
+class SearchTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        struct Title {
+            int id;
+            const char16_t *name, *author, *cls;
+            int zch;
+            const char16_t *mark, *publisher, *place;
+            const char *isbn, *date;
+        };
+        const Title titles[] = {
+            {1, u"O'Neil传", u"O'Neil", u"K837", 12, u":1", u"机械工业出版社", u"北京", "7-111-07182-4", "2020-05-06"},
+            {2, u"红楼梦", u"曹雪芹", u"I242", 1, nullptr, u"人民文学出版社", u"北京", "7-020-00001-2", "2021-01-02"},
+            {3, u"红楼梦", u"曹雪芹", u"I242", 1, nullptr, u"人民文学出版社", u"北京", "7-020-00002-0", "2021-01-03"},
+            {4, u"史记", u"司马迁", u"K204", 2, nullptr, u"中华书局", u"上海", "7-101-00001-8", "2019-07-08"},
+            {5, u"abc Data_100% 手册", u"Smith", u"TP3", 5, nullptr, u"Wiley", nullptr, nullptr, nullptr},
+            {6, u"甲", u"甲", u"I246", 10, nullptr, u"甲", u"甲", nullptr, nullptr},
+            {7, u"乙", u"乙", u"I246", 9, nullptr, u"乙", u"乙", nullptr, nullptr},
+        };
+        for (const Title &t : titles)
+            exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, classcode, zch, fzqfh, publisher, pubplace, "
+                                "isbn, catatime, edition) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {t.id, QString::fromUtf16(t.name), QString::fromUtf16(t.author), QString::fromUtf16(t.cls), t.zch,
+                  t.mark ? QVariant(QString::fromUtf16(t.mark)) : nullText(), QString::fromUtf16(t.publisher),
+                  t.place ? QVariant(QString::fromUtf16(t.place)) : nullText(),
+                  t.isbn ? QVariant(QString::fromLatin1(t.isbn)) : nullText(),
+                  t.date ? QVariant(QString::fromLatin1(t.date)) : nullText(), nullText()});
+        struct Copy { const char *barcode; int zskid; const char16_t *status; int borrow; };
+        const Copy copies[] = {{"A1", 1, u"借出", 1}, {"A2", 1, u"库本", 0}, {"A3", 1, u"丢失", 1},
+                               {"B1", 2, u"库本", 1}, {"B2", 2, u"库本", 1}, {"B3", 2, u"注销", 1},
+                               {"C1", 3, u"库本", 1}, {"D1", 4, u"库本", 1}};
+        for (const Copy &k : copies)
+            exec(QStringLiteral("INSERT INTO sck (barcode, zskid, price, bookstatus, borrowstatus, bookplace) "
+                                "VALUES (?, ?, '25.50', ?, ?, '基藏书库')"),
+                 {QString::fromLatin1(k.barcode), k.zskid, QString::fromUtf16(k.status), k.borrow});
+        exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                            "('R1', 'A1', '2024-02-01', '2024-03-01'), ('R2', 'A3', '2024-02-01', '2024-03-05')"));
+        exec(QStringLiteral("INSERT INTO cbk (c_sbn, c_cbd, c_cbs) VALUES ('7-111', '北京', '机械工业出版社')"));
+    }
+
+    // The ids a condition lists, in the list's order.
+    std::vector<qint64> ids(const SqlWhere &where, const QString &order = QString())
+    {
+        Connection c = connect();
+        std::vector<qint64> out;
+        QString error;
+        EXPECT_TRUE(TitleSearch::loadIds(c, where, order, &out, &error)) << error.toStdString();
+        return out;
+    }
+
+    std::set<qint64> found(const QString &key, const QString &value)
+    {
+        Connection c = connect();
+        const SqlWhere w = key == QLatin1String("barcode") ? FieldSearch::barcodeCondition(c, value)
+                                                            : FieldSearch::condition(c.dialect(), key, value);
+        const std::vector<qint64> v = ids(w);
+        return {v.begin(), v.end()};
+    }
+};
+
+TEST_P(SearchTest, FieldSearchesFindTheirTitles)
+{
+    struct Case { const char *key; const char16_t *value; std::set<qint64> titles; };
+    const Case cases[] = {
+        {"bookname", u"O'Neil", {1}},         {"bookname", u"o'neIL", {1}},       {"bookname", u"红_梦", {2, 3}},
+        {"bookname", u"data!100", {}},         {"bookname", u"Data_100%", {5}},    {"bookname", u"楼%", {2, 3}},
+        {"author", u"曹雪芹", {2, 3}},          {"ISBN", u"7-111-07182-4", {1}},    {"ISBN", u"7-020", {2, 3}},
+        {"classcode", u"I24", {2, 3, 6, 7}},   {"publisher", u"上海", {4}},         {"publisher", u"出版社", {1, 2, 3}},
+        {"barcode", u" A2 ", {1}},             {"barcode", u"A3", {}},             {"barcode", u"B3", {}},
+        {"barcode", u"nosuch", {}},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(found(QLatin1String(k.key), QString::fromUtf16(k.value)), k.titles)
+            << k.key << " " << QString::fromUtf16(k.value).toStdString();
+    // Keys are exact: another spelling searches nothing.
+    EXPECT_TRUE(FieldSearch::condition(Dialect(backend()), QStringLiteral("isbn"), QStringLiteral("7")).isEmpty());
+    EXPECT_EQ(FieldSearch::caption(QStringLiteral("barcode")), QStringLiteral("根据条码号查找"));
+    EXPECT_EQ(FieldSearch::prompt(QStringLiteral("Bookname")), QStringLiteral("检索条件:"));
+}
+
+// The fragment index only pre-selects: every pattern finds what a plain
+// scan of the same condition finds, wildcards and short runs included.
+TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, classcode, publisher, pubplace, isbn) VALUES "
+                        "(20, '红楼梦魇', 'ABCDE', 'I207.411', '红楼出版社', '楼梦', '7-5000-1'), "
+                        "(21, 'x%y_z 红 楼', 'abcde', 'I2%', '%楼梦_', 'Abc', '978-7-5000-12'), "
+                        "(22, '梦红楼红楼梦', 'aBcDe', 'I207', NULL, '上海', NULL)"));
+    const QStringList patterns = {QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"),
+                                  QStringLiteral("楼梦魇"), QStringLiteral("红楼梦魇"), QStringLiteral("%"),
+                                  QStringLiteral("_"),      QStringLiteral("红_梦"),  QStringLiteral("红%梦"),
+                                  QStringLiteral("楼梦_"),  QStringLiteral("_楼梦"),  QStringLiteral("%楼梦%"),
+                                  QStringLiteral("abc"),    QStringLiteral("BCD"),    QStringLiteral("a_cde"),
+                                  QStringLiteral("abcd%"),  QStringLiteral("I207"),   QStringLiteral("7-50"),
+                                  QStringLiteral("x%y"),    QStringLiteral("y_z"),    QStringLiteral("红 楼"),
+                                  QStringLiteral("I2%")};
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    for (const QString &key : {QStringLiteral("bookname"), QStringLiteral("author"), QStringLiteral("classcode"),
+                               QStringLiteral("publisher"), QStringLiteral("ISBN")})
+        for (const QString &p : patterns) {
+            const SqlWhere indexed = FieldSearch::condition(d, key, p);
+            // The same condition without the pre-selection, and on
+            // PostgreSQL with the planner kept off the indexes.
+            SqlWhere plain = indexed;
+            const QString pre = titleindex::preselect(d, key == QLatin1String("publisher")
+                                                            ? QStringList{"publisher", "pubplace"}
+                                                            : QStringList{key.toLower()}, p);
+            if (!pre.isEmpty()) {
+                plain.text = indexed.text.mid(pre.size() + 6);  // after " AND ("
+                plain.text.chop(1);
+                plain.values = plain.values.mid(key == QLatin1String("publisher") ? 2 : 1);
+            }
+            ASSERT_TRUE(c.begin());
+            if (d.isPostgres())
+                ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_bitmapscan = off")));
+            std::vector<qint64> scanned;
+            QString error;
+            ASSERT_TRUE(TitleSearch::loadIds(c, plain, QStringLiteral("zskid"), &scanned, &error)) << error.toStdString();
+            c.rollback();
+            std::vector<qint64> viaIndex;
+            ASSERT_TRUE(TitleSearch::loadIds(c, indexed, QStringLiteral("zskid"), &viaIndex, &error));
+            EXPECT_EQ(viaIndex, scanned) << key.toStdString() << " " << p.toStdString();
+            EXPECT_EQ(!pre.isEmpty(), !d.isPostgres() && titleindex::usableFor(p)) << p.toStdString();
+        }
+    EXPECT_TRUE(titleindex::usableFor(QStringLiteral("a%bcd")));
+    EXPECT_FALSE(titleindex::usableFor(QStringLiteral("ab_cd")));
+    EXPECT_FALSE(titleindex::usableFor(QString::fromUtf16(u"\U00020000\U00020001")));
+}
+
+TEST_P(SearchTest, ThreeCharacterFragmentUsesTheTrigramIndex)
+{
+    Connection c = connect();
+    const SqlWhere w = FieldSearch::condition(c.dialect(), QStringLiteral("bookname"), QStringLiteral("红楼梦"));
+    // PostgreSQL cannot prepare an EXPLAIN: the values go in as literals.
+    QString sql = TitleSearch::idStatement(c.dialect(), w, QString());
+    for (const QVariant &v : w.values)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    ASSERT_TRUE(c.begin());
+    if (c.dialect().isPostgres())
+        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
+    QSqlQuery q;
+    ASSERT_TRUE(c.exec((c.dialect().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql,
+                       {}, &q))
+        << c.errorText().toStdString();
+    QString plan;
+    while (q.next())
+        plan += q.value(c.dialect().isPostgres() ? 0 : 3).toString() + QLatin1Char('\n');
+    c.rollback();
+    EXPECT_TRUE(plan.contains(c.dialect().isPostgres() ? QStringLiteral("ix_zsk_trgm_bookname")
+                                                       : QStringLiteral("zsk_fts VIRTUAL TABLE")))
+        << plan.toStdString();
+}
+
+// The SQLite index follows every change of the catalogue, and data
+// initialisation empties it with the catalogue.
+TEST_P(SearchTest, IndexFollowsChangesAndDataInitialisation)
+{
+    exec(QStringLiteral("UPDATE zsk SET bookname = '水浒传' WHERE zskid = 2"));
+    exec(QStringLiteral("DELETE FROM zsk WHERE zskid = 3"));
+    EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("红楼梦")), std::set<qint64>());
+    EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("水浒传")), std::set<qint64>({2}));
+    if (backend() == Backend::SQLite)
+        exec(QStringLiteral("INSERT INTO zsk_fts(zsk_fts) VALUES ('integrity-check')"));
+    {
+        Connection c = connect();
+        DataInitialiser init(c);
+        ASSERT_EQ(init.run(), 0) << init.errorText().toStdString();
+    }
+    if (backend() == Backend::SQLite) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk_fts_docsize")).toInt(), 0);
+        exec(QStringLiteral("INSERT INTO zsk_fts(zsk_fts) VALUES ('integrity-check')"));
+    }
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (2, '西游记')"));
+    EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("水浒传")), std::set<qint64>());
+    EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("西游记")), std::set<qint64>({2}));
+}
+
+TEST_P(SearchTest, ListRowsCountOnlyLiveCopiesAndSortByCallNumber)
+{
+    const std::vector<qint64> all = ids({}, QStringLiteral("zskid"));
+    ASSERT_EQ(all, (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7}));
+    Connection c = connect();
+    QList<TitleRow> rows;
+    QString error;
+    const qint64 wanted[] = {5, 1, 99, 2};
+    ASSERT_TRUE(TitleSearch::readRows(c, wanted, 4, &rows, &error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].copies, 0);
+    EXPECT_EQ(rows[0].callNumber, QStringLiteral("TP3/5"));
+    EXPECT_EQ(rows[0].catatime, QString());
+    EXPECT_EQ(rows[1].bookname, QStringLiteral("O'Neil传"));
+    EXPECT_EQ(rows[1].callNumber, QStringLiteral("K837/12:1"));
+    EXPECT_EQ(rows[1].copies, 2);
+    EXPECT_EQ(rows[1].catatime, QStringLiteral("2020/05/06"));
+    EXPECT_TRUE(rows[1].present);
+    EXPECT_FALSE(rows[2].present);  // a title that is gone
+    EXPECT_EQ(rows[2].zskid, 99);
+    EXPECT_EQ(rows[3].copies, 2);    // the written-off copy is not counted
+
+    // "classcode" sorts by the whole call number text: I246/10 before I246/9.
+    const SqlWhere cls{QStringLiteral("zsk.classcode = ?"), {QStringLiteral("I246")}};
+    EXPECT_EQ(ids(cls, QStringLiteral("classcode")), (std::vector<qint64>{6, 7}));
+    EXPECT_EQ(ids(cls, QStringLiteral("classcode Desc")), (std::vector<qint64>{7, 6}));
+    EXPECT_EQ(ids(cls, QStringLiteral("bookname,author,ISBN,classcode,publisher,catatime")),
+              (std::vector<qint64>{7, 6}));  // 乙 (U+4E59) before 甲 (U+7532)
+
+    // The model reads the rows it shows, a page at a time.
+    TitleRowsModel model;
+    model.reset(all, setting());
+    EXPECT_EQ(model.pagesRead(), 0);
+    EXPECT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.index(1, 6).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(model.index(4, 6).data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(model.pagesRead(), 1);
+    model.reset({}, setting());
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QString());
+}
+
+TEST_P(SearchTest, DetailsListEveryCopyWithTheDueDateOfLiveLoans)
+{
+    Connection c = connect();
+    TitleDetails details;
+    bool exists = false;
+    QString error;
+    ASSERT_TRUE(TitleSearch::readTitle(c, 1, &details, &exists, &error)) << error.toStdString();
+    ASSERT_TRUE(exists);
+    EXPECT_EQ(details.labels.value(0), QStringLiteral("K837/12:1"));
+    EXPECT_EQ(details.labels.value(5), QStringLiteral("北京"));
+    EXPECT_EQ(details.labels.value(9), QString());  // edition is null
+    QList<CopyRow> copies;
+    ASSERT_TRUE(TitleSearch::readCopies(c, 1, &copies, &error));
+    ASSERT_EQ(copies.size(), 3);
+    EXPECT_EQ(copies[0].dueDate, QStringLiteral("2024/03/01"));
+    EXPECT_EQ(copies[0].borrowable, QStringLiteral("是"));
+    EXPECT_EQ(copies[1].borrowable, QStringLiteral("否"));
+    EXPECT_EQ(copies[1].price, QStringLiteral("25.50"));
+    EXPECT_EQ(copies[2].bookstatus, QStringLiteral("丢失"));
+    EXPECT_EQ(copies[2].dueDate, QString());
+    ASSERT_TRUE(TitleSearch::readTitle(c, 42, &details, &exists, &error));
+    EXPECT_FALSE(exists);
+}
+
+TEST_P(SearchTest, PrintGroupsEqualTitlesAndAddsTheirCopies)
+{
+    Connection c = connect();
+    const SqlWhere w = FieldSearch::condition(c.dialect(), QStringLiteral("publisher"), QStringLiteral("出版社"));
+    QSqlQuery q;
+    ASSERT_TRUE(c.execStreamed(TitleSearch::printStatement(c.dialect(), w), w.values, &q));
+    const ReportData data = ReportData::fromQuery(q);
+    ASSERT_EQ(data.rowCount(), 2);
+    const QString pdf = m_dir.filePath(QStringLiteral("js.pdf"));
+    QString error;
+    ASSERT_TRUE(writeReportPdf(TitleSearch::report(QStringLiteral("(青萝)")), data, pdf, &error)) << error.toStdString();
+    const QStringList lines = korvel::test::pdfLines(pdf);
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("图书检索一览表(青萝)"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("红楼梦 曹雪芹 I242/1 人民文学出版社 3"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("O'Neil传 O'Neil K837/12:1 机械工业出版社 2"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("共 1 页"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("第 1 页"))) << all.toStdString();
+}
+
+TEST_P(SearchTest, ExportSplits120000TitlesOverThreeSheets)
+{
+    exec(QStringLiteral("DELETE FROM sck"));
+    exec(QStringLiteral("DELETE FROM zsk"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+                        "INSERT INTO zsk (zskid, bookname, author, classcode, zch, publisher) "
+                        "SELECT i, ' 书' || CAST(i AS VARCHAR(10)) || ' ', '作者', 'I247', i, '出版社' FROM n"));
+    const QString path = m_dir.filePath(QStringLiteral("js.xlsx"));
+    SqlRowSource rows(setting(), TitleSearch::printStatement(Dialect(backend()), {}));
+    const ExportResult r = ExcelWriter::write(TitleSearch::excelLayout(), rows, path);
+    ASSERT_EQ(r.outcome, ExportOutcome::Written) << r.error.toStdString();
+    EXPECT_EQ(r.rowsWritten, 120000);
+    const QJsonObject book = korvel::test::readWorkbook(path, {QStringLiteral("A1"), QStringLiteral("A3"),
+                                                               QStringLiteral("E3"), QStringLiteral("A4"),
+                                                               QStringLiteral("E4")});
+    const QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
+    ASSERT_EQ(sheets.size(), 3);
+    EXPECT_EQ(sheets[0].toObject().value(QStringLiteral("maxRow")).toInt(), 50003);
+    EXPECT_EQ(sheets[1].toObject().value(QStringLiteral("maxRow")).toInt(), 50001);
+    EXPECT_EQ(sheets[2].toObject().value(QStringLiteral("maxRow")).toInt(), 20001);
+    EXPECT_EQ(sheets[2].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Sheet3"));
+    EXPECT_EQ(sheets[0].toObject().value(QStringLiteral("merges")).toArray().first().toString(),
+              QStringLiteral("A1:E2"));
+    const QJsonObject a1 = korvel::test::workbookCell(book, 0, QStringLiteral("A1"));
+    EXPECT_EQ(a1.value(QStringLiteral("v")).toString(), QStringLiteral("图书检索一览表"));
+    EXPECT_EQ(a1.value(QStringLiteral("font")).toString(), QStringLiteral("宋体"));
+    EXPECT_TRUE(a1.value(QStringLiteral("bold")).toBool());
+    EXPECT_EQ(a1.value(QStringLiteral("size")).toDouble(), 14);
+    EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("E3")).value(QStringLiteral("v")).toString(),
+              QStringLiteral("馆藏册数"));
+    EXPECT_FALSE(korvel::test::workbookCell(book, 0, QStringLiteral("A3")).value(QStringLiteral("fill")).toString().isEmpty());
+    EXPECT_TRUE(korvel::test::workbookCell(book, 0, QStringLiteral("A4")).value(QStringLiteral("v")).toString().startsWith(
+        QStringLiteral("书")));
+    EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("E4")).value(QStringLiteral("v")).toDouble(), 0);
+}
+
+KORVEL_DB_TESTS(SearchTest);
