@@ -312,6 +312,25 @@ TEST_P(HoldingsTest, LongListIsReadAsTheGridScrolls)
     EXPECT_EQ(cards, 1);
 }
 
+// A query the database refuses is reported, and the form then lists
+// nothing it could print, export or move.
+TEST_P(HoldingsTest, AFailedQueryIsReportedAndListsNothing)
+{
+    DcglFrm form;
+    form.loadData(SqlWhere(), QString());
+    ASSERT_FALSE(form.printSql().isEmpty());
+    form.loadData(SqlWhere{QStringLiteral("zsk.nosuchcolumn = ?"), {1}}, QString());
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下："))) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(gridRows(form.Grid1()), QStringList{QStringLiteral("|||||||")});
+    EXPECT_EQ(form.counts(), QStringLiteral("总册数：0册"));
+    EXPECT_TRUE(form.printSql().isEmpty());
+    fakeUi().answers = {MsgResult::Yes};
+    form.ChangeBookPlace(QStringLiteral("新书库"));
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(place("000123"), QStringLiteral("基藏书库"));
+}
+
 TEST_P(HoldingsTest, ExportOfTitlesWithoutCopiesReportsNoRecords)
 {
     DcglFrm form;

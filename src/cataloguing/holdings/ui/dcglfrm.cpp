@@ -62,7 +62,7 @@ DcglFrm::DcglFrm(QWidget *parent) : QWidget(parent)
     m_rows->setAlignment(Qt::AlignCenter);
     m_rows->setBlankRowWhenEmpty(true);
     m_grid->setModel(m_rows);
-    connect(m_rows, &LazyRowsModel::readFailed, this, &DcglFrm::showReadFailure);
+    connect(m_rows, &LazyRowsModel::readFailed, this, &DcglFrm::showQueryError);
     m_buttons = parts.buttons;
     m_counts = parts.labels[0];
     m_amount = parts.labels[1];
@@ -149,10 +149,9 @@ void DcglFrm::loadData(const SqlWhere &where, const QString &orderby)
     }
     SubLib::CloseConnection(conn);
     if (!ok) {
+        // Nothing is listed: no totals, nothing to print, export or move.
         m_rows->clear();
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + error, MsgButtons::Ok, MsgIcon::Information,
-               kPrompt, this);
-        return;
+        showQueryError(error);
     }
     if (m_rows->loadedRows() == 0) {
         m_counts->setText(QStringLiteral("总册数：0册"));
@@ -169,7 +168,7 @@ void DcglFrm::loadData(const SqlWhere &where, const QString &orderby)
     selectFirstRow(m_grid);
 }
 
-void DcglFrm::showReadFailure(const QString &error)
+void DcglFrm::showQueryError(const QString &error)
 {
     msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + error, MsgButtons::Ok, MsgIcon::Information, kPrompt,
            this);

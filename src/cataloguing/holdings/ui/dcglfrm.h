@@ -61,7 +61,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void showReadFailure(const QString &error);
+    // The unexpected-error message of a failed query or of a later batch
+    // of its rows.
+    void showQueryError(const QString &error);
 
     SqlWhere m_lastWhere;
     QString m_lastOrderby;
