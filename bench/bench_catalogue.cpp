@@ -324,6 +324,27 @@ void gapFinder(benchmark::State &state)
     });
 }
 
+// The gap finder as it was before the database found the gap: every book
+// number of the class read and counted in the program (SQLite still does).
+void gapFinderReadingAll(benchmark::State &state)
+{
+    measure(state, [&](QString *error) {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        QSqlQuery q;
+        if (!c.exec(BookNumbers::classNumbersStatement(), {catalogue::busyClass()}, &q)) {
+            *error = c.errorText();
+            return false;
+        }
+        QList<QVariant> numbers;
+        while (q.next())
+            numbers.append(q.value(0));
+        benchmark::DoNotOptimize(BookNumbers::firstGap(numbers));
+        return true;
+    });
+}
+
 // A new title with three copies in the busy class, on fresh ids, book
 // numbers and barcodes; the timed call draws the book number as the form
 // does for an empty field, checks the entry and saves. The titles saved are
@@ -444,6 +465,7 @@ void registerAll()
     add("title_load", &titleLoad);
     add("booknumber_leave", &bookNumberLeave);
     add("gap_finder_busy_class", &gapFinder);
+    add("gap_finder_reading_all_busy_class", &gapFinderReadingAll);
     add("save_new_title_3_copies", &saveNewTitle);
     add("fund_statistics_busy_class", [](benchmark::State &s) { fundStatistics(s, false); });
     add("fund_statistics_whole", [](benchmark::State &s) { fundStatistics(s, true); });

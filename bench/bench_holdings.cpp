@@ -5,7 +5,11 @@
 //
 //   bench_holdings [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
-// Counters: rows (grid rows), copies (listed copies).
+// Counters: rows (grid rows), copies (listed copies). The form_ cases run
+// the query as the form now does (totals from their own statement, the
+// grid's first batch of rows read on demand) and print app_ms beside
+// bare_ms: the same two statements through QSqlQuery on one open
+// connection, the list cut to the same rows by LIMIT.
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
@@ -15,8 +19,12 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/schema.h"
+#include "common/ui/lazyrowsmodel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -85,6 +93,79 @@ void browser(benchmark::State &state, const SqlWhere &where)
     list<CatalogueBrowser, BrowserResult>(state, where, QString(), &BrowserResult::copies);
 }
 
+// The form's query: the totals, then the grid model's first batch.
+void formQuery(benchmark::State &state, const SqlWhere &where, const QString &orderby)
+{
+    LazyRowsModel model;
+    HoldingsTotals totals;
+    QString error;
+    auto once = [&] {
+        Connection c;
+        if (!c.open(g_setting) || !HoldingsList::totals(c, where, &totals, &error)) {
+            state.SkipWithError(qPrintable(error.isEmpty() ? c.errorText() : error));
+            return false;
+        }
+        const QString sql = HoldingsList::listStatement(c.dialect(), where.text, orderby);
+        if (!model.start(std::move(c), sql, where.values, [](const QSqlQuery &q) {
+                return LazyRowsModel::Row{QVariant::fromValue(HoldingsList::readRow(q).bookname)};
+            })) {
+            state.SkipWithError(qPrintable(model.errorText()));
+            return false;
+        }
+        return true;
+    };
+    if (!once())
+        return;
+    qint64 appNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!once())
+            return;
+        appNs += t.nsecsElapsed();
+    }
+    model.clear();
+    // Bare: the totals statement and the list's first rows.
+    Connection c;
+    if (!c.open(g_setting)) {
+        state.SkipWithError(qPrintable(c.errorText()));
+        return;
+    }
+    const QString totalsSql = HoldingsList::totalsStatement(c.dialect(), where.text);
+    const QString listSql = HoldingsList::listStatement(c.dialect(), where.text, orderby)
+        + QStringLiteral(" LIMIT %1").arg(model.batchSize());
+    auto run = [&](const QString &sql, QSqlQuery &q) {
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql);
+        for (int i = 0; ok && i < where.values.size(); ++i)
+            q.bindValue(i, where.values[i]);
+        ok = ok && q.exec();
+        const int columns = q.record().count();
+        while (ok && q.next())
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+        if (!ok)
+            state.SkipWithError(qPrintable(q.lastError().text()));
+        return ok;
+    };
+    qint64 bareNs = 0;
+    const qint64 calls = qMax<qint64>(1, qint64(state.iterations()));
+    for (qint64 i = 0; i < calls; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery a(c.database()), b(c.database());
+        if (!run(totalsSql, a) || !run(listSql, b))
+            return;
+        bareNs += t.nsecsElapsed();
+    }
+    const double app = appNs / 1e6 / double(state.iterations());
+    const double bare = bareNs / 1e6 / double(calls);
+    state.counters["app_ms"] = app;
+    state.counters["bare_ms"] = bare;
+    state.counters["app/bare"] = bare > 0 ? app / bare : 0;
+    state.counters["copies"] = double(totals.copyCount);
+}
+
 void copiesToMove(benchmark::State &state, const SqlWhere &where)
 {
     qint64 n = 0;
@@ -117,6 +198,10 @@ void registerAll()
     add("holdings_barcode", [=](benchmark::State &s) { holdings(s, byBarcode, QString()); });
     add("holdings_title_contains", [=](benchmark::State &s) { holdings(s, byTitle, QString()); });
     add("holdings_whole", [](benchmark::State &s) { holdings(s, SqlWhere(), QString()); });
+    add("form_whole", [](benchmark::State &s) { formQuery(s, SqlWhere(), QString()); });
+    add("form_whole_by_barcode", [](benchmark::State &s) { formQuery(s, SqlWhere(), QStringLiteral("sck.barcode Asc")); });
+    add("form_busy_class", [=](benchmark::State &s) { formQuery(s, byBusyClass, QString()); });
+    add("form_class", [=](benchmark::State &s) { formQuery(s, byClass, QString()); });
     add("holdings_copies_to_move_busy_class", [=](benchmark::State &s) { copiesToMove(s, byBusyClass); });
     add("browser_class", [=](benchmark::State &s) { browser(s, byClass); });
     add("browser_busy_class", [=](benchmark::State &s) { browser(s, byBusyClass); });

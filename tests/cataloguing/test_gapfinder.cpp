@@ -69,6 +69,38 @@ TEST_P(BookNumbersTest, FindsGapsAndNextNumbersPerClass)
     EXPECT_TRUE(ok);
 }
 
+// The database's answer is the one firstGap gives over the same numbers:
+// shared numbers (also at the gap), titles without a number, zero and
+// negative numbers, a class without titles.
+TEST_P(BookNumbersTest, GapFinderAgreesWithTheCountOverTheClassNumbers)
+{
+    const QVariant null(QMetaType(QMetaType::Int));
+    const QList<QList<QVariant>> classes = {
+        {1, 2, 4},       {2, 3},          {1, 2, 3},       {1, 1, 3},          {1, 3, 3, 3},
+        {1, 2, 2, 5, 5}, {3, 3, 3},       {null, 3},       {null, 2},          {null},
+        {null, null, 4}, {null, 1, 5},    {0, 1},          {-2, 7},            {},
+        {5, 4, 1, 2, 9}, {1, 2, 3, 4, 6}, {1000, 1001},    {1, 1, 2, 3, 4, 7}, {null, null},
+    };
+    int id = 0;
+    for (int k = 0; k < classes.size(); ++k)
+        for (const QVariant &zch : classes[k])
+            title(++id, QStringLiteral("G%1").arg(k), zch);
+    title(++id, QStringLiteral("G10x"), 1);  // a longer code beginning alike is another class
+    Connection c = connect();
+    BookNumbers n(c);
+    for (int k = 0; k < classes.size(); ++k) {
+        QStringList shown;
+        for (const QVariant &v : classes[k])
+            shown << (v.isNull() ? QStringLiteral("null") : v.toString());
+        const std::optional<int> expected = BookNumbers::firstGap(classes[k]);
+        int gap = -1;
+        const BookNumbers::Gap found = n.findGap(QStringLiteral("G%1").arg(k), &gap);
+        ASSERT_NE(found, BookNumbers::Gap::Failed) << n.errorText().toStdString();
+        EXPECT_EQ(found == BookNumbers::Gap::Found ? std::optional<int>(gap) : std::nullopt, expected)
+            << shown.join(',').toStdString();
+    }
+}
+
 TEST_P(BookNumbersTest, NoProposalPassesTheLargestNumberTheFieldTakes)
 {
     const int top = BookNumbers::kHighest;

@@ -5,6 +5,7 @@
 #include "cataloguing/workstation/catglobals.h"
 #include "cataloguing/workstation/ui/bmmainfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/money.h"
 #include "common/querybuilder.h"
 #include "common/ui/report/reportprinter.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 using namespace korvel;
@@ -264,6 +266,69 @@ TEST_P(HoldingsTest, ExportSplitsFiftyThousandAndOneCopiesOverTwoSheets)
     EXPECT_EQ(workbookCell(book, 1, QStringLiteral("E2"))[QStringLiteral("v")].toDouble(), 12.5);
     EXPECT_EQ(workbookCell(book, 1, QStringLiteral("A2"))[QStringLiteral("v")].toString(), QStringLiteral("I247/5"));
     EXPECT_EQ(workbookCell(book, 1, QStringLiteral("F2"))[QStringLiteral("v")].toString(), QStringLiteral("流通库"));
+}
+
+// A list longer than the grid's first batch: the totals count every copy,
+// the grid reads further rows as it scrolls, and a change of location
+// shows on the rows read after it as well.
+TEST_P(HoldingsTest, LongListIsReadAsTheGridScrolls)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                        "INSERT INTO sck (barcode, zskid, price, bookstatus, bookplace) "
+                        "SELECT 'K' || CAST(100000 + i AS VARCHAR(12)), 3, 1.5, '库本', '基藏书库' FROM n"));
+    DcglFrm form;
+    form.resize(900, 400);
+    form.show();
+    QCoreApplication::processEvents();
+    form.loadData(SqlWhere(), QStringLiteral("sck.barcode Asc"));
+    QCoreApplication::processEvents();
+    // 3 + 2 + 600 listed copies; 606 rows with the title whose only copy is lost.
+    EXPECT_EQ(form.counts(), QStringLiteral("总册数：605册"));
+    EXPECT_EQ(form.amount(), QStringLiteral("合计：1017.50元"));
+    QAbstractItemModel *grid = form.Grid1()->model();
+    const int first = grid->rowCount();
+    EXPECT_LT(first, 606);
+    QScrollBar *bar = form.Grid1()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid->rowCount(), first);
+    EXPECT_LT(grid->rowCount(), 606);
+
+    fakeUi().answers = {MsgResult::Yes};
+    form.ChangeBookPlace(QStringLiteral("新书库"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("确定要将列表中的605册图书的藏址改为【新书库】吗？"));
+    ASSERT_TRUE(form.gridModel()->fetchAll());
+    const QStringList rows = gridRows(form.Grid1());
+    ASSERT_EQ(rows.size(), 606);
+    EXPECT_EQ(rows.filter(QStringLiteral("|新书库")).size(), 605);
+    EXPECT_TRUE(rows.contains(QStringLiteral("7-111-2|算法导论|TP312|2||||")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("7-020-3|红岩|I247|5|K100600||1.50|新书库")));
+
+    // The card of a row read last.
+    int cards = 0;
+    fakeUi().dialogHandlers[QStringLiteral("frmMarcKaPian")] = [&cards](QDialog *) { ++cards; return 0; };
+    form.Grid1()->setCurrentIndex(grid->index(rows.indexOf(QStringLiteral("7-020-3|红岩|I247|5|K100600||1.50|新书库")), 0));
+    form.ShowCard();
+    EXPECT_EQ(cards, 1);
+}
+
+// A query the database refuses is reported, and the form then lists
+// nothing it could print, export or move.
+TEST_P(HoldingsTest, AFailedQueryIsReportedAndListsNothing)
+{
+    DcglFrm form;
+    form.loadData(SqlWhere(), QString());
+    ASSERT_FALSE(form.printSql().isEmpty());
+    form.loadData(SqlWhere{QStringLiteral("zsk.nosuchcolumn = ?"), {1}}, QString());
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下："))) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(gridRows(form.Grid1()), QStringList{QStringLiteral("|||||||")});
+    EXPECT_EQ(form.counts(), QStringLiteral("总册数：0册"));
+    EXPECT_TRUE(form.printSql().isEmpty());
+    fakeUi().answers = {MsgResult::Yes};
+    form.ChangeBookPlace(QStringLiteral("新书库"));
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(place("000123"), QStringLiteral("基藏书库"));
 }
 
 TEST_P(HoldingsTest, ExportOfTitlesWithoutCopiesReportsNoRecords)

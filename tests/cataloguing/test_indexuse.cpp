@@ -47,7 +47,8 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
          PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, true), false},
         {"highest book number of a class", BookNumbers::highestStatement(), true},
         {"book number in use", BookNumbers::inUseStatement(), true},
-        {"book numbers of a class (gap finder)", BookNumbers::classNumbersStatement(), true},
+        {"book numbers of a class", BookNumbers::classNumbersStatement(), true},
+        {"gap finder", BookNumbers::gapStatement(d), true},
     };
     // An empty table makes a full scan look cheap to PostgreSQL; with scans
     // priced out it still scans when no index fits the statement.

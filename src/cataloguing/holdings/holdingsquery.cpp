@@ -12,6 +12,9 @@ namespace {
 // The listed copies: the condition stands in the join, so a title whose
 // copies are all lost or written off still takes part, without a copy.
 const QString kListedCopies = QStringLiteral("sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'");
+// The listed copies with their titles: what the copy list, its totals and
+// the change of location read.
+const QString kListedCopiesFrom = QStringLiteral(" FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND ") + kListedCopies;
 
 QString whereClause(const QString &where)
 {
@@ -75,7 +78,12 @@ QString HoldingsList::listStatement(const Dialect &dialect, const QString &where
     return QStringLiteral("SELECT zsk.zskid, zsk.isbn, zsk.bookname, zsk.classcode, zsk.zch, sck.barcode, "
                           "sck.rollcode, %1, sck.bookplace FROM zsk LEFT JOIN sck ON zsk.zskid = sck.zskid AND %2")
                .arg(dialect.fen(QStringLiteral("sck.price")), kListedCopies)
-        + whereClause(where) + orderClause(orderby);
+        // The whole catalogue without a sort of the user's comes in the
+        // titles' order: PostgreSQL then walks both tables' indexes and
+        // hands the first rows over at once instead of hashing a whole
+        // table first. A condition leaves the order to the database.
+        + whereClause(where)
+        + orderClause(orderby.trimmed().isEmpty() && where.trimmed().isEmpty() ? QStringLiteral("zsk.zskid") : orderby);
 }
 
 QString HoldingsList::copyListStatement(const Dialect &dialect, const QString &where, const QString &orderby)
@@ -83,9 +91,8 @@ QString HoldingsList::copyListStatement(const Dialect &dialect, const QString &w
     return QStringLiteral("SELECT COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || "
                           "COALESCE(zsk.fzqfh, '') AS ssh, COALESCE(zsk.bookname, '') || COALESCE(sck.rollcode, '') "
                           "AS timing, zsk.author AS author, %1 AS price, zsk.publisher AS publisher, "
-                          "sck.bookplace AS bookplace, sck.barcode AS barcode "
-                          "FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND %2")
-               .arg(dialect.fen(QStringLiteral("sck.price")), kListedCopies)
+                          "sck.bookplace AS bookplace, sck.barcode AS barcode%2")
+               .arg(dialect.fen(QStringLiteral("sck.price")), kListedCopiesFrom)
         + whereClause(where) + orderClause(orderby);
 }
 
@@ -101,25 +108,7 @@ bool HoldingsList::query(Connection &conn, const SqlWhere &where, const QString 
     // of a second statement over the same join.
     HoldingsResult out;
     while (q.next()) {
-        HoldingsRow row;
-        row.zskid = q.value(0).toInt();
-        if (!out.rows.empty() && out.rows.back().zskid == row.zskid) {
-            // The copies of one title share its texts.
-            const HoldingsRow &title = out.rows.back();
-            row.isbn = title.isbn;
-            row.bookname = title.bookname;
-            row.classcode = title.classcode;
-            row.zch = title.zch;
-        } else {
-            row.isbn = q.value(1).toString();
-            row.bookname = q.value(2).toString();
-            row.classcode = q.value(3).toString();
-            row.zch = q.value(4).toString();
-        }
-        row.barcode = q.value(5).toString();
-        row.rollcode = q.value(6).toString();
-        row.price = Money::fromFenVariant(q.value(7));
-        row.bookplace = q.value(8).toString();
+        HoldingsRow row = readRow(q, out.rows.empty() ? nullptr : &out.rows.back());
         if (!q.value(5).isNull()) {
             ++out.copyCount;
             if (row.price)
@@ -137,12 +126,55 @@ bool HoldingsList::query(Connection &conn, const SqlWhere &where, const QString 
     return true;
 }
 
+HoldingsRow HoldingsList::readRow(const QSqlQuery &q, const HoldingsRow *previous)
+{
+    HoldingsRow row;
+    row.zskid = q.value(0).toInt();
+    if (previous && previous->zskid == row.zskid) {
+        // The copies of one title share its texts.
+        row.isbn = previous->isbn;
+        row.bookname = previous->bookname;
+        row.classcode = previous->classcode;
+        row.zch = previous->zch;
+    } else {
+        row.isbn = q.value(1).toString();
+        row.bookname = q.value(2).toString();
+        row.classcode = q.value(3).toString();
+        row.zch = q.value(4).toString();
+    }
+    row.barcode = q.value(5).toString();
+    row.rollcode = q.value(6).toString();
+    row.price = Money::fromFenVariant(q.value(7));
+    row.bookplace = q.value(8).toString();
+    return row;
+}
+
+QString HoldingsList::totalsStatement(const Dialect &dialect, const QString &where)
+{
+    return QStringLiteral("SELECT COUNT(*), SUM(%1)").arg(dialect.fen(QStringLiteral("sck.price"))) + kListedCopiesFrom
+        + whereClause(where);
+}
+
+bool HoldingsList::totals(Connection &conn, const SqlWhere &where, HoldingsTotals *totals, QString *error)
+{
+    QSqlQuery q;
+    if (!conn.exec(totalsStatement(conn.dialect(), where.text), where.values, &q)) {
+        setError(error, conn.errorText());
+        return false;
+    }
+    if (!q.next()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    totals->copyCount = q.value(0).toLongLong();
+    totals->total = Money::fromFenVariant(q.value(1)).value_or(Money());  // no copy, no sum: 0
+    return true;
+}
+
 std::optional<qint64> HoldingsList::copiesToMove(Connection &conn, const SqlWhere &where, QString *error)
 {
-    const QVariant n = conn.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND %1").arg(kListedCopies)
-            + whereClause(where.text),
-        where.values);
+    const QVariant n = conn.scalar(QStringLiteral("SELECT COUNT(*)") + kListedCopiesFrom + whereClause(where.text),
+                                   where.values);
     if (!n.isValid()) {
         setError(error, conn.errorText());
         return std::nullopt;
@@ -155,9 +187,8 @@ bool HoldingsList::changeBookPlace(Connection &conn, const SqlWhere &where, cons
 {
     // The copies the list shows, and no others: the same join, status
     // condition and filter as the copy list.
-    const QString sql = QStringLiteral("UPDATE sck SET bookplace = ? WHERE sckid IN (SELECT sck.sckid FROM zsk "
-                                       "JOIN sck ON zsk.zskid = sck.zskid AND %1%2)")
-                            .arg(kListedCopies, whereClause(where.text));
+    const QString sql = QStringLiteral("UPDATE sck SET bookplace = ? WHERE sckid IN (SELECT sck.sckid%1%2)")
+                            .arg(kListedCopiesFrom, whereClause(where.text));
     QVariantList values{place};
     values += where.values;
     Transaction t(conn);

@@ -66,6 +66,12 @@ struct HoldingsResult {
     BoundSql printSql;
 };
 
+// The listed copies of a condition: how many, and the sum of their prices.
+struct HoldingsTotals {
+    qint64 copyCount = 0;
+    Money total;
+};
+
 // The holdings list (典藏管理): the titles matching a condition of the
 // query-condition dialog with their listed copies — copies that are neither
 // lost ("丢失") nor written off ("注销") — the copy list under it, and the
@@ -80,6 +86,8 @@ public:
     // The list statement: every matching title with each listed copy, or
     // once with empty copy columns; columns zskid, isbn, bookname,
     // classcode, zch, barcode, rollcode, price (whole fen), bookplace.
+    // The whole catalogue (no where, no orderby) comes in the order of the
+    // titles' ids.
     static QString listStatement(const Dialect &dialect, const QString &where, const QString &orderby);
     // The copy list: only listed copies; columns ssh (call number), timing
     // (title and volume), author, price (whole fen), publisher, bookplace,
@@ -91,6 +99,15 @@ public:
     // *error when the statement fails.
     static bool query(Connection &conn, const SqlWhere &where, const QString &orderby, HoldingsResult *result,
                       QString *error = nullptr);
+    // One row of the list statement (the query's current row); the copies
+    // of the title of `previous` share its texts.
+    static HoldingsRow readRow(const QSqlQuery &query, const HoldingsRow *previous = nullptr);
+    // The totals statement: the number of listed copies and the sum of
+    // their prices in whole fen (NULL over no copy).
+    static QString totalsStatement(const Dialect &dialect, const QString &where);
+    // The list's copies and their price from a statement of their own, the
+    // same figures query() counts from the rows. False with *error on failure.
+    static bool totals(Connection &conn, const SqlWhere &where, HoldingsTotals *totals, QString *error = nullptr);
 
     // The number of listed copies that match where: the copies a change of
     // location moves. nullopt with *error on failure.

@@ -3,6 +3,8 @@
 #include "common/database.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <vector>
 
@@ -63,24 +65,66 @@ QString BookNumbers::inUseStatement()
 
 QString BookNumbers::classNumbersStatement() { return QStringLiteral("SELECT zch FROM zsk WHERE classcode = ?"); }
 
+QString BookNumbers::gapStatement(const Dialect &dialect)
+{
+    if (!dialect.isPostgres())
+        return classNumbersStatement();
+    // The count of titles without a number (k), the lowest number, and the
+    // rank of the first number that is greater than its position: with the
+    // numbers in ascending order the i-th one has position k + i, and the
+    // first of a run of equal numbers (its RANK) is the first to pass it.
+    // The index hands the numbers over in order, so the server stops at the
+    // first gap instead of reading the whole class.
+    return QStringLiteral(
+        "SELECT m.k, (SELECT MIN(zch) FROM zsk WHERE classcode = ?), "
+        "(SELECT s.r FROM (SELECT zch, RANK() OVER (ORDER BY zch) AS r FROM zsk "
+        "WHERE classcode = ? AND zch IS NOT NULL) s WHERE s.zch > s.r + m.k ORDER BY s.zch LIMIT 1) "
+        "FROM (SELECT COUNT(*) AS k FROM zsk WHERE classcode = ? AND zch IS NULL) m");
+}
+
 BookNumbers::Gap BookNumbers::findGap(const QString &classCode, int *number)
 {
     m_error.clear();
+    const Dialect &dialect = m_conn.dialect();
     QSqlQuery q;
-    if (!m_conn.exec(classNumbersStatement(), {classCode}, &q)) {
+    if (!dialect.isPostgres()) {
+        // SQLite reads the numbers in-process faster than it ranks them,
+        // and a value that is no whole number counts as a missing one.
+        if (!m_conn.exec(gapStatement(dialect), {classCode}, &q)) {
+            m_error = m_conn.errorText();
+            return Gap::Failed;
+        }
+        // Each value is counted as it is read: a busy class has tens of
+        // thousands of titles.
+        ClassNumbers numbers;
+        while (q.next())
+            numbers.add(q.value(0));
+        const std::optional<int> gap = numbers.firstGap();
+        if (!gap)
+            return Gap::None;
+        *number = *gap;
+        return Gap::Found;
+    }
+    if (!m_conn.exec(gapStatement(dialect), {classCode, classCode, classCode}, &q)) {
         m_error = m_conn.errorText();
         return Gap::Failed;
     }
-    // Each value is counted as it is read: a busy class has tens of
-    // thousands of titles.
-    ClassNumbers numbers;
-    while (q.next())
-        numbers.add(q.value(0));
-    const std::optional<int> gap = numbers.firstGap();
-    if (!gap)
-        return Gap::None;
-    *number = *gap;
-    return Gap::Found;
+    if (!q.next()) {  // one row always, unless reading it failed
+        m_error = q.lastError().text();
+        return Gap::Failed;
+    }
+    const qlonglong missing = q.value(0).toLongLong();
+    if (!q.value(2).isNull()) {
+        *number = int(missing + q.value(2).toLongLong());
+        return Gap::Found;
+    }
+    // A class without titles starts at 1; titles without a number alone
+    // leave no gap (as firstGap counts them).
+    if (missing == 0 && q.value(1).isNull()) {
+        *number = 1;
+        return Gap::Found;
+    }
+    return Gap::None;
 }
 
 int BookNumbers::after(const QString &classCode, qint64 number)

@@ -7,6 +7,7 @@
 namespace korvel {
 
 class Connection;
+class Dialect;
 
 // Book numbers (种次号, zsk.zch): the running number of a title within its
 // classification number, the next one to give out, and the lowest one free.
@@ -23,9 +24,11 @@ public:
 
     // What the gap finder found for a class.
     enum class Gap { Found, None, Failed };
-    // Reads the book numbers of every title of `classCode` (as passed) and
-    // returns Found with *number set (1 for a class without titles), None
-    // when there is no gap, or Failed with errorText().
+    // The gap finder for the titles of `classCode` (as passed), with the
+    // answer of firstGap over their book numbers: Found with *number set (1
+    // for a class without titles), None when there is no gap, or Failed
+    // with errorText(). PostgreSQL finds it in the database (gapStatement),
+    // reading the class's numbers only up to the first gap.
     Gap findGap(const QString &classCode, int *number);
 
     // The largest book number the book-number field takes (nine digits).
@@ -55,6 +58,11 @@ public:
     static QString inUseStatement();
     // and every book number of a class.
     static QString classNumbersStatement();
+    // The gap finder's statement: on PostgreSQL one row (the number of
+    // titles without a number, the lowest number, and the rank of the first
+    // number greater than its position, NULL when none is) with the class
+    // code bound to all three placeholders; on SQLite classNumbersStatement.
+    static QString gapStatement(const Dialect &dialect);
 
 private:
     Connection &m_conn;

@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
@@ -35,6 +36,10 @@ const QStringList &headers()
     return h;
 }
 
+// The grid's columns of a list row: ISBN, title, class, book number,
+// barcode, volume, price, location.
+enum Column { Isbn, Title, Class, Number, Barcode, Volume, Price, Place };
+
 } // namespace
 
 DcglFrm::DcglFrm(QWidget *parent) : QWidget(parent)
@@ -51,7 +56,13 @@ DcglFrm::DcglFrm(QWidget *parent) : QWidget(parent)
         {0, 1, 3, 5, 4, 2},
         {{QStringLiteral("lCounts"), QStringLiteral("总册数：0册")}, {QStringLiteral("lJinE"), QStringLiteral("合计：0元")}});
     m_grid = parts.grid;
-    m_model = parts.model;
+    // The whole catalogue may match: the grid reads the rows as it scrolls.
+    m_rows = new LazyRowsModel(this);
+    m_rows->setHeaders(headers());
+    m_rows->setAlignment(Qt::AlignCenter);
+    m_rows->setBlankRowWhenEmpty(true);
+    m_grid->setModel(m_rows);
+    connect(m_rows, &LazyRowsModel::readFailed, this, &DcglFrm::showQueryError);
     m_buttons = parts.buttons;
     m_counts = parts.labels[0];
     m_amount = parts.labels[1];
@@ -96,6 +107,7 @@ void DcglFrm::closeEvent(QCloseEvent *event)
     m_lastWhere = SqlWhere();
     m_lastOrderby.clear();
     m_printSql = BoundSql();
+    m_rows->clear();
     QWidget::closeEvent(event);
 }
 
@@ -116,49 +128,50 @@ void DcglFrm::loadData(const SqlWhere &where, const QString &orderby)
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
-    HoldingsResult result;
+    const Dialect dialect = conn.dialect();
+    HoldingsTotals totals;
     QString error;
-    if (!HoldingsList::query(conn, where, orderby, &result, &error)) {
-        SubLib::CloseConnection(conn);
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + error, MsgButtons::Ok, MsgIcon::Information,
-               kPrompt, this);
-        return;
+    bool ok = HoldingsList::totals(conn, where, &totals, &error);
+    if (ok) {
+        // The rows arrive as the grid asks for them: the connection goes
+        // with the list until its last row has been read.
+        auto reader = [previous = std::optional<HoldingsRow>()](const QSqlQuery &q) mutable {
+            previous = HoldingsList::readRow(q, previous ? &*previous : nullptr);
+            const HoldingsRow &h = *previous;
+            return LazyRowsModel::Row{h.isbn,    h.bookname, h.classcode,
+                                      h.zch,     h.barcode,  h.rollcode,
+                                      h.price ? h.price->toString() : QString(), h.bookplace};
+        };
+        const QString sql = HoldingsList::listStatement(dialect, where.text, orderby);
+        ok = m_rows->start(std::move(conn), sql, where.values, reader);
+        if (!ok)
+            error = m_rows->errorText();
     }
     SubLib::CloseConnection(conn);
-    m_result = std::move(result);
-    if (m_result.rows.empty()) {
+    if (!ok) {
+        // Nothing is listed: no totals, nothing to print, export or move.
+        m_rows->clear();
+        showQueryError(error);
+    }
+    if (m_rows->loadedRows() == 0) {
         m_counts->setText(QStringLiteral("总册数：0册"));
         m_amount->setText(QStringLiteral("合计：0元"));
         m_printSql = BoundSql();
         m_copyCount = 0;
     } else {
-        m_counts->setText(QStringLiteral("总册数：%1册").arg(m_result.copyCount));
-        m_amount->setText(QStringLiteral("合计：%1元").arg(m_result.total.toString()));
-        m_printSql = m_result.printSql;
-        m_copyCount = m_result.copyCount;
+        m_counts->setText(QStringLiteral("总册数：%1册").arg(totals.copyCount));
+        m_amount->setText(QStringLiteral("合计：%1元").arg(totals.total.toString()));
+        m_printSql = {HoldingsList::copyListStatement(dialect, where.text, orderby), where.values};
+        m_copyCount = totals.copyCount;
     }
-    showRows();
     gridFix();
     selectFirstRow(m_grid);
 }
 
-void DcglFrm::showRows()
+void DcglFrm::showQueryError(const QString &error)
 {
-    const std::deque<HoldingsRow> *rows = &m_result.rows;
-    m_model->reset(headers(), int(rows->size()), [rows](int r, int c) -> QString {
-        const HoldingsRow &h = rows->at(r);
-        switch (c) {
-        case 0: return h.isbn;
-        case 1: return h.bookname;
-        case 2: return h.classcode;
-        case 3: return h.zch;
-        case 4: return h.barcode;
-        case 5: return h.rollcode;
-        case 6: return h.price ? h.price->toString() : QString();
-        case 7: return h.bookplace;
-        default: return QString();
-        }
-    });
+    msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + error, MsgButtons::Ok, MsgIcon::Information, kPrompt,
+           this);
 }
 
 void DcglFrm::PrintList()
@@ -220,11 +233,12 @@ void DcglFrm::ChangeBookPlace(const QString &place)
         return;
     }
     SubLib::CloseConnection(conn);
-    // The copy rows show the new location; a title without a copy has none.
-    for (HoldingsRow &row : m_result.rows)
-        if (!row.barcode.isEmpty())
-            row.bookplace = place;
-    showRows();
+    // The copy rows show the new location, those still to be read too; a
+    // title without a copy has none.
+    m_rows->changeRows([place](LazyRowsModel::Row &row) {
+        if (!row.value(Barcode).toString().isEmpty())
+            row[Place] = place;
+    });
     gridFix();
     selectFirstRow(m_grid);
 }
@@ -240,13 +254,12 @@ void DcglFrm::PrintToExcel()
 void DcglFrm::ShowCard()
 {
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
-    if (row >= int(m_result.rows.size()))
+    if (row >= m_rows->loadedRows())
         return;
-    const HoldingsRow &h = m_result.rows.at(row);
-    if (h.isbn.isEmpty())
+    const QString isbn = m_rows->row(row).value(Isbn).toString();
+    const QString barcode = m_rows->row(row).value(Barcode).toString();
+    if (isbn.isEmpty())
         return;
-    const QString isbn = h.isbn;
-    const QString barcode = h.barcode;
     showCatalogueCard(
         this,
         [isbn, barcode](Connection &conn, QSqlQuery *query, QString *error) {

@@ -13,13 +13,15 @@ class QTableView;
 
 namespace korvel {
 
-class ListGridModel;
+class LazyRowsModel;
 
 // The holdings form "典藏管理": the titles with their listed copies for a
 // condition of the query-condition dialog, the number of copies and their
 // price; prints the copy list (printCZ), exports it to Excel, shows a
 // copy's catalogue card and moves the listed copies to another location.
-// Opened empty; nothing is read before the first query.
+// Opened empty; nothing is read before the first query. The grid reads the
+// list's rows as it scrolls (LazyRowsModel); the totals come from a
+// statement of their own.
 class DcglFrm : public QWidget, public QueryTarget {
     Q_OBJECT
 public:
@@ -44,7 +46,7 @@ public:
     void ShowCard();
 
     QTableView *Grid1() const { return m_grid; }
-    ListGridModel *gridModel() const { return m_model; }
+    LazyRowsModel *gridModel() const { return m_rows; }
     QPushButton *CmdDcgl(int index) const;
     QString counts() const;
     QString amount() const;
@@ -59,15 +61,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void showRows();
+    // The unexpected-error message of a failed query or of a later batch
+    // of its rows.
+    void showQueryError(const QString &error);
 
     SqlWhere m_lastWhere;
     QString m_lastOrderby;
     BoundSql m_printSql;
     qint64 m_copyCount = 0;
-    HoldingsResult m_result;
     QTableView *m_grid = nullptr;
-    ListGridModel *m_model = nullptr;
+    LazyRowsModel *m_rows = nullptr;
     QLabel *m_counts = nullptr;
     QLabel *m_amount = nullptr;
     QList<QPushButton *> m_buttons;

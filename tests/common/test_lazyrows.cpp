@@ -1,0 +1,149 @@
+// A long list read as it is needed: the grid model over a forward cursor on
+// a connection of its own.
+#include "common/database.h"
+#include "common/ui/lazyrowsmodel.h"
+#include "support/dbtest.h"
+
+#include <QSignalSpy>
+
+using namespace korvel;
+using korvel::test::DbTest;
+
+namespace {
+
+LazyRowsModel::Row idAndName(const QSqlQuery &q)
+{
+    return {q.value(0).toInt(), q.value(1).toString()};
+}
+
+} // namespace
+
+class LazyRowsTest : public DbTest {
+protected:
+    // Titles 1..n named T1..Tn.
+    void titles(int n)
+    {
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO zsk (zskid, bookname) SELECT i, 'T' || CAST(i AS VARCHAR(12)) FROM n")
+                 .arg(n));
+    }
+    const QString kTitles = QStringLiteral("SELECT zskid, bookname FROM zsk WHERE zskid > ? ORDER BY zskid");
+};
+
+TEST_P(LazyRowsTest, ReadsABatchAtATimeUntilTheLastRow)
+{
+    titles(250);
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("号"), QStringLiteral("书名")});
+    model.setBatchSize(100);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(model.start(connect(), kTitles, {0}, idAndName)) << model.errorText().toStdString();
+    const int idle = pool::idleCount();  // the cursor holds the connection it was given
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_TRUE(model.canFetchMore(QModelIndex()));
+
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 200);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 100);
+    EXPECT_EQ(inserted[0][2].toInt(), 199);
+    EXPECT_EQ(model.data(model.index(150, 1)).toString(), QStringLiteral("T151"));
+
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 250);
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    EXPECT_EQ(model.row(249), (LazyRowsModel::Row{250, QStringLiteral("T250")}));
+    // After the last row the connection goes back to the pool.
+    EXPECT_EQ(pool::idleCount(), idle + 1);
+    EXPECT_TRUE(model.errorText().isEmpty());
+}
+
+// A change made while part of the list is read shows on the rows read and
+// on those still to come, and only where the change says.
+TEST_P(LazyRowsTest, ChangesReachTheRowsStillToBeRead)
+{
+    titles(30);
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("号"), QStringLiteral("书名")});
+    model.setBatchSize(10);
+    ASSERT_TRUE(model.start(connect(), kTitles, {0}, idAndName));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.changeRows([](LazyRowsModel::Row &r) {
+        if (r[0].toInt() % 2 == 0)
+            r[1] = QStringLiteral("改");
+    });
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(model.fetchAll());
+    ASSERT_EQ(model.loadedRows(), 30);
+    for (int r = 0; r < 30; ++r)
+        EXPECT_EQ(model.row(r)[1].toString(), r % 2 ? QStringLiteral("改") : QStringLiteral("T%1").arg(r + 1)) << r;
+
+    // A new statement drops the rows and the changes.
+    ASSERT_TRUE(model.start(connect(), kTitles, {25}, idAndName));
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.row(1)[1].toString(), QStringLiteral("T27"));
+}
+
+// A list left part-read is stopped (a short rest is read to its end, a
+// long one cancelled on PostgreSQL): its connection comes back from the
+// pool ready for the next statement, with no row of the old one left over.
+TEST_P(LazyRowsTest, AListLeftPartReadFreesItsConnection)
+{
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("i")});
+    const QString many = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                        "SELECT i, CAST(i AS VARCHAR(12)) FROM n");
+    for (const int rows : {300, 300000}) {
+        ASSERT_TRUE(model.start(connect(), many, {rows}, idAndName)) << model.errorText().toStdString();
+        EXPECT_EQ(model.loadedRows(), model.batchSize());
+        const int idle = pool::idleCount();
+        model.clear();
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(pool::idleCount(), idle + 1) << rows;
+        for (int round = 0; round < 3; ++round) {
+            Connection c = connect();
+            QSqlQuery q;
+            ASSERT_TRUE(c.exec(QStringLiteral("SELECT COUNT(*) FROM zsk WHERE zskid > ?"), {round}, &q))
+                << rows << ": " << c.errorText().toStdString();
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), 0);
+            EXPECT_FALSE(q.next());
+        }
+    }
+    // The same through a new start while the old list is open.
+    ASSERT_TRUE(model.start(connect(), many, {300000}, idAndName));
+    titles(3);
+    ASSERT_TRUE(model.start(connect(), kTitles, {0}, idAndName)) << model.errorText().toStdString();
+    ASSERT_TRUE(model.atEnd());
+    EXPECT_EQ(model.loadedRows(), 3);
+}
+
+TEST_P(LazyRowsTest, FailureAndEmptyResult)
+{
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("号"), QStringLiteral("书名")});
+    model.setBlankRowWhenEmpty(true);
+    model.setAlignment(Qt::AlignCenter);
+    EXPECT_EQ(model.rowCount(), 1);  // the blank row
+    EXPECT_FALSE(model.start(connect(), QStringLiteral("SELECT zskid, nosuchcolumn FROM zsk"), {}, idAndName));
+    EXPECT_FALSE(model.errorText().isEmpty());
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_EQ(model.loadedRows(), 0);
+
+    ASSERT_TRUE(model.start(connect(), kTitles, {0}, idAndName));
+    EXPECT_TRUE(model.atEnd());
+    EXPECT_EQ(model.loadedRows(), 0);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("书名"));
+
+    // Rows replace the blank row.
+    titles(2);
+    ASSERT_TRUE(model.start(connect(), kTitles, {0}, idAndName));
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+KORVEL_DB_TESTS(LazyRowsTest);
