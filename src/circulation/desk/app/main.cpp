@@ -8,6 +8,7 @@
 #include "circulation/readers/ui/jycsfrm.h"
 #include "circulation/readers/ui/madddzlxfrm.h"
 #include "circulation/reports/ui/overdueforms.h"
+#include "circulation/reservations/ui/reservationforms.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
                                      [](QWidget *parent, int) -> QWidget * { return new HolidayFrm(parent); });
     korvel::registerFineForms();
     korvel::registerOverdueForms();
+    korvel::registerReservationForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);
