@@ -211,7 +211,7 @@ TEST_P(ReservationFormsTest, PickerPhotoIsReadWhenThereIsAPicture)
     EXPECT_TRUE(fakeUi().messages.empty());
     EXPECT_EQ(box(&picker, "Text2_3")->text(), QStringLiteral("R5"));
     clickRow(g, rowOf(g, 1, QStringLiteral("R6")));
-    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    ASSERT_EQ(fakeUi().messages.size(), 1u) << fakeUi().texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
     EXPECT_TRUE(photo->pixmap().isNull());
     EXPECT_EQ(box(&picker, "Text2_0")->text() + box(&picker, "Text2_3")->text(), QString());

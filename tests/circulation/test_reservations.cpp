@@ -43,7 +43,8 @@ protected:
         const Dialect d(backend());
         exec(QStringLiteral("INSERT INTO yyk (readercode, zskid, ordertime, orderstatus, barcode, oldtime) "
                             "VALUES (?, ?, ?, ?, ?, ?)"),
-             {reader, title, d.dateParam(placed), status, barcode, d.dateParam(end)});
+             {reader, title, d.dateParam(placed), status, barcode.isNull() ? QStringLiteral("") : barcode,
+              d.dateParam(end)});
     }
     void addReturn(const QString &barcode, const QDate &back)
     {

@@ -152,7 +152,12 @@ ReaderPickFrm::ReaderPickFrm(PickerMode mode, QWidget *parent)
     connect(m_find, &QPushButton::clicked, this, &ReaderPickFrm::Command1_Click);
     connect(m_take, &QPushButton::clicked, this, &ReaderPickFrm::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &ReaderPickFrm::cancel);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this] { showCurrentRow(); });
+    // A click on another row has entered it already: it is shown once.
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row) {
+        if (row != m_enteredRow)
+            showCurrentRow();
+        m_enteredRow = -1;
+    });
     connect(m_grid, &QTableWidget::currentCellChanged, this, &ReaderPickFrm::enterCell);
 
     loadReaderList(QString());
@@ -286,6 +291,7 @@ void ReaderPickFrm::enterCell(int row, int column, int previousRow, int previous
     m_text1->setText(gridCell(row, 0));
     if (!gridCell(row, 1).isEmpty())
         showCurrentRow();
+    m_enteredRow = row;
 }
 
 void ReaderPickFrm::Command1_Click()

@@ -60,6 +60,7 @@ private:
     QTableWidget *m_grid;
     QLabel *m_image;
     QWidget *m_boxes[17];
+    int m_enteredRow = -1;
 };
 
 } // namespace korvel
