@@ -27,8 +27,9 @@ const QDate kToday(2026, 6, 15);
 QString barcodeOf(qint64 n) { return QString::number(n).rightJustified(10, QLatin1Char('0')); }
 
 // Readers R1..R500 hold one copy each (the copy of number 97·k, title k·7
-// mod titles + 1), until today or later; half the holds were returned after
-// their end and are not listed. The history spreads over the first copies.
+// mod titles + 1) until today or up to six days later; the history spreads
+// over the first 2·titles copies, with returns up to five days ahead, so a
+// few holds end before their copy's latest return and are not listed.
 TableFiller holds()
 {
     return {QStringLiteral("hold_notices"), [](FillContext &ctx, QString *) {
