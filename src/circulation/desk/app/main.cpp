@@ -9,6 +9,7 @@
 #include "circulation/readers/ui/jycsfrm.h"
 #include "circulation/readers/ui/madddzlxfrm.h"
 #include "circulation/reports/ui/overdueforms.h"
+#include "circulation/reservations/ui/reservationforms.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     korvel::registerFineForms();
     korvel::registerOverdueForms();
     korvel::registerLossForms();
+    korvel::registerReservationForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);

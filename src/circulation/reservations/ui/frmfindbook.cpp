@@ -1,0 +1,226 @@
+#include "circulation/reservations/ui/frmfindbook.h"
+
+#include "circulation/reservations/titlelookup.h"
+#include "circulation/reservations/ui/resgrid.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/ui/gridformat.h"
+#include "common/ui/uiseam.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+using circulation::TitleLayout;
+using circulation::TitleLookup;
+using gridformat::px;
+
+namespace {
+
+const QString kPrompt = QStringLiteral("操作提示");
+
+} // namespace
+
+FrmFindBook::FrmFindBook(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmFindBook"));
+    setWindowTitle(QStringLiteral("图书资料查询"));
+    auto *label = new QLabel(QStringLiteral("输入正题名或索书号："), this);
+    label->setObjectName(QStringLiteral("Label1_0"));
+    label->setFont(resgrid::songti(10.5));
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setFont(resgrid::songti(14.25));
+    resgrid::selectOnFocus(m_text1);
+    m_text1->installEventFilter(this);
+    auto *query = new QPushButton(QStringLiteral("查询( &F )"), this);
+    query->setObjectName(QStringLiteral("cmdQuery"));
+    auto *advanced = new QPushButton(QStringLiteral("综合查询( &A )"), this);
+    advanced->setObjectName(QStringLiteral("cmdQueryAdvance"));
+    auto *quit = new QPushButton(QStringLiteral("退出( &Q)"), this);
+    quit->setObjectName(QStringLiteral("Command1"));
+
+    auto *titles = new QGroupBox(QStringLiteral("查找到如下种图书"), this);
+    titles->setObjectName(QStringLiteral("Frame2"));
+    m_titles = resgrid::makeGrid(titles, QStringLiteral("Grid1"));
+    m_titles->setFixedSize(px(6255), px(5055));
+    (new QVBoxLayout(titles))->addWidget(m_titles);
+    auto *copies = new QGroupBox(QStringLiteral("某种图书的书册信息"), this);
+    copies->setObjectName(QStringLiteral("Frame3"));
+    m_copies = resgrid::makeGrid(copies, QStringLiteral("Grid2"));
+    m_copies->setFixedSize(px(3735), px(4215));
+    (new QVBoxLayout(copies))->addWidget(m_copies);
+    auto *countLabel = new QLabel(QStringLiteral("满足条件的图书种数："), this);
+    countLabel->setObjectName(QStringLiteral("Label1_1"));
+    QFont bold = resgrid::songti(10.5);
+    bold.setBold(true);
+    countLabel->setFont(bold);
+    countLabel->setStyleSheet(QStringLiteral("color: rgb(0, 128, 128);"));
+    m_count = new QLabel(QStringLiteral("0"), this);
+    m_count->setObjectName(QStringLiteral("labZhongShu"));
+    m_count->setFont(resgrid::songti(10.5));
+    m_count->setStyleSheet(QStringLiteral("color: red;"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(label);
+    top->addWidget(m_text1, 1);
+    top->addWidget(query);
+    top->addWidget(advanced);
+    top->addWidget(quit);
+    auto *right = new QVBoxLayout;
+    right->addWidget(copies);
+    auto *count = new QHBoxLayout;
+    count->addWidget(countLabel);
+    count->addWidget(m_count, 1);
+    right->addLayout(count);
+    right->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addWidget(titles);
+    body->addLayout(right);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addLayout(body);
+    setFixedSize(px(10875), px(6195));
+
+    connect(query, &QPushButton::clicked, this, &FrmFindBook::cmdQuery_Click);
+    connect(advanced, &QPushButton::clicked, this, &FrmFindBook::cmdQueryAdvance_Click);
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_titles, &QTableWidget::cellClicked, this, &FrmFindBook::Grid1_Click);
+
+    clearTitleGrid();
+    clearCopyGrid();
+}
+
+void FrmFindBook::clearTitleGrid()
+{
+    resgrid::clearGrid(m_titles, resgrid::fullTitles());
+}
+
+void FrmFindBook::clearCopyGrid()
+{
+    resgrid::clearGrid(m_copies, resgrid::copies());
+}
+
+void FrmFindBook::cmdQuery_Click()
+{
+    if (m_text1->text().isEmpty()) {
+        msgBox(QStringLiteral("请输入检索条件！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
+        m_text1->setFocus();
+        return;
+    }
+    searchTitles(trimBlanks(m_text1->text()));
+}
+
+void FrmFindBook::searchTitles(const QString &text)
+{
+    resgrid::BusyPointer busy;
+    Connection conn;
+    QList<QStringList> rows;
+    QString error;
+    if (!conn.open(gConnectionString)) {
+        error = conn.errorText();
+    } else {
+        TitleLookup lookup(conn);
+        if (!lookup.searchTitles(text, TitleLayout::Full, &rows))
+            error = lookup.errorText();
+    }
+    conn.close();
+    if (!error.isEmpty()) {
+        busy.restore();
+        resgrid::showError(error, this);
+        return;
+    }
+    showTitles(rows);
+}
+
+void FrmFindBook::loadData(const SqlWhere &where, const QString &orderby)
+{
+    Connection conn;
+    if (!resgrid::openDirect(conn, this))
+        return;
+    TitleLookup lookup(conn);
+    QList<QStringList> rows;
+    const bool ok = lookup.loadData(where, orderby, &rows);
+    conn.close();
+    if (!ok) {
+        resgrid::showError(lookup.errorText(), this);
+        return;
+    }
+    showTitles(rows);
+}
+
+void FrmFindBook::showTitles(const QList<QStringList> &rows)
+{
+    if (rows.isEmpty()) {
+        clearTitleGrid();
+        clearCopyGrid();
+        m_count->setText(QStringLiteral("0"));
+        return;
+    }
+    resgrid::fillGrid(m_titles, resgrid::fullTitles(), rows);
+    Grid1_Click();
+    m_count->setText(QString::number(rows.size()));
+    m_count->repaint();
+}
+
+void FrmFindBook::Grid1_Click()
+{
+    const int row = m_titles->currentRow();
+    resgrid::selectRow(m_titles, row);
+    if (resgrid::cell(m_titles, row, 0).isEmpty()) {
+        clearCopyGrid();
+        return;
+    }
+    if (const qint64 id = resgrid::idOf(m_titles, row))
+        loadCopies(id);
+}
+
+void FrmFindBook::loadCopies(qint64 titleId)
+{
+    Connection conn;
+    if (!resgrid::openDirect(conn, this))
+        return;
+    TitleLookup lookup(conn);
+    QList<QStringList> rows;
+    const bool ok = lookup.loadCopies(titleId, &rows);
+    conn.close();
+    if (!ok) {
+        resgrid::showError(lookup.errorText(), this);
+        return;
+    }
+    if (rows.isEmpty())
+        clearCopyGrid();
+    else
+        resgrid::fillGrid(m_copies, resgrid::copies(), rows);
+}
+
+void FrmFindBook::cmdQueryAdvance_Click()
+{
+    QueryFrm query(this);
+    query.passForm = this;
+    query.LoadCombo(TitleLookup::queryFields(), TitleLookup::queryCaptions(), TitleLookup::queryTypes());
+    query.setWindowTitle(QStringLiteral("图书资料查询"));
+    ui().execDialog(&query);
+}
+
+bool FrmFindBook::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdQuery_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace korvel

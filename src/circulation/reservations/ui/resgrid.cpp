@@ -1,0 +1,157 @@
+#include "circulation/reservations/ui/resgrid.h"
+
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/ui/gridformat.h"
+#include "common/ui/uiseam.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace korvel::resgrid {
+
+using gridformat::px;
+
+GridLayout fullTitles(int titleWidth, int authorWidth)
+{
+    const QString tail = QStringLiteral("|^索书号|<正题名|ISBN|作者|版本|出版地|出版社|页数|丛书名|文献类型|语种");
+    return {QStringLiteral("控制ID") + tail, QStringLiteral("^控制ID") + tail,
+            {0, 900, titleWidth, 1300, authorWidth, 1000, 2000, 2000, 800, 2000, 800, 800}};
+}
+
+GridLayout shortTitles()
+{
+    return {QStringLiteral("控制ID|^索书号|<正题名|ISBN"), QStringLiteral("^控制ID|^索书号|<正题名|ISBN"),
+            {0, 900, 2250, 1300}};
+}
+
+GridLayout copies()
+{
+    const QString f = QStringLiteral("控制ID|<条形码|^藏址|^图书状态");
+    return {f, f, {0, 1000, 1400, 1000}};
+}
+
+QTableWidget *makeGrid(QWidget *parent, const QString &objectName)
+{
+    auto *g = new QTableWidget(parent);
+    g->setObjectName(objectName);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+namespace {
+
+void shape(QTableWidget *grid, const QString &format, const QList<int> &widths, int rows)
+{
+    grid->clear();
+    grid->setColumnCount(int(widths.size()));
+    grid->setRowCount(rows);
+    gridformat::applyFormat(grid, format);
+    for (int c = 0; c < widths.size(); ++c) {
+        grid->setColumnHidden(c, widths.at(c) == 0);
+        if (widths.at(c) > 0)
+            grid->setColumnWidth(c, px(widths.at(c)));
+    }
+}
+
+} // namespace
+
+void clearGrid(QTableWidget *grid, const GridLayout &layout)
+{
+    const QSignalBlocker block(grid);
+    shape(grid, layout.emptyFormat, layout.widths, 1);
+    selectRow(grid, 0);
+}
+
+void fillGrid(QTableWidget *grid, const GridLayout &layout, const QList<QStringList> &rows)
+{
+    const QSignalBlocker block(grid);
+    shape(grid, layout.loadedFormat, layout.widths, qMax(1, int(rows.size())));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size() && c < layout.widths.size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    selectRow(grid, 0);
+}
+
+void selectRow(QTableWidget *grid, int row)
+{
+    if (row < 0 || row >= grid->rowCount())
+        return;
+    const QSignalBlocker block(grid);
+    grid->clearSelection();
+    grid->setCurrentCell(row, 0);
+    grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, grid->columnCount() - 1), true);
+}
+
+QString cell(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+qint64 idOf(const QTableWidget *grid, int row, int column)
+{
+    bool ok = false;
+    const qint64 id = cell(grid, row, column).trimmed().toLongLong(&ok);
+    return ok && id > 0 ? id : 0;
+}
+
+bool openDirect(Connection &conn, QWidget *parent)
+{
+    if (conn.open(gConnectionString))
+        return true;
+    showError(conn.errorText(), parent);
+    return false;
+}
+
+void showError(const QString &text, QWidget *parent)
+{
+    msgBox(text, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("操作提示"), parent);
+}
+
+QFont songti(double points)
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(points);
+    return f;
+}
+
+namespace {
+
+class SelectAllOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto *box = qobject_cast<QLineEdit *>(watched))
+                QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
+
+void selectOnFocus(QLineEdit *box)
+{
+    box->installEventFilter(new SelectAllOnFocus(box));
+}
+
+BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyPointer::~BusyPointer() { restore(); }
+
+void BusyPointer::restore()
+{
+    if (on)
+        QApplication::restoreOverrideCursor();
+    on = false;
+}
+
+} // namespace korvel::resgrid

@@ -1,0 +1,67 @@
+#pragma once
+// Pieces the reservation windows share: their flex grids, the busy
+// pointer, the direct connection and the fonts of the designed forms.
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace korvel {
+
+class Connection;
+
+namespace resgrid {
+
+// A grid's header format before and after a load, and its column widths in
+// twips (0 hides a column).
+struct GridLayout {
+    QString emptyFormat;
+    QString loadedFormat;
+    QList<int> widths;
+};
+
+// The title result grid, full layout (title and author widths vary).
+GridLayout fullTitles(int titleWidth = 2000, int authorWidth = 1000);
+// The title result grid of the reservation form: call number with mark.
+GridLayout shortTitles();
+// A title's copies.
+GridLayout copies();
+
+// A read-only flex grid without row numbers, whole rows selected.
+QTableWidget *makeGrid(QWidget *parent, const QString &objectName);
+// The empty grid: the header, one empty row, the first cell current.
+void clearGrid(QTableWidget *grid, const GridLayout &layout);
+// The rows, each a list of texts in column order; the first row current.
+void fillGrid(QTableWidget *grid, const GridLayout &layout, const QList<QStringList> &rows);
+// Makes a row current with its whole width selected.
+void selectRow(QTableWidget *grid, int row);
+QString cell(const QTableWidget *grid, int row, int column);
+// A title id of a grid cell; 0 for an empty or no id.
+qint64 idOf(const QTableWidget *grid, int row, int column = 0);
+
+// Opens a connection directly on the stored setting; on failure shows the
+// error text alone (title "操作提示") and returns false.
+bool openDirect(Connection &conn, QWidget *parent);
+// The failure text alone in a message box (title "操作提示", information).
+void showError(const QString &text, QWidget *parent);
+
+// 宋体 at a size in points.
+QFont songti(double points);
+
+// Selects the whole text of a box whenever it gets the focus.
+void selectOnFocus(QLineEdit *box);
+
+// The busy pointer for the whole program while it lives.
+struct BusyPointer {
+    BusyPointer();
+    ~BusyPointer();
+    void restore();
+    bool on = true;
+};
+
+} // namespace resgrid
+} // namespace korvel
