@@ -499,7 +499,7 @@ bool CaiGoufrm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            QMetaObject::invokeMethod(this, [this, i] { Text1_LostFocus(i); }, Qt::QueuedConnection);
+            Text1_LostFocus(i); // before a click that took the focus acts
         break;
     }
     case QEvent::KeyPress: {

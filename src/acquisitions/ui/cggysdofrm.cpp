@@ -315,7 +315,7 @@ bool cgGYSdofrm::eventFilter(QObject *watched, QEvent *event)
     } else if (i >= 0 && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            QMetaObject::invokeMethod(this, [this, i] { Text1_LostFocus(i); }, Qt::QueuedConnection);
+            Text1_LostFocus(i); // before a click that took the focus acts
     }
     return QWidget::eventFilter(watched, event);
 }
