@@ -14,6 +14,7 @@
 
 #include "acquisitions/duplicatecheck.h"
 #include "common/database.h"
+#include "common/isbn.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -25,6 +26,14 @@ namespace {
 
 BenchConfig g_cfg;
 QString g_setting;
+
+// An order keeps the hyphenated ISBN-10 of a title's ISBN-13.
+QString orderIsbn(qint64 id)
+{
+    const QString isbn13 = catalogue::ownIsbn(id); // 978-7-pppp-iiii-c
+    const QString body = isbn13.mid(4, isbn13.size() - 6);
+    return body + QLatin1Char('-') + isbn10CheckChar(QString(body).remove(QLatin1Char('-')));
+}
 
 qint64 orderRows(qint64 titles) { return titles * 2 / 5; }
 qint64 storeRows(qint64 titles) { return titles * 2; }
@@ -41,7 +50,7 @@ bool fillOrders(FillContext &ctx, QString *)
         const quint64 h = mix(ctx.seed, quint64(j), 11);
         const qint64 id = (h >> 32) % 4 == 0 ? 1 + qint64(h % quint64(ctx.titles)) : 3 * ctx.titles + j;
         if (!ctx.sink.row({j, QStringLiteral("书店%1").arg(h % 50), catalogue::titleOf(ctx.seed, id),
-                           catalogue::ownIsbn(id), QStringLiteral("出版社%1").arg((h >> 8) % 300),
+                           orderIsbn(id), QStringLiteral("出版社%1").arg((h >> 8) % 300),
                            QStringLiteral("第1版"), QStringLiteral("%1.50").arg(10 + (h >> 16) % 90),
                            int(1 + (h >> 24) % 5), int((h >> 40) % 3)}))
             return false;
