@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace korvel {
+class Connection;
+}
+
+namespace korvel::recordfiles {
+
+// Opens conn on the connection text read at start: 0 when it is open, -1
+// after "连接数据库失败" (never the connection-settings dialog).
+int ConnectDatabase(Connection &conn);
+
+// Hands path to the desktop to open (the shell's "open"); the result is
+// ignored.
+void ShellOpen(QWidget *form, const QString &path);
+
+} // namespace korvel::recordfiles
