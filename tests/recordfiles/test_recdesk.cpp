@@ -6,8 +6,11 @@
 #include "recordfiles/ui/frmdaorujindu.h"
 #include "recordfiles/ui/marcmain.h"
 #include "recordfiles/ui/recsublib.h"
+#include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/editor/ui/marceditor.h"
+#include "common/connectionstring.h"
 #include "common/settings.h"
+#include "common/ui/programstart.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -17,6 +20,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QDir>
+#include <QFile>
+#include <memory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -76,6 +81,34 @@ TEST(RecDeskMainWindow, OffersItsEntriesAndAsksBeforeClosing)
     ok->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST(RecDeskStart, EndsAfterTheDialogWithoutASettingAndRunsOnce)
+{
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    {
+        const std::unique_ptr<ProgramStart> start(newRecDeskStart());
+        EXPECT_FALSE(startRecDesk(*start));
+        EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
+        EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行marc工具系统！"));
+        EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统操作提示"));
+    }
+    fakeUi().reset();
+    const QString text = QStringLiteral("PROVIDER=MSDASQL;Driver=SQLite;Database=/nonexistent/r.db;");
+    ASSERT_TRUE(writeConnectionSetting(text));
+    const std::unique_ptr<ProgramStart> first(newRecDeskStart());
+    EXPECT_TRUE(startRecDesk(*first));
+    EXPECT_EQ(connectionText(), text);
+    EXPECT_TRUE(fakeUi().messages.empty());
+    const std::unique_ptr<ProgramStart> second(newRecDeskStart());
+    EXPECT_FALSE(startRecDesk(*second));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("程序已经运行，不能再次装载。"));
+
+    // The connection routine of the file tools: -1 after its own message.
+    Connection conn;
+    EXPECT_EQ(ConnectDatabase(conn), -1);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("连接数据库失败"));
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("错误提示"));
 }
 
 TEST(RecDeskFiles, FileExistsOnlyForAPlainVisibleFile)
@@ -154,6 +187,24 @@ TEST(RecDeskImportForm, LeavingAnEditedRowWithYesKeepsTheRebuiltRecord)
     form.moveToRow(5);
     EXPECT_EQ(form.Text2->text(), QString());
     EXPECT_LE(grid->rowCount(), 2);
+}
+
+TEST(RecDeskImportForm, CheckRefusesALowerCaseCheckCharacter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.iso"));
+    korvel::test::writeFile(path, cnmarc(QStringLiteral("书"), {korvel::test::field(
+                                                                   "010", {korvel::test::sub('a', QStringLiteral("7-111-10000-x"))})}));
+    frmDaoru form;
+    form.publicMarcFile = path;
+    form.formLoad();
+    QString report;
+    fakeUi().dialogHandlers[QStringLiteral("frmMessage")] = [&report](QDialog *d) {
+        report = static_cast<FrmMessage *>(d)->report();
+        return 0;
+    };
+    form.cmdclick[2]->click();
+    EXPECT_TRUE(report.contains(QStringLiteral("【010$a】Error:ISBN号校验位错误"))) << report.toStdString();
 }
 
 namespace {

@@ -21,3 +21,26 @@ void ShellOpen(QWidget *, const QString &path)
 }
 
 } // namespace korvel::recordfiles
+
+#include "common/globals.h"
+#include "common/ui/programstart.h"
+
+namespace korvel::recordfiles {
+
+ProgramStart *newRecDeskStart()
+{
+    auto *start = new ProgramStart(QStringLiteral("RecDesk"), QStringLiteral("青萝CNMARC处理工具"),
+                                   NoSettingAction::AskRestart);
+    start->setRestartMessage(QStringLiteral("请重新运行marc工具系统！"));
+    return start;
+}
+
+bool startRecDesk(ProgramStart &start)
+{
+    if (!start.run())
+        return false;
+    connectionText() = gConnectionString;
+    return true;
+}
+
+} // namespace korvel::recordfiles

@@ -18,3 +18,19 @@ int ConnectDatabase(Connection &conn);
 void ShellOpen(QWidget *form, const QString &path);
 
 } // namespace korvel::recordfiles
+
+namespace korvel {
+class ProgramStart;
+}
+
+namespace korvel::recordfiles {
+
+// The start of RecDesk (no login): one instance, the connection setting
+// read once into connectionText(); with no setting the connection dialog,
+// then "请重新运行marc工具系统！" and the end. False when the program must
+// end; start holds the instance lock while it lives.
+bool startRecDesk(ProgramStart &start);
+// The ProgramStart RecDesk runs.
+ProgramStart *newRecDeskStart();
+
+} // namespace korvel::recordfiles
