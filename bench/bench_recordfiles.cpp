@@ -10,6 +10,7 @@
 #include "recordfiles/marcfilereader.h"
 #include "recordfiles/recordlist.h"
 #include "common/database.h"
+#include "common/schema.h"
 #include "support/marcrecords.h"
 
 #include <benchmark/benchmark.h>
@@ -68,8 +69,10 @@ void importInto(benchmark::State &state, const QString &setting)
         ImportRun run(list, n, conn);
         while (!run.finished())
             run.step();
-        if (run.stored() != n)
-            state.SkipWithError("not every record stored");
+        if (run.stored() != n) {
+            const QString why = run.failures().isEmpty() ? QString() : run.failures().first().reason;
+            state.SkipWithError(("not every record stored: " + why.toStdString()).c_str());
+        }
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -80,7 +83,7 @@ void BM_ImportSQLite(benchmark::State &state)
     importInto(state, QStringLiteral("PROVIDER=MSDASQL;Driver=SQLite;Database=%1;")
                           .arg(dir.filePath(QStringLiteral("bench.db"))));
 }
-BENCHMARK(BM_ImportSQLite)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportSQLite)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ImportPostgreSQL(benchmark::State &state)
 {
@@ -91,7 +94,7 @@ void BM_ImportPostgreSQL(benchmark::State &state)
     }
     importInto(state, setting);
 }
-BENCHMARK(BM_ImportPostgreSQL)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportPostgreSQL)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -107,6 +110,7 @@ int main(int argc, char **argv)
         std::printf("%lld records, %.0f records/s\n", static_cast<long long>(n), n * 1000.0 / std::max<qint64>(1, t.elapsed()));
         return 0;
     }
+    installSchema();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,6 +1,7 @@
 #include "recordfiles/recordlist.h"
 #include "recordfiles/marcfilereader.h"
 #include "recordfiles/taoluimport.h"
+#include "common/database.h"
 
 #include <QFile>
 
@@ -67,21 +68,54 @@ bool ImportRun::step()
     if (finished())
         return true;
     const int r = m_done++;
-    if (r >= m_list.rowCount())
-        return true;
-    const RecordRow &row = m_list.row(r);
-    if (row.record.isEmpty())
-        return true;
-    QString reason;
-    const auto outcome = TaoluStore(m_conn).importRecord(row.record, &reason);
-    if (outcome == TaoluStore::Outcome::Stored) {
-        ++m_stored;
-        return true;
+    bool ok = true;
+    if (r < m_list.rowCount() && !m_list.row(r).record.isEmpty()) {
+        const RecordRow &row = m_list.row(r);
+        if (m_batch.isEmpty() && !m_conn.inTransaction())
+            m_conn.begin();
+        QString reason;
+        const auto outcome = TaoluStore(m_conn).importRecord(row.record, &reason);
+        if (outcome == TaoluStore::Outcome::Stored) {
+            ++m_stored;
+            if (m_conn.inTransaction())
+                m_batch << r;
+        } else {
+            if (outcome == TaoluStore::Outcome::InsertFailed && m_conn.inTransaction()) {
+                // The batch went with the failed statement: store its
+                // earlier records again, each on its own.
+                m_conn.rollback();
+                for (const int earlier : std::as_const(m_batch)) {
+                    QString again;
+                    if (TaoluStore(m_conn).importRecord(m_list.row(earlier).record, &again)
+                        != TaoluStore::Outcome::Stored) {
+                        --m_stored;
+                        m_failures.append({m_list.row(earlier).number, m_list.row(earlier).title, again});
+                    }
+                }
+                m_batch.clear();
+            }
+            if (outcome == TaoluStore::Outcome::BadDirectory) {
+                reason = QStringLiteral("当前marc数据地址目次区数据出现错误！");
+                ok = false;
+            }
+            m_failures.append({row.number, row.title, reason});
+        }
     }
-    if (outcome == TaoluStore::Outcome::BadDirectory)
-        reason = QStringLiteral("当前marc数据地址目次区数据出现错误！");
-    m_failures.append({row.number, row.title, reason});
-    return outcome != TaoluStore::Outcome::BadDirectory;
+    if (m_batch.size() >= kBatch || finished())
+        finish();
+    return ok;
+}
+
+void ImportRun::finish()
+{
+    if (m_conn.inTransaction() && !m_conn.commit()) {
+        // A commit that fails loses the batch: say so for each record.
+        for (const int r : std::as_const(m_batch)) {
+            --m_stored;
+            m_failures.append({m_list.row(r).number, m_list.row(r).title, m_conn.errorText()});
+        }
+    }
+    m_batch.clear();
 }
 
 QString ImportRun::percent() const

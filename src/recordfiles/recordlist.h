@@ -58,7 +58,10 @@ ReadOutcome readRecordFile(const QString &path, RecordList &list, int skip, int 
 qint64 CountFileLines(const QString &path);
 
 // A run over the first n rows of a record list, storing each non-empty
-// record in taoluTable through one connection.
+// record in taoluTable through one connection. Records are committed in
+// batches of kBatch; a failed insert rolls its batch back and stores the
+// batch's earlier records again one by one, so a failure or a stop (finish)
+// keeps every earlier record stored.
 class ImportRun {
 public:
     struct Failure {
@@ -67,7 +70,10 @@ public:
         QString reason;
     };
 
+    static constexpr int kBatch = 100;
+
     ImportRun(const RecordList &list, int n, Connection &conn) : m_list(list), m_n(n), m_conn(conn) {}
+    ~ImportRun() { finish(); }
 
     int total() const { return m_n; }
     int done() const { return m_done; }
@@ -75,6 +81,9 @@ public:
     bool finished() const { return m_done >= m_n; }
     // Stores the next row; false when its record had a damaged directory.
     bool step();
+    // Commits what is stored so far; run by the last step, after a stop
+    // and by the destructor.
+    void finish();
     // "#0.00%" of the rows done.
     QString percent() const;
     const QList<Failure> &failures() const { return m_failures; }
@@ -88,6 +97,7 @@ private:
     int m_done = 0;
     int m_stored = 0;
     QList<Failure> m_failures;
+    QList<int> m_batch; // rows stored in the open transaction
 };
 
 } // namespace korvel::recordfiles

@@ -140,6 +140,47 @@ TEST_P(TaoluImportTest, RunCountsStoredRecordsAndListsFailures)
 
 KORVEL_DB_TESTS(TaoluImportTest);
 
+TEST_P(TaoluImportTest, AFailedInsertKeepsTheEarlierRecordsOfItsBatch)
+{
+    // The database refuses the title "拒收".
+    if (backend() == Backend::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON taoluTable WHEN NEW.bookname = '拒收' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else {
+        exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.bookname = '拒收' THEN "
+                            "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON taoluTable FOR EACH ROW EXECUTE FUNCTION refuse()"));
+    }
+    RecordList list;
+    const int n = ImportRun::kBatch + 10;
+    list.ensureRows(n);
+    for (int i = 0; i < n; ++i) {
+        const QString title = i == 5 || i == ImportRun::kBatch + 3 ? QStringLiteral("拒收") : QStringLiteral("书%1").arg(i);
+        list.row(i) = {QString::number(i + 1), title, cnmarc(title)};
+    }
+    Connection conn = connect();
+    {
+        ImportRun run(list, n, conn);
+        while (!run.finished())
+            run.step();
+        EXPECT_EQ(run.stored(), n - 2);
+        ASSERT_EQ(run.failures().size(), 2);
+        EXPECT_EQ(run.failures()[0].number, QStringLiteral("6"));
+        EXPECT_TRUE(run.failures()[0].reason.contains(QStringLiteral("refused")));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), n - 2);
+
+    // A stop after a few records keeps them.
+    exec(QStringLiteral("DELETE FROM taoluTable"));
+    {
+        ImportRun run(list, n, conn);
+        for (int i = 0; i < 3; ++i)
+            run.step();
+        run.finish();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), 3);
+    }
+}
+
 namespace {
 
 // A GBK record file that yaz-marcdump writes from MARCXML.

@@ -110,6 +110,7 @@ void frmDaoRuJindu::RunImport()
         if (!cmdStop->isEnabled() || m_closing)
             break;
     }
+    run.finish();
     conn.close();
     finish(run.stored());
     if (!run.failures().isEmpty()) {
