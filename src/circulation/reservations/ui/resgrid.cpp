@@ -1,5 +1,6 @@
 #include "circulation/reservations/ui/resgrid.h"
 
+#include "circulation/reservations/reservations.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
@@ -152,6 +153,35 @@ void BusyPointer::restore()
     if (on)
         QApplication::restoreOverrideCursor();
     on = false;
+}
+
+bool lookUpReaderName(QLineEdit *card, QLineEdit *name, QWidget *parent)
+{
+    if (card->text().isEmpty()) {
+        card->setFocus();
+        name->clear();
+        return false;
+    }
+    QString error;
+    {
+        Connection conn;
+        if (!conn.open(gConnectionString)) {
+            error = conn.errorText();
+        } else {
+            circulation::Reservations r(conn);
+            QString found;
+            bool exists = false;
+            if (!r.readerName(trimBlanks(card->text()), &found, &exists))
+                error = r.errorText();
+            else if (exists)
+                name->setText(found);
+        }
+    }
+    if (!error.isEmpty()) {
+        showError(error, parent);
+        return false;
+    }
+    return true;
 }
 
 } // namespace korvel::resgrid

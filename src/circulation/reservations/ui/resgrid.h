@@ -49,6 +49,12 @@ bool openDirect(Connection &conn, QWidget *parent);
 // The failure text alone in a message box (title "操作提示", information).
 void showError(const QString &text, QWidget *parent);
 
+// The card box's Enter: an empty card moves the focus there and clears the
+// name; otherwise the reader's name is looked up and shown. A failed
+// look-up keeps the name box and shows why. Returns false when the caller
+// must stop (empty card or a failure).
+bool lookUpReaderName(QLineEdit *card, QLineEdit *name, QWidget *parent);
+
 // 宋体 at a size in points.
 QFont songti(double points);
 
