@@ -1,0 +1,342 @@
+#include "circulation/statistics/periodreports.h"
+
+#include "common/database.h"
+#include "common/dialect.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace korvel::circulation {
+
+namespace {
+
+const QString kTotal = QStringLiteral("合计");
+
+bool inRange(int year) { return year >= 1901 && year <= 2048; }
+
+// The month (annual report) or the day (monthly report) of a date column,
+// as a whole number, on both databases.
+QString bucket(const Dialect &d, const ReportPeriod &p, const QString &column)
+{
+    return QStringLiteral("CAST(SUBSTR(%1, %2, 2) AS INTEGER)").arg(d.dateText(column)).arg(p.isYear() ? 6 : 9);
+}
+
+// "column >= ? AND column < ?" over the period.
+QString within(const QString &column) { return QStringLiteral("%1 >= ? AND %1 < ?").arg(column); }
+
+QVariantList range(const Dialect &d, const ReportPeriod &p) { return {d.dateParam(p.first()), d.dateParam(p.end())}; }
+
+int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
+
+QString bucketLabel(const ReportPeriod &p, int b)
+{
+    return p.isYear() ? QStringLiteral("%1月").arg(b) : QString::number(b);
+}
+
+} // namespace
+
+QString ReportPeriod::key() const
+{
+    return isYear() ? QString::number(year) : QStringLiteral("%1-%2").arg(year).arg(month);
+}
+
+std::optional<ReportPeriod> parseReportYear(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 32767)
+        return std::nullopt;
+    const int year = int(std::lround(value));
+    if (!inRange(year))
+        return std::nullopt;
+    return ReportPeriod{year, 0};
+}
+
+std::optional<ReportPeriod> parseReportMonth(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})\\s*$"));
+    const auto m = shape.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
+    if (!inRange(year) || month < 1 || month > 12)
+        return std::nullopt;
+    return ReportPeriod{year, month};
+}
+
+QStringList basicClasses()
+{
+    return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+            QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("H"), QStringLiteral("I"), QStringLiteral("J"),
+            QStringLiteral("K"), QStringLiteral("N"), QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("Q"),
+            QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("V"),
+            QStringLiteral("X"), QStringLiteral("Z")};
+}
+
+bool PeriodReports::fail()
+{
+    m_error = m_conn.errorText();
+    return false;
+}
+
+bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList> *rows)
+{
+    const Dialect &d = m_conn.dialect();
+    const QStringList classes = basicClasses();
+    const int buckets = bucketCount(period);
+    // counts[b][c]: loans of bucket b (1-based; 0 is the total) in class
+    // column c (0 … 21), column 22 the row's subtotal.
+    std::vector<std::vector<qint64>> counts(buckets + 1, std::vector<qint64>(classes.size() + 1, 0));
+    QSqlQuery q;
+    const QString sql = QStringLiteral("SELECT %1, UPPER(%2), COUNT(*) FROM JHK j "
+                                       "LEFT JOIN sck s ON s.barcode = j.barcode "
+                                       "LEFT JOIN zsk z ON z.zskid = s.zskid "
+                                       "WHERE %3 GROUP BY 1, 2")
+                            .arg(bucket(d, period, QStringLiteral("j.orderdate")), d.left(QStringLiteral("z.classcode"), 1),
+                                 within(QStringLiteral("j.orderdate")));
+    if (!m_conn.exec(sql, range(d, period), &q))
+        return fail();
+    while (q.next()) {
+        const int b = q.value(0).toInt();
+        if (b < 1 || b > buckets)
+            continue;
+        const qint64 n = q.value(2).toLongLong();
+        const int c = int(classes.indexOf(q.value(1).toString()));
+        for (int row : {b, 0}) {
+            if (c >= 0)
+                counts[row][c] += n;
+            counts[row][classes.size()] += n;
+        }
+    }
+    rows->clear();
+    for (int b = 1; b <= buckets + 1; ++b) {
+        const int at = b <= buckets ? b : 0;
+        QVariantList row{at ? bucketLabel(period, b) : kTotal};
+        for (qint64 n : counts[at])
+            row << n;
+        rows->append(row);
+    }
+    return true;
+}
+
+bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *rows)
+{
+    const Dialect &d = m_conn.dialect();
+    const int buckets = bucketCount(period);
+    enum { Lent, Returned, Overdue, Fines, Visits, WrittenOff, Columns };
+    std::vector<std::array<qint64, Columns>> figures(buckets + 1, std::array<qint64, Columns>{});
+    const QVariantList r = range(d, period);
+    struct Statement {
+        QString sql;
+        QVariantList values;
+        QList<int> columns;  // the figures its columns 1 … give
+    };
+    const QString orderday = bucket(d, period, QStringLiteral("orderdate"));
+    const QString backday = bucket(d, period, QStringLiteral("backdate"));
+    const QList<Statement> statements{
+        {QStringLiteral("SELECT %1, COUNT(*) FROM JHK WHERE %2 GROUP BY 1").arg(orderday, within(QStringLiteral("orderdate"))),
+         r, {Lent}},
+        {QStringLiteral("SELECT %1, COUNT(*), SUM(CASE WHEN backdate > yhdate THEN 1 ELSE 0 END) FROM jhslsk "
+                        "WHERE %2 GROUP BY 1")
+             .arg(backday, within(QStringLiteral("backdate"))),
+         r, {Returned, Overdue}},
+        {QStringLiteral("SELECT %1, SUM(%2) FROM fkk WHERE %3 GROUP BY 1")
+             .arg(bucket(d, period, QStringLiteral("opratedate")), d.fen(QStringLiteral("sfmoney")),
+                  within(QStringLiteral("opratedate"))),
+         r, {Fines}},
+        // A reader counts once a day, with a loan or a return or both.
+        {QStringLiteral("SELECT %1, COUNT(*) FROM (SELECT DISTINCT readercode, d FROM ("
+                        "SELECT readercode, orderdate AS d FROM JHK WHERE %2 "
+                        "UNION ALL SELECT readercode, backdate AS d FROM jhslsk WHERE %3) u) v GROUP BY 1")
+             .arg(bucket(d, period, QStringLiteral("d")), within(QStringLiteral("orderdate")),
+                  within(QStringLiteral("backdate"))),
+         r + r, {Visits}},
+        {QStringLiteral("SELECT %1, COUNT(*) FROM BookOut WHERE %2 GROUP BY 1")
+             .arg(bucket(d, period, QStringLiteral("outdate")), within(QStringLiteral("outdate"))),
+         r, {WrittenOff}},
+    };
+    for (const Statement &s : statements) {
+        QSqlQuery q;
+        if (!m_conn.exec(s.sql, s.values, &q))
+            return fail();
+        while (q.next()) {
+            const int b = q.value(0).toInt();
+            if (b < 1 || b > buckets)
+                continue;
+            for (qsizetype i = 0; i < s.columns.size(); ++i) {
+                const qint64 v = q.value(int(i) + 1).toLongLong();
+                figures[b][s.columns[i]] += v;
+                figures[0][s.columns[i]] += v;
+            }
+        }
+    }
+    rows->clear();
+    for (int b = 1; b <= buckets + 1; ++b) {
+        const int at = b <= buckets ? b : 0;
+        const auto &f = figures[at];
+        rows->append({at ? bucketLabel(period, b) : kTotal, f[Lent], f[Returned], f[Overdue],
+                      Money::fromFen(f[Fines]).toString(true), f[Visits], f[WrittenOff]});
+    }
+    return true;
+}
+
+bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVariantList> &rows, Counts *c)
+{
+    const Dialect &d = m_conn.dialect();
+    const QVariantList r = range(d, period);
+    const QString lent = within(QStringLiteral("orderdate"));
+    const QString back = within(QStringLiteral("backdate"));
+    struct Count {
+        qint64 *into;
+        QString sql;
+        QVariantList values;
+    };
+    const QList<Count> counts{
+        {&c->R, QStringLiteral("SELECT COUNT(*) FROM (SELECT readercode FROM jhsk WHERE %1 "
+                               "UNION SELECT readercode FROM jhslsk WHERE %2 AND readercode IS NOT NULL) u")
+                    .arg(lent, back),
+         r + r},
+        {&c->A, QStringLiteral("SELECT COUNT(*) FROM (SELECT readercode FROM jhsk WHERE %1 "
+                               "UNION SELECT readercode FROM jhslsk WHERE %1 AND readercode IS NOT NULL) u")
+                    .arg(lent),
+         r + r},
+        {&c->B, QStringLiteral("SELECT COUNT(DISTINCT readercode) FROM jhslsk WHERE %1").arg(back), r},
+        {&c->H, QStringLiteral("SELECT COUNT(*) FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销'"), {}},
+        {&c->V, QStringLiteral("SELECT COUNT(DISTINCT readercode) FROM dzk WHERE readstatus = '有效'"), {}},
+    };
+    for (const Count &k : counts) {
+        QSqlQuery q;
+        if (!m_conn.exec(k.sql, k.values, &q))
+            return fail();
+        *k.into = q.next() ? q.value(0).toLongLong() : 0;
+    }
+    c->L = c->T = 0;
+    for (const QVariantList &row : rows)
+        if (!row.isEmpty() && row.first().toString() == kTotal) {
+            c->L = row.value(1).toLongLong();
+            c->T = row.value(2).toLongLong();
+            break;
+        }
+    return true;
+}
+
+bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantList> *rows)
+{
+    const Dialect &d = m_conn.dialect();
+    const int days = month.monthDays();
+    std::map<QString, std::array<qint64, 32>> byType;  // [0] the month, [1 … 31] the days
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT readerclass FROM dzlx"), {}, &q))
+        return fail();
+    while (q.next())
+        byType.emplace(q.value(0).toString(), std::array<qint64, 32>{});
+    const QString sql = QStringLiteral("SELECT COALESCE(k.readerclass, ''), %1, COUNT(*) FROM JHK j "
+                                       "JOIN dzk k ON k.readercode = j.readercode WHERE %2 GROUP BY 1, 2")
+                            .arg(bucket(d, month, QStringLiteral("j.orderdate")), within(QStringLiteral("j.orderdate")));
+    if (!m_conn.exec(sql, range(d, month), &q))
+        return fail();
+    while (q.next()) {
+        const int day = q.value(1).toInt();
+        if (day < 1 || day > days)
+            continue;
+        auto &counts = byType[q.value(0).toString()];
+        counts[day] += q.value(2).toLongLong();
+        counts[0] += q.value(2).toLongLong();
+    }
+    // Ordered by type as text, the same on both databases.
+    rows->clear();
+    for (const auto &[type, counts] : byType) {
+        QVariantList row{type};
+        for (qint64 n : counts)
+            row << n;
+        rows->append(row);
+    }
+    return true;
+}
+
+bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit, const QString &type,
+                                   QList<QVariantList> *rows)
+{
+    const Dialect &d = m_conn.dialect();
+    const QString all = QStringLiteral("全部");
+    QString sql = QStringLiteral("SELECT k.readercode, k.name, k.readunit, k.readerclass, %1, COUNT(*) FROM JHK j "
+                                 "JOIN dzk k ON k.readercode = j.readercode WHERE %2")
+                      .arg(bucket(d, year, QStringLiteral("j.orderdate")), within(QStringLiteral("j.orderdate")));
+    QVariantList values = range(d, year);
+    if (unit.trimmed() != all) {
+        sql += QStringLiteral(" AND k.readunit = ?");
+        values << unit;
+    }
+    if (type.trimmed() != all) {
+        sql += QStringLiteral(" AND k.readerclass = ?");
+        values << type;
+    }
+    sql += QStringLiteral(" GROUP BY 1, 2, 3, 4, 5");
+    QSqlQuery q;
+    if (!m_conn.exec(sql, values, &q))
+        return fail();
+    struct Reader {
+        QString unit, name, card, type;
+        std::array<qint64, 13> counts{};  // [0] the year, [1 … 12] the months
+    };
+    QHash<QString, Reader> byReader;
+    while (q.next()) {
+        const int m = q.value(4).toInt();
+        if (m < 1 || m > 12)
+            continue;
+        Reader &r = byReader[q.value(0).toString()];
+        r.card = q.value(0).toString();
+        r.name = q.value(1).toString();
+        r.unit = q.value(2).toString();
+        r.type = q.value(3).toString();
+        r.counts[m] += q.value(5).toLongLong();
+        r.counts[0] += q.value(5).toLongLong();
+    }
+    QList<Reader> readers = byReader.values();
+    std::sort(readers.begin(), readers.end(), [](const Reader &a, const Reader &b) {
+        return a.unit != b.unit ? a.unit < b.unit : a.card < b.card;
+    });
+    rows->clear();
+    for (const Reader &r : readers) {
+        QVariantList row{r.unit, r.name, r.card, r.type};
+        for (qint64 n : r.counts)
+            row << n;
+        rows->append(row);
+    }
+    return true;
+}
+
+QString groupedTwoDecimals(double value)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', 2);
+}
+
+WorkloadFigures workloadFigures(const PeriodReports::Counts &c, bool monthly)
+{
+    const double months = monthly ? 12.0 : 1.0;
+    auto rate = [](qint64 a, qint64 b, double factor) {
+        if (a < 1 || b < 1)
+            return QStringLiteral("0.00%");
+        return groupedTwoDecimals(double(a) * factor / double(b) * 100.0) + u'%';
+    };
+    auto perReader = [](qint64 a, qint64 b) {
+        return a < 1 || b < 1 ? QStringLiteral("0.00") : groupedTwoDecimals(double(a) / double(b));
+    };
+    WorkloadFigures f;
+    f.readers = QString::number(c.R);
+    f.loansPerReader = perReader(c.L, c.A);
+    f.returnsPerReader = perReader(c.T, c.B);
+    f.useRate = rate(c.L, c.H, months);
+    f.attendance = rate(c.R, c.V, months);
+    f.readingRate = rate(c.A, c.V, 1.0);
+    return f;
+}
+
+} // namespace korvel::circulation

@@ -1,0 +1,242 @@
+#include "circulation/statistics/periodreports.h"
+#include "common/database.h"
+#include "support/dbtest.h"
+
+using namespace korvel;
+using namespace korvel::circulation;
+using korvel::test::DbTest;
+
+namespace {
+
+// A row as its cells' texts joined with "|".
+QString line(const QVariantList &row)
+{
+    QStringList cells;
+    for (const QVariant &v : row)
+        cells << v.toString();
+    return cells.join(u'|');
+}
+
+// The cells of a class row that are not zero, as "I=3" …, then 小计.
+QString classCells(const QVariantList &row)
+{
+    const QStringList classes = basicClasses();
+    QStringList cells;
+    for (int c = 0; c < classes.size(); ++c)
+        if (row.value(c + 1).toLongLong() != 0)
+            cells << classes.at(c) + u'=' + row.value(c + 1).toString();
+    cells << QStringLiteral("小计=") + row.value(classes.size() + 1).toString();
+    return cells.join(u' ');
+}
+
+} // namespace
+
+TEST(PeriodReportInput, YearsAndMonthsAsTyped)
+{
+    struct Case { const char16_t *text; bool month; int year, mon; };
+    const Case cases[] = {
+        {u"1901", false, 1901, 0}, {u"2048", false, 2048, 0}, {u"2003.4", false, 2003, 0}, {u" 2005 ", false, 2005, 0},
+        {u"1900", false, 0, 0},    {u"2049", false, 0, 0},    {u"99999", false, 0, 0},    {u"", false, 0, 0},
+        {u"20a3", false, 0, 0},    {u"2004-02", true, 2004, 2}, {u"2005-2", true, 2005, 2}, {u"2003-13", true, 0, 0},
+        {u"    -  ", true, 0, 0},  {u"1900-05", true, 0, 0},  {u"2003-00", true, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const auto p = c.month ? parseReportMonth(text) : parseReportYear(text);
+        if (c.year == 0) {
+            EXPECT_FALSE(p.has_value()) << qPrintable(text);
+            continue;
+        }
+        ASSERT_TRUE(p.has_value()) << qPrintable(text);
+        EXPECT_EQ(p->year, c.year);
+        EXPECT_EQ(p->month, c.mon);
+    }
+    EXPECT_EQ(parseReportMonth(QStringLiteral("2004-02"))->key(), QStringLiteral("2004-2"));
+    EXPECT_EQ(parseReportMonth(QStringLiteral("2004-02"))->monthDays(), 29);
+    EXPECT_EQ(parseReportMonth(QStringLiteral("2005-02"))->monthDays(), 28);
+    EXPECT_EQ(parseReportYear(QStringLiteral("2003.4"))->key(), QStringLiteral("2003"));
+}
+
+TEST(PeriodReportInput, WorkloadFiguresFromTheCounts)
+{
+    using C = PeriodReports::Counts;
+    struct Case { C counts; bool monthly; WorkloadFigures expected; };
+    const Case cases[] = {
+        // Monthly rates over twelve months.
+        {C{150, 120, 100, 300, 150, 12000, 3000}, true,
+         {QStringLiteral("150"), QStringLiteral("2.50"), QStringLiteral("1.50"), QStringLiteral("30.00%"),
+          QStringLiteral("60.00%"), QStringLiteral("4.00%")}},
+        // Annual rates are plain quotients.
+        {C{300, 300, 200, 1200, 600, 48000, 3000}, false,
+         {QStringLiteral("300"), QStringLiteral("4.00"), QStringLiteral("3.00"), QStringLiteral("2.50%"),
+          QStringLiteral("10.00%"), QStringLiteral("10.00%")}},
+        {C{0, 0, 0, 0, 0, 0, 0}, false,
+         {QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00%"),
+          QStringLiteral("0.00%"), QStringLiteral("0.00%")}},
+        {C{5, 10, 1, 1200, 30000, 10, 1}, false,
+         {QStringLiteral("5"), QStringLiteral("120.00"), QStringLiteral("30,000.00"), QStringLiteral("12,000.00%"),
+          QStringLiteral("500.00%"), QStringLiteral("1,000.00%")}},
+    };
+    for (const Case &c : cases) {
+        const WorkloadFigures f = workloadFigures(c.counts, c.monthly);
+        EXPECT_EQ(f.readers, c.expected.readers);
+        EXPECT_EQ(f.loansPerReader, c.expected.loansPerReader);
+        EXPECT_EQ(f.returnsPerReader, c.expected.returnsPerReader);
+        EXPECT_EQ(f.useRate, c.expected.useRate);
+        EXPECT_EQ(f.attendance, c.expected.attendance);
+        EXPECT_EQ(f.readingRate, c.expected.readingRate);
+    }
+}
+
+class PeriodReportsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        exec(QStringLiteral("INSERT INTO zsk (zskid, classcode, bookname) VALUES (1, 'I247.5', 'A'), (2, 'TP312', 'B'), "
+                            "(3, NULL, 'C')"));
+        exec(QStringLiteral("INSERT INTO sck (sckid, zskid, barcode, bookstatus) VALUES "
+                            "(1, 1, 'I1', '库本'), (2, 1, 'I2', '库本'), (3, 1, 'I3', '借出'), (4, 2, 'T1', '库本'), "
+                            "(5, 3, 'N1', '丢失'), (6, 3, 'N2', '注销'), (7, 3, 'N3', '注销'), (8, 2, 'T2', '典藏'), "
+                            "(9, 2, 'T3', '库本'), (10, 2, 'T4', '库本')"));
+        exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit, readstatus) VALUES "
+                            "('R1', '甲', '学生', '一班', '有效'), ('R2', '乙', '教师', '二班', '有效'), "
+                            "('R3', '丙', '学生', '一班', '有效'), ('R4', '丁', '学生', '一班', '注销'), "
+                            "('R5', '戊', '职工', '二班', '有效')"));
+    }
+    QList<QVariantList> rows(bool (PeriodReports::*routine)(const ReportPeriod &, QList<QVariantList> *),
+                             const ReportPeriod &p)
+    {
+        Connection c = connect();
+        PeriodReports reports(c);
+        QList<QVariantList> out;
+        EXPECT_TRUE((reports.*routine)(p, &out)) << qPrintable(reports.errorText());
+        return out;
+    }
+};
+
+TEST_P(PeriodReportsTest, LoansByClassPerMonthAndPerDay)
+{
+    // Three class-I loans in March 2003 (one current, two returned), one
+    // TP312 in May and one loan of a barcode without a title in May.
+    exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                        "('R1', 'I1', '2003-03-05', '2003-04-05'), ('R2', 'X9', '2003-05-31', '2003-06-30')"));
+    exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES "
+                        "('R1', 'I2', '2003-03-01', '2003-04-01', '2003-03-20'), "
+                        "('R3', 'I3', '2003-03-31', '2003-04-30', '2003-04-02'), "
+                        "('R3', 'T1', '2003-05-01', '2003-06-01', '2003-05-02'), "
+                        "('R3', 'T1', '2002-12-31', '2003-01-31', '2003-01-02'), "
+                        "('R3', 'T1', '2004-01-01', '2004-01-31', '2004-01-02')"));
+    const QList<QVariantList> year = rows(&PeriodReports::loansByClass, *parseReportYear(QStringLiteral("2003")));
+    ASSERT_EQ(year.size(), 13);
+    EXPECT_EQ(year[0].size(), 24);
+    EXPECT_EQ(year[0][0].toString(), QStringLiteral("1月"));
+    EXPECT_EQ(classCells(year[0]), QStringLiteral("小计=0"));
+    EXPECT_EQ(year[2][0].toString(), QStringLiteral("3月"));
+    EXPECT_EQ(classCells(year[2]), QStringLiteral("I=3 小计=3"));
+    EXPECT_EQ(classCells(year[4]), QStringLiteral("T=1 小计=2"));
+    EXPECT_EQ(year[12][0].toString(), QStringLiteral("合计"));
+    EXPECT_EQ(classCells(year[12]), QStringLiteral("I=3 T=1 小计=5"));
+
+    const QList<QVariantList> may = rows(&PeriodReports::loansByClass, *parseReportMonth(QStringLiteral("2003-05")));
+    ASSERT_EQ(may.size(), 32);
+    EXPECT_EQ(may[0][0].toString(), QStringLiteral("1"));
+    EXPECT_EQ(classCells(may[0]), QStringLiteral("T=1 小计=1"));
+    EXPECT_EQ(classCells(may[30]), QStringLiteral("小计=1"));
+    EXPECT_EQ(line(may[31]).section(u'|', 0, 0), QStringLiteral("合计"));
+    EXPECT_EQ(classCells(may[31]), QStringLiteral("T=1 小计=2"));
+    EXPECT_EQ(rows(&PeriodReports::loansByClass, *parseReportMonth(QStringLiteral("2004-02"))).size(), 30);
+}
+
+TEST_P(PeriodReportsTest, WorkloadAndItsCounts)
+{
+    // March 2005: R1 borrows on the 10th (still out); R2 borrows on the
+    // 1st and returns on the 10th; R3 returns on the 20th a book lent in
+    // 2004, late. Fines 1234.50 and 0.10 on the 20th; two write-offs.
+    exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                        "('R1', 'I1', '2005-03-10', '2005-04-10')"));
+    exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES "
+                        "('R2', 'I2', '2005-03-01', '2005-03-31', '2005-03-10'), "
+                        "('R3', 'T1', '2004-12-20', '2005-01-19', '2005-03-20')"));
+    exec(QStringLiteral("INSERT INTO fkk (readercode, sfmoney, opratedate) VALUES ('R3', 1234.50, '2005-03-20'), "
+                        "('R3', 0.10, '2005-03-20'), ('R3', 9.99, '2006-01-01')"));
+    exec(QStringLiteral("INSERT INTO BookOut (barcode, outdate) VALUES ('N2', '2005-03-05'), ('N3', '2005-03-06')"));
+
+    const ReportPeriod year = *parseReportYear(QStringLiteral("2005"));
+    const QList<QVariantList> months = rows(&PeriodReports::workload, year);
+    ASSERT_EQ(months.size(), 13);
+    EXPECT_EQ(line(months[0]), QStringLiteral("1月|0|0|0|0.00|0|0"));
+    EXPECT_EQ(line(months[2]), QStringLiteral("3月|2|2|1|1,234.60|4|2"));
+    EXPECT_EQ(line(months[12]), QStringLiteral("合计|2|2|1|1,234.60|4|2"));
+
+    const QList<QVariantList> days = rows(&PeriodReports::workload, *parseReportMonth(QStringLiteral("2005-03")));
+    ASSERT_EQ(days.size(), 32);
+    EXPECT_EQ(line(days[9]), QStringLiteral("10|1|1|0|0.00|2|0"));
+    EXPECT_EQ(line(days[19]), QStringLiteral("20|0|1|1|1,234.60|1|0"));
+    EXPECT_EQ(line(days[31]), QStringLiteral("合计|2|2|1|1,234.60|4|2"));
+
+    Connection c = connect();
+    PeriodReports reports(c);
+    PeriodReports::Counts n;
+    ASSERT_TRUE(reports.workloadCounts(year, months, &n)) << qPrintable(reports.errorText());
+    EXPECT_EQ(n.R, 3);
+    EXPECT_EQ(n.A, 2);
+    EXPECT_EQ(n.B, 2);
+    EXPECT_EQ(n.L, 2);
+    EXPECT_EQ(n.T, 2);
+    EXPECT_EQ(n.H, 7);  // ten copies, one lost, two written off; the write-off rows are not taken again
+    EXPECT_EQ(n.V, 4);
+    // Without a totals row the loans and returns are 0.
+    ASSERT_TRUE(reports.workloadCounts(year, months.mid(0, 12), &n));
+    EXPECT_EQ(n.L, 0);
+    EXPECT_EQ(workloadFigures(n, false).useRate, QStringLiteral("0.00%"));
+}
+
+TEST_P(PeriodReportsTest, LoansByReaderTypeAndPerReader)
+{
+    exec(QStringLiteral("INSERT INTO dzlx (readerclass) VALUES ('教师'), ('学生'), ('研究生')"));
+    exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                        "('R1', 'I1', '2005-05-03', '2005-06-03'), ('R5', 'T2', '2005-05-03', '2005-06-03')"));
+    exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES "
+                        "('R1', 'I2', '2005-05-03', '2005-06-03', '2005-05-04'), "
+                        "('R2', 'T1', '2005-05-31', '2005-06-30', '2005-06-01'), "
+                        "('R1', 'T3', '2005-01-15', '2005-02-15', '2005-02-01'), "
+                        "('R3', 'T4', '2005-06-01', '2005-07-01', '2005-06-02')"));
+    const QList<QVariantList> types = rows(&PeriodReports::loansByReaderType, *parseReportMonth(QStringLiteral("2005-05")));
+    ASSERT_EQ(types.size(), 4);  // every type of dzlx, and 职工 of a borrower
+    QStringList got;
+    for (const QVariantList &r : types) {
+        ASSERT_EQ(r.size(), 33);
+        QStringList days;
+        for (int d = 1; d <= 31; ++d)
+            if (r[d + 1].toLongLong())
+                days << QStringLiteral("%1:%2").arg(d).arg(r[d + 1].toLongLong());
+        got << r[0].toString() + u'=' + r[1].toString() + u' ' + days.join(u',');
+    }
+    EXPECT_EQ(got, (QStringList{QStringLiteral("学生=2 3:2"), QStringLiteral("教师=1 31:1"),
+                                QStringLiteral("研究生=0 "), QStringLiteral("职工=1 3:1")}));
+
+    Connection c = connect();
+    PeriodReports reports(c);
+    const ReportPeriod year = *parseReportYear(QStringLiteral("2005"));
+    QList<QVariantList> readers;
+    ASSERT_TRUE(reports.loansPerReader(year, QStringLiteral("全部"), QStringLiteral("全部"), &readers))
+        << qPrintable(reports.errorText());
+    QStringList lines;
+    for (const QVariantList &r : readers)
+        lines << line(r);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("一班|甲|R1|学生|3|1|0|0|0|2|0|0|0|0|0|0|0"),
+                                  QStringLiteral("一班|丙|R3|学生|1|0|0|0|0|0|1|0|0|0|0|0|0"),
+                                  QStringLiteral("二班|乙|R2|教师|1|0|0|0|0|1|0|0|0|0|0|0|0"),
+                                  QStringLiteral("二班|戊|R5|职工|1|0|0|0|0|1|0|0|0|0|0|0|0")}));
+    ASSERT_TRUE(reports.loansPerReader(year, QStringLiteral("二班"), QStringLiteral("教师"), &readers));
+    ASSERT_EQ(readers.size(), 1);
+    EXPECT_EQ(readers[0][2].toString(), QStringLiteral("R2"));
+    ASSERT_TRUE(reports.loansPerReader(*parseReportYear(QStringLiteral("2004")), QStringLiteral("全部"),
+                                       QStringLiteral("全部"), &readers));
+    EXPECT_TRUE(readers.isEmpty());
+}
+
+KORVEL_DB_TESTS(PeriodReportsTest);
