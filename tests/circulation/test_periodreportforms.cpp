@@ -1,0 +1,232 @@
+#include "circulation/statistics/ui/periodreportforms.h"
+#include "common/globals.h"
+#include "common/ui/report/reportpreview.h"
+#include "common/ui/sublib.h"
+#include "support/dbtest.h"
+#include "support/documents.h"
+#include "support/fakeui.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace korvel;
+using korvel::test::DbTest;
+using korvel::test::fakeUi;
+using Kind = korvel::PeriodReportFrm::Kind;
+
+namespace {
+
+QString header(const QTableWidget *grid, int column)
+{
+    return grid->horizontalHeaderItem(column) ? grid->horizontalHeaderItem(column)->text() : QString();
+}
+
+QString cell(const QTableWidget *grid, int row, int column)
+{
+    return grid->item(row, column) ? grid->item(row, column)->text() : QString();
+}
+
+// The workbook the last export opened, as openpyxl reads the given cells.
+QJsonObject exported(const QStringList &cells)
+{
+    EXPECT_EQ(fakeUi().urls.size(), 1u);
+    if (fakeUi().urls.empty())
+        return {};
+    const QString path = fakeUi().urls.back().toLocalFile();
+    const QJsonObject book = korvel::test::readWorkbook(path, cells);
+    QFile::remove(path);
+    return book;
+}
+
+QString value(const QJsonObject &book, const QString &cell)
+{
+    return korvel::test::workbookCell(book, 0, cell).value(QStringLiteral("v")).toVariant().toString();
+}
+
+} // namespace
+
+// March 2003: three class-I loans, one current; May: one TP312 loan and
+// one of a barcode without a title. May 2005: loans of two reader types.
+class PeriodReportFormsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        SubLib::setServerDateForTesting(QDateTime(QDate(2005, 6, 15), QTime(10, 0)));
+        exec(QStringLiteral("INSERT INTO zsk (zskid, classcode, bookname) VALUES (1, 'I247.5', 'A'), (2, 'TP312', 'B')"));
+        exec(QStringLiteral("INSERT INTO sck (sckid, zskid, barcode, bookstatus) VALUES "
+                            "(1, 1, 'I1', '库本'), (2, 1, 'I2', '库本'), (3, 1, 'I3', '库本'), (4, 2, 'T1', '库本')"));
+        exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit) VALUES "
+                            "('R1', '甲', '学生', '一班'), ('R2', '乙', '教师', '二班')"));
+        exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                            "('R1', 'I1', '2003-03-05', '2003-04-05'), ('R2', 'X9', '2003-05-20', '2003-06-20'), "
+                            "('R1', 'I3', '2005-05-03', '2005-06-03')"));
+        exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES "
+                            "('R1', 'I2', '2003-03-01', '2003-04-01', '2003-03-20'), "
+                            "('R2', 'I3', '2003-03-31', '2003-04-30', '2003-04-02'), "
+                            "('R2', 'T1', '2003-05-01', '2003-06-01', '2003-05-02'), "
+                            "('R2', 'T1', '2005-05-31', '2005-06-30', '2005-06-01')"));
+    }
+    void TearDown() override
+    {
+        SubLib::setServerDateForTesting(QDateTime());
+        DbTest::TearDown();
+    }
+    PeriodReportFrm *open(Kind kind, const QString &period)
+    {
+        auto *frm = new PeriodReportFrm(kind);
+        frm->textDate()->setText(period);
+        return frm;
+    }
+};
+
+TEST_P(PeriodReportFormsTest, YearIsCheckedThenCountedShownAndExported)
+{
+    QPointer<PeriodReportFrm> frm = new PeriodReportFrm(Kind::YearByClass);
+    EXPECT_EQ(frm->textDate()->text(), QStringLiteral("2005"));  // the server's year
+    EXPECT_EQ(header(frm->Grid1(), 0), QStringLiteral("月份"));
+    EXPECT_FALSE(frm->printButton()->isEnabled());
+    for (const QString &refused : {QStringLiteral("1900"), QStringLiteral("2049"), QStringLiteral("99999"), QString(),
+                                   QStringLiteral("20a3")}) {
+        frm->textDate()->setText(refused);
+        frm->startQuery();
+        EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(refused);
+        EXPECT_TRUE(frm->periodText().isEmpty()) << qPrintable(refused);
+    }
+    frm->textDate()->setText(QStringLiteral("2003.4"));
+    frm->startQuery();
+    EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
+    EXPECT_EQ(frm->periodText(), QStringLiteral("2003.4"));
+    ASSERT_EQ(frm->dataRowCount(), 13);
+    EXPECT_EQ(cell(frm->Grid1(), 2, 0), QStringLiteral("3月"));
+    EXPECT_EQ(cell(frm->Grid1(), 2, 9), QStringLiteral("3"));   // I类
+    EXPECT_EQ(cell(frm->Grid1(), 12, 0), QStringLiteral("合计"));
+    EXPECT_EQ(cell(frm->Grid1(), 12, 18), QStringLiteral("1"));  // T类
+    EXPECT_EQ(cell(frm->Grid1(), 12, 23), QStringLiteral("5"));
+    EXPECT_TRUE(frm->printButton()->isEnabled());
+
+    frm->exportExcel();
+    const QJsonObject book = exported({QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("X3"),
+                                       QStringLiteral("A4"), QStringLiteral("X16"), QStringLiteral("A17")});
+    EXPECT_EQ(value(book, QStringLiteral("A1")), QStringLiteral("2003年图书借出分类统计报表"));
+    EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray().size(), 1);
+    EXPECT_EQ(value(book, QStringLiteral("X3")), QStringLiteral("小计"));
+    EXPECT_EQ(value(book, QStringLiteral("A4")), QStringLiteral("1月"));
+    EXPECT_EQ(value(book, QStringLiteral("X16")), QStringLiteral("5"));
+    EXPECT_EQ(value(book, QStringLiteral("A17")), QString());
+
+    // The page form prints the last query's year on one landscape page.
+    frm->textDate()->setText(QStringLiteral("2004"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        ASSERT_TRUE(frm->printPageForm(writer)) << qPrintable(fakeUi().lastText());
+    }
+    const QString text = korvel::test::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("2003年图书借出分类统计报表"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("2003-12-31")));
+    EXPECT_TRUE(text.contains(QStringLiteral("此期间借阅总次数：")));
+    EXPECT_EQ(text.count(u'\f'), 1);
+    frm->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(PeriodReportFormsTest, MonthByClassHasADayRowEachAndATotal)
+{
+    PeriodReportFrm *frm = open(Kind::MonthByClass, QStringLiteral("2004-02"));
+    EXPECT_EQ(header(frm->Grid1(), 0), QStringLiteral("日期"));
+    frm->startQuery();
+    ASSERT_EQ(frm->dataRowCount(), 30);
+    EXPECT_EQ(header(frm->Grid1(), 0), QStringLiteral("第几天"));
+    EXPECT_EQ(cell(frm->Grid1(), 28, 0), QStringLiteral("29"));
+    EXPECT_EQ(cell(frm->Grid1(), 29, 0), QStringLiteral("合计"));
+    frm->exportExcel();
+    const QJsonObject book = exported({QStringLiteral("A1")});
+    EXPECT_EQ(value(book, QStringLiteral("A1")), QStringLiteral("2004年2月图书借出统计报表"));
+
+    // An unusable month: no query, nothing changes.
+    fakeUi().reset();
+    for (const QString &refused : {QStringLiteral("2003-13"), QString()}) {
+        frm->textDate()->setText(refused);
+        frm->startQuery();
+        EXPECT_EQ(frm->periodText(), QStringLiteral("2004-02"));
+    }
+    EXPECT_TRUE(fakeUi().messages.empty());
+    delete frm;
+}
+
+TEST_P(PeriodReportFormsTest, WorkloadShowsItsFiguresAndAFailureDisablesPrinting)
+{
+    PeriodReportFrm *frm = open(Kind::YearWorkload, QStringLiteral("2003"));
+    frm->startQuery();
+    ASSERT_EQ(frm->dataRowCount(), 13);
+    EXPECT_EQ(cell(frm->Grid1(), 12, 1), QStringLiteral("5"));     // lent
+    EXPECT_EQ(cell(frm->Grid1(), 12, 2), QStringLiteral("3"));     // returned
+    EXPECT_EQ(cell(frm->Grid1(), 12, 4), QStringLiteral("0.00"));  // fines
+    EXPECT_EQ(frm->figureText(QStringLiteral("labReaderCount")), QStringLiteral("2"));
+    EXPECT_EQ(frm->figureText(QStringLiteral("labBookJieChu")), QStringLiteral("2.50"));  // 5 loans, 2 readers
+    EXPECT_EQ(frm->figureText(QStringLiteral("LabBiLv_0")), QStringLiteral("125.00%"));  // 5 of 4 copies
+    ASSERT_TRUE(frm->printButton()->isEnabled());
+
+    const QString setting = gConnectionString;
+    gConnectionString = QStringLiteral("Driver=SQLite;Database=/nonexistent/gone.db;");
+    frm->startQuery();
+    gConnectionString = setting;
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].title, QStringLiteral("操作提示"));
+    EXPECT_FALSE(frm->printButton()->isEnabled());
+    EXPECT_FALSE(frm->cmdToExcel()->isEnabled());
+    EXPECT_EQ(frm->dataRowCount(), 0);
+    fakeUi().reset();
+    frm->exportExcel();
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("没有需要导出的数据！")});
+    delete frm;
+}
+
+TEST_P(PeriodReportFormsTest, ReaderTypesByDayPrintAReportAndClose)
+{
+    exec(QStringLiteral("INSERT INTO dzlx (readerclass) VALUES ('学生'), ('教师')"));
+    QPointer<PeriodReportFrm> frm = open(Kind::MonthReaderType, QStringLiteral("2005-05"));
+    frm->show();
+    frm->startQuery();
+    ASSERT_EQ(frm->dataRowCount(), 2);
+    EXPECT_EQ(header(frm->Grid1(), 4), QStringLiteral("3 号"));
+    EXPECT_EQ(cell(frm->Grid1(), 0, 0), QStringLiteral("学生"));
+    EXPECT_EQ(cell(frm->Grid1(), 0, 4), QStringLiteral("1"));
+    EXPECT_EQ(cell(frm->Grid1(), 1, 32), QStringLiteral("1"));  // 教师 on the 31st
+    frm->exportExcel();
+    const QJsonObject book = exported({QStringLiteral("A1"), QStringLiteral("E3"), QStringLiteral("AG3")});
+    EXPECT_EQ(value(book, QStringLiteral("A1")), QStringLiteral("2005年5月读者借阅统计报表"));
+    EXPECT_EQ(value(book, QStringLiteral("E3")), QStringLiteral("3号"));
+    EXPECT_EQ(value(book, QStringLiteral("AG3")), QStringLiteral("31号"));
+
+    fakeUi().reset();
+    frm->printReport();
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("请将打印机设置为【A4--横向(宽行)打印】\n设置正确后点击确定按钮！")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frm.isNull());
+    bool shown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<ReportPreviewFrm *>(w); p && p->isVisible()) {
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("各类读者月借出统计报表"));
+            shown = true;
+            p->close();
+        }
+    EXPECT_TRUE(shown);
+}
+
+KORVEL_DB_TESTS(PeriodReportFormsTest);
