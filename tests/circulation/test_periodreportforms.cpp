@@ -1,3 +1,4 @@
+#include "circulation/statistics/ui/ndzjytjfrm.h"
 #include "circulation/statistics/ui/periodreportforms.h"
 #include "common/globals.h"
 #include "common/ui/report/reportpreview.h"
@@ -223,6 +224,75 @@ TEST_P(PeriodReportFormsTest, ReaderTypesByDayPrintAReportAndClose)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *p = qobject_cast<ReportPreviewFrm *>(w); p && p->isVisible()) {
             EXPECT_EQ(p->windowTitle(), QStringLiteral("各类读者月借出统计报表"));
+            shown = true;
+            p->close();
+        }
+    EXPECT_TRUE(shown);
+}
+
+TEST_P(PeriodReportFormsTest, ReadersOfAYearNarrowedByUnitAndType)
+{
+    exec(QStringLiteral("INSERT INTO dzdw (readunit) VALUES ('一班'), ('二班')"));
+    QPointer<NdzjytjFrm> frm = new NdzjytjFrm;
+    frm->show();
+    EXPECT_EQ(frm->Text1()->text(), QStringLiteral("2005"));
+    EXPECT_EQ(frm->Text2(0)->text(), QStringLiteral("全部"));
+
+    // Only four digits pass, 退出 included.
+    for (const QString &bad : {QStringLiteral("205"), QStringLiteral("20051"), QStringLiteral("20a3"),
+                               QStringLiteral("-200"), QString()}) {
+        fakeUi().reset();
+        frm->Text1()->setText(bad);
+        frm->quit();
+        EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("请输入4位数字的年")}) << qPrintable(bad);
+        ASSERT_FALSE(frm.isNull());
+        EXPECT_TRUE(frm->isVisible());
+    }
+    fakeUi().reset();
+    frm->Text1()->setText(QStringLiteral(" 2003 "));
+    frm->search();
+    EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
+    EXPECT_EQ(frm->periodText(), QStringLiteral("2003"));
+    ASSERT_EQ(frm->dataRowCount(), 2);
+    EXPECT_EQ(cell(frm->resultGrid(), 0, 3), QStringLiteral("R1"));
+    EXPECT_EQ(cell(frm->resultGrid(), 0, 5), QStringLiteral("2"));   // 小计
+    EXPECT_EQ(cell(frm->resultGrid(), 0, 8), QStringLiteral("2"));   // 三月
+    EXPECT_EQ(cell(frm->resultGrid(), 1, 3), QStringLiteral("R2"));
+    EXPECT_TRUE(frm->cmdToExcel()->isEnabled());
+
+    frm->exportExcel();
+    const QJsonObject book = exported({QStringLiteral("A1"), QStringLiteral("C4"), QStringLiteral("D4"),
+                                       QStringLiteral("Q3")});
+    EXPECT_EQ(value(book, QStringLiteral("A1")), QStringLiteral("2003年读者借阅统计报表"));
+    EXPECT_EQ(value(book, QStringLiteral("C4")), QStringLiteral("学生"));
+    EXPECT_EQ(value(book, QStringLiteral("D4")), QStringLiteral("R1"));
+    EXPECT_EQ(value(book, QStringLiteral("Q3")), QStringLiteral("十二月"));
+
+    // A unit with an apostrophe is a unit like any other: no reader, no error.
+    fakeUi().reset();
+    frm->Text2(0)->setText(QStringLiteral("O'Brien"));
+    frm->search();
+    EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
+    EXPECT_EQ(frm->dataRowCount(), 0);
+    EXPECT_FALSE(frm->cmdToExcel()->isEnabled());
+
+    // The unit list offers dzdw's units; a click takes one.
+    frm->openList(0);
+    ASSERT_TRUE(frm->choiceList()->isVisible());
+    ASSERT_EQ(frm->choiceList()->rowCount(), 2);
+    emit frm->choiceList()->cellClicked(1, 0);
+    EXPECT_FALSE(frm->choiceList()->isVisible());
+    EXPECT_EQ(frm->Text2(0)->text(), frm->choiceList()->item(1, 0)->text());
+
+    // 打印 runs the boxes as they are, shows the report and closes the window.
+    frm->Text2(0)->setText(QStringLiteral("全部"));
+    frm->print();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frm.isNull());
+    bool shown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<ReportPreviewFrm *>(w); p && p->isVisible()) {
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("年读者统计表"));
             shown = true;
             p->close();
         }

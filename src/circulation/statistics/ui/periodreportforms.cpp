@@ -1,6 +1,7 @@
 #include "circulation/statistics/ui/periodreportforms.h"
 
 #include "circulation/desk/ui/circforms.h"
+#include "circulation/statistics/ui/ndzjytjfrm.h"
 #include "common/database.h"
 #include "common/excel/rowsource.h"
 #include "common/globals.h"
@@ -639,6 +640,8 @@ void registerPeriodReportForms()
         circForms().registerForm(QString::fromLatin1(info(kind).name), [kind](QWidget *parent, int) -> QWidget * {
             return new PeriodReportFrm(kind, parent);
         });
+    circForms().registerForm(QStringLiteral("frmndzjytj"),
+                             [](QWidget *parent, int) -> QWidget * { return new NdzjytjFrm(parent); });
 }
 
 } // namespace korvel
