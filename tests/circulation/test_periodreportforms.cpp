@@ -2,6 +2,7 @@
 #include "circulation/statistics/ui/periodreportforms.h"
 #include "common/globals.h"
 #include "common/ui/report/reportpreview.h"
+#include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "support/dbtest.h"
 #include "support/documents.h"
@@ -14,6 +15,10 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -108,7 +113,7 @@ TEST_P(PeriodReportFormsTest, YearIsCheckedThenCountedShownAndExported)
     frm->textDate()->setText(QStringLiteral("2003.4"));
     frm->startQuery();
     EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
-    EXPECT_EQ(frm->periodText(), QStringLiteral("2003.4"));
+    EXPECT_EQ(frm->periodText(), QStringLiteral("2003"));
     ASSERT_EQ(frm->dataRowCount(), 13);
     EXPECT_EQ(cell(frm->Grid1(), 2, 0), QStringLiteral("3月"));
     EXPECT_EQ(cell(frm->Grid1(), 2, 9), QStringLiteral("3"));   // I类
@@ -228,6 +233,55 @@ TEST_P(PeriodReportFormsTest, ReaderTypesByDayPrintAReportAndClose)
             p->close();
         }
     EXPECT_TRUE(shown);
+}
+
+TEST_P(PeriodReportFormsTest, EachPageFormIsOnePageOfItsOrientation)
+{
+    struct Case { Kind kind; const char *period; bool landscape; const char16_t *title; };
+    const Case cases[] = {
+        {Kind::YearByClass, "2003", true, u"2003年图书借出分类统计报表"},
+        {Kind::MonthByClass, "2003-03", true, u"2003年3月图书借出统计报表"},
+        {Kind::YearWorkload, "2003", false, u"2003年流通工作量统计报表"},
+        {Kind::MonthWorkload, "2003-03", false, u"2003年3月流通工作量统计报表"},
+    };
+    QTemporaryDir dir;
+    QPrinter &printer = programPrinter();
+    const int resolution = printer.resolution();
+    printer.setResolution(96);  // the image need not be fine here
+    const auto restore = qScopeGuard([&printer, resolution] {
+        printer.setOutputFileName(QString());
+        printer.setResolution(resolution);
+    });
+    for (const Case &c : cases) {
+        PeriodReportFrm *frm = open(c.kind, QString::fromLatin1(c.period));
+        frm->startQuery();
+        const QString pdf = dir.filePath(QString::fromLatin1(c.period) + QString::number(int(c.kind)) + QStringLiteral(".pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        fakeUi().reset();
+        frm->printReport();
+        ASSERT_EQ(fakeUi().messages.size(), 1u) << qPrintable(fakeUi().lastText());
+        EXPECT_TRUE(fakeUi().lastText().contains(c.landscape ? QStringLiteral("A4--横向打印") : QStringLiteral("A4--纵向打印")));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished(60000);
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << qPrintable(out);
+        const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(out);
+        EXPECT_EQ(size.captured(1).toDouble() > size.captured(2).toDouble(), c.landscape) << qPrintable(out);
+        // The printer gets the form's image; its texts, drawn on a PDF writer:
+        const QString textPdf = dir.filePath(QStringLiteral("text%1.pdf").arg(int(c.kind)));
+        {
+            QPdfWriter writer(textPdf);
+            ASSERT_TRUE(frm->printPageForm(writer));
+        }
+        const QString text = korvel::test::pdfText(textPdf);
+        EXPECT_TRUE(text.contains(QString::fromUtf16(c.title))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("2005-06-15 10:00:00")));  // the server's time
+        if (c.kind == Kind::MonthWorkload)
+            EXPECT_TRUE(text.contains(QStringLiteral("2003-3-31")));
+        delete frm;
+    }
 }
 
 TEST_P(PeriodReportFormsTest, ReadersOfAYearNarrowedByUnitAndType)

@@ -310,7 +310,8 @@ void PeriodReportFrm::startQuery()
         m_box->setFocus();
         return;
     }
-    m_periodText = m_box->text();
+    // A year is read once: the whole year stands for the period from now on.
+    m_periodText = isMonthly() ? m_box->text() : QString::number(period->year);
     m_period = *period;
     m_dataRowCount = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,0 +1,110 @@
+// The monthly and annual circulation reports on a generated library, on
+// SQLite or PostgreSQL at a chosen size (see README: Benchmarks): the
+// annual loans by class, the annual workload with its counts and the
+// annual loans per reader, each on a connection of its own, for the year
+// before the generated "today".
+//
+//   bench_periodreports [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
+//
+// At --size 1000000: 500,000 readers, 3,000,000 copies, 300,000 loans and
+// 5,000,000 history rows over four years. Counter median_ms: the median of
+// one call.
+#include "support/benchdb.h"
+#include "support/benchmain.h"
+#include "support/catalogue.h"
+#include "support/circulation.h"
+
+#include "circulation/statistics/periodreports.h"
+#include "common/database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+using namespace korvel;
+using namespace korvel::bench;
+using korvel::circulation::PeriodReports;
+using korvel::circulation::ReportPeriod;
+
+namespace {
+
+BenchConfig g_cfg;
+QString g_setting;
+
+ReportPeriod year() { return ReportPeriod{loans::today().year() - 1, 0}; }
+
+void timed(benchmark::State &state, const std::function<bool(PeriodReports &, qint64 *)> &run)
+{
+    std::vector<double> ms;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        Connection c;
+        if (!c.open(g_setting)) {
+            state.SkipWithError(qPrintable(c.errorText()));
+            return;
+        }
+        PeriodReports reports(c);
+        if (!run(reports, &rows)) {
+            state.SkipWithError(qPrintable(reports.errorText()));
+            return;
+        }
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["rows"] = double(rows);
+}
+
+void YearByClass(benchmark::State &state)
+{
+    timed(state, [](PeriodReports &r, qint64 *n) {
+        QList<QVariantList> rows;
+        const bool ok = r.loansByClass(year(), &rows);
+        *n = rows.isEmpty() ? 0 : rows.last().last().toLongLong();
+        return ok;
+    });
+}
+
+void YearWorkload(benchmark::State &state)
+{
+    timed(state, [](PeriodReports &r, qint64 *n) {
+        QList<QVariantList> rows;
+        PeriodReports::Counts counts;
+        const bool ok = r.workload(year(), &rows) && r.workloadCounts(year(), rows, &counts);
+        *n = counts.L;
+        return ok;
+    });
+}
+
+void YearPerReader(benchmark::State &state)
+{
+    timed(state, [](PeriodReports &r, qint64 *n) {
+        QList<QVariantList> rows;
+        const bool ok = r.loansPerReader(year(), QStringLiteral("全部"), QStringLiteral("全部"), &rows);
+        *n = rows.size();
+        return ok;
+    });
+}
+
+} // namespace
+
+BENCHMARK(YearByClass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(YearWorkload)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(YearPerReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    g_cfg = BenchConfig::fromEnvironment(&argc, argv);
+    const BenchHome home;
+    QCoreApplication app(argc, argv);
+    g_setting = openGenerated("bench_periodreports", g_cfg, catalogue::fillers() + loans::fillers());
+    if (g_setting.isEmpty())
+        return 1;
+    if (g_cfg.generateOnly)
+        return 0;
+    return runBenchmarks(&argc, argv, g_cfg);
+}
