@@ -102,6 +102,18 @@ std::optional<HoldingsFigures> holdingsFigures(Connection &conn, QString *error)
     return f;
 }
 
+std::optional<QString> mainClassName(Connection &conn, const QString &letter, QString *error)
+{
+    QSqlQuery q;
+    const QString sql = QStringLiteral("SELECT mingcheng FROM ztfdl WHERE %1 = ?")
+                            .arg(conn.dialect().left(QStringLiteral("leibie"), 1));
+    if (!conn.exec(sql, {letter.left(1)}, &q)) {
+        fail(conn, error);
+        return std::nullopt;
+    }
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
 QString classShareText(qint64 copies, qint64 total)
 {
     if (copies <= 0 || total == 0)

@@ -15,6 +15,56 @@ int NewBookBulletin::Group::titleCount() const
     return int(ids.size());
 }
 
+Report NewBookBulletin::printNewBook(const QString &ownerName)
+{
+    Report r;
+    r.title = QStringLiteral("新书通报");
+    r.paper = Paper::a4();
+    r.pageHeader.setHeight(0);
+    ReportGroup &g = r.addGroup(QStringLiteral("grp"));
+    g.header.setHeight(1275)
+        .label(ownerName + QStringLiteral("图书馆新书目录"), 0, 0, 10443, 420, Qt::AlignCenter)
+        .font(ReportFont().size(15).setBold())
+        .label(QStringLiteral("文献类型："), 0, 500, 1200)
+        .field(QStringLiteral("fenlei"), 1200, 500, 4469)
+        .line(0, 860, 10443);
+    const struct { const char16_t *heading; const char *field; int left, width; } columns[] = {
+        {u"索书号", "ssh", 0, 1767},          {u"正题名", "bookname", 1767, 3954},
+        {u"责任说明", "author", 5721, 2000},  {u"出版者", "publisher", 7767, 2100},
+        {u"出版日期", "pubdate", 9867, 1000},
+    };
+    r.detail.setHeight(260);
+    for (const auto &c : columns) {
+        g.header.label(QString::fromUtf16(c.heading), c.left, 1000, c.width);
+        r.detail.field(QString::fromLatin1(c.field), c.left, 10, c.width);
+    }
+    g.header.line(0, 1250, 10443);
+    // The count is of titles, not of the copies listed.
+    g.footer.setHeight(265)
+        .line(0, 0, 10443)
+        .label(QStringLiteral("本类合计："), 50, 15, 1055)
+        .field(QStringLiteral("titles"), 1105, 15, 800, 240, QString(), Qt::AlignRight | Qt::AlignVCenter)
+        .label(QStringLiteral("种图书"), 1905, 15, 1000);
+    r.pageFooter.setHeight(240)
+        .label(QStringLiteral("%p/%P"), 4623, 0, 1395, 240, Qt::AlignCenter)
+        .label(QStringLiteral("%D"), 8013, 0, 2400);
+    return r;
+}
+
+ReportData NewBookBulletin::reportData(const QList<Group> &groups)
+{
+    ReportData data({QStringLiteral("grp"), QStringLiteral("fenlei"), QStringLiteral("titles"), QStringLiteral("ssh"),
+                     QStringLiteral("bookname"), QStringLiteral("author"), QStringLiteral("publisher"),
+                     QStringLiteral("pubdate")});
+    for (int i = 0; i < groups.size(); ++i) {
+        const Group &g = groups[i];
+        const int titles = g.titleCount();
+        for (const Row &r : g.rows)
+            data.addRow({i, g.fenlei, titles, r.ssh, r.bookname, r.author, r.publisher, r.pubdate});
+    }
+    return data;
+}
+
 QString NewBookBulletin::checkBarcodes(const QString &first, const QString &last)
 {
     const QString a = first.trimmed(), b = last.trimmed();

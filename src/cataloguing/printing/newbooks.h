@@ -1,4 +1,6 @@
 #pragma once
+#include "common/report/report.h"
+#include "common/report/reportdata.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,6 +41,15 @@ public:
     // Groups ordered by class, rows by call number. nullopt with *error
     // holding the database's text when the query fails.
     static std::optional<QList<Group>> query(Connection &conn, const Criteria &criteria, QString *error = nullptr);
+
+    // The bulletin as a printed report (printNewBook), A4 portrait: at the
+    // head of each class the title ownerName + "图书馆新书目录", "文献类型："
+    // with the class name and the column headings; one line per copy; under
+    // each class "本类合计：N 种图书" (distinct titles); page n/N and the
+    // print date below.
+    static Report printNewBook(const QString &ownerName);
+    // The report's rows for the groups.
+    static ReportData reportData(const QList<Group> &groups);
 };
 
 } // namespace korvel

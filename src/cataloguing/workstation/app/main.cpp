@@ -7,6 +7,7 @@
 #include "cataloguing/copycat/ui/dataserver.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/holdings/ui/holdingsforms.h"
+#include "cataloguing/printing/ui/printingforms.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "cataloguing/workstation/ui/titleformhooks.h"
@@ -29,6 +30,7 @@ void registerCatDeskForms()
     korvel::installMessageListReporter();
     korvel::registerCodeTableForms();
     korvel::registerHoldingsForms();
+    korvel::registerPrintingForms();
 }
 
 } // namespace
