@@ -11,8 +11,6 @@
 
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -20,7 +18,9 @@
 using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
+using korvel::test::pdfInfo;
 using korvel::test::pdfText;
+using korvel::test::ProgramPrinterToPdf;
 
 namespace {
 
@@ -45,30 +45,6 @@ QByteArray record(const QList<marc::Field> &fields)
 }
 
 QString tracing(const QString &card) { return card.split(QStringLiteral("\r\n")).last(); }
-
-// What pdfinfo says of a PDF: "Pages" and "Page size" lines.
-QString pdfInfo(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished();
-    QStringList keep;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QStringLiteral("Pages:")) || line.startsWith(QStringLiteral("Page size:")))
-            keep << line.simplified();
-    return keep.join(QLatin1Char(';'));
-}
-
-// Points the program's printer at a PDF file for one test.
-class PrinterToPdf {
-public:
-    explicit PrinterToPdf(const QString &path)
-    {
-        programPrinter().setOutputFormat(QPrinter::PdfFormat);
-        programPrinter().setOutputFileName(path);
-    }
-    ~PrinterToPdf() { programPrinter().setOutputFileName(QString()); }
-};
 
 } // namespace
 
@@ -207,7 +183,7 @@ TEST_P(CardSearchTest, PrintsTheSelectedRowsOneCardAPage)
     selectUpwards(4, 1);
     const QString pdf = m_dir.filePath(QStringLiteral("cards.pdf"));
     {
-        PrinterToPdf to(pdf);
+        ProgramPrinterToPdf to(pdf);
         form.cmdClick(1)->click();
     }
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("请将打印机设置为【宽150毫米，长75毫米，纵向打印】\r\n"
@@ -229,7 +205,7 @@ TEST_P(CardSearchTest, PrintsTheSelectedRowsOneCardAPage)
     fakeUi().reset();
     selectUpwards(1, 3);
     {
-        PrinterToPdf to(pdf);
+        ProgramPrinterToPdf to(pdf);
         form.cmdClick(1)->click();
     }
     ASSERT_EQ(fakeUi().texts().size(), 2);

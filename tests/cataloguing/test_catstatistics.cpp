@@ -1,10 +1,57 @@
 #include "cataloguing/printing/booknumberuse.h"
 #include "cataloguing/printing/classstatistics.h"
 #include "cataloguing/printing/newbooks.h"
+#include "cataloguing/printing/ui/frmnewbookprint.h"
+#include "cataloguing/printing/ui/frmzchuselist.h"
+#include "cataloguing/printing/ui/frmzskflprint.h"
+#include "cataloguing/printing/ui/frmzskfltj.h"
+#include "common/ownername.h"
+#include "common/ui/ctooltip.h"
+#include "common/ui/report/reportprinter.h"
+#include "common/ui/sublib.h"
 #include "support/dbtest.h"
+#include "support/documents.h"
+#include "support/fakeui.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace korvel;
 using korvel::test::DbTest;
+using korvel::test::fakeUi;
+using korvel::test::pdfLines;
+using korvel::test::ProgramPrinterToPdf;
+
+namespace {
+
+const QString kPaperA4 = QStringLiteral("请将打印机设置为【A4--纵向打印】\r\n设置正确后点击确定按钮！");
+
+// The first line of a PDF that contains what, blanks removed; "" when none.
+QString lineWith(const QStringList &lines, const QString &what)
+{
+    for (const QString &l : lines)
+        if (l.contains(what))
+            return QString(l).remove(QLatin1Char(' '));
+    return QString();
+}
+
+// The lines of a PDF that contain what, blanks removed.
+QStringList linesWith(const QStringList &lines, const QString &what)
+{
+    QStringList out;
+    for (const QString &l : lines.filter(what))
+        out << QString(l).remove(QLatin1Char(' '));
+    return out;
+}
+
+} // namespace
 
 class BookNumberUseTest : public DbTest {
 protected:
@@ -51,6 +98,24 @@ TEST_P(BookNumberUseTest, ReportsTheDatabasesText)
     EXPECT_FALSE(ZchUseList::getRecordset(c, QStringLiteral("I"), &rows, &error));
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("zsk"), Qt::CaseInsensitive)) << error.toStdString();
+}
+
+TEST_P(BookNumberUseTest, FormListsKeepsAndReportsFailures)
+{
+    FrmZchUseList form;
+    form.Text1()->setText(QStringLiteral(" I24 "));
+    form.cmdQuery()->click();
+    ASSERT_EQ(form.List1()->count(), 5);
+    EXPECT_EQ(form.List1()->item(0)->text(), QStringLiteral("I247.5").leftJustified(24) + QStringLiteral("  |  1"));
+    form.Text1()->setText(QStringLiteral("   "));
+    form.cmdQuery()->click();
+    EXPECT_EQ(form.List1()->count(), 5);
+    exec(QStringLiteral("ALTER TABLE zsk RENAME TO zsk_gone"));
+    form.Text1()->setText(QStringLiteral("I"));
+    form.cmdQuery()->click();
+    EXPECT_EQ(form.List1()->count(), 0);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现以外错误!详细信息如下：\r\n")));
+    EXPECT_TRUE(fakeUi().lastText().contains(QStringLiteral("zsk"), Qt::CaseInsensitive)) << fakeUi().lastText().toStdString();
 }
 
 TEST(BookNumberUseLine, LongClassNumbersAndMissingNumbers)
@@ -152,6 +217,71 @@ TEST_P(ClassStatisticsTest, FiguresAndRates)
     EXPECT_EQ(none->rateText(), QStringLiteral("—"));
 }
 
+TEST_P(ClassStatisticsTest, WindowFiguresPrintedPageAndTips)
+{
+    exec(QStringLiteral("DELETE FROM sck WHERE zskid = 1 AND bookstatus <> '库本'"));   // A: 150 copies, all in stock
+    for (int i = 0; i < 10; ++i)
+        exec(QStringLiteral("INSERT INTO dzk (readercode, readstatus) VALUES (?, '有效')"), {QStringLiteral("R%1").arg(i)});
+    gOwnerName = QStringLiteral("某市");
+    FrmZSKfltj form;
+    EXPECT_FALSE(form.labBookCount()->isVisibleTo(&form));
+    EXPECT_FALSE(form.cmdClick(2)->isEnabled());
+    form.cmdNewSelect()->click();
+    EXPECT_TRUE(fakeUi().messages.empty());
+    EXPECT_EQ(form.Frame1()->title(), QStringLiteral("分类统计结果"));
+    ASSERT_EQ(form.Grid1()->rowCount(), 24);
+    EXPECT_EQ(form.Grid1()->item(0, 3)->text(), QStringLiteral("1,515.00"));
+    EXPECT_EQ(form.Grid1()->horizontalHeaderItem(3)->text(), QStringLiteral("金额合计"));
+    EXPECT_EQ(form.labBookCount()->text(), QStringLiteral("1200"));
+    EXPECT_EQ(form.labReaderCount()->text(), QStringLiteral("10"));
+    EXPECT_EQ(form.labBookBaoZhang()->text(), QStringLiteral("12,000.00%"));
+    EXPECT_TRUE(form.labBookBaoZhang()->isVisibleTo(&form));
+    EXPECT_TRUE(form.cmdClick(2)->isEnabled());
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fl.pdf"));
+    {
+        ProgramPrinterToPdf to(pdf);
+        form.cmdClick(2)->click();
+    }
+    EXPECT_EQ(fakeUi().texts(), QStringList{kPaperA4});
+    const QStringList lines = pdfLines(pdf);
+    EXPECT_FALSE(lineWith(lines, QStringLiteral("某市馆藏分类统计报表")).isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineWith(lines, QStringLiteral("A类")).contains(QStringLiteral("A类12.50%"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineWith(lines, QStringLiteral("图书实际库存册数")).contains(QStringLiteral("1200册")));
+    EXPECT_TRUE(lineWith(lines, QStringLiteral("读者总人数")).contains(QStringLiteral("10位")));
+
+    // No readers now: every figure is set again, the rate shows "—".
+    exec(QStringLiteral("DELETE FROM dzk"));
+    form.cmdNewSelect()->click();
+    EXPECT_EQ(form.labReaderCount()->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.labBookBaoZhang()->text(), QStringLiteral("—"));
+    EXPECT_EQ(form.page().rate, QStringLiteral("—"));
+    EXPECT_EQ(form.page().share(0), QStringLiteral("12.50%"));
+
+    // Tips: a class name in column 0, none elsewhere; 合计 keeps the tip; a
+    // failed look-up leaves it empty without a message.
+    form.gridPressed(1, 0);
+    EXPECT_EQ(form.tooltip()->ToolText(form.Grid1()), QStringLiteral("哲学、宗教"));
+    form.gridPressed(23, 0);
+    EXPECT_EQ(form.tooltip()->ToolText(form.Grid1()), QStringLiteral("哲学、宗教"));
+    form.gridPressed(1, 2);
+    EXPECT_EQ(form.tooltip()->ToolText(form.Grid1()), QString());
+    form.gridPressed(1, 0);
+    exec(QStringLiteral("ALTER TABLE ztfdl RENAME TO ztfdl_gone"));
+    form.gridPressed(2, 0);
+    EXPECT_EQ(form.tooltip()->ToolText(form.Grid1()), QString());
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+
+    // A failed run tells why and disables the buttons; the window stays usable.
+    exec(QStringLiteral("ALTER TABLE sck RENAME TO sck_gone"));
+    form.cmdNewSelect()->click();
+    EXPECT_TRUE(fakeUi().lastText().contains(QStringLiteral("sck"), Qt::CaseInsensitive)) << fakeUi().lastText().toStdString();
+    EXPECT_FALSE(form.cmdClick(2)->isEnabled());
+    EXPECT_TRUE(form.cmdNewSelect()->isEnabled());
+    gOwnerName.clear();
+}
+
 TEST(ClassShare, RoundsAndGuards)
 {
     struct Case { qint64 copies, total; const char *text; };
@@ -228,6 +358,90 @@ TEST_P(NewBookBulletinTest, AQueryFailureCarriesItsReason)
     QString error;
     EXPECT_FALSE(NewBookBulletin::query(c, {QDate(2003, 5, 6), QDate(2003, 5, 6)}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_P(NewBookBulletinTest, PrintedReportGroupsByClassWithTitleCounts)
+{
+    Connection c = connect();
+    const auto groups = NewBookBulletin::query(c, {QDate(2003, 5, 6), QDate(2003, 5, 6)});
+    ASSERT_TRUE(groups);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("xs.pdf"));
+    QString error;
+    ASSERT_TRUE(writeReportPdf(NewBookBulletin::printNewBook(QStringLiteral("某市")), NewBookBulletin::reportData(*groups),
+                               pdf, &error))
+        << error.toStdString();
+    const QStringList lines = pdfLines(pdf);
+    EXPECT_EQ(lines.filter(QStringLiteral("某市图书馆新书目录")).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(linesWith(lines, QStringLiteral("文献类型：")),
+              (QStringList{QStringLiteral("文献类型：文学"), QStringLiteral("文献类型：自动化技术")}));
+    EXPECT_EQ(linesWith(lines, QStringLiteral("本类合计：")),
+              (QStringList{QStringLiteral("本类合计：2种图书"), QStringLiteral("本类合计：1种图书")}));
+    EXPECT_EQ(lines.filter(QStringLiteral("I247/2")).size(), 3);
+    EXPECT_FALSE(lineWith(lines, QStringLiteral("1/1")).isEmpty());
+}
+
+TEST_P(NewBookBulletinTest, DialogChecksThenShowsTheReport)
+{
+    SubLib::setServerDateForTesting(QDateTime(QDate(2003, 5, 6), QTime(9, 0)));
+    gOwnerName = QStringLiteral("某市");
+    auto *form = new FrmNewBookPrint;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    EXPECT_EQ(form->textDate(0)->text(), QStringLiteral("2003-05-06"));
+    EXPECT_EQ(form->textDate(1)->text(), QStringLiteral("2003-05-06"));
+
+    struct Case { const char *first, *second, *message; };
+    const Case dates[] = {{"2003-13-01", "2003-05-06", "请输入正确的日期格式(例如:2003-01-01)"},
+                          {"    -  -  ", "2003-05-06", "请输入正确的日期格式(例如:2003-01-01)"},
+                          {"2003-05-06", "  03-05-06", "请输入完整的日期格式!(例如:2003-01-01)"}};
+    for (const Case &k : dates) {
+        fakeUi().reset();
+        form->textDate(0)->setText(QString::fromLatin1(k.first));
+        form->textDate(1)->setText(QString::fromLatin1(k.second));
+        form->cmdClick(0)->click();
+        EXPECT_EQ(fakeUi().texts(), QStringList{QString::fromUtf8(k.message)}) << k.first << " " << k.second;
+    }
+
+    // Barcodes of two lengths are refused before any query.
+    form->textDate(0)->setText(QStringLiteral("2003-05-06"));
+    form->textDate(1)->setText(QStringLiteral("2003-05-06"));
+    form->Check1()->click();
+    EXPECT_TRUE(form->Text1(0)->isEnabled());
+    form->Text1(0)->setText(QStringLiteral("0001200"));
+    form->Text1(1)->setText(QStringLiteral("00012500"));
+    fakeUi().reset();
+    form->cmdClick(0)->click();
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("条码长度应该相同！请重新输入！")});
+    form->Check1()->click();
+    EXPECT_TRUE(form->Text1(1)->text().isEmpty());
+    EXPECT_FALSE(form->Text1(1)->isEnabled());
+
+    // Backwards: the paper message, then nothing found.
+    fakeUi().reset();
+    form->textDate(0)->setText(QStringLiteral("2003-05-07"));
+    form->cmdClick(0)->click();
+    EXPECT_EQ(fakeUi().texts(), (QStringList{kPaperA4, QStringLiteral("没有符合条件的图书！")}));
+    EXPECT_EQ(form->reportWindow(), nullptr);
+
+    // A failing query tells its reason.
+    form->textDate(0)->setText(QStringLiteral("2003-05-06"));
+    exec(QStringLiteral("ALTER TABLE ztfdl RENAME TO ztfdl_gone"));
+    fakeUi().reset();
+    form->cmdClick(0)->click();
+    ASSERT_EQ(fakeUi().texts().size(), 2);
+    EXPECT_TRUE(fakeUi().texts()[1].contains(QStringLiteral("ztfdl"), Qt::CaseInsensitive)) << fakeUi().texts()[1].toStdString();
+    exec(QStringLiteral("ALTER TABLE ztfdl_gone RENAME TO ztfdl"));
+
+    // Found: the report window opens and the dialog goes.
+    QPointer<FrmNewBookPrint> alive(form);
+    fakeUi().reset();
+    form->cmdClick(0)->click();
+    EXPECT_EQ(fakeUi().texts(), QStringList{kPaperA4});
+    std::unique_ptr<QWidget> report(form->reportWindow());
+    EXPECT_NE(report, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    gOwnerName.clear();
 }
 
 TEST(NewBookBulletinChecks, BarcodeRange)
