@@ -25,49 +25,79 @@ QString mainClassLetters() { return QStringLiteral("ABCDEFGHIJKNOPQRSTUVXZ"); }
 
 std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *error)
 {
-    const Dialect &d = conn.dialect();
-    const QString price = d.fen(QStringLiteral("price"));
-    // Copies are summed per title first, so the titles are counted once
-    // each and the join stays one row per title.
-    const QString sql =
-        QStringLiteral("SELECT UPPER(SUBSTR(z.classcode, 1, 1)), COUNT(*), SUM(s.c), SUM(s.v), SUM(s.wc), SUM(s.wv), "
-                       "SUM(s.sc), SUM(s.sv) FROM zsk z LEFT JOIN (SELECT zskid, COUNT(*) AS c, SUM(%1) AS v, "
-                       "SUM(CASE WHEN bookstatus = '注销' THEN 1 ELSE 0 END) AS wc, "
-                       "SUM(CASE WHEN bookstatus = '注销' THEN %1 ELSE 0 END) AS wv, "
-                       "SUM(CASE WHEN bookstatus <> '注销' AND bookstatus <> '丢失' THEN 1 ELSE 0 END) AS sc, "
-                       "SUM(CASE WHEN bookstatus <> '注销' AND bookstatus <> '丢失' THEN %1 ELSE 0 END) AS sv "
-                       "FROM sck GROUP BY zskid) s ON s.zskid = z.zskid "
-                       "GROUP BY UPPER(SUBSTR(z.classcode, 1, 1))")
-            .arg(price);
-    QSqlQuery q;
-    if (!conn.execStreamed(sql, {}, &q)) {
-        fail(conn, error);
-        return std::nullopt;
-    }
     const QString letters = mainClassLetters();
     QList<ClassHoldingsRow> rows;
     for (QChar c : letters)
         rows.append({QString(c)});
     rows.append({QStringLiteral("其它")});
-    ClassHoldingsRow total{QStringLiteral("合计")};
-    const auto money = [](const QVariant &v) { return Money::fromFenVariant(v).value_or(Money()); };
-    while (q.next()) {
-        const QString letter = q.value(0).toString();
-        const int at = letter.size() == 1 ? letters.indexOf(letter) : -1;
-        for (ClassHoldingsRow *r : {&rows[at < 0 ? letters.size() : at], &total}) {
-            r->titles += q.value(1).toLongLong();
-            r->copies += q.value(2).toLongLong();
-            r->value = Money::fromFen(r->value.fen() + money(q.value(3)).fen());
-            r->writtenOff += q.value(4).toLongLong();
-            r->writtenOffValue = Money::fromFen(r->writtenOffValue.fen() + money(q.value(5)).fen());
-            r->inStock += q.value(6).toLongLong();
-            r->inStockValue = Money::fromFen(r->inStockValue.fen() + money(q.value(7)).fen());
-        }
-    }
-    if (q.lastError().isValid()) {
+    const auto failed = [&](const QSqlQuery &q) {
         if (error)
-            *error = q.lastError().text();
+            *error = q.lastError().isValid() ? q.lastError().text() : conn.errorText();
         return std::nullopt;
+    };
+
+    // Each title's row, by the first letter of its class number. The
+    // database then only sums the copies per title, in the order of the
+    // index on zskid; joining and grouping by class there costs several
+    // times as much.
+    QHash<qint64, int> rowOf;
+    QSqlQuery q;
+    if (!conn.execStreamed(QStringLiteral("SELECT zskid, classcode FROM zsk"), {}, &q))
+        return failed(q);
+    while (q.next()) {
+        const int at = letters.indexOf(q.value(1).toString().left(1).toUpper());
+        const int row = at < 0 || q.value(1).toString().isEmpty() ? int(letters.size()) : at;
+        rowOf.insert(q.value(0).toLongLong(), row);
+        ++rows[row].titles;
+    }
+    if (q.lastError().isValid())
+        return failed(q);
+
+    // Amounts are summed per title and then made whole fen: exact on
+    // PostgreSQL's numeric, and far within half a fen for the few copies of
+    // a title on SQLite. Copies in stock are those neither written off nor
+    // lost.
+    const Dialect &d = conn.dialect();
+    const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
+    const QString writtenOff = QStringLiteral("bookstatus = '注销'"), lost = QStringLiteral("bookstatus = '丢失'");
+    const auto when = [](const QString &cond, const QString &value) {
+        return QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(cond, value);
+    };
+    const QString sql = QStringLiteral("SELECT zskid, COUNT(*), %1, SUM(%2), %3, SUM(%4), %5 FROM sck GROUP BY zskid")
+                            .arg(fenSum(QStringLiteral("price")), when(writtenOff, QStringLiteral("1")),
+                                 fenSum(when(writtenOff, QStringLiteral("price"))), when(lost, QStringLiteral("1")),
+                                 fenSum(when(lost, QStringLiteral("price"))));
+    q = QSqlQuery();
+    if (!conn.execStreamed(sql, {}, &q))
+        return failed(q);
+    // Per row: copies, value, written off, their value, lost, their value.
+    qint64 sums[23][6] = {};
+    while (q.next()) {
+        const auto it = rowOf.constFind(q.value(0).toLongLong());
+        if (it == rowOf.cend())
+            continue;   // copies of a title that is not there
+        for (int i = 0; i < 6; ++i)
+            sums[*it][i] += q.value(i + 1).toLongLong();
+    }
+    if (q.lastError().isValid())
+        return failed(q);
+
+    ClassHoldingsRow total{QStringLiteral("合计")};
+    for (int r = 0; r < rows.size(); ++r) {
+        ClassHoldingsRow &row = rows[r];
+        row.copies = sums[r][0];
+        row.value = Money::fromFen(sums[r][1]);
+        row.writtenOff = sums[r][2];
+        row.writtenOffValue = Money::fromFen(sums[r][3]);
+        row.inStock = sums[r][0] - sums[r][2] - sums[r][4];
+        row.inStockValue = Money::fromFen(sums[r][1] - sums[r][3] - sums[r][5]);
+        total.titles += row.titles;
+        total.copies += row.copies;
+        total.value = Money::fromFen(total.value.fen() + row.value.fen());
+        total.writtenOff += row.writtenOff;
+        total.writtenOffValue = Money::fromFen(total.writtenOffValue.fen() + row.writtenOffValue.fen());
+        total.inStock += row.inStock;
+        total.inStockValue = Money::fromFen(total.inStockValue.fen() + row.inStockValue.fen());
     }
     rows.append(total);
     return rows;

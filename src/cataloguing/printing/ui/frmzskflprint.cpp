@@ -8,14 +8,14 @@
 
 namespace korvel {
 
-namespace {
+QStringList FrmZSKflPrint::headers()
+{
+    return {QStringLiteral("中图分类"),     QStringLiteral("种数合计"),     QStringLiteral("册数合计"),
+            QStringLiteral("金额合计"),     QStringLiteral("注销册数合计"), QStringLiteral("注销金额合计"),
+            QStringLiteral("实际库存册数"), QStringLiteral("实际库存金额")};
+}
 
-const QStringList kHeaders{QStringLiteral("中图分类"),     QStringLiteral("种数合计"),
-                           QStringLiteral("册数合计"),     QStringLiteral("金额合计"),
-                           QStringLiteral("注销册数合计"), QStringLiteral("注销金额合计"),
-                           QStringLiteral("实际库存册数"), QStringLiteral("实际库存金额")};
-
-QStringList cells(const ClassHoldingsRow &r)
+QStringList FrmZSKflPrint::cells(const ClassHoldingsRow &r)
 {
     return {r.label,
             QString::number(r.titles),
@@ -26,8 +26,6 @@ QStringList cells(const ClassHoldingsRow &r)
             QString::number(r.inStock),
             r.inStockValue.toString(true)};
 }
-
-} // namespace
 
 QStringList FrmZSKflPrint::classCaptions()
 {
@@ -78,7 +76,7 @@ void FrmZSKflPrint::paint(QPainter &painter) const
     const int rowHeight = std::min(360, height / std::max(lines, 1));
     painter.setFont(pageFont(9));
     for (int r = 0; r < lines; ++r) {
-        const QStringList values = r == 0 ? kHeaders : cells(rows[r - 1]);
+        const QStringList values = r == 0 ? headers() : cells(rows[r - 1]);
         int x = left;
         for (int c = 0; c < 8; ++c) {
             const QRect cell(x, top + r * rowHeight, widths[c], rowHeight);

@@ -22,6 +22,10 @@ struct FrmZSKflPrint {
     QList<ClassHoldingsRow> rows;
     QString printedAt;    // yyyy-MM-dd hh:mm:ss
 
+    // The grid's header captions, and the texts of one row's cells (the
+    // amounts as "12,345.60"); the window's grid shows the same.
+    static QStringList headers();
+    static QStringList cells(const ClassHoldingsRow &row);
     // The fixed captions of the 23 shares ("A类" … "Z类", "其它").
     static QStringList classCaptions();
     // The share text of caption n: rows[n]'s copies of inStock.

@@ -25,10 +25,6 @@ namespace {
 using gridformat::px;
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kFrameCaption = QStringLiteral("分类统计结果");
-const QStringList kHeaders{QStringLiteral("中图分类"),     QStringLiteral("种数合计"),
-                           QStringLiteral("册数合计"),     QStringLiteral("金额合计"),
-                           QStringLiteral("注销册数合计"), QStringLiteral("注销金额合计"),
-                           QStringLiteral("实际库存册数"), QStringLiteral("实际库存金额")};
 const int kWidths[] = {900, 950, 950, 1300, 1200, 1200, 1200, 1200};
 const QColor kCurrentCell(192, 192, 255);
 
@@ -121,7 +117,7 @@ void FrmZSKfltj::InitGrid()
     m_grid->clear();
     m_grid->setColumnCount(8);
     m_grid->setRowCount(1);
-    m_grid->setHorizontalHeaderLabels(kHeaders);
+    m_grid->setHorizontalHeaderLabels(FrmZSKflPrint::headers());
     for (int c = 0; c < 8; ++c)
         m_grid->setColumnWidth(c, px(kWidths[c]));
     m_grid->setCurrentCell(0, 0);
@@ -153,14 +149,7 @@ void FrmZSKfltj::newSelect()
     m_grid->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const ClassHoldingsRow &row = m_rows[r];
-        const QStringList values{row.label,
-                                 QString::number(row.titles),
-                                 QString::number(row.copies),
-                                 row.value.toString(true),
-                                 QString::number(row.writtenOff),
-                                 row.writtenOffValue.toString(true),
-                                 QString::number(row.inStock),
-                                 row.inStockValue.toString(true)};
+        const QStringList values = FrmZSKflPrint::cells(row);
         for (int c = 0; c < values.size(); ++c) {
             auto *item = new QTableWidgetItem(values[c]);
             item->setTextAlignment(c == 0 ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter);
