@@ -5,8 +5,8 @@
 //
 //   bench_catstatistics [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
-// At --size 300000: 300,000 titles and about 1,000,000 copies. Counter
-// median_ms: the median of one run.
+// At --size 340000: 340,000 titles and about 1,020,000 copies. Counters
+// median_ms: the median of one run, open_ms: of its connection's opening.
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
@@ -30,7 +30,7 @@ QString g_setting;
 
 void ClassStatistics(benchmark::State &state, bool withFigures)
 {
-    std::vector<double> ms;
+    std::vector<double> ms, openMs;
     qint64 copies = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -41,6 +41,7 @@ void ClassStatistics(benchmark::State &state, bool withFigures)
             state.SkipWithError(qPrintable(c.errorText()));
             break;
         }
+        openMs.push_back(t.nsecsElapsed() / 1e6);
         const auto rows = zskFenLeiTJ(c, &error);
         if (!rows || (withFigures && !holdingsFigures(c, &error))) {
             state.SkipWithError(qPrintable(error));
@@ -50,8 +51,11 @@ void ClassStatistics(benchmark::State &state, bool withFigures)
         copies = rows->last().copies;
     }
     std::sort(ms.begin(), ms.end());
-    if (!ms.empty())
+    std::sort(openMs.begin(), openMs.end());
+    if (!ms.empty()) {
         state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["open_ms"] = openMs[openMs.size() / 2];
+    }
     state.counters["copies"] = double(copies);
 }
 

@@ -23,6 +23,35 @@ bool fail(Connection &conn, QString *error)
 
 QString mainClassLetters() { return QStringLiteral("ABCDEFGHIJKNOPQRSTUVXZ"); }
 
+namespace {
+
+// The row of a class number: its first letter's, or 其它 (after the 22).
+int rowOfClass(const QString &letters, const QString &classcode)
+{
+    const QString first = classcode.left(1).toUpper();
+    const qsizetype at = first.size() == 1 ? letters.indexOf(first.at(0)) : -1;
+    return at < 0 ? int(letters.size()) : int(at);
+}
+
+// The copies of each title: count and value, and of those the written-off
+// and the lost ones. Amounts are summed per title and then made whole fen:
+// exact on PostgreSQL's numeric, and far within half a fen for the few
+// copies of a title on SQLite.
+QString copiesPerTitle(const Dialect &d)
+{
+    const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
+    const auto when = [](const char16_t *status, const QString &value) {
+        return QStringLiteral("CASE WHEN bookstatus = '%1' THEN %2 ELSE 0 END").arg(QString::fromUtf16(status), value);
+    };
+    const QString price = QStringLiteral("price"), one = QStringLiteral("1");
+    return QStringLiteral("SELECT zskid, COUNT(*) AS c, %1 AS v, SUM(%2) AS wc, %3 AS wv, SUM(%4) AS lc, %5 AS lv "
+                          "FROM sck GROUP BY zskid")
+        .arg(fenSum(price), when(u"注销", one), fenSum(when(u"注销", price)), when(u"丢失", one),
+             fenSum(when(u"丢失", price)));
+}
+
+} // namespace
+
 std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *error)
 {
     const QString letters = mainClassLetters();
@@ -35,62 +64,63 @@ std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *er
             *error = q.lastError().isValid() ? q.lastError().text() : conn.errorText();
         return std::nullopt;
     };
-
-    // Each title's row, by the first letter of its class number. The
-    // database then only sums the copies per title, in the order of the
-    // index on zskid; joining and grouping by class there costs several
-    // times as much.
-    QHash<qint64, int> rowOf;
+    // Per row: titles, copies, value, written off, their value, lost, their value.
+    qint64 sums[23][7] = {};
     QSqlQuery q;
-    if (!conn.execStreamed(QStringLiteral("SELECT zskid, classcode FROM zsk"), {}, &q))
-        return failed(q);
-    while (q.next()) {
-        const int at = letters.indexOf(q.value(1).toString().left(1).toUpper());
-        const int row = at < 0 || q.value(1).toString().isEmpty() ? int(letters.size()) : at;
-        rowOf.insert(q.value(0).toLongLong(), row);
-        ++rows[row].titles;
+    if (conn.dialect().isPostgres()) {
+        // The server joins and groups by class fastest and sends 23 rows.
+        const QString sql = QStringLiteral("SELECT UPPER(SUBSTR(z.classcode, 1, 1)), COUNT(*), SUM(s.c), SUM(s.v), "
+                                           "SUM(s.wc), SUM(s.wv), SUM(s.lc), SUM(s.lv) FROM zsk z "
+                                           "LEFT JOIN (%1) s ON s.zskid = z.zskid GROUP BY 1")
+                                .arg(copiesPerTitle(conn.dialect()));
+        if (!conn.exec(sql, {}, &q))
+            return failed(q);
+        while (q.next()) {
+            const int row = rowOfClass(letters, q.value(0).toString());
+            for (int i = 0; i < 7; ++i)
+                sums[row][i] += q.value(i + 1).toLongLong();
+        }
+    } else {
+        // SQLite joins the per-title sums row by row and sorts them by
+        // class; taking each title's class first and adding up here costs
+        // a third of that.
+        QHash<qint64, int> rowOf;
+        if (!conn.execStreamed(QStringLiteral("SELECT zskid, classcode FROM zsk"), {}, &q))
+            return failed(q);
+        while (q.next()) {
+            const int row = rowOfClass(letters, q.value(1).toString());
+            rowOf.insert(q.value(0).toLongLong(), row);
+            ++sums[row][0];
+        }
+        if (q.lastError().isValid())
+            return failed(q);
+        q = QSqlQuery();
+        if (!conn.execStreamed(copiesPerTitle(conn.dialect()), {}, &q))
+            return failed(q);
+        while (q.next()) {
+            const auto it = rowOf.constFind(q.value(0).toLongLong());
+            if (it == rowOf.cend())
+                continue;   // copies of a title that is not there
+            for (int i = 1; i < 7; ++i)
+                sums[*it][i] += q.value(i).toLongLong();
+        }
     }
     if (q.lastError().isValid())
         return failed(q);
 
-    // Amounts are summed per title and then made whole fen: exact on
-    // PostgreSQL's numeric, and far within half a fen for the few copies of
-    // a title on SQLite. Copies in stock are those neither written off nor
-    // lost.
-    const Dialect &d = conn.dialect();
-    const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
-    const QString writtenOff = QStringLiteral("bookstatus = '注销'"), lost = QStringLiteral("bookstatus = '丢失'");
-    const auto when = [](const QString &cond, const QString &value) {
-        return QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(cond, value);
-    };
-    const QString sql = QStringLiteral("SELECT zskid, COUNT(*), %1, SUM(%2), %3, SUM(%4), %5 FROM sck GROUP BY zskid")
-                            .arg(fenSum(QStringLiteral("price")), when(writtenOff, QStringLiteral("1")),
-                                 fenSum(when(writtenOff, QStringLiteral("price"))), when(lost, QStringLiteral("1")),
-                                 fenSum(when(lost, QStringLiteral("price"))));
-    q = QSqlQuery();
-    if (!conn.execStreamed(sql, {}, &q))
-        return failed(q);
-    // Per row: copies, value, written off, their value, lost, their value.
-    qint64 sums[23][6] = {};
-    while (q.next()) {
-        const auto it = rowOf.constFind(q.value(0).toLongLong());
-        if (it == rowOf.cend())
-            continue;   // copies of a title that is not there
-        for (int i = 0; i < 6; ++i)
-            sums[*it][i] += q.value(i + 1).toLongLong();
-    }
-    if (q.lastError().isValid())
-        return failed(q);
-
-    ClassHoldingsRow total{QStringLiteral("合计")};
     for (int r = 0; r < rows.size(); ++r) {
+        const qint64 *n = sums[r];
         ClassHoldingsRow &row = rows[r];
-        row.copies = sums[r][0];
-        row.value = Money::fromFen(sums[r][1]);
-        row.writtenOff = sums[r][2];
-        row.writtenOffValue = Money::fromFen(sums[r][3]);
-        row.inStock = sums[r][0] - sums[r][2] - sums[r][4];
-        row.inStockValue = Money::fromFen(sums[r][1] - sums[r][3] - sums[r][5]);
+        row.titles = n[0];
+        row.copies = n[1];
+        row.value = Money::fromFen(n[2]);
+        row.writtenOff = n[3];
+        row.writtenOffValue = Money::fromFen(n[4]);
+        row.inStock = n[1] - n[3] - n[5];
+        row.inStockValue = Money::fromFen(n[2] - n[4] - n[6]);
+    }
+    ClassHoldingsRow total{QStringLiteral("合计")};
+    for (const ClassHoldingsRow &row : rows) {
         total.titles += row.titles;
         total.copies += row.copies;
         total.value = Money::fromFen(total.value.fen() + row.value.fen());
