@@ -1,8 +1,10 @@
 #include "support/documents.h"
+#include "common/ui/report/reportprinter.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPrinter>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -31,6 +33,29 @@ QStringList pdfLines(const QString &path)
         if (!l.trimmed().isEmpty())
             lines << l.simplified();
     return lines;
+}
+
+QString pdfInfo(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(60000);
+    QStringList keep;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:")) || line.startsWith(QStringLiteral("Page size:")))
+            keep << line.simplified();
+    return keep.join(QLatin1Char(';'));
+}
+
+ProgramPrinterToPdf::ProgramPrinterToPdf(const QString &path)
+{
+    programPrinter().setOutputFormat(QPrinter::PdfFormat);
+    programPrinter().setOutputFileName(path);
+}
+
+ProgramPrinterToPdf::~ProgramPrinterToPdf()
+{
+    programPrinter().setOutputFileName(QString());
 }
 
 QJsonObject readWorkbook(const QString &path, const QStringList &cells)

@@ -15,6 +15,20 @@ QString pdfText(const QString &path);
 // collapsed, so that a row reads as its values in order.
 QStringList pdfLines(const QString &path);
 
+// What pdfinfo says of a PDF's pages: its "Pages:" and "Page size:" lines,
+// blanks collapsed, joined with ";".
+QString pdfInfo(const QString &path);
+
+// Points the program's printer (programPrinter()) at a PDF file while it
+// lives, so that what a form prints can be read back.
+class ProgramPrinterToPdf {
+public:
+    explicit ProgramPrinterToPdf(const QString &path);
+    ~ProgramPrinterToPdf();
+    ProgramPrinterToPdf(const ProgramPrinterToPdf &) = delete;
+    ProgramPrinterToPdf &operator=(const ProgramPrinterToPdf &) = delete;
+};
+
 // Reads a workbook with openpyxl, a reader independent of ours. Per sheet
 // (in order): "name", "merges" (ranges as "A1:G2"), "maxRow", and "cells",
 // by coordinate, for the given cells only: "v" value, "type" (the Python

@@ -8,6 +8,7 @@
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/holdings/ui/holdingsforms.h"
 #include "cataloguing/labels/ui/labelforms.h"
+#include "cataloguing/printing/ui/printingforms.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "cataloguing/workstation/ui/titleformhooks.h"
@@ -31,6 +32,7 @@ void registerCatDeskForms()
     korvel::registerCodeTableForms();
     korvel::registerHoldingsForms();
     korvel::registerLabelForms();
+    korvel::registerPrintingForms();
 }
 
 } // namespace

@@ -1,0 +1,184 @@
+#include "cataloguing/printing/classstatistics.h"
+#include "common/database.h"
+#include "common/dialect.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace korvel {
+
+namespace {
+
+// n / d rounded half away from zero, for n ≥ 0 and d > 0.
+qint64 roundedQuotient(qint64 n, qint64 d) { return (2 * n + d) / (2 * d); }
+
+bool fail(Connection &conn, QString *error)
+{
+    if (error)
+        *error = conn.errorText();
+    return false;
+}
+
+} // namespace
+
+QString mainClassLetters() { return QStringLiteral("ABCDEFGHIJKNOPQRSTUVXZ"); }
+
+namespace {
+
+// The row of a class number: its first letter's, or 其它 (after the 22).
+int rowOfClass(const QString &letters, const QString &classcode)
+{
+    const QString first = classcode.left(1).toUpper();
+    const qsizetype at = first.size() == 1 ? letters.indexOf(first.at(0)) : -1;
+    return at < 0 ? int(letters.size()) : int(at);
+}
+
+// The copies of each title: count and value, and of those the written-off
+// and the lost ones. Amounts are summed per title and then made whole fen:
+// exact on PostgreSQL's numeric, and far within half a fen for the few
+// copies of a title on SQLite.
+QString copiesPerTitle(const Dialect &d)
+{
+    const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
+    const auto when = [](const char16_t *status, const QString &value) {
+        return QStringLiteral("CASE WHEN bookstatus = '%1' THEN %2 ELSE 0 END").arg(QString::fromUtf16(status), value);
+    };
+    const QString price = QStringLiteral("price"), one = QStringLiteral("1");
+    return QStringLiteral("SELECT zskid, COUNT(*) AS c, %1 AS v, SUM(%2) AS wc, %3 AS wv, SUM(%4) AS lc, %5 AS lv "
+                          "FROM sck GROUP BY zskid")
+        .arg(fenSum(price), when(u"注销", one), fenSum(when(u"注销", price)), when(u"丢失", one),
+             fenSum(when(u"丢失", price)));
+}
+
+} // namespace
+
+std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *error)
+{
+    const QString letters = mainClassLetters();
+    QList<ClassHoldingsRow> rows;
+    for (QChar c : letters)
+        rows.append({QString(c)});
+    rows.append({QStringLiteral("其它")});
+    const auto failed = [&](const QSqlQuery &q) {
+        if (error)
+            *error = q.lastError().isValid() ? q.lastError().text() : conn.errorText();
+        return std::nullopt;
+    };
+    // Per row: titles, copies, value, written off, their value, lost, their value.
+    qint64 sums[23][7] = {};
+    QSqlQuery q;
+    if (conn.dialect().isPostgres()) {
+        // The server joins and groups by class fastest and sends 23 rows.
+        const QString sql = QStringLiteral("SELECT UPPER(SUBSTR(z.classcode, 1, 1)), COUNT(*), SUM(s.c), SUM(s.v), "
+                                           "SUM(s.wc), SUM(s.wv), SUM(s.lc), SUM(s.lv) FROM zsk z "
+                                           "LEFT JOIN (%1) s ON s.zskid = z.zskid GROUP BY 1")
+                                .arg(copiesPerTitle(conn.dialect()));
+        if (!conn.exec(sql, {}, &q))
+            return failed(q);
+        while (q.next()) {
+            const int row = rowOfClass(letters, q.value(0).toString());
+            for (int i = 0; i < 7; ++i)
+                sums[row][i] += q.value(i + 1).toLongLong();
+        }
+    } else {
+        // SQLite joins the per-title sums row by row and sorts them by
+        // class; taking each title's class first and adding up here costs
+        // a third of that.
+        QHash<qint64, int> rowOf;
+        if (!conn.execStreamed(QStringLiteral("SELECT zskid, classcode FROM zsk"), {}, &q))
+            return failed(q);
+        while (q.next()) {
+            const int row = rowOfClass(letters, q.value(1).toString());
+            rowOf.insert(q.value(0).toLongLong(), row);
+            ++sums[row][0];
+        }
+        if (q.lastError().isValid())
+            return failed(q);
+        q = QSqlQuery();
+        if (!conn.execStreamed(copiesPerTitle(conn.dialect()), {}, &q))
+            return failed(q);
+        while (q.next()) {
+            const auto it = rowOf.constFind(q.value(0).toLongLong());
+            if (it == rowOf.cend())
+                continue;   // copies of a title that is not there
+            for (int i = 1; i < 7; ++i)
+                sums[*it][i] += q.value(i).toLongLong();
+        }
+    }
+    if (q.lastError().isValid())
+        return failed(q);
+
+    for (int r = 0; r < rows.size(); ++r) {
+        const qint64 *n = sums[r];
+        ClassHoldingsRow &row = rows[r];
+        row.titles = n[0];
+        row.copies = n[1];
+        row.value = Money::fromFen(n[2]);
+        row.writtenOff = n[3];
+        row.writtenOffValue = Money::fromFen(n[4]);
+        row.inStock = n[1] - n[3] - n[5];
+        row.inStockValue = Money::fromFen(n[2] - n[4] - n[6]);
+    }
+    ClassHoldingsRow total{QStringLiteral("合计")};
+    for (const ClassHoldingsRow &row : rows) {
+        total.titles += row.titles;
+        total.copies += row.copies;
+        total.value = Money::fromFen(total.value.fen() + row.value.fen());
+        total.writtenOff += row.writtenOff;
+        total.writtenOffValue = Money::fromFen(total.writtenOffValue.fen() + row.writtenOffValue.fen());
+        total.inStock += row.inStock;
+        total.inStockValue = Money::fromFen(total.inStockValue.fen() + row.inStockValue.fen());
+    }
+    rows.append(total);
+    return rows;
+}
+
+QString HoldingsFigures::rateText() const
+{
+    if (readers <= 0)
+        return QStringLiteral("—");
+    return Money::fromFen(roundedQuotient(inStock * 10000, readers)).toString(true) + QLatin1Char('%');
+}
+
+std::optional<HoldingsFigures> holdingsFigures(Connection &conn, QString *error)
+{
+    HoldingsFigures f;
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT COUNT(sckid) FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销'"),
+                   {}, &q)) {
+        fail(conn, error);
+        return std::nullopt;
+    }
+    if (q.next())
+        f.inStock = q.value(0).toLongLong();
+    if (!conn.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT readercode FROM dzk "
+                                  "WHERE readstatus = '有效') TempTable"),
+                   {}, &q)) {
+        fail(conn, error);
+        return std::nullopt;
+    }
+    if (q.next())
+        f.readers = q.value(0).toLongLong();
+    return f;
+}
+
+std::optional<QString> mainClassName(Connection &conn, const QString &letter, QString *error)
+{
+    QSqlQuery q;
+    const QString sql = QStringLiteral("SELECT mingcheng FROM ztfdl WHERE %1 = ?")
+                            .arg(conn.dialect().left(QStringLiteral("leibie"), 1));
+    if (!conn.exec(sql, {letter.left(1)}, &q)) {
+        fail(conn, error);
+        return std::nullopt;
+    }
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QString classShareText(qint64 copies, qint64 total)
+{
+    if (copies <= 0 || total == 0)
+        return QStringLiteral("0.00%");
+    return Money::fromFen(roundedQuotient(copies * 10000, total)).toString(false) + QLatin1Char('%');
+}
+
+} // namespace korvel
