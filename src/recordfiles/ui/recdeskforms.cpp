@@ -1,4 +1,6 @@
 #include "recordfiles/ui/recforms.h"
+#include "recordfiles/ui/tlklistfrm.h"
+#include "recordfiles/ui/zsklistfrm.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "common/ui/uiseam.h"
 #include "marcfiles/ui/frmcutfile.h"
@@ -26,6 +28,12 @@ marcfiles::MarcFileWindowSetup recDeskSetup()
 void registerRecDeskForms()
 {
     FormRegistry &forms = recForms();
+    forms.registerForm(QStringLiteral("ZSKListFrm"), [](QWidget *parent, int) -> QWidget * {
+        return new ZSKListFrm(parent);
+    });
+    forms.registerForm(QStringLiteral("TLKListFrm"), [](QWidget *parent, int) -> QWidget * {
+        return new TLKListFrm(parent);
+    });
     forms.registerForm(QStringLiteral("frmCutFile"), [](QWidget *parent, int) -> QWidget * {
         return new marcfiles::frmCutFile(recDeskSetup(), parent);
     });
