@@ -5,6 +5,8 @@
 #include "recordfiles/catalogueviews.h"
 #include "recordfiles/recglobals.h"
 #include "recordfiles/zskexport.h"
+#include "recordfiles/ui/marcmain.h"
+#include "recordfiles/ui/recforms.h"
 #include "recordfiles/ui/scklistfrm.h"
 #include "recordfiles/ui/tlklistfrm.h"
 #include "recordfiles/ui/zsklistfrm.h"
@@ -13,7 +15,10 @@
 #include "support/fakeui.h"
 
 #include <QDir>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -351,3 +356,67 @@ TEST_P(ZskExportTest, StoreBrowserTellsAConnectionFailureApartFromABadQuery)
 }
 
 KORVEL_DB_TESTS(ZskExportTest);
+
+TEST_P(ZskExportTest, MainWindowOpensTheListsOnlyThroughTheirConditions)
+{
+    addTitle(1, QStringLiteral("乙书"));
+    addTitle(2, QStringLiteral("甲书"));
+    addTitle(3, QStringLiteral("丙书"));
+    registerRecDeskForms();
+    marcMain main;
+    for (const char *entry : {"daochu", "delete", "chaifen", "hebing"})
+        EXPECT_TRUE(main.action(QString::fromLatin1(entry))->isEnabled()) << entry;
+
+    // Cancelled: no list is left behind.
+    main.LoadQuery();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.openForm(QStringLiteral("ZSKListFrm")), nullptr);
+
+    fakeUi().dialogHandlers[QStringLiteral("QueryFrm")] = [](QDialog *d) {
+        auto *q = static_cast<QueryFrm *>(d);
+        q->builder().addCondition(0, QStringLiteral("包含"), QStringLiteral("书"));
+        q->builder().addOrder(QStringLiteral("书名"), false);
+        q->findData();
+        return int(QDialog::Accepted);
+    };
+    main.LoadQuery();
+    auto *list = qobject_cast<ZSKListFrm *>(main.openForm(QStringLiteral("ZSKListFrm")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lCounts->text(), QStringLiteral("记录数：3"));
+    EXPECT_TRUE(list->strOrderby().isEmpty()); // the dialog's own order is not kept
+
+    // The sort dialog keeps its order and reloads the same condition.
+    list->runCommand(1);
+    auto *order = list->findChild<OrderbyFrm *>();
+    ASSERT_NE(order, nullptr);
+    auto *fields = order->findChild<QListWidget *>(QStringLiteral("List1"));
+    fields->setCurrentRow(3); // 分类号
+    order->findChild<QPushButton *>(QStringLiteral("CmdAdd"))->click();
+    fields->setCurrentRow(0); // 书名
+    order->findChild<QPushButton *>(QStringLiteral("CmdAdd"))->click();
+    order->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(list->strOrderby(), QStringLiteral("classcode,bookname"));
+    EXPECT_EQ(list->strWhere().values.size(), 1);
+    QStringList names;
+    for (int r = 0; r < 3; ++r)
+        names << list->grid()->item(r, 2)->text();
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
+
+    // Printing the list shows its preview; Enter on a row its details.
+    list->runCommand(2);
+    ASSERT_NE(list->lastReport(), nullptr);
+    list->grid()->setCurrentCell(1, 2);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->grid(), &enter);
+    ASSERT_NE(list->detailsWindow(), nullptr);
+    EXPECT_EQ(list->detailsWindow()->windowTitle(), QStringLiteral("书目详细资料-书册信息-->") + names[1]);
+    list->detailsWindow()->close();
+
+    fakeUi().dialogHandlers.clear();
+    main.LoadQuerydel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.openForm(QStringLiteral("TLKListFrm")), nullptr);
+    recForms().clear();
+}

@@ -105,6 +105,7 @@ void TLKListFrm::loadData(const SqlWhere &where, const QString &orderby)
         return;
     }
     conn.close();
+    setProperty("loaded", true);
     QList<QStringList> cells;
     cells.reserve(rows.size());
     for (const TaoluListRow &r : std::as_const(rows)) {

@@ -18,6 +18,8 @@ public:
 
     QLabel *lCounts = nullptr;
 
+    // Once a load has succeeded the property "loaded" is true (the main
+    // window closes a list that its conditions dialog never loaded).
     // Loads the rows of where in orderby. When the connection or the
     // statement fails, the reason is shown and the list stays as it was.
     void loadData(const SqlWhere &where, const QString &orderby) override;

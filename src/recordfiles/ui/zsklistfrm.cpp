@@ -166,6 +166,7 @@ void ZSKListFrm::loadData(const SqlWhere &where, const QString &orderby)
         return;
     }
     conn.close();
+    setProperty("loaded", true);
     m_where = where;
     QList<QStringList> cells;
     cells.reserve(rows.size());

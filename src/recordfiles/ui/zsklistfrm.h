@@ -28,6 +28,8 @@ public:
     QLabel *lCounts = nullptr;
     QLabel *labDaochu = nullptr;
 
+    // Once a load has succeeded the property "loaded" is true (the main
+    // window closes a list that its conditions dialog never loaded).
     // Loads the titles of where in orderby ("" takes strOrderby). When the
     // connection or the statement fails, the reason is shown and the list,
     // its labels and strSQL stay as they were.
