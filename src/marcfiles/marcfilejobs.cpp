@@ -58,10 +58,13 @@ bool closeOutput(QFile &out, QString *error)
     return true;
 }
 
-// Copies the records of one open source to out; false with *error set
-// when reading or writing fails.
-template <typename OnRecord>
-bool copyRecords(QFile &in, MarcFileProgress *progress, OnRecord onRecord, QString *error)
+// Copies the records of one open source: for each, outputFor() gives the
+// file to write it to (null after an error), then the record and its CR LF
+// are written, counted in *total, and counted() runs. False with *error
+// set when reading or writing fails.
+template <typename OutputFor, typename Counted>
+bool copyRecords(QFile &in, MarcFileProgress *progress, qint64 *total, OutputFor outputFor, Counted counted,
+                 QString *error)
 {
     recordfiles::MarcFileReader reader(&in);
     for (;;) {
@@ -70,8 +73,13 @@ bool copyRecords(QFile &in, MarcFileProgress *progress, OnRecord onRecord, QStri
         const QByteArray record = reader.next();
         if (record.isEmpty())
             break;
-        if (!onRecord(record))
+        QFile *out = outputFor();
+        if (!out || !writeRecord(*out, record, error))
             return false;
+        ++*total;
+        counted();
+        if (progress)
+            progress->written(*total);
     }
     if (in.error() != QFileDevice::NoError) {
         *error = openError(in, in.fileName());
@@ -200,28 +208,24 @@ bool SplitJob::run(MarcFileProgress *progress)
         return false;
     bool full = false;
     const bool ok = copyRecords(
-        in, progress,
-        [&](const QByteArray &record) {
+        in, progress, &m_total,
+        [&]() -> QFile * {
             if (full) {
                 if (!closeOutput(out, &m_error))
-                    return false;
+                    return nullptr;
                 ++number;
                 inFile = 0;
                 full = false;
                 if (!startFile())
-                    return false;
+                    return nullptr;
             }
-            if (!writeRecord(out, record, &m_error))
-                return false;
-            ++m_total;
-            ++inFile;
-            if (inFile >= m_limit) {
+            return &out;
+        },
+        [&] {
+            if (++inFile >= m_limit) {
                 fileLine();
                 full = true;
             }
-            if (progress)
-                progress->written(m_total);
-            return true;
         },
         &m_error);
     if (!ok)
@@ -271,17 +275,7 @@ bool MergeJob::run(MarcFileProgress *progress)
         }
         qint64 fromSource = 0;
         const bool ok = copyRecords(
-            in, progress,
-            [&](const QByteArray &record) {
-                if (!writeRecord(out, record, &m_error))
-                    return false;
-                ++m_total;
-                ++fromSource;
-                if (progress)
-                    progress->written(m_total);
-                return true;
-            },
-            &m_error);
+            in, progress, &m_total, [&] { return &out; }, [&] { ++fromSource; }, &m_error);
         if (!ok)
             return false;
         m_lines += QStringLiteral("文件{%1}处理了%2条记录！\r\n").arg(source).arg(fromSource);

@@ -1,5 +1,6 @@
 #include "recordfiles/ui/scklistfrm.h"
 #include "recordfiles/catalogueviews.h"
+#include "recordfiles/ui/listgrid.h"
 #include "recordfiles/ui/recsublib.h"
 #include "common/database.h"
 #include "common/ui/gridformat.h"
@@ -130,12 +131,10 @@ void SCKListFrm::CopyLoad(qint64 zskid)
     for (int r = 0; r < copies.size(); ++r) {
         const CopyInfo &c = copies[r];
         const QString cells[] = {c.barcode, c.rollcode, c.bookplace, c.price, c.bookstatus, c.borrowable, c.dueDate};
-        for (int col = 0; col < 7; ++col) {
-            auto *item = new QTableWidgetItem(cells[col]);
-            item->setTextAlignment(Qt::AlignCenter);
-            m_grid->setItem(r, col, item);
-        }
+        for (int col = 0; col < 7; ++col)
+            m_grid->setItem(r, col, new QTableWidgetItem(cells[col]));
     }
+    centreCells(m_grid);
     m_values[12]->setText(QString::number(copies.size()));
     gridFix();
     m_grid->setCurrentCell(0, 0);
@@ -148,6 +147,7 @@ void SCKListFrm::gridInit()
     m_grid->setColumnCount(7);
     m_grid->setHorizontalHeaderLabels(QStringLiteral("条形码|卷 次|藏 地|价 格|状 态|可借否|应还日期").split(u'|'));
     m_grid->setRowCount(1);
+    centreCells(m_grid);
     m_values[12]->setText(QStringLiteral("0"));
     gridFix();
     m_grid->setCurrentCell(0, 0);

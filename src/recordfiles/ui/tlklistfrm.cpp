@@ -1,5 +1,6 @@
 #include "recordfiles/ui/tlklistfrm.h"
 #include "recordfiles/catalogueviews.h"
+#include "recordfiles/ui/listgrid.h"
 #include "recordfiles/ui/recsublib.h"
 #include "common/database.h"
 #include "common/ui/gridformat.h"
@@ -113,12 +114,7 @@ void TLKListFrm::loadData(const SqlWhere &where, const QString &orderby)
         cells.append({id, id, r.bookname, r.author, r.isbn, r.classcode, r.pages, r.measure, r.edition});
     }
     setGridRows(kHeaders.split(u'|'), cells);
-    QTableWidget *g = grid();
-    for (int c = 0; c < g->columnCount(); ++c)
-        g->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
-    for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < g->columnCount(); ++c)
-            g->item(r, c)->setTextAlignment(Qt::AlignCenter);
+    centreCells(grid());
     lCounts->setText(QStringLiteral("记录数：") + QString::number(rows.size()));
     lCounts->adjustSize();
 }

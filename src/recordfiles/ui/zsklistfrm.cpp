@@ -1,6 +1,7 @@
 #include "recordfiles/ui/zsklistfrm.h"
 #include "recordfiles/catalogueviews.h"
 #include "recordfiles/zskexport.h"
+#include "recordfiles/ui/listgrid.h"
 #include "recordfiles/ui/marcmain.h"
 #include "recordfiles/ui/recsublib.h"
 #include "recordfiles/ui/scklistfrm.h"
@@ -174,12 +175,7 @@ void ZSKListFrm::loadData(const SqlWhere &where, const QString &orderby)
         cells.append({QString::number(r.zskid), r.isbn, r.bookname, r.author, r.classcode, r.publisher, r.bookcount,
                       r.catatime});
     setGridRows(QStringLiteral("控制号|isbn|书   名|著 者|分类号|出版社|册 数|入库日期").split(u'|'), cells);
-    QTableWidget *g = grid();
-    for (int c = 0; c < g->columnCount(); ++c)
-        g->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignCenter);
-    for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < g->columnCount(); ++c)
-            g->item(r, c)->setTextAlignment(Qt::AlignCenter);
+    centreCells(grid());
     if (rows.isEmpty()) {
         lCounts->setText(QStringLiteral("要导出的记录数：0"));
         m_sql.clear();
