@@ -414,6 +414,17 @@ TEST_P(ZskExportTest, MainWindowOpensTheListsOnlyThroughTheirConditions)
     EXPECT_EQ(list->detailsWindow()->windowTitle(), QStringLiteral("书目详细资料-书册信息-->") + names[1]);
     list->detailsWindow()->close();
 
+    // Ctrl+F asks for new conditions for the same list.
+    int asked = 0;
+    fakeUi().dialogHandlers[QStringLiteral("QueryFrm")] = [&asked](QDialog *) {
+        ++asked;
+        return int(QDialog::Rejected);
+    };
+    QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+    QCoreApplication::sendEvent(list->grid(), &ctrlF);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(main.openForm(QStringLiteral("ZSKListFrm")), list); // kept: it was loaded
+
     fakeUi().dialogHandlers.clear();
     main.LoadQuerydel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
