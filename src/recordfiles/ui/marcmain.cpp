@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMdiSubWindow>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -126,6 +127,7 @@ void marcMain::LoadQuery()
     const auto make = recForms().form(kExportList);
     if (!make)
         return;
+    const bool wasOpen = openForm(kExportList) != nullptr;
     QWidget *list = showChildForm(kExportList, make);
     auto *target = dynamic_cast<QueryTarget *>(list);
     if (!target)
@@ -136,6 +138,8 @@ void marcMain::LoadQuery()
                     QStringLiteral("书名,著者,ISBN,分类号,语种,出版社,出版日期,入库日期"),
                     QStringLiteral("字符,字符,字符,字符,字符,字符,字符,日期"));
     ui().execDialog(&query);
+    if (!wasOpen)
+        closeUnloaded(list);
 }
 
 void marcMain::LoadQuerydel()
@@ -143,6 +147,7 @@ void marcMain::LoadQuerydel()
     const auto make = recForms().form(kStoreList);
     if (!make)
         return;
+    const bool wasOpen = openForm(kStoreList) != nullptr;
     QWidget *list = showChildForm(kStoreList, make);
     auto *target = dynamic_cast<QueryTarget *>(list);
     if (!target)
@@ -154,6 +159,20 @@ void marcMain::LoadQuerydel()
                     QStringLiteral("书名,著者,ISBN,分类号,语种,出版社,出版日期"),
                     QStringLiteral("字符,字符,字符,字符,字符,字符,字符"));
     ui().execDialog(&query);
+    if (!wasOpen)
+        closeUnloaded(list);
+}
+
+void marcMain::closeUnloaded(QWidget *list)
+{
+    // A list is shown by its first load: cancelled conditions (or a first
+    // connection that failed) leave no empty window behind.
+    if (!list || list->property("loaded").toBool())
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget()))
+        sub->close();
+    else
+        list->close();
 }
 
 void marcMain::showRegistered(const QString &form)

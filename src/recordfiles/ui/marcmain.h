@@ -29,6 +29,7 @@ public:
 
 private:
     void buildMenus();
+    void closeUnloaded(QWidget *list);
     void buildToolbar();
 
     QList<QPair<QAction *, QString>> m_entries;
