@@ -10,6 +10,7 @@
 #include "circulation/readers/ui/madddzlxfrm.h"
 #include "circulation/reports/ui/overdueforms.h"
 #include "circulation/reservations/ui/reservationforms.h"
+#include "circulation/statistics/ui/statforms.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     korvel::registerOverdueForms();
     korvel::registerLossForms();
     korvel::registerReservationForms();
+    korvel::registerStatisticsForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);
