@@ -134,6 +134,16 @@ TEST_P(CircStatsTest, OverdueDaysAreWholeDaysFromTheServerDate)
     for (const QStringList &r : grid(c, StatKind::Current, s, QDate(2003, 6, 1)))
         days << r.at(5);
     EXPECT_EQ(days, (QStringList{"1", "0", "0", "30"}));
+
+    // The report ends with the number of loans, in two decimals.
+    ReportData data;
+    QString error;
+    ASSERT_TRUE(CirculationStats::reportData(c, s, &data, &error)) << error.toStdString();
+    const QString pdf = m_dir.filePath(QStringLiteral("loans.pdf"));
+    ASSERT_TRUE(writeReportPdf(CirculationStats::report(StatKind::Current), data, pdf, &error));
+    const QString text = korvel::test::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("4.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2003-05-31"))) << text.toStdString();
 }
 
 TEST_P(CircStatsTest, FinesAddUpInFenAndExportSplitsSheets)
@@ -196,7 +206,8 @@ TEST_P(CircStatsTest, TrafficCountsLoansByLendingDayAndReturnsByReturnDay)
         EXPECT_TRUE(c.exec(s.sql + QStringLiteral(" ORDER BY 1"), s.values, &q)) << c.errorText().toStdString();
         QStringList out;
         while (q.next())
-            out << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+            out << QStringLiteral("%1:%2:%3").arg(q.value(0).toString(), q.isNull(1) ? QString() : q.value(1).toString(),
+                                                  q.isNull(2) ? QString() : q.value(2).toString());
         return out;
     };
     EXPECT_EQ(counts(TrafficGrouping::Unit), (QStringList{"一系:2:1", "二系::"}));
