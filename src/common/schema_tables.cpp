@@ -116,10 +116,13 @@ std::vector<Table> tables()
         {"jhsk", {id("jhskid"), with(text("readercode"), NotNull), with(str("barcode", kBarcode), NotNull),
                   date("orderdate"), date("yhdate"), str("operater", kOperator), with(num("res", "0"), NotNull)},
                  // A copy has at most one current loan.
-                 {{"readercode"}, {"barcode", true}, {"yhdate"}, {"orderdate"}}},
+                 // (orderdate, barcode, readercode): the statistics count a period's
+                 // loans from the index alone.
+                 {{"readercode"}, {"barcode", true}, {"yhdate"}, {"orderdate, barcode, readercode"}}},
         {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", kBarcode), date("orderdate"), date("yhdate"),
                     date("backdate"), str("operater", kOperator)},
-                   {{"readercode"}, {"barcode"}, {"backdate"}, {"orderdate"}}},
+                   {{"readercode"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
+                    {"backdate, readercode"}}},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
                  with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
                 {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
@@ -482,9 +485,11 @@ Definition makeSuiteSchema()
                  // Version 25: the catalogue search's order by title from an index alone.
                  {25, &titleindex::createTitleOrderIndex},
                  // Version 34: the circulation statistics read loans by lending
-                 // day and write-offs by day. The indexes on jhsk(orderdate),
-                 // jhslsk(orderdate) and BookOut(outdate) are declared, so the
-                 // upgrade to this version makes them; the step has nothing more to do.
+                 // day, returns by day and write-offs by day. The indexes on
+                 // jhsk and jhslsk (orderdate, barcode, readercode), jhslsk
+                 // (backdate, readercode) and BookOut(outdate) are declared, so
+                 // the upgrade to this version makes them; the step has nothing
+                 // more to do.
                  {34, [](Connection &, QString *) { return true; }}};
     return def;
 }

@@ -2,6 +2,8 @@
 #include "circulation/statistics/rankings.h"
 #include "circulation/statistics/traffic.h"
 #include "common/money.h"
+#include "common/schema.h"
+#include "common/schemadef.h"
 #include "common/ui/report/reportprinter.h"
 #include "support/dbtest.h"
 #include "support/documents.h"
@@ -310,6 +312,35 @@ TEST_P(CircStatsTest, HistoryOfAReaderListsEveryLoanInLendingOrder)
     ASSERT_TRUE(LoanHistory::bookDetails(c, QStringLiteral("B1"), &details));
     EXPECT_EQ(details.mid(0, 3), (QStringList{"I247/1", "书甲", "某著者"}));
     EXPECT_FALSE(LoanHistory::bookDetails(c, QStringLiteral("B3"), &details)); // lost
+}
+
+// A database of the version before the statistics gets their indexes.
+TEST_P(CircStatsTest, AnOlderDatabaseGetsTheIndexesOfTheStatistics)
+{
+    const QStringList wanted{"ix_bookout_outdate", "ix_jhsk_orderdate_barcode_readercode",
+                             "ix_jhslsk_backdate_readercode", "ix_jhslsk_orderdate_barcode_readercode"};
+    auto present = [&](Connection &c) {
+        QStringList found;
+        for (const QString &name : wanted) {
+            const QString sql = c.dialect().isPostgres()
+                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?")
+                : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+            if (c.scalar(sql, {name}).toInt() == 1)
+                found << name;
+        }
+        return found;
+    };
+    {
+        Connection c = connect();
+        EXPECT_EQ(present(c), wanted);
+        for (const QString &name : wanted)
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ") + name)) << c.errorText().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 25")));
+    }
+    pool::clear();
+    Connection c = connect();
+    EXPECT_EQ(schema::storedSchemaVersion(c), 34);
+    EXPECT_EQ(present(c), wanted);
 }
 
 KORVEL_DB_TESTS(CircStatsTest);
