@@ -116,10 +116,13 @@ std::vector<Table> tables()
         {"jhsk", {id("jhskid"), with(text("readercode"), NotNull), with(str("barcode", kBarcode), NotNull),
                   date("orderdate"), date("yhdate"), str("operater", kOperator), with(num("res", "0"), NotNull)},
                  // A copy has at most one current loan.
-                 {{"readercode"}, {"barcode", true}, {"yhdate"}}},
+                 // (orderdate, barcode, readercode): the statistics count a period's
+                 // loans from the index alone.
+                 {{"readercode"}, {"barcode", true}, {"yhdate"}, {"orderdate, barcode, readercode"}}},
         {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", kBarcode), date("orderdate"), date("yhdate"),
                     date("backdate"), str("operater", kOperator)},
-                   {{"readercode"}, {"barcode"}, {"backdate"}}},
+                   {{"readercode"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
+                    {"backdate, readercode"}}},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
                  with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
                 {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
@@ -133,7 +136,7 @@ std::vector<Table> tables()
                     {{"readercode,barcode", true}, {"barcode"}}},
         {"BookOut", {id("BookOutID"), text("bookname"), text("author"), str("barcode", kBarcode), money("price"),
                      text("cause"), date("outdate"), str("operater", kOperator), text("memo")},
-                    {{"barcode"}}},
+                    {{"barcode"}, {"outdate"}}},
         // Acquisitions.
         {"cgk", {key("cgkid"), str("bookfrom", 30), str("bookname", 50), str("author", 30), str("zdcode", 20),
                  str("isbn", 13), str("publisher", 30), str("pubplace", 10), text("pubdate"),
@@ -459,7 +462,7 @@ bool seedBuiltInServer(Connection &c, QString *error)
 Definition makeSuiteSchema()
 {
     Definition def;
-    def.version = 25;
+    def.version = 34;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -480,7 +483,14 @@ Definition makeSuiteSchema()
                  // Version 24: the fragment index of the catalogue search.
                  {24, &titleindex::create},
                  // Version 25: the catalogue search's order by title from an index alone.
-                 {25, &titleindex::createTitleOrderIndex}};
+                 {25, &titleindex::createTitleOrderIndex},
+                 // Version 34: the circulation statistics read loans by lending
+                 // day, returns by day and write-offs by day. The indexes on
+                 // jhsk and jhslsk (orderdate, barcode, readercode), jhslsk
+                 // (backdate, readercode) and BookOut(outdate) are declared, so
+                 // the upgrade to this version makes them; the step has nothing
+                 // more to do.
+                 {34, [](Connection &, QString *) { return true; }}};
     return def;
 }
 

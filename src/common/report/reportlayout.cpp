@@ -50,6 +50,13 @@ QString formatReportValue(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
         return QString();
+    // A quoted text before a number pattern stands before the number:
+    // "\"￥\"#,##0.00" shows ￥1,234.50.
+    if (format.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = format.indexOf(QLatin1Char('"'), 1);
+        if (close > 0 && isNumberFormat(format.mid(close + 1)))
+            return format.mid(1, close - 1) + formatReportValue(value, format.mid(close + 1));
+    }
     if (isNumberFormat(format)) {
         // Amounts keep their exact fen under a two-decimal pattern.
         if (value.metaType() == QMetaType::fromType<Money>() && format.endsWith(QLatin1String(".00")))
@@ -231,8 +238,11 @@ QString ReportLayout::itemText(const PlacedBand &placed, const ReportItem &item,
         return formatReportValue(m_data->value(placed.row, item.field), item.format);
     case ReportItem::Kind::Function: {
         const int col = item.field.isEmpty() ? -1 : m_data->fieldIndex(item.field);
-        if (item.aggregate == Aggregate::Count && col < 0)
-            return QString::number(std::max(0, placed.last - placed.first + 1));
+        if (item.aggregate == Aggregate::Count && col < 0) {
+            // A count under a pattern ("0.00") shows as that number.
+            const int rows = std::max(0, placed.last - placed.first + 1);
+            return item.format.isEmpty() ? QString::number(rows) : formatReportValue(rows, item.format);
+        }
         qint64 count = 0;
         double sum = 0;
         // Amounts add up in whole fen, exactly.

@@ -11,6 +11,7 @@
 #include "circulation/reports/ui/overdueforms.h"
 #include "circulation/reservations/ui/reservationforms.h"
 #include "circulation/statistics/ui/periodreportforms.h"
+#include "circulation/statistics/ui/statforms.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     korvel::registerLossForms();
     korvel::registerReservationForms();
     korvel::registerPeriodReportForms();
+    korvel::registerStatisticsForms();
 
     korvel::LoginFrm login(korvel::circDeskLoginProfile());
     korvel::ui().execDialog(&login);

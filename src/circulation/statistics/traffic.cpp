@@ -1,0 +1,157 @@
+#include "circulation/statistics/traffic.h"
+
+namespace korvel::circulation {
+
+namespace {
+
+struct GroupingTexts {
+    const char *loans;
+    const char *returns;
+    const char *groupBy;
+    const char *head;
+    const char *middle;
+    const char *tail;
+};
+
+GroupingTexts texts(TrafficGrouping g)
+{
+    switch (g) {
+    case TrafficGrouping::Reader:
+        return {"select readercode,count(*) as JsCount from JHK", "select readercode,count(*) as HsCount from JHSLSK",
+                " Group by readercode",
+                "select DZK.readercode || ' ' || COALESCE(DZK.name, '') as ItemKey,JHKVR.JsCount,JHLSKVR.HsCount "
+                "from (DZK left join (",
+                ") AS JHKVR on DZK.readercode=JHKVR.readercode) left join (",
+                ") AS JHLSKVR on DZK.readercode=JHLSKVR.readercode"};
+    case TrafficGrouping::Unit:
+        return {"select DZK.readunit,count(*) as JsCount from (JHK left join DZK on JHK.readercode=DZK.readercode)",
+                "select DZK.readunit,count(*) as HsCount from (JHSLSK left join DZK on JHSLSK.readercode=DZK.readercode)",
+                " Group by DZK.readunit",
+                "select DZDW.readunit as ItemKey,JHKVR.JsCount,JHLSKVR.HsCount from (DZDW left join (",
+                ") AS JHKVR on DZDW.readunit=JHKVR.readunit) left join (",
+                ") AS JHLSKVR on DZDW.readunit=JHLSKVR.readunit"};
+    case TrafficGrouping::Type:
+        return {"select DZK.readerclass,count(*) as JsCount from (JHK left join DZK on JHK.readercode=DZK.readercode)",
+                "select DZK.readerclass,count(*) as HsCount from (JHSLSK left join DZK on "
+                "JHSLSK.readercode=DZK.readercode)",
+                " Group by DZK.readerclass",
+                "select DZLX.readerclass as ItemKey,JHKVR.JsCount,JHLSKVR.HsCount from (DZLX left join (",
+                ") AS JHKVR on DZLX.readerclass=JHKVR.readerclass) left join (",
+                ") AS JHLSKVR on DZLX.readerclass=JHLSKVR.readerclass"};
+    case TrafficGrouping::Title:
+        return {"select ZSK.zskid,count(*) as JsCount from JHK left join (SCK left join ZSK on SCK.zskid=ZSK.zskid "
+                "and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on JHK.barcode=SCK.barcode",
+                "select ZSK.zskid,count(*) as HsCount from JHSLSK left join (SCK left join ZSK on SCK.zskid=ZSK.zskid "
+                "and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on JHSLSK.barcode=SCK.barcode",
+                " Group by ZSK.zskid",
+                "select ZSK.bookname as ItemKey,JHKVB.JsCount,JHLSKVB.HsCount from (ZSK left join (",
+                ") AS JHKVB on zsk.zskid=JHKVB.zskid) left join (", ") AS JHLSKVB on zsk.zskid=JHLSKVB.zskid"};
+    case TrafficGrouping::Copy:
+        return {"select barcode,count(*) as JsCount from JHK", "select barcode,count(*) as HsCount from JHSLSK",
+                " Group by barcode",
+                "select SCK.barcode as ItemKey,JHKVB.JsCount,JHLSKVB.HsCount from (SCK left join (",
+                ") AS JHKVB on sck.barcode=JHKVB.barcode) left join (", ") AS JHLSKVB on sck.barcode=JHLSKVB.barcode"};
+    }
+    return {};
+}
+
+// The reader and copy groupings limit the keys listed; the others what
+// is counted.
+bool conditionOnKeys(TrafficGrouping g)
+{
+    return g == TrafficGrouping::Reader || g == TrafficGrouping::Copy;
+}
+
+} // namespace
+
+ConditionFields TrafficCounts::conditionFields(TrafficGrouping g)
+{
+    switch (g) {
+    case TrafficGrouping::Reader:
+    case TrafficGrouping::Unit:
+    case TrafficGrouping::Type:
+        return {QStringLiteral("dzk.readercode,dzk.name,dzk.readunit,dzk.readerclass"),
+                QStringLiteral("读者证号,姓名,读者单位,读者类型"), QStringLiteral("字符,字符,字符,字符")};
+    case TrafficGrouping::Title:
+        return {QStringLiteral("zsk.bookname,zsk.author,zsk.classcode"), QStringLiteral("书名,著者,分类号"),
+                QStringLiteral("字符,字符,字符")};
+    case TrafficGrouping::Copy:
+        return {QStringLiteral("sck.barcode,sck.rollcode,sck.bookplace"), QStringLiteral("条码号,卷次,藏址"),
+                QStringLiteral("字符,字符,字符")};
+    }
+    return {};
+}
+
+QString TrafficCounts::title(TrafficGrouping g)
+{
+    switch (g) {
+    case TrafficGrouping::Reader: return QStringLiteral("读者");
+    case TrafficGrouping::Unit: return QStringLiteral("读者单位");
+    case TrafficGrouping::Type: return QStringLiteral("读者类型");
+    case TrafficGrouping::Title: return QStringLiteral("书名");
+    case TrafficGrouping::Copy: return QStringLiteral("条码号");
+    }
+    return QString();
+}
+
+StatSql TrafficCounts::statement(const Dialect &d, TrafficGrouping g, const std::optional<DayRange> &range,
+                                 const SqlWhere &where)
+{
+    const GroupingTexts t = texts(g);
+    const bool onKeys = conditionOnKeys(g);
+    auto count = [&](const char *select, const QString &dateColumn) {
+        const SqlWhere dates = range ? bracketed(range->clause(d, dateColumn)) : SqlWhere{};
+        const SqlWhere condition = onKeys ? dates : andJoin({dates, bracketed(where)});
+        StatSql s{QString::fromUtf8(select), condition.values};
+        if (!condition.isEmpty())
+            s.sql += QStringLiteral(" where ") + condition.text;
+        s.sql += QLatin1String(t.groupBy);
+        return s;
+    };
+    const StatSql loans = count(t.loans, QStringLiteral("orderdate"));
+    const StatSql returns = count(t.returns, QStringLiteral("backdate"));
+    StatSql s{QString::fromUtf8(t.head) + loans.sql + QLatin1String(t.middle) + returns.sql + QLatin1String(t.tail),
+              loans.values + returns.values};
+    if (onKeys && !where.isEmpty()) {
+        s.sql += QStringLiteral(" where ") + where.text;
+        s.values += where.values;
+    }
+    return s;
+}
+
+Report TrafficCounts::report(TrafficGrouping g)
+{
+    constexpr Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    ReportFont bold;
+    bold.pointSize = 10.5;
+    bold.bold = true;
+    Report r;
+    r.title = QStringLiteral("流通统计");
+    r.font.pointSize = 10.5;
+    r.paper.leftMargin = r.paper.rightMargin = 2000;
+    r.paper.topMargin = r.paper.bottomMargin = 1000;
+    ReportFont heading = bold;
+    heading.pointSize = 21.75;
+    r.reportHeader.setHeight(480).label(QStringLiteral("流通情况统计表"), 0, 0, 6800, 400, centre).font(heading);
+    r.pageHeader.setHeight(405).line(0, 0, 6800).line(0, 1, 6800).line(0, 3, 6800);
+    r.pageHeader.label(title(g), 0, 100, 2750, 300, centre).font(bold);
+    r.pageHeader.label(QStringLiteral("借阅册次"), 2800, 100, 1950, 300, centre).font(bold);
+    r.pageHeader.label(QStringLiteral("归还册次"), 4800, 100, 1950, 300, centre).font(bold);
+    r.pageHeader.line(0, 398, 6800).line(0, 399, 6800).line(0, 400, 6800);
+    r.detail.setHeight(405)
+        .field(QStringLiteral("ItemKey"), 0, 100, 2750, 300, QString(), centre)
+        .field(QStringLiteral("JsCount"), 2800, 100, 1950, 300, QString(), centre)
+        .field(QStringLiteral("HsCount"), 4800, 100, 1950, 300, QString(), centre);
+    r.pageFooter.setHeight(360).line(0, 0, 6800).line(0, 1, 6800).line(0, 2, 6800);
+    r.pageFooter.label(QStringLiteral("报表日期："), 138, 60, 1050).label(QStringLiteral("%D"), 1188, 60, 1800)
+        .label(QStringLiteral("第"), 4092, 60, 240).label(QStringLiteral("%p"), 4332, 60, 315)
+        .label(QStringLiteral("页"), 4647, 60, 300).label(QStringLiteral("共"), 5487, 60, 285)
+        .label(QStringLiteral("%P"), 5772, 60, 315).label(QStringLiteral("页"), 6087, 60, 300);
+    r.reportFooter.setHeight(450).label(QStringLiteral("合计："), 0, 100, 680, 300);
+    r.reportFooter.function(Aggregate::Count, QString(), 800, 100, 1200, 300, QStringLiteral("0.00"), centre);
+    r.reportFooter.function(Aggregate::Sum, QStringLiteral("JsCount"), 3200, 100, 1200, 300, QStringLiteral("0"), centre);
+    r.reportFooter.function(Aggregate::Sum, QStringLiteral("HsCount"), 5200, 100, 1200, 300, QStringLiteral("0"), centre);
+    return r;
+}
+
+} // namespace korvel::circulation
