@@ -1,0 +1,348 @@
+#include "utilities/dbkeeper/dbtasks.h"
+
+#include "common/database.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace korvel::dbkeeper {
+
+namespace {
+
+// Seconds a tool waits for the server before it gives up.
+constexpr int kConnectTimeoutSeconds = 15;
+
+TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::Other)
+{
+    TaskResult r;
+    r.error = error;
+    r.failure = failure;
+    return r;
+}
+
+TaskResult failOn(const Connection &c) { return fail(c.errorText(), c.failure()); }
+
+TaskResult success(const QString &file = QString())
+{
+    TaskResult r;
+    r.ok = true;
+    r.file = file;
+    return r;
+}
+
+ConnectionSpec onDatabase(ConnectionSpec login, const QString &database)
+{
+    login.database = database;
+    return login;
+}
+
+// Replaces `to` with `from` in one step (the file system's rename).
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        *error = QStringLiteral("无法把 %1 改名为 %2").arg(from, to);
+        return false;
+    }
+    return true;
+}
+
+// The environment the PostgreSQL tools connect with: the password travels
+// here, never on their command line.
+QProcessEnvironment toolEnvironment(const ConnectionSpec &login)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString host = login.server.trimmed();
+    int sep = host.lastIndexOf(QLatin1Char(','));
+    if (sep < 0 && host.count(QLatin1Char(':')) == 1)
+        sep = host.indexOf(QLatin1Char(':'));
+    if (sep > 0) {
+        env.insert(QStringLiteral("PGPORT"), host.mid(sep + 1).trimmed());
+        host = host.left(sep).trimmed();
+    }
+    if (!host.isEmpty())
+        env.insert(QStringLiteral("PGHOST"), host);
+    if (!login.dsn.isEmpty())
+        env.insert(QStringLiteral("PGSERVICE"), login.dsn);
+    if (!login.user.isEmpty())
+        env.insert(QStringLiteral("PGUSER"), login.user);
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (!login.password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), login.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(kConnectTimeoutSeconds));
+    // The session options of the suite's own connections are not the tools'.
+    env.remove(QStringLiteral("PGOPTIONS"));
+    return env;
+}
+
+// Runs a PostgreSQL tool with its arguments apart (no shell).
+bool runTool(const QString &program, const QStringList &args, const QProcessEnvironment &env, QString *error)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    if (!p.waitForStarted()) {
+        *error = QStringLiteral("无法启动 %1：%2").arg(program, p.errorString());
+        return false;
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString out = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        *error = out.isEmpty() ? QStringLiteral("%1 失败（退出码 %2）").arg(program).arg(p.exitCode()) : out;
+        return false;
+    }
+    return true;
+}
+
+QString uniqueSuffix()
+{
+    return QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
+}
+
+// Opens the maintenance database without giving it the suite's schema.
+bool openMaintenance(Connection &c, const ConnectionSpec &login)
+{
+    return c.open(onDatabase(login, kMaintenanceDatabase).toString(), false);
+}
+
+bool databaseExists(Connection &c, const QString &name, bool *exists)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}, &q))
+        return false;
+    *exists = q.next();
+    return true;
+}
+
+// The statement that ends every other session on a database.
+const QString kEndSessions = QStringLiteral(
+    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()");
+
+TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
+{
+    Connection c;
+    if (!openMaintenance(c, login))
+        return failOn(c);
+    bool exists = false;
+    if (!databaseExists(c, name, &exists))
+        return failOn(c);
+    if (exists)
+        return fail(QStringLiteral("数据库【%1】已经存在。").arg(name));
+    if (!c.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name))))
+        return failOn(c);
+    c.close();
+    Connection made;
+    if (!made.open(onDatabase(login, name).toString(), true))
+        return failOn(made);
+    return success();
+}
+
+TaskResult createSQLite(const ConnectionSpec &login)
+{
+    if (QFileInfo::exists(login.database))
+        return fail(QStringLiteral("数据库文件【%1】已经存在。").arg(login.database));
+    Connection made;
+    if (!made.open(login.toString(), true, true))
+        return failOn(made);
+    return success();
+}
+
+TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name)
+{
+    Connection c;
+    if (!openMaintenance(c, login))
+        return failOn(c);
+    const QString temp = QStringLiteral("korvel_restore_%1").arg(uniqueSuffix());
+    if (!c.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(temp))))
+        return failOn(c);
+    const auto dropTemp = [&] {
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(temp)));
+    };
+    QString error;
+    if (!runTool(QStringLiteral("pg_restore"),
+                 {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+                  QStringLiteral("--format=custom"), QStringLiteral("--dbname=%1").arg(temp),
+                  QFileInfo(backupFile).absoluteFilePath()},
+                 toolEnvironment(login), &error)) {
+        dropTemp();
+        return fail(error);
+    }
+    // The restored copy is complete: swap it in. The old database is renamed
+    // aside first and dropped only once the new one has its name.
+    pool::clear();
+    bool exists = false;
+    if (!databaseExists(c, name, &exists)) {
+        dropTemp();
+        return failOn(c);
+    }
+    const QString old = QStringLiteral("korvel_old_%1").arg(uniqueSuffix());
+    if (exists) {
+        c.exec(kEndSessions, {name});
+        if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(name), quoteIdentifier(old)))) {
+            const TaskResult r = failOn(c);
+            dropTemp();
+            return r;
+        }
+    }
+    if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(temp), quoteIdentifier(name)))) {
+        const TaskResult r = failOn(c);
+        if (exists)
+            c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(old), quoteIdentifier(name)));
+        dropTemp();
+        return r;
+    }
+    if (exists)
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old)));
+    return success();
+}
+
+// Checks a database file with SQLite's own integrity check.
+bool checkSQLiteFile(const QString &file, QString *error)
+{
+    const QString name = QStringLiteral("korvel-check-%1").arg(uniqueSuffix());
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+                *error = q.lastError().text();
+            } else if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
+                *error = QStringLiteral("备份文件已损坏：%1").arg(q.value(0).toString());
+            } else if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()
+                       || q.value(0).toInt() == 0) {
+                *error = QStringLiteral("备份文件不是本系统的数据库。");
+            } else {
+                ok = true;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+TaskResult restoreSQLite(const ConnectionSpec &login, const QString &backupFile)
+{
+    const QString target = login.database;
+    if (!QFileInfo::exists(backupFile))
+        return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
+    const QString temp = target + QStringLiteral(".restoring");
+    QFile::remove(temp);
+    if (!QFile::copy(backupFile, temp))
+        return fail(QStringLiteral("无法写入 %1").arg(temp));
+    QString error;
+    if (!checkSQLiteFile(temp, &error)) {
+        QFile::remove(temp);
+        return fail(error);
+    }
+    // Our own idle connections to the old file go first; a log of the old
+    // file must not be applied to the new one.
+    pool::clear();
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    if (!replaceFile(temp, target, &error)) {
+        QFile::remove(temp);
+        return fail(error);
+    }
+    return success();
+}
+
+} // namespace
+
+bool isEmbedded(const ConnectionSpec &login) { return login.dsn.isEmpty() && login.driver == kDriverSQLite; }
+
+QString quoteIdentifier(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+TaskResult createDatabase(const ConnectionSpec &login, const QString &name)
+{
+    return isEmbedded(login) ? createSQLite(login) : createPostgres(login, name);
+}
+
+TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name)
+{
+    return isEmbedded(login) ? restoreSQLite(login, backupFile) : restorePostgres(login, backupFile, name);
+}
+
+QString failureReport(const TaskResult &result, const QString &timeoutText, const QString &generalText)
+{
+    QString first = generalText;
+    if (result.failure == ConnectFailure::LoginFailed)
+        first = QStringLiteral("连接sql server失败，请检查用户名和密码！然后重试！");
+    else if (result.failure == ConnectFailure::Timeout)
+        first = timeoutText;
+    return first + QStringLiteral("\r\n详细信息如下：") + result.error;
+}
+
+QString weekdayBackupName(const QDate &date)
+{
+    return QStringLiteral("libdataSave%1.qv").arg(date.dayOfWeek());
+}
+
+QString joinFolder(const QString &folder, const QString &file)
+{
+    QString f = folder;
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
+        f.chop(1);
+    if (f.isEmpty())
+        return file;
+    return f == QLatin1String("/") ? f + file : f + QLatin1Char('/') + file;
+}
+
+TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, const QString &folder,
+                          const QDate &date)
+{
+    const QString file = joinFolder(folder, weekdayBackupName(date));
+    const QString temp = file + QStringLiteral(".part");
+    QFile::remove(temp);
+    QString error;
+    if (isEmbedded(login)) {
+        if (!QFileInfo::exists(login.database))
+            return fail(QStringLiteral("数据库文件【%1】不存在。").arg(login.database));
+        Connection c;
+        if (!c.open(login.toString(), false))
+            return failOn(c);
+        // A consistent copy even while others write.
+        if (!c.exec(QStringLiteral("VACUUM INTO ?"), {temp})) {
+            const TaskResult r = failOn(c);
+            QFile::remove(temp);
+            return r;
+        }
+    } else {
+        QProcessEnvironment env = toolEnvironment(login);
+        // The name goes through the environment, where it is only ever a name.
+        env.insert(QStringLiteral("PGDATABASE"), name);
+        if (!runTool(QStringLiteral("pg_dump"),
+                     {QStringLiteral("--format=custom"), QStringLiteral("--file=%1").arg(temp)}, env, &error)) {
+            QFile::remove(temp);
+            return fail(error);
+        }
+    }
+    if (!replaceFile(temp, file, &error)) {
+        QFile::remove(temp);
+        return fail(error);
+    }
+    return success(file);
+}
+
+} // namespace korvel::dbkeeper
