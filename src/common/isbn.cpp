@@ -53,7 +53,9 @@ QChar isbn10CheckChar(const QString &nineDigits)
     return QLatin1Char(char('0' + 11 - r));
 }
 
-QString checkISBN(const QString &isbn)
+namespace {
+
+QString checkHyphenated(const QString &isbn, bool exact)
 {
     if (isbn.size() != 13)
         return QStringLiteral("Error:ISBN格式错误.ISBN号长度应该为13位");
@@ -73,7 +75,7 @@ QString checkISBN(const QString &isbn)
         const QString name = QString::fromUtf8(names[i]);
         if (parts[i].isEmpty())
             complaints += indent + name + QStringLiteral("不能为空！") + kCrLf;
-        else if (!allDigits(parts[i].trimmed()))
+        else if (!allDigits(exact ? parts[i] : parts[i].trimmed()))
             complaints += indent + name + QStringLiteral("只能为数字！") + kCrLf;
     }
     if (parts[3].isEmpty())
@@ -87,9 +89,42 @@ QString checkISBN(const QString &isbn)
     bare.remove(QLatin1Char('-'));
     if (!allDigits(QStringView(bare).left(9)))
         return QStringLiteral("Error:ISBN格式错误.ISBN号除校验位外只能为数字字符");
-    if (bare.right(1).toUpper() != QString(isbn10CheckChar(bare.left(9))))
+    const QString given = exact ? bare.right(1) : bare.right(1).toUpper();
+    if (given != QString(isbn10CheckChar(bare.left(9))))
         return QStringLiteral("Error:ISBN号校验位错误");
     return QStringLiteral("yes");
+}
+
+} // namespace
+
+QString checkISBN(const QString &isbn)
+{
+    return checkHyphenated(isbn, false);
+}
+
+QString checkISBNExact(const QString &isbn)
+{
+    return checkHyphenated(isbn, true);
+}
+
+BareIsbnCheck checkBareIsbn(const QString &isbn)
+{
+    QString s = isbn;
+    s.remove(QLatin1Char(' '));
+    if (s.size() == 10 && allDigits(QStringView(s).left(9))) {
+        const QChar last = s.at(9).toUpper();
+        if (last != QLatin1Char('X') && !allDigits(QStringView(s).right(1)))
+            return BareIsbnCheck::NotBare;
+        return last == isbn10CheckChar(s.left(9)) ? BareIsbnCheck::Right : BareIsbnCheck::Wrong;
+    }
+    if (s.size() == 13 && allDigits(s)) {
+        int sum = 0;
+        for (int i = 0; i < 12; ++i)
+            sum += (i % 2 == 0 ? 1 : 3) * (s.at(i).unicode() - '0');
+        const int check = (10 - sum % 10) % 10;
+        return s.at(12).unicode() - '0' == check ? BareIsbnCheck::Right : BareIsbnCheck::Wrong;
+    }
+    return BareIsbnCheck::NotBare;
 }
 
 QString hyphenateISBN(Connection &conn, const QString &isbn)

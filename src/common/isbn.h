@@ -19,6 +19,23 @@ QChar isbn10CheckChar(const QString &nineDigits);
 // CR LF), to be shown unchanged. A lower-case "x" check character passes.
 QString checkISBN(const QString &isbn);
 
+// The same check as the acquisitions forms and the record-file editor make
+// it: the parts are taken as they stand (a blank in a part is no digit)
+// and the check character must match exactly, so only a capital "X"
+// stands for ten.
+QString checkISBNExact(const QString &isbn);
+
+// What a bare ISBN's own check character says, before it is hyphenated.
+enum class BareIsbnCheck {
+    NotBare, // not ten characters (nine digits and a digit or "X") nor thirteen digits
+    Right,
+    Wrong,
+};
+// Blanks are ignored. Ten characters: the ISBN-10 check character (mod 11,
+// "X" for ten; a small "x" counts as "X"); thirteen digits: the ISBN-13
+// check digit (weights 1 and 3, mod 10).
+BareIsbnCheck checkBareIsbn(const QString &isbn);
+
 // Turns a bare ISBN-10, or an ISBN-13 beginning 978, into the hyphenated
 // ISBN-10 form, finding the publisher prefix in cbk.c_sbn (the shortest
 // prefix of 2 to 7 digits that the table knows wins) and computing the

@@ -142,7 +142,7 @@ std::vector<Table> tables()
                  str("cgname", kOperator), with(num("status", "0"), NotNull), str("batch", 20), num("yscount"),
                  money("ysprice"), date("ysdate"), str("ysname", kOperator), money("ysjine"),
                  str("fpcode", 20), str("sjcode", 20)},
-                {{"status"}, {"isbn"}, {"bookname"}, {"batch"}}},
+                {{"status"}, {"isbn"}, {"UPPER(isbn)"}, {"bookname"}, {"batch"}}},
         {"cgkStatus", {with(num("fieldsstatus"), NotNull | PrimaryKey), text("fieldsname")}},
         {"cggys", {with(str("publisher", 30), NotNull | PrimaryKey), str("pubplace", 10), str("address", 30),
                    str("zipcode", 6), str("tel", 15), str("fax", 15), str("email", 15), str("web", 15),

@@ -4,6 +4,7 @@
 #include "cataloguing/codetables/codetablepages.h"
 #include "cataloguing/codetables/publishers.h"
 #include "common/isbn.h"
+#include "support/blockdelete.h"
 #include "support/dbtest.h"
 
 #include <QSqlError>
@@ -19,23 +20,8 @@ protected:
     void blockDelete(const QString &table, const QString &column, const QString &value)
     {
         Connection c = connect();
-        QSqlQuery q(c.database());
-        if (backend() == Backend::SQLite) {
-            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER keep_%1 BEFORE DELETE ON %1 WHEN OLD.%2 = '%3'"
-                                              " BEGIN SELECT RAISE(ABORT, 'kept'); END")
-                                   .arg(table, column, value)))
-                << q.lastError().text().toStdString();
-        } else {
-            ASSERT_TRUE(q.exec(QStringLiteral("CREATE FUNCTION keep_%1() RETURNS trigger LANGUAGE plpgsql AS $$"
-                                              " BEGIN IF OLD.%2 = '%3' THEN RAISE EXCEPTION 'kept'; END IF;"
-                                              " RETURN OLD; END $$")
-                                   .arg(table, column, value)))
-                << q.lastError().text().toStdString();
-            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER keep_%1 BEFORE DELETE ON %1 FOR EACH ROW"
-                                              " EXECUTE FUNCTION keep_%1()")
-                                   .arg(table)))
-                << q.lastError().text().toStdString();
-        }
+        const QString error = korvel::test::blockDelete(c, table, column, value);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     int count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 };

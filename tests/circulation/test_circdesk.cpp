@@ -10,6 +10,7 @@
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 #include "support/mainwindowtext.h"
+#include "support/programwindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,6 +33,8 @@
 using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
+using korvel::test::loginWith;
+using korvel::test::StandIn;
 
 namespace {
 
@@ -44,22 +47,6 @@ QString cell(const QTableWidget *g, int row, int column)
     const QTableWidgetItem *item = g->item(row, column);
     return item ? item->text() : QString();
 }
-
-// A registered stand-in form that counts how often it was made.
-struct StandIn {
-    int made = 0;
-    int lastArg = -1;
-    FormRegistry::Factory factory(bool dialog = false)
-    {
-        return [this, dialog](QWidget *parent, int arg) -> QWidget * {
-            ++made;
-            lastArg = arg;
-            QWidget *w = dialog ? new QDialog(parent) : new QWidget(parent);
-            w->setObjectName(QStringLiteral("standIn"));
-            return w;
-        };
-    }
-};
 
 // The no-card picker as the desk sees it.
 class FakePicker : public QDialog, public ReaderPick {
@@ -99,12 +86,6 @@ protected:
         exec(QStringLiteral("INSERT INTO LibUse (username, password, borrow) VALUES (?, ?, ?)"),
              {name, makeStoredPassword(password), borrow});
     }
-    static void login(LoginFrm &f, const QString &name, const QString &password)
-    {
-        f.findChild<QLineEdit *>(QStringLiteral("txtInName"))->setText(name);
-        f.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->setText(password);
-        f.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->click();
-    }
 };
 
 TEST_P(CircDeskTest, LoginNeedsTheCirculationRight)
@@ -116,7 +97,7 @@ TEST_P(CircDeskTest, LoginNeedsTheCirculationRight)
         LoginFrm f(circDeskLoginProfile());
         EXPECT_EQ(f.objectName(), QStringLiteral("LtLoginFrm"));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Korvel 登录流通子系统"));
-        login(f, QStringLiteral("O'Neil"), QStringLiteral("pw"));
+        loginWith(f, QStringLiteral("O'Neil"), QStringLiteral("pw"));
         QPointer<LtMainFrm> main = qobject_cast<LtMainFrm *>(f.mainWindow());
         ASSERT_TRUE(main);
         EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
@@ -126,7 +107,7 @@ TEST_P(CircDeskTest, LoginNeedsTheCirculationRight)
     }
     {
         LoginFrm f(circDeskLoginProfile());
-        login(f, QStringLiteral("clerk"), QStringLiteral("pw"));
+        loginWith(f, QStringLiteral("clerk"), QStringLiteral("pw"));
         EXPECT_TRUE(f.programEnded());
         EXPECT_FALSE(f.mainWindow());
         EXPECT_EQ(fakeUi().lastText(), QStringLiteral("对不起，你没有使用“图书流通子系统”的权限。"));
@@ -135,7 +116,7 @@ TEST_P(CircDeskTest, LoginNeedsTheCirculationRight)
         fakeUi().reset();
         LoginFrm f(circDeskLoginProfile());
         for (int i = 0; i < 3; ++i)
-            login(f, QStringLiteral("clerk"), QStringLiteral("wrong"));
+            loginWith(f, QStringLiteral("clerk"), QStringLiteral("wrong"));
         EXPECT_TRUE(f.programEnded());
         EXPECT_EQ(fakeUi().texts(), (QStringList{"用户名或用户密码输入错误，请核对后输入。",
                                                  "用户名或用户密码输入错误，请核对后输入。",

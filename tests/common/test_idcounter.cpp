@@ -1,8 +1,7 @@
 #include "common/idcounter.h"
 #include "support/dbtest.h"
+#include "support/twodesks.h"
 
-#include <QSet>
-#include <thread>
 
 using namespace korvel;
 using korvel::test::DbTest;
@@ -76,25 +75,15 @@ TEST_P(IdCounterTest, AnIdDrawnInAFailedTransactionIsNotSpent)
 TEST_P(IdCounterTest, TwoDesksNeverDrawOneIdTwice)
 {
     constexpr int kDraws = 200;
-    QList<qint64> drawn[2];
-    std::vector<std::thread> desks;
-    for (int d = 0; d < 2; ++d)
-        desks.emplace_back([&, d] {
-            Connection c;
-            if (!c.open(m_setting))
-                return;
-            for (int i = 0; i < kDraws; ++i) {
-                QString error;
-                drawn[d] << nextGlobalId(c, orders(), &error);
-            }
-        });
-    for (std::thread &t : desks)
-        t.join();
-    QSet<qint64> ids;
-    for (const auto &list : drawn)
-        for (qint64 id : list)
-            ids.insert(id);
-    EXPECT_EQ(drawn[0].size() + drawn[1].size(), 2 * kDraws);
+    int total = 0;
+    const QSet<qint64> ids = korvel::test::drawOnTwoDesks(
+        m_setting, kDraws,
+        [this](Connection &c, int) {
+            QString error;
+            return nextGlobalId(c, orders(), &error);
+        },
+        &total);
+    EXPECT_EQ(total, 2 * kDraws);
     EXPECT_FALSE(ids.contains(0));
     EXPECT_EQ(ids.size(), 2 * kDraws);
     EXPECT_EQ(code(QStringLiteral("cgkid")), QString::number(2 * kDraws + 1));

@@ -69,6 +69,56 @@ TEST(Isbn, CheckAnswersYesOrTheReason)
     EXPECT_EQ(QString(isbn10CheckChar(QStringLiteral("750000009"))), QStringLiteral("X"));
 }
 
+// The acquisitions forms' check: parts as they stand, a capital X only.
+TEST(Isbn, ExactCheckKeepsCaseAndBlanks)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString in = QStringLiteral("       ");
+    struct Case { QString isbn; QString answer; };
+    const Case cases[] = {
+        {QStringLiteral("7-111-23456-1"), QStringLiteral("yes")},
+        {QStringLiteral("7-111-12345-X"), QStringLiteral("yes")},
+        {QStringLiteral("7-02-000001-0"), QStringLiteral("yes")},
+        {QStringLiteral("7-111-23456-7"), QStringLiteral("Error:ISBN号校验位错误")},
+        {QStringLiteral("7-111-12345-x"), QStringLiteral("Error:ISBN号校验位错误")},
+        {QStringLiteral("A-1a1-2345-12"),
+         QStringLiteral("ISBN格式错误！") + crlf + in + QStringLiteral("ISBN号第一段:国家、区域或语言集号只能为数字！") + crlf
+             + in + QStringLiteral("ISBN号第二段:出版商代号只能为数字！") + crlf + in
+             + QStringLiteral("ISBN号第四段:校验位只应为一位字符！") + crlf},
+        // a blank in a part is no digit here
+        {QStringLiteral("7-302- 2368-9"),
+         QStringLiteral("ISBN格式错误！") + crlf + in + QStringLiteral("ISBN号第三段:图书号只能为数字！") + crlf},
+        {QStringLiteral("7111234561"), QStringLiteral("Error:ISBN格式错误.ISBN号长度应该为13位")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(checkISBNExact(c.isbn), c.answer) << c.isbn.toStdString();
+    // The lenient check of the cataloguing forms is unchanged.
+    EXPECT_EQ(checkISBN(QStringLiteral("7-111-12345-x")), QStringLiteral("yes"));
+}
+
+TEST(Isbn, BareCheckCharacter)
+{
+    struct Case { const char *isbn; BareIsbnCheck answer; };
+    const Case cases[] = {
+        {"7500412347", BareIsbnCheck::Right},
+        {"7500412345", BareIsbnCheck::Wrong},
+        {"750000009X", BareIsbnCheck::Right},
+        {"750000009x", BareIsbnCheck::Right},
+        {"7500000091", BareIsbnCheck::Wrong},
+        {"7 5004 1234 7", BareIsbnCheck::Right},
+        {"9787302023685", BareIsbnCheck::Right}, // mod 10, weights 1 and 3
+        {"9787302023680", BareIsbnCheck::Wrong},
+        {"9787302023689", BareIsbnCheck::Wrong},
+        {"978730202368X", BareIsbnCheck::NotBare},
+        {"7-5004-1234-7", BareIsbnCheck::NotBare},
+        {"750041234", BareIsbnCheck::NotBare},
+        {"750041234Y", BareIsbnCheck::NotBare},
+        {"", BareIsbnCheck::NotBare},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(checkBareIsbn(QString::fromUtf8(c.isbn)), c.answer) << c.isbn;
+}
+
 class IsbnDbTest : public DbTest {};
 
 TEST_P(IsbnDbTest, HyphenationFindsTheShortestKnownPrefix)
@@ -99,6 +149,16 @@ TEST_P(IsbnDbTest, HyphenationFindsTheShortestKnownPrefix)
     // A database that cannot be read gives the text without blanks, never a guess.
     exec(QStringLiteral("DROP TABLE cbk"));
     EXPECT_EQ(hyphenateISBN(QStringLiteral("978 7302023685")), QStringLiteral("9787302023685"));
+}
+
+// The publisher codes of 2 and 3 digits: the shorter one wins.
+TEST_P(IsbnDbTest, HyphenationTakesTheTwoDigitPublisherCode)
+{
+    exec(QStringLiteral("INSERT INTO cbk (c_sbn, c_cbs) VALUES ('7-111', 'a')"));
+    EXPECT_EQ(hyphenateISBN(QStringLiteral("7111234567")), QStringLiteral("7-111-23456-1"));
+    EXPECT_EQ(hyphenateISBN(QStringLiteral(" 9787111234561 ")), QStringLiteral("7-111-23456-1"));
+    exec(QStringLiteral("INSERT INTO cbk (c_sbn, c_cbs) VALUES ('7-11', 'b')"));
+    EXPECT_EQ(hyphenateISBN(QStringLiteral("7111234567")), QStringLiteral("7-11-123456-1"));
 }
 
 KORVEL_DB_TESTS(IsbnDbTest);

@@ -2,8 +2,11 @@
 #include "common/brand.h"
 #include "common/ui/brandlink.h"
 #include "common/ui/commonresources.h"
+#include "common/settings.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -111,6 +114,31 @@ QMdiSubWindow *FrmLook::showIn(QMdiArea *area)
     return sub;
 }
 
+QMdiSubWindow *FrmLook::showClosableIn(QMdiArea *area, const QString &programName)
+{
+    QMdiSubWindow *sub = showIn(area);
+    auto *look = static_cast<FrmLook *>(sub->widget());
+    look->m_check->setEnabled(true);
+    look->m_check->setChecked(false);
+    QObject::connect(look->m_check, &QCheckBox::clicked, look, [programName](bool on) {
+        saveSetting(programName, QStringLiteral("SystemInf"), QStringLiteral("IfLoad"),
+                    on ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    look->m_ok = new QPushButton(QStringLiteral("确定"), look->m_picture);
+    look->m_ok->setObjectName(QStringLiteral("cmOK"));
+    look->m_ok->setDefault(true);
+    look->m_ok->adjustSize();
+    QObject::connect(look->m_ok, &QPushButton::clicked, sub, &QWidget::close);
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+                                    QKeySequence(Qt::Key_Escape)}) {
+        auto *shortcut = new QShortcut(key, look, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, look->m_ok, &QPushButton::click);
+    }
+    look->m_ok->show();
+    look->layOut();
+    return sub;
+}
+
 void FrmLook::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -135,6 +163,10 @@ void FrmLook::layOut()
     const int h = m_picture->height();
     m_title->move((w - m_title->width()) / 2, px(1200));
     m_main->move(px(200), h - m_main->height() - px(200));
+    if (m_ok) {
+        m_ok->move(w - m_ok->width() - px(200), h - m_ok->height() - px(200));
+        m_web->move(m_web->x(), m_ok->y() - m_web->height() - px(300));
+    }
     m_web->move(w - m_web->width() - px(220), m_web->y());
     m_mail->move(m_web->x() - m_mail->width() - px(300), m_web->y());
     m_check->move(m_mail->x(), h - m_check->height() - px(200));

@@ -5,6 +5,7 @@ class QCheckBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QPushButton;
 
 namespace korvel {
 
@@ -24,6 +25,12 @@ public:
     // child window. The area owns it.
     static QMdiSubWindow *showIn(QMdiArea *area);
 
+    // The same picture with the button "确定" (cmOK: Enter and Esc press it),
+    // which closes it, and a working "启动时显示" box, clear at first, that
+    // writes "True" or "False" to the key "IfLoad" of section "SystemInf"
+    // under the program's name (the record-file program's picture).
+    static QMdiSubWindow *showClosableIn(QMdiArea *area, const QString &programName);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -39,6 +46,7 @@ private:
     BrandLink *m_web;
     BrandLink *m_mail;
     QCheckBox *m_check;
+    QPushButton *m_ok = nullptr;
 };
 
 } // namespace korvel

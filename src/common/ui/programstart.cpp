@@ -98,7 +98,7 @@ bool ProgramStart::run()
     }
     SubLib::ShowConnectionDialog();
     if (m_noSetting == NoSettingAction::AskRestart) {
-        msgBox(QStringLiteral("请重新运行程序！"), MsgButtons::Ok, MsgIcon::Information,
+        msgBox(m_restartMessage, MsgButtons::Ok, MsgIcon::Information,
                QStringLiteral("系统操作提示"));
         return false;
     }

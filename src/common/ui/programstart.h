@@ -27,11 +27,16 @@ public:
     // program must end now.
     bool run();
 
+    // The message after the connection dialog when the program must be
+    // started again (AskRestart); "请重新运行程序！" unless set.
+    void setRestartMessage(const QString &text) { m_restartMessage = text; }
+
 private:
     QString m_fileName;
     QString m_title;
     NoSettingAction m_noSetting;
     bool m_singleInstance;
+    QString m_restartMessage = QStringLiteral("请重新运行程序！");
     std::unique_ptr<QLockFile> m_lock;
 };
 

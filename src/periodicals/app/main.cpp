@@ -1,6 +1,7 @@
 // SerialDesk: the periodicals program. The common start, then the sign-in; a
 // successful sign-in opens the main window, which keeps the program running.
 #include "periodicals/ui/bmloginfrm.h"
+#include "periodicals/ui/serialbrowsers.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     korvel::ProgramStart start(QStringLiteral("SerialDesk"), QStringLiteral("期刊管理子系统"));
     if (!start.run())
         return 0;
+    korvel::periodicals::registerSerialBrowsers();
     korvel::LoginFrm login(korvel::periodicals::serialDeskLoginProfile());
     korvel::ui().execDialog(&login);
     if (login.programEnded() || !login.mainWindow())

@@ -183,22 +183,43 @@ void Mainfrm::showSubscriptions()
         w->showNormal();
 }
 
-void Mainfrm::showEditWindow(const QString &form)
+namespace {
+FormRegistry::Factory editWindowFactory(const QString &form)
 {
-    // Made in mode "A"; an open one only gets "A" again and comes forward.
-    const FormRegistry::Factory make = [form](QWidget *, int) -> QWidget * {
+    return [form](QWidget *, int) -> QWidget * {
         QWidget *w = form == kYanShou ? static_cast<QWidget *>(new YanShoufrm)
             : form == kContent        ? static_cast<QWidget *>(new contentfrm)
                                       : static_cast<QWidget *>(new writeofffrm);
         w->setAttribute(Qt::WA_DeleteOnClose);
         return w;
     };
-    QWidget *w = showOwnWindow(form, make, false);
+}
+} // namespace
+
+void Mainfrm::showEditWindow(const QString &form)
+{
+    // Made in mode "A"; an open one only gets "A" again and comes forward.
+    QWidget *w = showOwnWindow(form, editWindowFactory(form), false);
     if (!w)
         return;
     if (auto *edit = dynamic_cast<PeriodicalEditWindow *>(w))
         edit->setDoLeiBie(QStringLiteral("A"));
     w->showNormal();
+}
+
+QWidget *Mainfrm::showEditWindowFor(const QString &form, qint64 id)
+{
+    delete openForm(form);
+    QWidget *w = showOwnWindow(form, editWindowFactory(form), false);
+    if (!w)
+        return nullptr;
+    if (auto *edit = dynamic_cast<PeriodicalEditWindow *>(w)) {
+        edit->setDoLeiBie(QStringLiteral("E"));
+        edit->setEditId(id);
+        edit->loadEditdata();
+    }
+    w->showNormal();
+    return w;
 }
 
 void Mainfrm::showChild(const QString &form)

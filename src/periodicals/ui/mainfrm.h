@@ -34,6 +34,10 @@ public:
     void showSubscriptions();
     void showEditWindow(const QString &form);
     void showChild(const QString &form);
+    // A browser's hand-over: the open edit window of form ("YanShoufrm",
+    // "contentfrm", "writeofffrm") is dropped, a new one is made in mode
+    // "E" on the row id, loads it and is shown. Returns the window.
+    QWidget *showEditWindowFor(const QString &form, qint64 id);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

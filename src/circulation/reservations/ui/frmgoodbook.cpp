@@ -293,29 +293,10 @@ void FrmGoodBook::printList()
     QList<qint64> ids;
     for (int row = 0; row < m_list->rowCount(); ++row)
         ids << resgrid::cell(m_list, row, 0).toLongLong();
-    tell(QStringLiteral("请将打印机设置为【A4--横向(宽行)打印】\r\n设置正确后点击确定按钮！"), this);
-    resgrid::BusyPointer busy;
     ReportData data;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            Reservations r(conn);
-            if (!r.goodBookRows(ids, &data))
-                error = r.errorText();
-        }
-    }
-    busy.restore();
-    if (!error.isEmpty()) {
-        tell(QStringLiteral("出现异常错误！错误原因如下：\r\n") + error, this);
+    if (!resgrid::readLandscapeReport(
+            this, [&](Reservations &r, ReportData *rows) { return r.goodBookRows(ids, rows); }, &data))
         return;
-    }
-    if (data.rowCount() == 0) {
-        tell(QStringLiteral("没有符合条件的图书！"), this);
-        return;
-    }
     m_lastReport = showReportPreview(parentWidget(), Reservations::goodBookReport(), std::move(data));
     close();
 }

@@ -332,32 +332,9 @@ void FrmTushuYuYue::cmdDuZhe_Click()
 
 void FrmTushuYuYue::Text2_Enter()
 {
-    if (m_card->text().isEmpty()) {
-        m_card->setFocus();
-        m_name->clear();
-        return;
-    }
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            Reservations r(conn);
-            QString name;
-            bool found = false;
-            if (!r.readerName(trimBlanks(m_card->text()), &name, &found))
-                error = r.errorText();
-            else if (found)
-                m_name->setText(name);
-        }
-    }
     // A failed look-up keeps the name box and tells why; nothing is placed.
-    if (!error.isEmpty()) {
-        resgrid::showError(error, this);
-        return;
-    }
-    placeReservation();
+    if (resgrid::lookUpReaderName(m_card, m_name, this))
+        placeReservation();
 }
 
 void FrmTushuYuYue::selectCard()

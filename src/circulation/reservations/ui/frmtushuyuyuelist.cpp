@@ -154,32 +154,8 @@ void FrmTuShuYuyueList::cmdDuZhe_Click()
 
 void FrmTuShuYuyueList::Text2_Enter()
 {
-    if (m_card->text().isEmpty()) {
-        m_card->setFocus();
-        m_name->clear();
-        return;
-    }
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            Reservations r(conn);
-            QString name;
-            bool found = false;
-            if (!r.readerName(trimBlanks(m_card->text()), &name, &found))
-                error = r.errorText();
-            else if (found)
-                m_name->setText(name);
-        }
-    }
-    // A failed look-up keeps the name box and tells why.
-    if (!error.isEmpty()) {
-        resgrid::showError(error, this);
-        return;
-    }
-    cmdYuYue_Click(0);
+    if (resgrid::lookUpReaderName(m_card, m_name, this))
+        cmdYuYue_Click(0);
 }
 
 bool FrmTuShuYuyueList::eventFilter(QObject *watched, QEvent *event)

@@ -65,29 +65,10 @@ void registerReservationForms()
 void printYuYueOk(QWidget *parent)
 {
     const QDate today = SubLib::GetServerDate().date();
-    tell(QStringLiteral("请将打印机设置为【A4--横向(宽行)打印】\r\n设置正确后点击确定按钮！"), parent);
-    resgrid::BusyPointer busy;
     ReportData data;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            Reservations r(conn);
-            if (!r.holdNotices(today, &data))
-                error = r.errorText();
-        }
-    }
-    busy.restore();
-    if (!error.isEmpty()) {
-        tell(QStringLiteral("出现异常错误！错误原因如下：\r\n") + error, parent);
+    if (!resgrid::readLandscapeReport(
+            parent, [&](Reservations &r, ReportData *rows) { return r.holdNotices(today, rows); }, &data))
         return;
-    }
-    if (data.rowCount() == 0) {
-        tell(QStringLiteral("没有符合条件的图书！"), parent);
-        return;
-    }
     if (s_notices)
         s_notices->close();
     s_notices = showReportPreview(parent, Reservations::noticeReport(), std::move(data));

@@ -1,6 +1,8 @@
 #include "circulation/reservations/ui/resgrid.h"
 
+#include "circulation/reservations/reservations.h"
 #include "common/database.h"
+#include "common/report/reportdata.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
@@ -152,6 +154,64 @@ void BusyPointer::restore()
     if (on)
         QApplication::restoreOverrideCursor();
     on = false;
+}
+
+bool lookUpReaderName(QLineEdit *card, QLineEdit *name, QWidget *parent)
+{
+    if (card->text().isEmpty()) {
+        card->setFocus();
+        name->clear();
+        return false;
+    }
+    QString error;
+    {
+        Connection conn;
+        if (!conn.open(gConnectionString)) {
+            error = conn.errorText();
+        } else {
+            circulation::Reservations r(conn);
+            QString found;
+            bool exists = false;
+            if (!r.readerName(trimBlanks(card->text()), &found, &exists))
+                error = r.errorText();
+            else if (exists)
+                name->setText(found);
+        }
+    }
+    if (!error.isEmpty()) {
+        showError(error, parent);
+        return false;
+    }
+    return true;
+}
+
+bool readLandscapeReport(QWidget *parent,
+                         const std::function<bool(circulation::Reservations &, ReportData *)> &fill,
+                         ReportData *data)
+{
+    showError(QStringLiteral("请将打印机设置为【A4--横向(宽行)打印】\r\n设置正确后点击确定按钮！"), parent);
+    BusyPointer busy;
+    QString error;
+    {
+        Connection conn;
+        if (!conn.open(gConnectionString)) {
+            error = conn.errorText();
+        } else {
+            circulation::Reservations r(conn);
+            if (!fill(r, data))
+                error = r.errorText();
+        }
+    }
+    busy.restore();
+    if (!error.isEmpty()) {
+        showError(QStringLiteral("出现异常错误！错误原因如下：\r\n") + error, parent);
+        return false;
+    }
+    if (data->rowCount() == 0) {
+        showError(QStringLiteral("没有符合条件的图书！"), parent);
+        return false;
+    }
+    return true;
 }
 
 } // namespace korvel::resgrid

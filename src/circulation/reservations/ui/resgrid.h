@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QLineEdit;
 class QTableWidget;
@@ -13,6 +14,10 @@ class QWidget;
 namespace korvel {
 
 class Connection;
+class ReportData;
+namespace circulation {
+class Reservations;
+}
 
 namespace resgrid {
 
@@ -48,6 +53,19 @@ qint64 idOf(const QTableWidget *grid, int row, int column = 0);
 bool openDirect(Connection &conn, QWidget *parent);
 // The failure text alone in a message box (title "操作提示", information).
 void showError(const QString &text, QWidget *parent);
+
+// The card box's Enter: an empty card moves the focus there and clears the
+// name; otherwise the reader's name is looked up and shown. A failed
+// look-up keeps the name box and shows why. Returns false when the caller
+// must stop (empty card or a failure).
+bool lookUpReaderName(QLineEdit *card, QLineEdit *name, QWidget *parent);
+
+// A landscape report's start: the paper prompt, then its rows read by fill
+// under the busy pointer. A failure and an empty result are told; true with
+// rows in *data.
+bool readLandscapeReport(QWidget *parent,
+                         const std::function<bool(circulation::Reservations &, ReportData *)> &fill,
+                         ReportData *data);
 
 // 宋体 at a size in points.
 QFont songti(double points);

@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes to the record-file reader as a file, and each record
+// it cuts to the subfield reader and the copy-cataloguing column mapping.
+// Every record is at most the reader's bound and ends with its terminator;
+// the mapping keeps every column within its width.
+#include "recordfiles/marcfilereader.h"
+#include "recordfiles/taoluimport.h"
+
+#include <QBuffer>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace korvel::recordfiles;
+    QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    MarcFileReader reader(&buffer);
+    for (QByteArray record = reader.next(); !record.isEmpty(); record = reader.next()) {
+        if (record.size() > MarcFileReader::kMaxRecordBytes || !record.endsWith('\x1D')
+            || record.contains('\r') || record.contains('\n'))
+            std::abort();
+        (void)getMarcSubfield(record, u"200a");
+        if (const auto row = taoluRowOf(record)) {
+            if (row->bookname.size() > 50 || row->isbn.size() > 20 || row->pubplace.size() > 10
+                || row->pages < 0 || row->pages > 32767 || row->price.fen() < 0)
+                std::abort();
+        }
+    }
+    buffer.seek(0);
+    (void)countLines(&buffer);
+    return 0;
+}

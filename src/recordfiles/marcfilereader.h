@@ -1,0 +1,110 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+class QIODevice;
+
+namespace korvel::recordfiles {
+
+// Reads the records of an ISO 2709 record file as they come, without
+// holding more of the file than one record and one read block.
+//
+// The file is text in lines: CR, LF and CR LF each end a line, and line ends
+// are never part of a record. Empty lines before a record are passed over,
+// the lines of one record are joined, a record runs up to and including its
+// 0x1D, and several records may share a line. Text after the last 0x1D is
+// an unfinished record and is dropped. A record that grows past
+// kMaxRecordBytes without its terminator is passed over up to its 0x1D (an
+// ISO 2709 record is at most 99999 bytes), so a hostile file cannot make the
+// reader hold it whole.
+class MarcFileReader {
+public:
+    static constexpr qsizetype kMaxRecordBytes = 99999;
+
+    // Reads from device, which must be open for reading; the reader does
+    // not own it.
+    explicit MarcFileReader(QIODevice *device);
+
+    // The next record's bytes, 0x1D included; empty at the end of the file.
+    QByteArray next();
+
+    // True once the whole file has been read and nothing unfinished was
+    // left (an unfinished tail counts as the end too, it is dropped).
+    bool atEnd() const { return m_eof && m_pos >= m_block.size(); }
+    // Records passed over for being too long.
+    int oversized() const { return m_oversized; }
+
+private:
+    bool fill();
+
+    QIODevice *m_device;
+    QByteArray m_block;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    int m_oversized = 0;
+};
+
+// The number of text lines of a device read to its end: CR, LF and CR LF
+// each end one line, and a last line without an end counts.
+qint64 countLines(QIODevice *device);
+
+// One field of a record as its directory gives it: the tag and the
+// field's bytes (its terminator included), empty when the entry points
+// outside the record.
+struct FieldBytes {
+    QByteArrayView tag;
+    QByteArrayView data;
+};
+
+// Walks the directory of an ISO 2709 record (bytes 24 up to the first
+// 0x1E), calling visit for each entry in order until it returns false.
+// Base address, lengths and starts are read from their leading digits after
+// blanks (none reads as 0). False, with nothing visited, when the directory
+// is not a whole number of 12-byte entries; a record without 0x1E, or whose
+// first 0x1E stands before byte 24, has an empty directory.
+template <typename Visit>
+bool forEachField(QByteArrayView record, Visit visit);
+
+// The reading of one record's subfield ("200a": tag, then code).
+struct SubfieldLookup {
+    QString value;               // the first match, "" when none
+    bool badDirectory = false;   // the directory is not a whole number of entries
+};
+
+// The first subfield with want's code in the first field with want's tag
+// that has one, fields in directory order. Offsets count the record's bytes
+// (GBK); a field or base address that cannot be read, or that lies outside
+// the record, yields nothing. Tag and code are compared exactly. Never reads
+// outside `record`.
+SubfieldLookup getMarcSubfield(QByteArrayView record, QStringView want);
+
+namespace detail {
+qint64 leadingNumber(QByteArrayView text);
+qsizetype directoryEnd(QByteArrayView record);
+} // namespace detail
+
+template <typename Visit>
+bool forEachField(QByteArrayView record, Visit visit)
+{
+    const qsizetype end = detail::directoryEnd(record);
+    if (end < 24)
+        return true;
+    if ((end - 24) % 12 != 0)
+        return false;
+    const qint64 base = detail::leadingNumber(record.sliced(12, 5));
+    for (qsizetype at = 24; at < end; at += 12) {
+        const QByteArrayView entry = record.sliced(at, 12);
+        const qint64 length = detail::leadingNumber(entry.sliced(3, 4));
+        const qint64 start = base + detail::leadingNumber(entry.sliced(7, 5));
+        QByteArrayView data;
+        if (start >= 0 && length > 0 && start <= record.size() && length <= record.size() - start)
+            data = record.sliced(start, length);
+        if (!visit(FieldBytes{entry.first(3), data}))
+            break;
+    }
+    return true;
+}
+
+} // namespace korvel::recordfiles

@@ -1,0 +1,243 @@
+// Storing records in the copy-cataloguing store, on both databases.
+#include "recordfixture.h"
+#include "recordfiles/marcfilereader.h"
+#include "recordfiles/recordlist.h"
+#include "recordfiles/taoluimport.h"
+#include "support/dbtest.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+using namespace korvel;
+using namespace korvel::recordfiles;
+using korvel::test::cnmarc;
+using korvel::test::field;
+using korvel::test::sub;
+
+namespace {
+
+class TaoluImportTest : public korvel::test::DbTest {};
+
+QString sixty()
+{
+    QString s;
+    for (int i = 0; i < 60; ++i)
+        s += QChar(0x4E00 + i);
+    return s;
+}
+
+} // namespace
+
+TEST(TaoluRow, MapsFieldsToColumns)
+{
+    const QByteArray rec = cnmarc(
+        QStringLiteral("标题"),
+        {field("010", {sub('a', QStringLiteral("978-7-111-12345-6")), sub('d', QStringLiteral("CNY25.80"))}),
+         field("101", {sub('a', QString()), sub('a', QStringLiteral("chi"))}),
+         field("200", {sub('a', QStringLiteral("不取")), sub('f', QStringLiteral("O'Brien"))}),
+         field("210", {sub('a', QStringLiteral("北京")), sub('c', QStringLiteral("出版社")), sub('d', QStringLiteral("2001"))}),
+         field("215", {sub('a', QStringLiteral("xii, 350页")), sub('d', QStringLiteral("26cm")), sub('e', QStringLiteral("光盘"))}),
+         field("606", {sub('a', QString()), sub('a', QStringLiteral("计算机"))}),
+         field("690", {sub('a', QStringLiteral("TP393"))})},
+        'a');
+    const auto row = taoluRowOf(rec);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->isbn, QStringLiteral("978-7-111-12345-6")); // whole, not cut at 13
+    EXPECT_EQ(row->price, Money::fromFen(2580));
+    EXPECT_EQ(row->lagclass, QString()); // only each 101's first $a counts
+    EXPECT_EQ(row->ztc, QString());
+    EXPECT_EQ(row->author, QStringLiteral("O'Brien"));
+    EXPECT_EQ(row->bookname, QStringLiteral("不取")); // the first non-empty 200 $a in directory order
+    EXPECT_EQ(row->pubplace, QStringLiteral("北京"));
+    EXPECT_EQ(row->publisher, QStringLiteral("出版社"));
+    EXPECT_EQ(row->pubdate, QStringLiteral("2001"));
+    EXPECT_EQ(row->pages, 350);
+    EXPECT_EQ(row->measure, QStringLiteral("26cm"));
+    EXPECT_EQ(row->appendix, QStringLiteral("光盘"));
+    EXPECT_EQ(row->classcode, QStringLiteral("TP393"));
+    EXPECT_EQ(row->docclass, QStringLiteral("文字资料印刷品"));
+    EXPECT_EQ(row->marc, marc::fromGbk(rec));
+    EXPECT_EQ(marc::toGbk(row->marc), rec);
+
+    struct Case {
+        QString pages215, price010;
+        int pages;
+        qint64 fen;
+    } cases[] = {
+        {QStringLiteral("40000页"), QStringLiteral("12"), 0, 1200},
+        {QStringLiteral("页"), QStringLiteral("无"), 0, 0},
+        {QStringLiteral("12页"), QStringLiteral("25.8元"), 12, 2580},
+        {QStringLiteral("1页"), QStringLiteral("9.999"), 1, 999},
+        {QStringLiteral("1页"), QStringLiteral("99999999999999999999"), 1, 0},
+    };
+    for (const Case &k : cases) {
+        const auto r = taoluRowOf(cnmarc(QStringLiteral("t"), {field("215", {sub('a', k.pages215)}),
+                                                               field("010", {sub('d', k.price010)})}, 'h'));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->pages, k.pages) << k.pages215.toStdString();
+        EXPECT_EQ(r->price.fen(), k.fen) << k.price010.toStdString();
+        EXPECT_EQ(r->docclass, QString());
+    }
+    EXPECT_EQ(taoluRowOf(cnmarc(sixty()))->bookname, sixty().left(50));
+}
+
+TEST_P(TaoluImportTest, StoresOneRowPerRecordWithBoundValues)
+{
+    Connection conn = connect();
+    TaoluStore store(conn);
+    EXPECT_EQ(store.importRecord(QByteArray()), TaoluStore::Outcome::Empty);
+    QByteArray bad = cnmarc(QStringLiteral("x"));
+    bad.insert(24, 'x'); // 25-character directory
+    EXPECT_EQ(store.importRecord(bad), TaoluStore::Outcome::BadDirectory);
+
+    const QByteArray rec = cnmarc(sixty(), {field("010", {sub('a', QStringLiteral("7-111-12345-X")),
+                                                          sub('d', QStringLiteral("CNY25.80"))}),
+                                            field("200", {sub('f', QStringLiteral("O'Brien"))})});
+    EXPECT_EQ(store.importRecord(rec), TaoluStore::Outcome::Stored);
+    EXPECT_EQ(store.importRecord(rec), TaoluStore::Outcome::Stored);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT zskid) FROM taoluTable")).toInt(), 2);
+    QSqlQuery q;
+    ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, isbn, price, docclass, marc, pages FROM taoluTable"),
+                          {}, &q));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), sixty().left(50));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("7-111-12345-X"));
+    EXPECT_EQ(Money::fromDecimalVariant(q.value(3)), Money::fromFen(2580));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("文字资料印刷品"));
+    EXPECT_EQ(marc::toGbk(q.value(5).toString()), rec);
+    EXPECT_EQ(q.value(6).toInt(), 0);
+}
+
+TEST_P(TaoluImportTest, RunCountsStoredRecordsAndListsFailures)
+{
+    RecordList list;
+    list.row(0) = {QStringLiteral("1"), QStringLiteral("甲"), cnmarc(QStringLiteral("甲"))};
+    QByteArray bad = cnmarc(QStringLiteral("乙"));
+    bad.insert(24, 'x');
+    list.row(1) = {QStringLiteral("2"), QStringLiteral("乙"), bad};
+    list.row(2) = {QStringLiteral("3"), QStringLiteral("丙"), cnmarc(QStringLiteral("丙"))};
+    Connection conn = connect();
+    ImportRun run(list, 3, conn);
+    QStringList counts, percents;
+    while (!run.finished()) {
+        run.step();
+        counts << QString::number(run.stored());
+        percents << run.percent();
+    }
+    EXPECT_EQ(counts, QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(percents, QStringList({QStringLiteral("33.33%"), QStringLiteral("66.67%"), QStringLiteral("100.00%")}));
+    ASSERT_EQ(run.failures().size(), 1);
+    EXPECT_EQ(run.failures()[0].number, QStringLiteral("2"));
+    EXPECT_TRUE(run.failureReport().contains(QStringLiteral("乙")));
+    EXPECT_TRUE(run.failureReport().contains(QStringLiteral("地址目次区")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), 2);
+}
+
+KORVEL_DB_TESTS(TaoluImportTest);
+
+TEST_P(TaoluImportTest, AFailedInsertKeepsTheEarlierRecordsOfItsBatch)
+{
+    // The database refuses the title "拒收".
+    if (backend() == Backend::SQLite) {
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON taoluTable WHEN NEW.bookname = '拒收' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    } else {
+        exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.bookname = '拒收' THEN "
+                            "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON taoluTable FOR EACH ROW EXECUTE FUNCTION refuse()"));
+    }
+    RecordList list;
+    const int n = ImportRun::kBatch + 10;
+    list.ensureRows(n);
+    for (int i = 0; i < n; ++i) {
+        const QString title = i == 5 || i == ImportRun::kBatch + 3 ? QStringLiteral("拒收") : QStringLiteral("书%1").arg(i);
+        list.row(i) = {QString::number(i + 1), title, cnmarc(title)};
+    }
+    Connection conn = connect();
+    {
+        ImportRun run(list, n, conn);
+        while (!run.finished())
+            run.step();
+        EXPECT_EQ(run.stored(), n - 2);
+        ASSERT_EQ(run.failures().size(), 2);
+        EXPECT_EQ(run.failures()[0].number, QStringLiteral("6"));
+        EXPECT_TRUE(run.failures()[0].reason.contains(QStringLiteral("refused")));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), n - 2);
+
+    // A stop after a few records keeps them.
+    exec(QStringLiteral("DELETE FROM taoluTable"));
+    {
+        ImportRun run(list, n, conn);
+        for (int i = 0; i < 3; ++i)
+            run.step();
+        run.finish();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), 3);
+    }
+}
+
+namespace {
+
+// A GBK record file that yaz-marcdump writes from MARCXML.
+QByteArray yazFileFromMarcXml(const QString &xml)
+{
+    const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+    EXPECT_FALSE(yaz.isEmpty()) << "yaz-marcdump (package yaz) is not installed";
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    file.write(xml.toUtf8());
+    file.close();
+    QProcess p;
+    p.start(yaz, {QStringLiteral("-i"), QStringLiteral("marcxml"), QStringLiteral("-o"), QStringLiteral("marc"),
+                  QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QStringLiteral("GBK"),
+                  file.fileName()});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return p.readAllStandardOutput();
+}
+
+QString marcXmlRecord(const QString &isbn, const QString &title, const QString &author)
+{
+    return QStringLiteral(
+               "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>00000nam0 2200000   450 </leader>"
+               "<datafield tag=\"010\" ind1=\" \" ind2=\" \"><subfield code=\"a\">%1</subfield>"
+               "<subfield code=\"d\">CNY38.50</subfield></datafield>"
+               "<datafield tag=\"200\" ind1=\"1\" ind2=\" \"><subfield code=\"a\">%2</subfield>"
+               "<subfield code=\"f\">%3</subfield></datafield></record>")
+        .arg(isbn, title, author);
+}
+
+} // namespace
+
+TEST_P(TaoluImportTest, ImportsAFileThatYazWroteAndFindsItsRecords)
+{
+    const QByteArray file = yazFileFromMarcXml(
+        QStringLiteral("<collection xmlns=\"http://www.loc.gov/MARC21/slim\">") +
+        marcXmlRecord(QStringLiteral("978-7-302-02368-5"), QStringLiteral("数据结构"), QStringLiteral("O&apos;Brien")) +
+        marcXmlRecord(QStringLiteral("7-111-07528-X"), QStringLiteral("计算机网络教程"), QStringLiteral("谢希仁")) +
+        QStringLiteral("</collection>"));
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    MarcFileReader reader(&buffer);
+    Connection conn = connect();
+    TaoluStore store(conn);
+    int n = 0;
+    for (QByteArray r = reader.next(); !r.isEmpty(); r = reader.next(), ++n)
+        EXPECT_EQ(store.importRecord(r), TaoluStore::Outcome::Stored);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT bookname FROM taoluTable WHERE UPPER(isbn) = UPPER(?)"),
+                     {QStringLiteral("978-7-302-02368-5")})
+                  .toString(),
+              QStringLiteral("数据结构"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT author FROM taoluTable WHERE bookname LIKE ?"), {QStringLiteral("%数据%")})
+                  .toString(),
+              QStringLiteral("O'Brien"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT isbn FROM taoluTable WHERE bookname = ?"), {QStringLiteral("计算机网络教程")})
+                  .toString(),
+              QStringLiteral("7-111-07528-X"));
+}
