@@ -1,94 +1,17 @@
-#include "utilities/dbkeeper/dbtasks.h"
+#include "taskdatabases.h"
 
-#include "common/database.h"
-#include "support/dbtest.h"
+#include "utilities/dbkeeper/autobackup.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QMap>
-#include <QSqlDatabase>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvel::test {
 namespace {
 
-using namespace korvel::dbkeeper;
-
-// Whole databases made, restored and backed up by the maintenance tasks.
-// On PostgreSQL each name carries the process id and is dropped afterwards.
-class DbTasksTest : public DbTest {
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_options = qgetenv("PGOPTIONS");
-        // New databases have only the public schema.
-        qunsetenv("PGOPTIONS");
-    }
-    void TearDown() override
-    {
-        pool::clear();
-        if (backend() == Backend::PostgreSQL && !m_setting.isEmpty()) {
-            Connection c;
-            if (c.open(adminLogin(QStringLiteral("postgres")).toString(), false))
-                for (const QString &n : std::as_const(m_made))
-                    c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n)));
-        }
-        qputenv("PGOPTIONS", m_options);
-        DbTest::TearDown();
-    }
-
-    // The login for a database called `base`: a PostgreSQL name, or a file.
-    ConnectionSpec adminLogin(const QString &base) const
-    {
-        ConnectionSpec s = spec();
-        s.database = backend() == Backend::SQLite ? m_dir.filePath(base + QStringLiteral(".db")) : base;
-        return s;
-    }
-    QString nameOf(const QString &base)
-    {
-        const QString n = QStringLiteral("%1_%2").arg(base).arg(QCoreApplication::applicationPid());
-        m_made << n;
-        return n;
-    }
-    ConnectionSpec loginFor(const QString &name) const
-    {
-        return backend() == Backend::SQLite ? adminLogin(name) : adminLogin(QStringLiteral("postgres"));
-    }
-    QString target(const QString &name) const { return adminLogin(name).database; }
-
-    // Rows per table of a database.
-    QMap<QString, int> rowCounts(const QString &name)
-    {
-        QMap<QString, int> counts;
-        Connection c;
-        EXPECT_TRUE(c.open(adminLogin(name).toString(), false)) << c.errorText().toStdString();
-        const QStringList tables = c.database().tables();
-        for (const QString &t : tables) {
-            if (t.startsWith(QLatin1String("sqlite_")))
-                continue;
-            counts[t.toLower()] = c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(t))).toInt();
-        }
-        return counts;
-    }
-    int scalarIn(const QString &name, const QString &sql)
-    {
-        Connection c;
-        EXPECT_TRUE(c.open(adminLogin(name).toString(), false)) << c.errorText().toStdString();
-        return c.scalar(sql).toInt();
-    }
-    QString made(const QString &base)
-    {
-        const QString n = nameOf(base);
-        const TaskResult r = createDatabase(loginFor(n), n);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        return n;
-    }
-
-    QByteArray m_options;
-    QStringList m_made;
-};
+class DbTasksTest : public TaskDatabases {};
 
 const QDate kWednesday(2026, 12, 16);
 
@@ -183,7 +106,125 @@ TEST_P(DbTasksTest, WrongPasswordGivesTheLoginLine)
                     .startsWith(QStringLiteral("连接sql server失败，请检查用户名和密码！然后重试！\r\n详细信息如下：")));
 }
 
+// Job places in the test's folder; nothing is enabled.
+JobPlaces placesIn(const QString &dir)
+{
+    JobPlaces p;
+    p.jobFile = dir + QStringLiteral("/etc/autobackup.conf");
+    p.passwordFile = dir + QStringLiteral("/etc/autobackup.password");
+    p.unitFile = dir + QStringLiteral("/units/") + kAutoBackupUnit;
+    p.program = QStringLiteral("/opt/korvel 4/DbKeeper");
+    p.user = QStringLiteral("backup");
+    p.enable = false;
+    return p;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_P(DbTasksTest, AutoBackupJobKeepsThePasswordAsideAndFailsLoudly)
+{
+    const QString n = made(QStringLiteral("libdata46"));
+    const JobPlaces places = placesIn(m_dir.path());
+    const QString folder = m_dir.filePath(QStringLiteral("bak"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    BackupJob job{loginFor(n), n, folder};
+    const TaskResult set = installAutoBackup(job, places);
+    ASSERT_TRUE(set.ok) << set.error.toStdString();
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(places.passwordFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QByteArray unit = contents(places.unitFile);
+    EXPECT_TRUE(unit.contains("ExecStart=\"/opt/korvel 4/DbKeeper\" --autobackup \"" + places.jobFile.toUtf8() + "\""))
+        << unit.constData();
+    EXPECT_TRUE(unit.contains("User=backup"));
+    if (backend() == Backend::PostgreSQL) {
+        const QByteArray password = job.login.password.toUtf8();
+        EXPECT_EQ(contents(places.passwordFile), password + "\n");
+        EXPECT_FALSE(unit.contains(password));
+        EXPECT_FALSE(contents(places.jobFile).contains(password));
+    }
+
+    QString line;
+    ASSERT_EQ(runAutoBackup(places.jobFile, kWednesday, &line), 0) << line.toStdString();
+    const QString file = folder + QStringLiteral("/libdataSave3.qv");
+    const QByteArray first = contents(file);
+    ASSERT_FALSE(first.isEmpty()) << line.toStdString();
+
+    // The database gone: the run fails with its reason, the older file stays.
+    pool::clear();
+    if (backend() == Backend::SQLite) {
+        ASSERT_TRUE(QFile::remove(target(n)));
+    } else {
+        Connection c;
+        ASSERT_TRUE(c.open(adminLogin(QStringLiteral("postgres")).toString(), false));
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoteIdentifier(n))))
+            << c.errorText().toStdString();
+    }
+    EXPECT_EQ(runAutoBackup(places.jobFile, kWednesday, &line), 1);
+    EXPECT_TRUE(line.contains(QStringLiteral("失败"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QLatin1Char('\n')));
+    EXPECT_EQ(contents(file), first);
+
+    // Setting it again replaces the job.
+    job.folder = m_dir.path();
+    ASSERT_TRUE(installAutoBackup(job, places).ok);
+    BackupJob read;
+    QString error;
+    ASSERT_TRUE(readBackupJob(places.jobFile, &read, &error)) << error.toStdString();
+    EXPECT_EQ(read.folder, m_dir.path());
+    EXPECT_EQ(read.login.password, job.login.password);
+}
+
 KORVEL_DB_TESTS(DbTasksTest);
+
+TEST(AutoBackupJob, WithoutRightsTheReasonSaysSo)
+{
+    QTemporaryDir dir;
+    // A folder that this account may not write to; as root, the job is
+    // installed by an ordinary account in a child process.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    JobPlaces places = placesIn(dir.path());
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/etc")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path() + QStringLiteral("/etc")).constData(), 0555), 0);
+    const BackupJob job{taskLogin(false, QStringLiteral("localhost"), QStringLiteral("postgres"), QStringLiteral("pw")),
+                        QStringLiteral("libdata41"), dir.path()};
+    const auto says = [&] {
+        const TaskResult r = installAutoBackup(job, places);
+        return !r.ok && r.error.contains(QStringLiteral("root")) && !QFile::exists(places.unitFile);
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(says());
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(says() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(AutoBackupJob, SystemdWordsComeBackAsOneArgument)
+{
+    const struct { const char *word, *written; } cases[] = {
+        {"/usr/bin/DbKeeper", "\"/usr/bin/DbKeeper\""},
+        {"/opt/a b/x", "\"/opt/a b/x\""},
+        {"/opt/100%/$HOME", "\"/opt/100%%/$$HOME\""},
+        {"/opt/\"q\"\\", "\"/opt/\\\"q\\\"\\\\\""},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(systemdWord(QString::fromUtf8(k.word)), QString::fromUtf8(k.written)) << k.word;
+}
 
 TEST(FailureReport, ChoosesTheFirstLineByTheFailure)
 {

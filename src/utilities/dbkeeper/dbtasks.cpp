@@ -14,14 +14,13 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace korvel::dbkeeper {
 
 namespace {
 
-// Seconds a tool waits for the server before it gives up.
-constexpr int kConnectTimeoutSeconds = 15;
 
 TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::Other)
 {
@@ -79,7 +78,7 @@ QProcessEnvironment toolEnvironment(const ConnectionSpec &login)
     env.remove(QStringLiteral("PGPASSWORD"));
     if (!login.password.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), login.password);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(kConnectTimeoutSeconds));
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(kTaskConnectTimeoutSeconds));
     // The session options of the suite's own connections are not the tools'.
     env.remove(QStringLiteral("PGOPTIONS"));
     return env;
@@ -130,8 +129,21 @@ bool databaseExists(Connection &c, const QString &name, bool *exists)
 const QString kEndSessions = QStringLiteral(
     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()");
 
+// PostgreSQL cuts longer names to 63 bytes without failing: the task would
+// make or replace a database of another name than the one typed.
+bool nameFits(const QString &name, TaskResult *r)
+{
+    if (name.toUtf8().size() <= 63)
+        return true;
+    *r = fail(QStringLiteral("数据库名称【%1】太长：PostgreSQL的数据库名称最多63个字节。").arg(name));
+    return false;
+}
+
 TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
 {
+    TaskResult tooLong;
+    if (!nameFits(name, &tooLong))
+        return tooLong;
     Connection c;
     if (!openMaintenance(c, login))
         return failOn(c);
@@ -161,6 +173,11 @@ TaskResult createSQLite(const ConnectionSpec &login)
 
 TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name)
 {
+    TaskResult tooLong;
+    if (!nameFits(name, &tooLong))
+        return tooLong;
+    if (!QFileInfo(backupFile).isFile())
+        return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
     Connection c;
     if (!openMaintenance(c, login))
         return failOn(c);
@@ -171,7 +188,7 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(temp)));
     };
     QString error;
-    if (!runTool(QStringLiteral("pg_restore"),
+    if (!runTool(postgresTool(QStringLiteral("pg_restore")),
                  {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
                   QStringLiteral("--format=custom"), QStringLiteral("--dbname=%1").arg(temp),
                   QFileInfo(backupFile).absoluteFilePath()},
@@ -188,18 +205,27 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
         return failOn(c);
     }
     const QString old = QStringLiteral("korvel_old_%1").arg(uniqueSuffix());
+    const auto allowConnections = [&](const QString &db, bool allow) {
+        c.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                   .arg(quoteIdentifier(db), allow ? QStringLiteral("true") : QStringLiteral("false")));
+    };
     if (exists) {
+        // No new session may come in between ending the others and the rename.
+        allowConnections(name, false);
         c.exec(kEndSessions, {name});
         if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(name), quoteIdentifier(old)))) {
             const TaskResult r = failOn(c);
+            allowConnections(name, true);
             dropTemp();
             return r;
         }
     }
     if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(temp), quoteIdentifier(name)))) {
         const TaskResult r = failOn(c);
-        if (exists)
+        if (exists) {
             c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(old), quoteIdentifier(name)));
+            allowConnections(name, true);
+        }
         dropTemp();
         return r;
     }
@@ -332,7 +358,7 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
         QProcessEnvironment env = toolEnvironment(login);
         // The name goes through the environment, where it is only ever a name.
         env.insert(QStringLiteral("PGDATABASE"), name);
-        if (!runTool(QStringLiteral("pg_dump"),
+        if (!runTool(postgresTool(QStringLiteral("pg_dump")),
                      {QStringLiteral("--format=custom"), QStringLiteral("--file=%1").arg(temp)}, env, &error)) {
             QFile::remove(temp);
             return fail(error);
@@ -343,6 +369,62 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
         return fail(error);
     }
     return success(file);
+}
+
+ConnectionSpec taskLogin(bool embedded, const QString &server, const QString &user, const QString &password,
+                         const QString &file)
+{
+    ConnectionSpec s;
+    if (embedded) {
+        s.driver = kDriverSQLite;
+        s.database = file.trimmed().isEmpty() ? QString() : QFileInfo(file.trimmed()).absoluteFilePath();
+        return s;
+    }
+    s.driver = kDriverPostgreSQL;
+    s.server = server.trimmed();
+    s.user = user.trimmed();
+    s.password = password.trimmed();
+    s.database = kMaintenanceDatabase;
+    return s;
+}
+
+TaskResult testConnection(const ConnectionSpec &login)
+{
+    if (!isEmbedded(login)) {
+        Connection c;
+        if (!openMaintenance(c, login))
+            return failOn(c);
+        return success();
+    }
+    const QFileInfo file(login.database);
+    if (file.exists()) {
+        Connection c;
+        if (!c.open(login.toString(), false))
+            return failOn(c);
+        return success();
+    }
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return fail(QStringLiteral("文件夹 %1 不存在。").arg(folder.absoluteFilePath()), ConnectFailure::NoDatabase);
+    if (!folder.isWritable())
+        return fail(QStringLiteral("不能在文件夹 %1 中创建文件。").arg(folder.absoluteFilePath()));
+    return success();
+}
+
+QString postgresTool(const QString &name)
+{
+    QDir root(QStringLiteral("/usr/lib/postgresql"));
+    QStringList versions = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    // Newest version first, by number (10 after 9).
+    std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) {
+        return a.toDouble() > b.toDouble();
+    });
+    for (const QString &v : std::as_const(versions)) {
+        const QString path = root.filePath(v + QStringLiteral("/bin/") + name);
+        if (QFileInfo(path).isExecutable())
+            return path;
+    }
+    return name;
 }
 
 } // namespace korvel::dbkeeper

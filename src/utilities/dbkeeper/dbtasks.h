@@ -18,6 +18,26 @@ struct TaskResult {
 // The maintenance database every PostgreSQL task connects to.
 inline const QString kMaintenanceDatabase = QStringLiteral("postgres");
 
+// Seconds a task waits for a server that does not answer (the connection's
+// and the tools' time-out); the program sets it for its connections at start.
+inline constexpr int kTaskConnectTimeoutSeconds = 15;
+
+// The login of a task form: on PostgreSQL the server, administrator and
+// password (each trimmed) on the maintenance database; on SQLite the
+// database file (made absolute) alone.
+ConnectionSpec taskLogin(bool embedded, const QString &server, const QString &user, const QString &password,
+                         const QString &file = QString());
+
+// The connection test of a task: PostgreSQL opens the maintenance database;
+// SQLite opens the file when it exists (never making it) and otherwise
+// checks that its folder can take a new file.
+TaskResult testConnection(const ConnectionSpec &login);
+
+// The newest installed PostgreSQL program of that name
+// (/usr/lib/postgresql/<version>/bin/<name>), else the name alone, found on
+// the PATH.
+QString postgresTool(const QString &name);
+
 // The login a task works with: driver "PostgreSQL" (server, user, password)
 // or "SQLite" (the database file in `database`).
 bool isEmbedded(const ConnectionSpec &login);
