@@ -35,7 +35,7 @@ BenchConfig g_cfg;
 QString g_setting;
 qint64 g_historyRows = 0;
 
-bool embedded() { return g_cfg.backend == Backend::SQLite; }
+bool embedded() { return g_cfg.backend == bench::Backend::SQLite; }
 
 // The generated database's login as DbKeeper takes it, and its name.
 ConnectionSpec sourceLogin()

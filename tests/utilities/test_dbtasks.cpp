@@ -93,6 +93,37 @@ TEST_P(DbTasksTest, FailuresLeaveTheDatabaseAndTheOlderBackupAlone)
     EXPECT_FALSE(QFile::exists(b.file + QStringLiteral(".part")));
 }
 
+TEST_P(DbTasksTest, AnAdministratorsRestoreLeavesTheDatabaseToTheTablesOwner)
+{
+    const QString adminInfo = qEnvironmentVariable("KORVEL_TEST_PG_ADMIN");
+    if (backend() == Backend::SQLite || adminInfo.isEmpty())
+        GTEST_SKIP() << "needs the PostgreSQL server's administrator (scripts/test.sh gives it)";
+    ConnectionSpec admin = adminLogin(QStringLiteral("postgres"));
+    for (const QString &pair : adminInfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (pair.startsWith(QLatin1String("user=")))
+            admin.user = pair.mid(5);
+        else if (pair.startsWith(QLatin1String("password=")))
+            admin.password = pair.mid(9);
+    }
+    const QString from = made(QStringLiteral("libdata47"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const QString to = nameOf(QStringLiteral("libdata48"));
+    const TaskResult r = restoreDatabase(admin, b.file, to);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+    // The desks' own role opens it (schema step included) and writes to it.
+    pool::clear();
+    Connection c;
+    ASSERT_TRUE(c.open(adminLogin(to).toString(), true)) << c.errorText().toStdString();
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, ?)"),
+                       {QStringLiteral("赵六"), QStringLiteral("x")}))
+        << c.errorText().toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = ?"), {to})
+                  .toString(),
+              spec().user);
+}
+
 TEST_P(DbTasksTest, WrongPasswordGivesTheLoginLine)
 {
     if (backend() == Backend::SQLite)

@@ -102,7 +102,6 @@ QString unitText(const JobPlaces &places)
                           "[Service]\n"
                           "Type=oneshot\n"
                           "User=%1\n"
-                          "Environment=QT_QPA_PLATFORM=offscreen\n"
                           "ExecStart=%2 --autobackup %3\n"
                           "\n"
                           "[Install]\n"

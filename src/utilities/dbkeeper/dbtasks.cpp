@@ -182,19 +182,33 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     if (!openMaintenance(c, login))
         return failOn(c);
     const QString temp = QStringLiteral("korvel_restore_%1").arg(uniqueSuffix());
-    if (!c.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(temp))))
+    // An empty database: what template1 carries would clash with the archive.
+    if (!c.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoteIdentifier(temp))))
         return failOn(c);
     const auto dropTemp = [&] {
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(temp)));
     };
     QString error;
     if (!runTool(postgresTool(QStringLiteral("pg_restore")),
-                 {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                  QStringLiteral("--format=custom"), QStringLiteral("--dbname=%1").arg(temp),
+                 {QStringLiteral("--exit-on-error"), QStringLiteral("--format=custom"),
+                  QStringLiteral("--dbname=%1").arg(temp),
                   QFileInfo(backupFile).absoluteFilePath()},
                  toolEnvironment(login), &error)) {
         dropTemp();
         return fail(error);
+    }
+    // The tables keep their owners and grants, and the database goes to the
+    // role that owns them: the desks' role may then still bring the schema
+    // forward, also after an administrator restored it.
+    {
+        Connection restored;
+        if (restored.open(onDatabase(login, temp).toString(), false)) {
+            const QString owner = restored.scalar(QStringLiteral(
+                "SELECT tableowner FROM pg_tables WHERE tablename = 'libuse' AND tableowner <> current_user")).toString();
+            restored.close();
+            if (!owner.isEmpty())
+                c.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdentifier(temp), quoteIdentifier(owner)));
+        }
     }
     // The restored copy is complete: swap it in. The old database is renamed
     // aside first and dropped only once the new one has its name.

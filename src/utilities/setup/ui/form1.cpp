@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPixmap>
 #include <QUrl>
 
@@ -35,23 +37,45 @@ struct Note {
 // The notes, in two columns, for this platform.
 const Note kNotes[] = {
     {5, 120, 1920, "※服务器端安装简要说明※", true},
-    {6, 120, 2160, "·操作系统要求为Debian 12（Linux）", false},
-    {0, 120, 2400, "·数据库要求为PostgreSQL，单机可用内置SQLite", false},
-    {1, 120, 2640, "·程序默认安装在/usr/local/bin", false},
-    {2, 120, 2880, "·安装包自动安装所需的程序库", false},
-    {3, 120, 3120, "·Web检索模块读取web/imges/korvelsoft.dll", false},
+    {6, 120, 2160, "·操作系统要求为Debian 12", false},
+    {0, 120, 2400, "·数据库要求为PostgreSQL", false},
+    {1, 120, 2640, "·默认安装路径/usr/local/bin", false},
+    {2, 120, 2880, "·所需的程序库由安装包安装", false},
+    {3, 120, 3120, "·Web检索读取web/imges中的连接", false},
     {4, 120, 3360, "·编目模块和Z3950客户端使用YAZ(随安装包安装)", false},
     {7, 120, 3600, "·安装完毕后,确认PostgreSQL已经运行,准备创建数据库", false},
     {8, 120, 3840, "·运行\"数据库工具\"(DbKeeper),创建数据库", false},
     {9, 120, 4080, "·要开通Web检索服务,请运行\"WebDbConf\"设置连接", false},
     {15, 120, 4440, "※安装程序列表※", true},
     {10, 4440, 1920, "※客户端安装简要说明※", true},
-    {13, 4440, 2160, "·客户端不必安装PostgreSQL", false},
-    {14, 4440, 2400, "·首次运行时填写连接的数据库", false},
+    {13, 4440, 2160, "·客户端不必装PostgreSQL", false},
+    {14, 4440, 2400, "·首次运行时设置连接", false},
     {12, 4440, 2640, "·操作系统为Debian 12及以上", false},
-    {11, 4440, 2880, "·可单独运行任一模块(除Web检索)", false},
-    {16, 4440, 3120, "·连接设置保存在~/.config/Korvel", false},
+    {11, 4440, 2880, "·可单独运行任一模块", false},
+    {16, 4440, 3120, "·Web检索须另外安装", false},
 };
+// The window's background: a light wash, so that the notes stay readable.
+QPixmap background(const QSize &size)
+{
+    QPixmap p(size);
+    QPainter painter(&p);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor(255, 255, 255));
+    g.setColorAt(1, QColor(232, 240, 250));
+    painter.fillRect(p.rect(), g);
+    return p;
+}
+
+// The smaller picture, faint behind the notes that stand on it.
+QPixmap faded(const QPixmap &picture, const QSize &size)
+{
+    QPixmap p(size);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setOpacity(0.18);
+    painter.drawPixmap(p.rect(), picture);
+    return p;
+}
 
 } // namespace
 
@@ -68,16 +92,14 @@ Form1::Form1(const QString &programFolder, QWidget *parent) : QWidget(parent), m
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setGeometry(0, 0, px(7455), px(6000));
-    m_image->setPixmap(QPixmap(QStringLiteral(":/korvel/common/banner.png")));
-    m_image->setScaledContents(true);
+    m_image->setPixmap(background(m_image->size()));
     m_image->setMouseTracking(true);
     m_image->installEventFilter(this);
 
     auto *small = new QLabel(this);
     small->setObjectName(QStringLiteral("Image2"));
     small->setGeometry(px(2040), px(1680), px(2700), px(2085));
-    small->setPixmap(QPixmap(QStringLiteral(":/korvel/common/main.png")));
-    small->setScaledContents(true);
+    small->setPixmap(faded(QPixmap(QStringLiteral(":/korvel/common/main.png")), small->size()));
 
     QFont bold(QStringLiteral("宋体"));
     bold.setPointSize(9);
