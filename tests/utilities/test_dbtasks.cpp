@@ -48,14 +48,22 @@ TEST_P(DbTasksTest, WeekdayBackupRestoresIntoNewAndExistingDatabases)
     EXPECT_GT(expected.size(), 20);
     EXPECT_EQ(rowCounts(to), expected);
 
-    // Over an existing database: its own rows go.
+    // Over an existing database: its own rows go. An SQLite desk that keeps
+    // the file open meanwhile reads the restored rows.
     {
         Connection c;
         ASSERT_TRUE(c.open(adminLogin(to).toString(), false));
         ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM ztfdl")));
     }
+    Connection desk;
+    if (backend() == Backend::SQLite)
+        ASSERT_TRUE(desk.open(adminLogin(to).toString(), false));
     r = restoreDatabase(loginFor(to), b.file, to);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
+    if (desk.isOpen()) {
+        EXPECT_EQ(desk.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), expected.value(QStringLiteral("ztfdl")));
+        desk.close();
+    }
     EXPECT_EQ(rowCounts(to), expected);
 }
 

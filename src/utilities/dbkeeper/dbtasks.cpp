@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <cstdio>
 
 namespace korvel::dbkeeper {
@@ -248,58 +248,106 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     return success();
 }
 
-// Checks a database file with SQLite's own integrity check.
+// Opens a backup file read-only as it stands (no lock, no log beside it).
+bool openBackupFile(const QString &file, sqlite3 **db, QString *error)
+{
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
+        return true;
+    *error = QString::fromUtf8(sqlite3_errmsg(*db));
+    return false;
+}
+
+// Checks a backup file: SQLite's structural check of every page (a cut or
+// damaged file fails it), and tables in it.
 bool checkSQLiteFile(const QString &file, QString *error)
 {
-    const QString name = QStringLiteral("korvel-check-%1").arg(uniqueSuffix());
+    sqlite3 *db = nullptr;
     bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (!db.open()) {
-            *error = db.lastError().text();
+    if (openBackupFile(file, &db, error)) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK
+            || sqlite3_step(st) != SQLITE_ROW) {
+            *error = QStringLiteral("备份文件已损坏：%1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        } else if (const QString result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                   result != QLatin1String("ok")) {
+            *error = QStringLiteral("备份文件已损坏：%1").arg(result);
         } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-                *error = q.lastError().text();
-            } else if (!q.next() || q.value(0).toString() != QLatin1String("ok")) {
-                *error = QStringLiteral("备份文件已损坏：%1").arg(q.value(0).toString());
-            } else if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()
-                       || q.value(0).toInt() == 0) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            ok = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK
+                && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+            if (!ok)
                 *error = QStringLiteral("备份文件不是本系统的数据库。");
-            } else {
-                ok = true;
-            }
-            db.close();
         }
+        sqlite3_finalize(st);
     }
-    QSqlDatabase::removeDatabase(name);
+    sqlite3_close(db);
     return ok;
+}
+
+// Copies every page of the database file `from` into the database `to` with
+// SQLite's backup API, waiting up to 10 s for the other connections' locks.
+bool copyIntoDatabase(const QString &from, const QString &to, QString *error)
+{
+    sqlite3 *source = nullptr;
+    sqlite3 *dest = nullptr;
+    const auto closeBoth = [&] {
+        sqlite3_close(source);
+        sqlite3_close(dest);
+    };
+    if (!openBackupFile(from, &source, error)) {
+        closeBoth();
+        return false;
+    }
+    if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        closeBoth();
+        return false;
+    }
+    sqlite3_busy_timeout(dest, 10000);
+    sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source, "main");
+    if (!backup) {
+        *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        closeBoth();
+        return false;
+    }
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(100);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        *error = QStringLiteral("恢复数据库文件失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+    closeBoth();
+    return rc == SQLITE_DONE;
 }
 
 TaskResult restoreSQLite(const ConnectionSpec &login, const QString &backupFile)
 {
     const QString target = login.database;
-    if (!QFileInfo::exists(backupFile))
+    if (!QFileInfo(backupFile).isFile())
         return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
-    const QString temp = target + QStringLiteral(".restoring");
-    QFile::remove(temp);
-    if (!QFile::copy(backupFile, temp))
-        return fail(QStringLiteral("无法写入 %1").arg(temp));
     QString error;
-    if (!checkSQLiteFile(temp, &error)) {
-        QFile::remove(temp);
+    if (!checkSQLiteFile(backupFile, &error))
         return fail(error);
-    }
-    // Our own idle connections to the old file go first; a log of the old
-    // file must not be applied to the new one.
-    pool::clear();
-    QFile::remove(target + QStringLiteral("-wal"));
-    QFile::remove(target + QStringLiteral("-shm"));
-    if (!replaceFile(temp, target, &error)) {
+    if (!QFileInfo::exists(target)) {
+        // Nobody works on it yet: a copy beside it takes its name once whole.
+        const QString temp = target + QStringLiteral(".restoring");
         QFile::remove(temp);
-        return fail(error);
+        if (!QFile::copy(backupFile, temp) || !replaceFile(temp, target, &error)) {
+            QFile::remove(temp);
+            return fail(error.isEmpty() ? QStringLiteral("无法写入 %1").arg(temp) : error);
+        }
+        return success();
     }
+    // Into the database that the desks may have open, through SQLite's own
+    // locks: one write transaction, so they see the old content or the new,
+    // and a failure leaves the old.
+    if (!copyIntoDatabase(backupFile, target, &error))
+        return fail(error);
     return success();
 }
 
