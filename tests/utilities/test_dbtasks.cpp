@@ -23,6 +23,15 @@ TEST_P(DbTasksTest, CreateGivesTablesAndDeliveredRowsAndRefusesAnExistingOne)
     const TaskResult again = createDatabase(loginFor(n), n);
     EXPECT_FALSE(again.ok);
     EXPECT_FALSE(again.error.isEmpty());
+    if (backend() == Backend::PostgreSQL) {
+        // PostgreSQL would cut a longer name to 63 bytes and make another database.
+        const QString tooLong = nameOf(QStringLiteral("库").repeated(22));
+        EXPECT_FALSE(createDatabase(loginFor(tooLong), tooLong).ok);
+        Connection c;
+        ASSERT_TRUE(c.open(loginFor(n).toString(), false));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE ?"),
+                           {QStringLiteral("库库%")}).toInt(), 0);
+    }
 }
 
 TEST_P(DbTasksTest, WeekdayBackupRestoresIntoNewAndExistingDatabases)
