@@ -180,6 +180,11 @@ QString readConnectionSetting(QString *passwordProblem)
 
 bool writeConnectionSetting(const QString &text, QString *error)
 {
+    return writeConnectionSettingAs(kKey, text, error);
+}
+
+bool writeConnectionSettingAs(const QString &key, const QString &text, QString *error)
+{
     QString protectError;
     bool failed = false;
     const QString stored = mapPassword(text, [&](const QString &pwd) {
@@ -193,7 +198,7 @@ bool writeConnectionSetting(const QString &text, QString *error)
             *error = protectError;
         return false;
     }
-    return saveSetting(kApp, kSection, kKey, stored, error);
+    return saveSetting(kApp, kSection, key, stored, error);
 }
 
 } // namespace korvel

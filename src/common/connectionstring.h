@@ -69,6 +69,12 @@ QString readConnectionSetting(QString *passwordProblem = nullptr);
 // set when the store cannot be written.
 bool writeConnectionSetting(const QString &text, QString *error = nullptr);
 
+// The key of the web catalogue's connection setting, beside "KorvelPass".
+inline const QString kWebSettingKey = QStringLiteral("KorvelPassWeb");
+
+// writeConnectionSetting under another key of "vuzoravo" / "Setting".
+bool writeConnectionSettingAs(const QString &key, const QString &text, QString *error = nullptr);
+
 // The settings text as stored (password protected), for tests and diagnostics.
 QString storedConnectionSetting();
 

@@ -31,7 +31,8 @@ qint64 monotonicMs()
     static const QElapsedTimer clock = [] { QElapsedTimer t; t.start(); return t; }();
     return clock.elapsed() + 1;
 }
-constexpr int kConnectTimeoutSeconds = 10;
+// Seconds a PostgreSQL open waits for the server (setConnectTimeoutSeconds).
+std::atomic<int> g_connectTimeoutSeconds{10};
 // Prepared statements kept per PostgreSQL session; past this the least
 // recently used ones are freed (outside a transaction).
 constexpr int kPreparedPerSession = 200;
@@ -205,7 +206,8 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
                                                            : QStringLiteral("QPSQL"), name);
         PostgresParams params;
         if (!sqlite) {
-            QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds),
+            const int timeout = g_connectTimeoutSeconds.load();
+            QStringList options{QStringLiteral("connect_timeout=%1").arg(timeout),
                                 sessionOptions()};
             if (!spec.dsn.isEmpty())
                 options << QStringLiteral("service=%1").arg(spec.dsn);
@@ -232,7 +234,7 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
             params.password = spec.password;
             params.database = spec.database;
             params.service = spec.dsn;
-            params.connectTimeoutSeconds = kConnectTimeoutSeconds;
+            params.connectTimeoutSeconds = timeout;
         }
         QElapsedTimer timer;
         timer.start();
@@ -250,7 +252,7 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
             // The class comes from the server's SQLSTATE and the connection
             // state, not from the wording of the message. A failure that took
             // the whole time-out is not tried a second time.
-            *failure = timer.elapsed() >= qint64(kConnectTimeoutSeconds) * 1000 - 250
+            *failure = timer.elapsed() >= qint64(params.connectTimeoutSeconds) * 1000 - 250
                 ? ConnectFailure::Timeout
                 : probePostgresFailure(params);
             if (*failure == ConnectFailure::None)
@@ -621,6 +623,16 @@ void Connection::rollback()
     ++threadPool().roundTrips;
     database().rollback();
     endTransaction();
+}
+
+void setConnectTimeoutSeconds(int seconds)
+{
+    g_connectTimeoutSeconds = qMax(2, seconds);
+}
+
+int connectTimeoutSeconds()
+{
+    return g_connectTimeoutSeconds.load();
 }
 
 void setStatementObserver(StatementObserver observer)

@@ -137,6 +137,12 @@ int livenessChecks();
 qint64 roundTrips();
 } // namespace pool
 
+// Seconds a PostgreSQL open waits for a server that does not answer before
+// it fails as a time-out (10 unless set; libpq takes no less than 2). One
+// value for the whole process: the database tool sets it at its start.
+void setConnectTimeoutSeconds(int seconds);
+int connectTimeoutSeconds();
+
 // Benchmarks: a function told of every statement a Connection sends (exec,
 // the transaction commands, the liveness check of a pooled PostgreSQL
 // connection), with its bound values; nullptr (the default) for none.

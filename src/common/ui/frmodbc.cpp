@@ -75,7 +75,8 @@ FrmODBC::FrmODBC(QWidget *parent, Variant variant) : QDialog(parent), m_variant(
     // A stored password that can no longer be restored is told here, so
     // that the user knows to type it again; the save stores it under a new key.
     QString passwordProblem;
-    readConnectionSetting(&passwordProblem);
+    if (m_variant != Variant::Web) // the web variant never reads a setting back
+        readConnectionSetting(&passwordProblem);
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("labPasswordNotice"));
     m_notice->setWordWrap(true);
@@ -215,9 +216,10 @@ void FrmODBC::cmdCeshi_Click()
     }
     QString message;
     QString title = kConnTitle;
-    if (m_variant == Variant::RecordFiles) {
+    if (m_variant != Variant::Standard) {
         if (failure == ConnectFailure::LoginFailed) {
-            message = QStringLiteral("无效的参数，请再试一次！");
+            message = m_variant == Variant::Web ? QStringLiteral("用户密码不正确，请再试一次！")
+                                                : QStringLiteral("无效的参数，请再试一次！");
             title = QStringLiteral("操作提示");
         } else if (failure == ConnectFailure::Timeout) {
             message = QStringLiteral("连接数据源超时\n请重试！！");
@@ -241,6 +243,20 @@ void FrmODBC::cmdOK_Click()
         return;
     const QString text = connectionString();
     QString error;
+    if (m_variant == Variant::Web) {
+        // The web catalogue's setting: stored and written out, never tested
+        // and never made.
+        QString note;
+        if (!storeSetting(text, &error, &note)) {
+            msgBox(QStringLiteral("设置出错！错误原因如下：\n") + error + QStringLiteral("\n请重新设置！"),
+                   MsgButtons::Ok, MsgIcon::Information, kConnTitle, this);
+            return;
+        }
+        msgBox(QStringLiteral("参数保存成功！可以开通web检索服务了！") + note, MsgButtons::Ok,
+               MsgIcon::Information, QStringLiteral("操作提示"), this);
+        accept();
+        return;
+    }
     if (sqliteChosen() && !QFileInfo::exists(databaseText())) {
         // The save is where an embedded database is made (with its schema).
         Connection made;
@@ -249,7 +265,8 @@ void FrmODBC::cmdOK_Click()
             return;
         }
     }
-    if (!writeConnectionSetting(text, &error)) {
+    QString note;
+    if (!storeSetting(text, &error, &note)) {
         msgBox(error, MsgButtons::Ok, MsgIcon::Information, kConnTitle, this);
         return;
     }
@@ -277,6 +294,11 @@ void FrmODBC::cmdOK_Click()
 }
 
 void FrmODBC::cmdCancel_Click() { reject(); }
+
+bool FrmODBC::storeSetting(const QString &text, QString *error, QString *)
+{
+    return writeConnectionSetting(text, error);
+}
 
 QString FrmODBC::databaseText() const
 {

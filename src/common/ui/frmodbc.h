@@ -19,8 +19,11 @@ class FrmODBC : public QDialog {
     Q_OBJECT
 public:
     // RecordFiles is the record-file program's variant: its save only writes
-    // the setting, and its test failures use shorter texts.
-    enum class Variant { Standard, RecordFiles };
+    // the setting, and its test failures use shorter texts. Web is the web
+    // catalogue's (WebDbConf): short test failures, and a save that stores
+    // through storeSetting (which that program overrides) and tells its own
+    // success and failure.
+    enum class Variant { Standard, RecordFiles, Web };
 
     explicit FrmODBC(QWidget *parent = nullptr, Variant variant = Variant::Standard);
 
@@ -39,6 +42,10 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Stores the setting text the save built: false with *error set. *note
+    // may get words that the web variant's success message adds. The
+    // default writes the connection setting ("KorvelPass").
+    virtual bool storeSetting(const QString &text, QString *error, QString *note);
 
 private:
     void cboDSNList_Click();

@@ -79,17 +79,9 @@ bool ProgramStart::run()
 {
     setProgram(m_fileName, m_title);
     if (m_singleInstance) {
-        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        m_lock = std::make_unique<QLockFile>(dir + QStringLiteral("/korvel-%1.lock").arg(m_fileName));
-        m_lock->setStaleLockTime(0);
-        if (!m_lock->tryLock(0)) {
-            m_lock.reset();
-            msgBox(QStringLiteral("程序已经运行，不能再次装载。"), MsgButtons::Ok, MsgIcon::Information,
-                   QStringLiteral("操作提示"));
+        m_lock = claimSingleInstance(m_fileName);
+        if (!m_lock)
             return false;
-        }
     }
     gConnectionString = readConnectionSetting();
     if (gConnectionString != kNoSetting) {
@@ -103,6 +95,21 @@ bool ProgramStart::run()
         return false;
     }
     return true;
+}
+
+std::unique_ptr<QLockFile> claimSingleInstance(const QString &fileName)
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    auto lock = std::make_unique<QLockFile>(dir + QStringLiteral("/korvel-%1.lock").arg(fileName));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        msgBox(QStringLiteral("程序已经运行，不能再次装载。"), MsgButtons::Ok, MsgIcon::Information,
+               QStringLiteral("操作提示"));
+        return nullptr;
+    }
+    return lock;
 }
 
 void initProgram(QApplication &app, const QString &fileName)

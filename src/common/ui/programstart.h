@@ -40,6 +40,11 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
+// The single-instance test of a program (a lock file in the runtime folder,
+// held while the returned lock lives). When another instance holds it, shows
+// "程序已经运行，不能再次装载。" and returns null: the program ends.
+std::unique_ptr<QLockFile> claimSingleInstance(const QString &fileName);
+
 // Prepares the application object of every program: Chinese texts of Qt's
 // own dialogs, the application name, the schema set-up on first open, and
 // installAppBehaviour.

@@ -1,0 +1,76 @@
+#pragma once
+#include "common/connectfailure.h"
+#include "common/connectionstring.h"
+
+#include <QDate>
+#include <QString>
+
+namespace korvel::dbkeeper {
+
+// The outcome of one maintenance task: ok, or the reason and its class.
+struct TaskResult {
+    bool ok = false;
+    QString error;
+    ConnectFailure failure = ConnectFailure::None;
+    QString file; // the file written (weekday backup)
+};
+
+// The maintenance database every PostgreSQL task connects to.
+inline const QString kMaintenanceDatabase = QStringLiteral("postgres");
+
+// Seconds a task waits for a server that does not answer (the connection's
+// and the tools' time-out); the program sets it for its connections at start.
+inline constexpr int kTaskConnectTimeoutSeconds = 15;
+
+// The login of a task form: on PostgreSQL the server, administrator and
+// password (each trimmed) on the maintenance database; on SQLite the
+// database file (made absolute) alone.
+ConnectionSpec taskLogin(bool embedded, const QString &server, const QString &user, const QString &password,
+                         const QString &file = QString());
+
+// The connection test of a task: PostgreSQL opens the maintenance database;
+// SQLite opens the file when it exists (never making it) and otherwise
+// checks that its folder can take a new file.
+TaskResult testConnection(const ConnectionSpec &login);
+
+// The newest installed PostgreSQL program of that name
+// (/usr/lib/postgresql/<version>/bin/<name>), else the name alone, found on
+// the PATH.
+QString postgresTool(const QString &name);
+
+// The login a task works with: driver "PostgreSQL" (server, user, password)
+// or "SQLite" (the database file in `database`).
+bool isEmbedded(const ConnectionSpec &login);
+
+// Creates the database `name` (PostgreSQL) or the file login.database
+// (SQLite, name unused), then opens it once so that it gets its tables and
+// delivered rows. An existing database or file is refused.
+TaskResult createDatabase(const ConnectionSpec &login, const QString &name);
+
+// Replaces the database `name` (PostgreSQL; the file login.database on
+// SQLite) with the contents of a backup file: a custom-format archive or a
+// database file. The backup is first restored beside the target; the target
+// is only replaced once that has succeeded, so a bad file leaves it as it was.
+TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name);
+
+// "libdataSave" + weekday of the date (Monday 1 ... Sunday 7) + ".qv".
+QString weekdayBackupName(const QDate &date);
+
+// The folder and a file name joined with exactly one "/".
+QString joinFolder(const QString &folder, const QString &file);
+
+// Backs the database up into folder/weekdayBackupName(date). The file is
+// written under a temporary name and renamed when complete, so an older
+// backup of that weekday survives a failed run.
+TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, const QString &folder,
+                          const QDate &date);
+
+// The failure report of a task: the login line for a refused login, else
+// the task's time-out text for a server that did not answer in time, else its
+// general text; then CR LF, "详细信息如下：" and the reason.
+QString failureReport(const TaskResult &result, const QString &timeoutText, const QString &generalText);
+
+// A PostgreSQL name written as a quoted identifier.
+QString quoteIdentifier(const QString &name);
+
+} // namespace korvel::dbkeeper

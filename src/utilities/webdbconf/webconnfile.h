@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace korvel::webdbconf {
+
+// The web catalogue's connection file under a program folder:
+// <folder>/web/imges/korvelsoft.dll, in the program's folder when that can be
+// written, else in the user's data folder (writableFolderFor).
+QString webConnectionFilePath(const QString &programFolder);
+
+// Writes the connection text as the web catalogue reads it: one GBK line
+// closed by CR LF, readable by the owner only (it holds the clear password),
+// through a temporary file renamed into place. The folder must exist; it is
+// not made. False with *error telling why (a missing folder, a character
+// that GBK cannot hold, a failed write).
+bool writeWebConnectionFile(const QString &path, const QString &text, QString *error);
+
+// The save of WebDbConf: stores the setting under "KorvelPassWeb" (password
+// protected), then writes the file. The stored setting stays when the file
+// fails.
+bool saveWebConnection(const QString &text, const QString &filePath, QString *error);
+
+} // namespace korvel::webdbconf

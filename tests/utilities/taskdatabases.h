@@ -1,0 +1,94 @@
+#pragma once
+// The fixture of the DbKeeper tests: whole databases made, restored and
+// backed up, named per test process and dropped afterwards.
+#include "utilities/dbkeeper/dbtasks.h"
+
+#include "common/database.h"
+#include "support/dbtest.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QSqlDatabase>
+
+namespace korvel::test {
+
+using namespace korvel::dbkeeper;
+
+// Whole databases made, restored and backed up by the maintenance tasks.
+// On PostgreSQL each name carries the process id and is dropped afterwards.
+class TaskDatabases : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_options = qgetenv("PGOPTIONS");
+        // New databases have only the public schema.
+        qunsetenv("PGOPTIONS");
+    }
+    void TearDown() override
+    {
+        pool::clear();
+        if (backend() == Backend::PostgreSQL && !m_setting.isEmpty()) {
+            Connection c;
+            if (c.open(adminLogin(QStringLiteral("postgres")).toString(), false))
+                for (const QString &n : std::as_const(m_made))
+                    c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n)));
+        }
+        qputenv("PGOPTIONS", m_options);
+        DbTest::TearDown();
+    }
+
+    // The login for a database called `base`: a PostgreSQL name, or a file.
+    ConnectionSpec adminLogin(const QString &base) const
+    {
+        ConnectionSpec s = spec();
+        s.database = backend() == Backend::SQLite ? m_dir.filePath(base + QStringLiteral(".db")) : base;
+        return s;
+    }
+    QString nameOf(const QString &base)
+    {
+        const QString n = QStringLiteral("%1_%2").arg(base).arg(QCoreApplication::applicationPid());
+        m_made << n;
+        return n;
+    }
+    ConnectionSpec loginFor(const QString &name) const
+    {
+        return backend() == Backend::SQLite ? adminLogin(name) : adminLogin(QStringLiteral("postgres"));
+    }
+    QString target(const QString &name) const { return adminLogin(name).database; }
+
+    // Rows per table of a database.
+    QMap<QString, int> rowCounts(const QString &name)
+    {
+        QMap<QString, int> counts;
+        Connection c;
+        EXPECT_TRUE(c.open(adminLogin(name).toString(), false)) << c.errorText().toStdString();
+        const QStringList tables = c.database().tables();
+        for (const QString &t : tables) {
+            if (t.startsWith(QLatin1String("sqlite_")))
+                continue;
+            counts[t.toLower()] = c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(t))).toInt();
+        }
+        return counts;
+    }
+    int scalarIn(const QString &name, const QString &sql)
+    {
+        Connection c;
+        EXPECT_TRUE(c.open(adminLogin(name).toString(), false)) << c.errorText().toStdString();
+        return c.scalar(sql).toInt();
+    }
+    QString made(const QString &base)
+    {
+        const QString n = nameOf(base);
+        const TaskResult r = createDatabase(loginFor(n), n);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return n;
+    }
+
+    QByteArray m_options;
+    QStringList m_made;
+};
+
+} // namespace korvel::test

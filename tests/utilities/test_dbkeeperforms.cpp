@@ -1,0 +1,203 @@
+// DbKeeper's windows: the task forms' checks, test, action frame and failure
+// report, the backup setting with its folder picker, and the main window.
+#include "taskdatabases.h"
+
+#include "utilities/dbkeeper/autobackup.h"
+#include "utilities/dbkeeper/ui/createfrm.h"
+#include "utilities/dbkeeper/ui/frmmain.h"
+#include "utilities/dbkeeper/ui/pathfrm.h"
+#include "utilities/dbkeeper/ui/restorefrm.h"
+#include "utilities/dbkeeper/ui/shezhifrm.h"
+#include "support/fakeui.h"
+#include "support/zservers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace korvel::test {
+namespace {
+
+const QString kLoginLine = QStringLiteral("连接sql server失败，请检查用户名和密码！然后重试！\r\n详细信息如下：");
+
+class DbKeeperForms : public TaskDatabases {
+protected:
+    // Types the login of this backend into a task form and the database
+    // name (PostgreSQL) or file (SQLite) into its name field.
+    void typeLogin(TaskForm &f, int namePosition, const QString &name)
+    {
+        const ConnectionSpec s = spec();
+        if (backend() == Backend::SQLite) {
+            f.findChild<QComboBox *>(QStringLiteral("cboDbType"))->setCurrentText(QStringLiteral("SQLite"));
+            f.field(namePosition)->setText(target(name));
+            return;
+        }
+        f.field(0)->setText(s.server);
+        f.field(1)->setText(s.user);
+        f.field(2)->setText(s.password);
+        f.field(namePosition)->setText(name);
+    }
+    static void click(QWidget &w, const char *name)
+    {
+        w.findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    }
+    // The success line a task form shows for the server field's text.
+    static QString onServer(TaskForm &f, const QString &done, const QString &name)
+    {
+        return QStringLiteral("在服务器【%1】上%2【%3】").arg(f.field(0)->text().trimmed(), done, name);
+    }
+};
+
+TEST_P(DbKeeperForms, CreateTellsSuccessThenRefusesTheSameDatabase)
+{
+    Createfrm f;
+    const QString n = nameOf(QStringLiteral("libdata41"));
+    typeLogin(f, 5, n);
+    click(f, "cmdOK");
+    const QString shown = backend() == Backend::SQLite ? target(n) : n;
+    ASSERT_EQ(fakeUi().lastText(), onServer(f, QStringLiteral("成功创建了数据库"), shown));
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("创建数据库"));
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 22);
+
+    click(f, "cmdOK");
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("创建数据库失败，错误未知！请重试！\r\n详细信息如下：")))
+        << fakeUi().lastText().toStdString();
+}
+
+TEST_P(DbKeeperForms, RequiredFieldsStopAtTheFirstEmptyOneAndThePasswordMayStayEmpty)
+{
+    Restorefrm f;
+    typeLogin(f, 4, nameOf(QStringLiteral("libdata42")));
+    f.show();
+    f.field(4)->clear();
+    click(f, "cmdCeshi");
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("必须的参数，不能为空，请输入！"));
+    EXPECT_EQ(f.focusWidget(), f.field(4));
+
+    // The test leaves the backup file alone; the restore needs it, and an
+    // existing one.
+    f.field(4)->setText(QStringLiteral("libdata42"));
+    f.field(3)->clear();
+    fakeUi().reset();
+    click(f, "cmdCeshi");
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("测试通过！可以连接到sql server！"));
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统提示"));
+    click(f, "cmdOK");
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("必须的参数，不能为空，请输入！"));
+    EXPECT_EQ(f.focusWidget(), f.field(3));
+    f.field(3)->setText(m_dir.filePath(QStringLiteral("none.qv")));
+    click(f, "cmdOK");
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("选择的数据文件不存在，请重新选择！"));
+
+    if (backend() == Backend::SQLite)
+        return; // positions 0 to 2 are disabled: no server, no login
+    // An empty server stops the test there; blanks pass the check.
+    f.field(0)->clear();
+    click(f, "cmdCeshi");
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("必须的参数，不能为空，请输入！"));
+    EXPECT_EQ(f.focusWidget(), f.field(0));
+    // An empty password passes the check and reaches the server, which refuses it.
+    f.field(0)->setText(spec().server);
+    f.field(2)->clear();
+    click(f, "cmdCeshi");
+    EXPECT_TRUE(fakeUi().lastText().startsWith(kLoginLine)) << fakeUi().lastText().toStdString();
+    f.field(2)->setText(QStringLiteral("wrong"));
+    click(f, "cmdCeshi");
+    EXPECT_TRUE(fakeUi().lastText().startsWith(kLoginLine)) << fakeUi().lastText().toStdString();
+}
+
+TEST_P(DbKeeperForms, BackupSettingAsksForAFolderAndInstallsTheJob)
+{
+    const QString n = made(QStringLiteral("libdata43"));
+    Shezhifrm f;
+    JobPlaces places;
+    places.jobFile = m_dir.filePath(QStringLiteral("etc/autobackup.conf"));
+    places.passwordFile = m_dir.filePath(QStringLiteral("etc/autobackup.password"));
+    places.unitFile = m_dir.filePath(QStringLiteral("units/") + kAutoBackupUnit);
+    places.program = QStringLiteral("/usr/local/bin/DbKeeper");
+    places.user = QStringLiteral("root");
+    places.enable = false;
+    f.setJobPlaces(places);
+    typeLogin(f, 3, n);
+
+    // No to the question: nothing is asked further.
+    click(f, "cmdOK");
+    EXPECT_TRUE(fakeUi().dialogsShown.empty());
+    EXPECT_EQ(fakeUi().messages.back().defaultButton, MsgDefault::Second);
+    // The picker cancelled.
+    fakeUi().answers = {MsgResult::Yes};
+    fakeUi().dialogHandlers[QStringLiteral("pathFrm")] = [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("Command1_0"))->click();
+        return int(QDialog::Accepted);
+    };
+    click(f, "cmdOK");
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("没有输入路径，无法进行设置！"));
+    EXPECT_FALSE(QFile::exists(places.unitFile));
+
+    // A folder picked: the job is installed and the message names the database.
+    const QString folder = m_dir.filePath(QStringLiteral("bak"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    fakeUi().answers = {MsgResult::Yes};
+    fakeUi().dialogHandlers[QStringLiteral("pathFrm")] = [&](QDialog *d) {
+        static_cast<PathFrm *>(d)->selectFolder(folder + QStringLiteral("/"));
+        d->findChild<QPushButton *>(QStringLiteral("Command1_1"))->click();
+        return int(QDialog::Accepted);
+    };
+    click(f, "cmdOK");
+    ASSERT_EQ(fakeUi().lastText(), onServer(f, QStringLiteral("设置自动备份数据库"), f.field(3)->text().trimmed())
+                                       + QStringLiteral("成功！"));
+    EXPECT_EQ(f.savePath, folder + QStringLiteral("/"));
+    QString line;
+    EXPECT_EQ(runAutoBackup(places.jobFile, QDate(2026, 12, 16), &line), 0) << line.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/libdataSave3.qv"))) << line.toStdString();
+}
+
+KORVEL_DB_TESTS(DbKeeperForms);
+
+TEST(DbKeeperTimeout, ASilentServerGivesTheTimeOutText)
+{
+    SilentPeer peer;
+    const int before = connectTimeoutSeconds();
+    setConnectTimeoutSeconds(2);
+    Createfrm f;
+    f.field(0)->setText(QStringLiteral("127.0.0.1:%1").arg(peer.port()));
+    f.field(2)->setText(QStringLiteral("x"));
+    f.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    setConnectTimeoutSeconds(before);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("创建数据库失败，超时！请重试！\r\n详细信息如下：")))
+        << fakeUi().lastText().toStdString();
+}
+
+TEST(DbKeeperMain, KeysOpenEachFormOnceAndQuitEnds)
+{
+    dbkeeper::FrmMain w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("[Korvel]---------------数据库处理工具"));
+    const struct { const char *key, *form; } keys[] = {
+        {"made", "Createfrm"}, {"restore", "Restorefrm"}, {"autosave", "shezhifrm"}};
+    for (const auto &k : keys) {
+        w.Toolbar1_ButtonClick(QString::fromLatin1(k.key));
+        QWidget *first = w.openForm(QString::fromLatin1(k.form));
+        ASSERT_NE(first, nullptr) << k.key;
+        EXPECT_EQ(first->parentWidget(), &w);
+        w.Toolbar1_ButtonClick(QString::fromLatin1(k.key));
+        EXPECT_EQ(w.openForm(QString::fromLatin1(k.form)), first);
+    }
+    // Closing one form leaves the others open.
+    w.openForm(QStringLiteral("Createfrm"))->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.openForm(QStringLiteral("Createfrm")), nullptr);
+    EXPECT_NE(w.openForm(QStringLiteral("Restorefrm")), nullptr);
+    bool ended = false;
+    QObject::connect(&w, &WorkMainWindow::programEndRequested, [&] { ended = true; });
+    w.Toolbar1_ButtonClick(QStringLiteral("quit"));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(fakeUi().messages.empty());
+}
+
+} // namespace
+} // namespace korvel::test
