@@ -49,7 +49,7 @@ TEST(EntryAidRules, LoadingAndRebuildGiveTheFixedPartsAndFillers)
         {leaderAidTable(), QStringLiteral("01234nam0#2200277###450#"), QStringLiteral("?????nam0#22?????###450#")},
         {leaderAidTable(), QStringLiteral("99999cam3x9999999i1x999x"), QStringLiteral("?????cam3#22?????i1#450#")},
         // Missing and blank coded positions become "#"; case stays as it came.
-        {leaderAidTable(), QStringLiteral("00000Nam 22000001"), QStringLiteral("?????Nam##22?????###450#")},
+        {leaderAidTable(), QStringLiteral("00000Nam 220000011"), QStringLiteral("?????Nam##22?????1##450#")},
         {leaderAidTable(), QString(), QStringLiteral("?????#####22?????###450#")},
         {field100AidTable(), QStringLiteral("20050301d2005####em#y0chiy50######ea"),
          QStringLiteral("????????d2005####em#y0chiy50######ea")},
