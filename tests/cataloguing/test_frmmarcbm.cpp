@@ -1,6 +1,7 @@
 // The MARC editor window of CatDesk and the editor over its controls: the
 // grid, the cell editors, the menu, the pick lists and the commands,
 // offscreen with the scripted seam.
+#include "cataloguing/editor/ui/frmhelplr.h"
 #include "cataloguing/editor/ui/frmmarcbm.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/marcxmltestutil.h"
@@ -191,11 +192,13 @@ TEST(MarcEditorCells, ContentEditorCommitsCancelsAndKeepsLimits)
     QTest::keyClick(w.rich, Qt::Key_Return);
     EXPECT_EQ(w.cell(18, ColContent), QStringLiteral("ab\nc"));
 
-    // Without entry aids Ctrl+E does nothing.
+    // Ctrl+E on the leader opens its aid; closed without OK, the cell
+    // takes the editor's text.
     w.openContent(1);
     QTest::keyClick(w.rich, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_TRUE(w.rich->isVisible());
-    QTest::keyClick(w.rich, Qt::Key_Escape);
+    EXPECT_FALSE(w.rich->isVisible());
+    EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmHelpLR000")});
+    EXPECT_EQ(w.cell(1, ColContent), QStringLiteral("00000cam##2200000###450#"));
 
     // The enlarged editor still writes into the row being edited.
     w.openContent(20);
@@ -212,10 +215,11 @@ TEST(MarcEditorCells, ContentEditorCommitsCancelsAndKeepsLimits)
 TEST(MarcEditorCells, EntryAidsHandTheValueOverAndBack)
 {
     QStringList handed;
-    setEntryAids({[](EntryAid) { return true; }, [&](MarcEditor &editor, EntryAid kind) {
+    setEntryAids({[](EntryAid) { return true; },
+                  [&](MarcEditor &editor, EntryAid kind, EntryAidReceiver &publicForm, QWidget *) {
                       if (kind == EntryAid::Leader) {
                           handed << editor.publicTouBiao;
-                          editor.publicTouBiao = QStringLiteral("?????cam##22?????###450#");
+                          publicForm.setPublicTouBiao(QStringLiteral("?????cam##22?????###450#"));
                       } else {
                           handed << editor.public100ZD; // writes nothing back
                       }
@@ -242,7 +246,7 @@ TEST(MarcEditorCells, EntryAidsHandTheValueOverAndBack)
     EXPECT_TRUE(w.rich->isVisible());
     EXPECT_EQ(handed.size(), 2);
     QTest::keyClick(w.rich, Qt::Key_Escape);
-    setEntryAids({});
+    setEntryAids(standardEntryAids());
 }
 
 TEST(MarcEditorCells, OneLineEditorChecksWhatIsTyped)

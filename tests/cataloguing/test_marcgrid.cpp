@@ -173,6 +173,24 @@ TEST(MarcGridBuild, FieldsAreWrittenByTagWithBlanksRestored)
     EXPECT_EQ(body(5), " 0\x1F" "a" + gbk(QStringLiteral("主题")));
 }
 
+TEST(MarcGridBuild, DateEnteredLeftOpenByTheEntryAidTakesTheBuildDate)
+{
+    const std::pair<QString, QByteArray> cases[] = {
+        {QStringLiteral("????????d2003####em#y0chiy0121####ea"), "20040105d2003    em y0chiy0121    ea"},
+        {QStringLiteral("19991231d2003####em#y0chiy0121####ea"), "19991231d2003    em y0chiy0121    ea"},
+        {QStringLiteral("???????#d2003"), "??????? d2003"},
+        {QStringLiteral("????????"), "20040105"},
+    };
+    for (const auto &[content, written] : cases) {
+        const MarcGrid g = gridOf({leaderRow(), field(QStringLiteral("100")), sub(QStringLiteral("$a"), content),
+                                   field(QStringLiteral("200")), sub(QStringLiteral("$a"), QStringLiteral("????????"))});
+        const std::optional<marc::Record> rec = marc::readRecord(madeMyMarc(g, QString::fromLatin1(kLeader), kNow));
+        ASSERT_TRUE(rec);
+        EXPECT_EQ(rec->fields[1].subfield('a'), written) << content.toStdString();
+        EXPECT_EQ(rec->fields[2].subfield('a'), "????????"); // only 100 $a
+    }
+}
+
 TEST(MarcGridBuild, RecordsThatCannotBeWrittenFail)
 {
     const QString big(6000, QChar(0x4E2D)); // 12000 bytes

@@ -167,8 +167,10 @@ public:
     QString m_error;
 };
 
-// The content a subfield row of field `tag` writes.
-QString subfieldContent(const QString &tag, const GridRow &row)
+// The content a subfield row of field `tag` writes. The field-100 aid hands
+// 100 $a back with "????????" for the date entered; the record takes the
+// date it is built on there, so that no record loses its date entered.
+QString subfieldContent(const QString &tag, const GridRow &row, const QDateTime &now)
 {
     if (tag.startsWith(QLatin1Char('4')) && row.id == QStringLiteral("$1")) {
         QString piece = blanksBack(row.content, 5);
@@ -177,8 +179,12 @@ QString subfieldContent(const QString &tag, const GridRow &row)
                 piece[i] = kDelimiter;
         return piece;
     }
-    if (tag == QStringLiteral("100") && row.id.endsWith(QLatin1Char('a')))
-        return blanksBack(row.content, int(row.content.size()));
+    if (tag == QStringLiteral("100") && row.id.endsWith(QLatin1Char('a'))) {
+        QString data = blanksBack(row.content, int(row.content.size()));
+        if (data.startsWith(QStringLiteral("????????")))
+            data.replace(0, 8, now.toString(QStringLiteral("yyyyMMdd")));
+        return data;
+    }
     return row.content;
 }
 
@@ -232,7 +238,7 @@ QByteArray madeMyMarc(const MarcGrid &grid, const QString &publicTouBiao, const 
                     continue;
                 QString id = row.id;
                 id.replace(QLatin1Char('$'), kDelimiter);
-                subfields += id + subfieldContent(tag, row);
+                subfields += id + subfieldContent(tag, row, now);
             }
             if (subfields.isEmpty())
                 continue;

@@ -40,7 +40,8 @@ QString controlNumber(const QDateTime &now);
 // Builds a record from the grid and the leader (publicTouBiao): 001 with a
 // fresh control number, the other control fields in grid order, the data
 // fields by ascending tag, each "#" and "$" the parse put in place turned
-// back. Lengths, starts and the record length count bytes of the leader's
+// back; 100 $a that begins with "????????" (the field-100 entry aid's
+// date entered) takes the build's date, yyyyMMdd, there. Lengths, starts and the record length count bytes of the leader's
 // encoding. Returns the record, or an empty array with *error set to
 // "【madeMyMarc】" + the reason: a leader not 24 characters long, a cell
 // holding a field or record terminator, a field over 9999 bytes, a start or

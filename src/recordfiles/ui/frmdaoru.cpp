@@ -103,11 +103,7 @@ frmDaoru::frmDaoru(QWidget *parent) : QDialog(parent)
     host.limits.field105a = 0; // subfield a of 105 and 106: any length
     host.limits.field106a = 0;
     host.isbnTest = [](const QString &isbn) { return checkIsbnAsTyped(isbn); };
-    host.hasEntryAid = [](marced::EntryAid kind) { return entryAids().has && entryAids().has(kind); };
-    host.runEntryAid = [](MarcEditor &editor, marced::EntryAid kind) {
-        if (entryAids().run)
-            entryAids().run(editor, kind);
-    };
+    useEntryAids(host, *this, this);
 
     struct Command {
         int index;
@@ -159,6 +155,16 @@ frmDaoru::frmDaoru(QWidget *parent) : QDialog(parent)
 }
 
 frmDaoru::~frmDaoru() = default;
+
+void frmDaoru::setPublicTouBiao(const QString &leader)
+{
+    m_editor->publicTouBiao = leader;
+}
+
+void frmDaoru::setPublic100ZD(const QString &field100a)
+{
+    m_editor->public100ZD = field100a;
+}
 
 void frmDaoru::formLoad()
 {

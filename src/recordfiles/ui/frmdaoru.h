@@ -1,4 +1,5 @@
 #pragma once
+#include "cataloguing/editor/entryaid.h"
 #include "recordfiles/recordlist.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ namespace korvel::recordfiles {
 // editor on the current record on the right, and the commands card view,
 // check, import and close. An edited record reaches the list when its row
 // is left with Yes; "&S 导入" stores the listed records (frmDaoRuJindu).
-class frmDaoru : public QDialog {
+class frmDaoru : public QDialog, public marced::EntryAidReceiver {
     Q_OBJECT
 public:
     explicit frmDaoru(QWidget *parent = nullptr);
@@ -50,6 +51,11 @@ public:
     void ResetEditor();
 
     void cmdclickClicked(int index);
+
+    // The entry aids of Ctrl+E hand their value back into the editor's
+    // member of the same name (publicTouBiao, public100ZD).
+    void setPublicTouBiao(const QString &leader) override;
+    void setPublic100ZD(const QString &field100a) override;
     void cmdTiMingClicked(int index);
     void stopPreRead();
     // The list's current row moves to row (leaving and entering steps).

@@ -56,14 +56,20 @@ FrmMarcBm::FrmMarcBm(QWidget *parent, const marced::EditorFiles &files) : QDialo
         host.cmdClick << b;
     }
     host.isbnTest = [](const QString &isbn) { return checkISBN(isbn); };
-    host.hasEntryAid = [](marced::EntryAid kind) { return entryAids().has && entryAids().has(kind); };
-    host.runEntryAid = [](MarcEditor &editor, marced::EntryAid kind) {
-        if (entryAids().run)
-            entryAids().run(editor, kind);
-    };
+    useEntryAids(host, *this, this);
     host.files = files;
     m_editor = new MarcEditor(host, this);
     m_editor->ResetGrid();
+}
+
+void FrmMarcBm::setPublicTouBiao(const QString &leader)
+{
+    m_editor->publicTouBiao = leader;
+}
+
+void FrmMarcBm::setPublic100ZD(const QString &field100a)
+{
+    m_editor->public100ZD = field100a;
 }
 
 void FrmMarcBm::formLoad()

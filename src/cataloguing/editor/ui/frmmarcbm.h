@@ -15,8 +15,9 @@ namespace korvel {
 // 0 "&B 标准式" and 1 "&K 卡片式" show the rebuilt record in the card view,
 // 2 "&J 校对" checks it, 3 "&S 保存" rebuilds it into nowMarc after asking,
 // 4 "&Q 退出" closes after asking. The opener may set nowMarc before the
-// window is shown and read it after it closes.
-class FrmMarcBm : public QDialog {
+// window is shown and read it after it closes. Ctrl+E on the leader row
+// and on 100 $a opens the entry aids, which hand their value back here.
+class FrmMarcBm : public QDialog, public marced::EntryAidReceiver {
     Q_OBJECT
 public:
     explicit FrmMarcBm(QWidget *parent = nullptr, const marced::EditorFiles &files = marced::EditorFiles());
@@ -30,6 +31,10 @@ public:
     // (run by the first show).
     void formLoad();
     void cmdClickClicked(int index);
+
+    // The entry aids' hand-back: the editor's member of the same name.
+    void setPublicTouBiao(const QString &leader) override;
+    void setPublic100ZD(const QString &field100a) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

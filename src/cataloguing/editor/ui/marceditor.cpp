@@ -1,4 +1,5 @@
 #include "cataloguing/editor/ui/marceditor.h"
+#include "cataloguing/editor/ui/frmhelplr.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "common/marc/marctext.h"
 #include "common/ui/createmenu.h"
@@ -46,7 +47,7 @@ int keyCode(const QKeyEvent *e)
 
 EntryAids &aidStore()
 {
-    static EntryAids aids;
+    static EntryAids aids = standardEntryAids();
     return aids;
 }
 
@@ -60,6 +61,15 @@ void setEntryAids(const EntryAids &aids)
 const EntryAids &entryAids()
 {
     return aidStore();
+}
+
+void useEntryAids(MarcEditorHost &host, marced::EntryAidReceiver &publicForm, QWidget *owner)
+{
+    host.hasEntryAid = [](marced::EntryAid kind) { return entryAids().has && entryAids().has(kind); };
+    host.runEntryAid = [&publicForm, owner](MarcEditor &editor, marced::EntryAid kind) {
+        if (entryAids().run)
+            entryAids().run(editor, kind, publicForm, owner);
+    };
 }
 
 // ---- MarcCellEdit ------------------------------------------------------------

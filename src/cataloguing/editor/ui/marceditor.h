@@ -1,5 +1,6 @@
 #pragma once
 #include "cataloguing/editor/editorfiles.h"
+#include "cataloguing/editor/entryaid.h"
 #include "cataloguing/editor/gridediting.h"
 #include "cataloguing/editor/gridrecord.h"
 #include "cataloguing/editor/recordchecks.h"
@@ -60,14 +61,20 @@ struct MarcEditorHost {
     marced::EditorFiles files;
 };
 
-// The entry aids of the leader and of 100 $a, once a program provides
-// them (RecDesk's aids); CatDesk's window offers whatever is set here.
+// The entry aids of the leader and of 100 $a that both hosts offer (the
+// standard aids, frmhelplr.h, unless a test sets others). run shows the aid
+// over `owner` with the editor's member as its value; its OK writes
+// through publicForm, the host.
 struct EntryAids {
     std::function<bool(marced::EntryAid)> has;
-    std::function<void(MarcEditor &editor, marced::EntryAid)> run;
+    std::function<void(MarcEditor &editor, marced::EntryAid, marced::EntryAidReceiver &publicForm, QWidget *owner)>
+        run;
 };
 void setEntryAids(const EntryAids &aids);
 const EntryAids &entryAids();
+// Points a host's entry-aid hooks at entryAids(), with the host as the
+// aids' receiver and owner.
+void useEntryAids(MarcEditorHost &host, marced::EntryAidReceiver &publicForm, QWidget *owner);
 
 // The editor over a host's controls: grid parse and rebuild, the cell
 // editors, the context menu, the pick lists and the check command. Every
