@@ -355,7 +355,7 @@ TEST_P(ReceivingTest, ShortLineIsOrderedAgain)
     receive(1, 3, QStringLiteral("B1"));
     receive(2, 2, QStringLiteral("B1"));
     receive(3, 1, QStringLiteral("B2"));
-    exec(QStringLiteral("INSERT INTO global (type, code) VALUES ('cgkid', '7')"));
+    exec(QStringLiteral("UPDATE global SET code = '7' WHERE type = 'cgkid'"));
 
     YanShouBDDfrm *chooser = YanShouBDDfrm::instance();
     chooser->Text1(0)->setText(QStringLiteral("B1"));
@@ -433,7 +433,7 @@ TEST_P(ReceivingTest, FailedSupplementaryRunChangesNothing)
     addLine(2, QStringLiteral("甲"), QStringLiteral("好"), QStringLiteral("1"), 5, QStringLiteral("2024-01-01"), 1);
     receive(1, 3, QStringLiteral("B1"));
     receive(2, 3, QStringLiteral("B1"));
-    exec(QStringLiteral("INSERT INTO global (type, code) VALUES ('cgkid', '7')"));
+    exec(QStringLiteral("UPDATE global SET code = '7' WHERE type = 'cgkid'"));
     blockInsertOf(QStringLiteral("坏"));
     YanShouBDDfrm *chooser = YanShouBDDfrm::instance();
     chooser->Text1(0)->setText(QStringLiteral("B1"));
