@@ -569,7 +569,10 @@ TEST_F(TickGridTest, ChoosingARangeKeepsTheCountsOfTickedLines)
     m_form->Command1_Click(1);
     EXPECT_EQ(fakeUi().dialogsShown.size(), 1u);
 
-    QTest::keyClick(g, Qt::Key_Delete);
+    // The popup's 取消选择 (Delete does the same).
+    fakeUi().menuAnswers.push_back(5);
+    m_form->popup(QPoint());
+    EXPECT_EQ(fakeUi().menus.back(), (QStringList{"选择", "-", "修改", "-", "取消选择", "-", "验收", "-", "关闭"}));
     EXPECT_EQ(columnOf(g, YanShoufrm::Mark), (QStringList{notTicked(), notTicked(), notTicked()}));
     EXPECT_EQ(columnOf(g, YanShoufrm::Received), (QStringList{"0", "0", "0"}));
     // Nothing ticked: 验收 shows nothing.
