@@ -381,11 +381,10 @@ bool YanShoufrm::addYS(const QString &iBatch, const Money &iJine, const QString 
     if (lines.isEmpty())
         return false;
     Connection conn;
-    bool done = conn.open(gConnectionString);
-    if (done) {
-        Receiving receiving(conn);
-        done = receiving.accept(lines, {iBatch, iJine, iFP, iSJ, gOperatorName, today});
-    }
+    if (!open(conn, this))
+        return false;
+    Receiving receiving(conn);
+    const bool done = receiving.accept(lines, {iBatch, iJine, iFP, iSJ, gOperatorName, today});
     conn.close();
     if (!done) {
         stop(this, QStringLiteral("采购验收操作失败，取消该操作。"));
