@@ -145,7 +145,8 @@ std::vector<Table> tables()
                  str("cgname", kOperator), with(num("status", "0"), NotNull), str("batch", 20), num("yscount"),
                  money("ysprice"), date("ysdate"), str("ysname", kOperator), money("ysjine"),
                  str("fpcode", 20), str("sjcode", 20)},
-                {{"status"}, {"isbn"}, {"UPPER(isbn)"}, {"bookname"}, {"batch"}}},
+                // (bookfrom, status): a supplier's open lines at receiving.
+                {{"status"}, {"isbn"}, {"UPPER(isbn)"}, {"bookname"}, {"batch"}, {"bookfrom, status"}}},
         {"cgkStatus", {with(num("fieldsstatus"), NotNull | PrimaryKey), text("fieldsname")}},
         {"cggys", {with(str("publisher", 30), NotNull | PrimaryKey), str("pubplace", 10), str("address", 30),
                    str("zipcode", 6), str("tel", 15), str("fax", 15), str("email", 15), str("web", 15),
@@ -462,6 +463,9 @@ bool seedBuiltInServer(Connection &c, QString *error)
 Definition makeSuiteSchema()
 {
     Definition def;
+    // Version 28 added the index of a supplier's order lines by status;
+    // 34 the covering indexes of the circulation statistics (declared
+    // indexes are made by the upgrade itself).
     def.version = 34;
     def.tables = tables();
     def.views = views();

@@ -183,7 +183,7 @@ TEST_P(BuyDeskTest, EveryMenuItemAndToolbarPosition)
     // The program's own forms turn their entries on.
     registerBuyForms();
     main.updateEntries();
-    for (const char *on : {"采购订单", "Button_3", "采购来源定义"})
+    for (const char *on : {"采购订单", "Button_3", "采购来源定义", "验收", "Button_7", "补定单", "Button_9"})
         EXPECT_TRUE(main.action(QString::fromUtf8(on))->isEnabled()) << on;
 
     fakeUi().reset();

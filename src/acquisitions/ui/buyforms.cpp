@@ -1,6 +1,7 @@
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/caigoufrm.h"
 #include "acquisitions/ui/cggysfrm.h"
+#include "acquisitions/ui/receivingwindows.h"
 
 namespace korvel {
 
@@ -17,6 +18,7 @@ void registerBuyForms()
                             [](QWidget *parent, int) -> QWidget * { return new CaiGoufrm(parent); });
     buyForms().registerForm(QStringLiteral("cgGYSfrm"),
                             [](QWidget *parent, int) -> QWidget * { return new cgGYSfrm(parent); });
+    registerReceivingForms();
 }
 
 } // namespace korvel
