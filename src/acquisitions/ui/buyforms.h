@@ -12,8 +12,10 @@ namespace korvel {
 // 3 "totalmx" (receiving details); every other form 0.
 FormRegistry &buyForms();
 
-// Registers the acquisitions forms of this folder (the order form and the
-// supplier list); run by the program's start.
+// Registers the acquisitions forms of this folder (the order form, the
+// supplier list, the order browser, the find form with its order list and
+// receiving detail, the supplier and date prints); run by the program's
+// start.
 void registerBuyForms();
 
 namespace acquisitions {
