@@ -1,6 +1,7 @@
 #include "acquisitions/fieldkind.h"
 #include "acquisitions/listprotocol.h"
 #include "acquisitions/ui/bmloginfrm.h"
+#include "acquisitions/ui/buyfindfrm.h"
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/gyslistfrm.h"
 #include "acquisitions/ui/mainfrm.h"
@@ -183,8 +184,12 @@ TEST_P(BuyDeskTest, EveryMenuItemAndToolbarPosition)
     // The program's own forms turn their entries on.
     registerBuyForms();
     main.updateEntries();
-    for (const char *on : {"采购订单", "Button_3", "采购来源定义", "验收", "Button_7", "补定单", "Button_9"})
+    for (const char *on : {"采购订单", "Button_3", "采购来源定义", "验收", "Button_7", "补定单", "Button_9", "采购查询",
+                           "采购来源", "预定日期", "其他条件", "采购明细统计", "Button_4", "Button_12", "ButtonMenu_5_1",
+                           "ButtonMenu_5_3"})
         EXPECT_TRUE(main.action(QString::fromUtf8(on))->isEnabled()) << on;
+    // The class statistics wait for their report.
+    EXPECT_FALSE(main.action(QStringLiteral("采购分类统计"))->isEnabled());
 
     fakeUi().reset();
     main.action(QStringLiteral("区域设置"))->trigger();
@@ -198,6 +203,9 @@ TEST_P(BuyDeskTest, EntriesOpenTheirRegisteredForms)
     buyForms().registerForm(QStringLiteral("CaiGoufindDatefrm"), byDate.factory());
     buyForms().registerForm(QStringLiteral("Findfrm"), find.factory(true));
     buyForms().registerForm(QStringLiteral("cgGYSfrm"), suppliers.factory());
+    const QStringList reports = {QStringLiteral("print"), QStringLiteral("totalmx"), QStringLiteral("totaltotal")};
+    for (const QString &type : reports)
+        BuyFindfrm::registerReport(type, [](QWidget *, const SqlWhere &, const QString &) {});
     Mainfrm main;
     EXPECT_TRUE(main.action(QStringLiteral("Button_3"))->isEnabled());
     EXPECT_TRUE(main.action(QStringLiteral("ButtonMenu_5_2"))->isEnabled());
@@ -242,6 +250,8 @@ TEST_P(BuyDeskTest, EntriesOpenTheirRegisteredForms)
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 2);
     delete main.orderForm();
     delete main.openForm(QStringLiteral("CaiGoufindDatefrm"));
+    for (const QString &type : reports)
+        BuyFindfrm::registerReport(type, {});
 }
 
 TEST_P(BuyDeskTest, EveryWayOfClosingAsksAndNoKeepsEveryWindow)

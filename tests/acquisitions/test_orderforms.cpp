@@ -91,7 +91,7 @@ TEST_P(OrderFormsTest, NavigationWalksTheOrdersAndStopsPastTheEnds)
     f.Command1_Click(1);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("采购定单-4"));
     EXPECT_FALSE(f.box(1)->isReadOnly());
-    EXPECT_FALSE(f.findChild<QPushButton *>(QStringLiteral("Command2_3"))->isEnabled());
+    EXPECT_TRUE(f.findChild<QPushButton *>(QStringLiteral("Command2_3"))->isEnabled());
 }
 
 TEST_P(OrderFormsTest, NewOrderByIsbnWithoutAHit)

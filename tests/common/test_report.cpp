@@ -356,3 +356,115 @@ TEST(ReportPrintingTest, PageShapedFormPrintsAsItsImage)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("2024年图书借出分类统计报表")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("打印日期：2024-05-06")));
 }
+
+// Growing boxes: a fake measure (300 twips a line of ten characters) makes
+// the band as tall as its longest wrapped text; the items below the box move
+// down, the column rules lengthen, and a grown band that no longer fits
+// starts the next page. Without a measure or without canGrow nothing grows.
+TEST(ReportLayoutTest, WrappedBoxesGrowTheirBand)
+{
+    const ReportTextHeight tenPerLine = [](const ReportFont &, const QString &text, int) {
+        return 300 * int((text.size() + 9) / 10);
+    };
+    Report r;
+    r.detail.setHeight(540)
+        .field(QStringLiteral("t"), 0, 0, 1000, 495).wrap(true)
+        .field(QStringLiteral("n"), 1100, 0, 500, 300)
+        .line(1050, 0, 0, 540)       // a column rule down the band
+        .line(0, 520, 2000)          // the rule under the row
+        .label(QStringLiteral("x"), 0, 500, 100, 20);
+    PageFrame frame{9000, 6000, 500, 500, 500, 500};
+    ReportData d({QStringLiteral("t"), QStringLiteral("n")});
+    d.addRow({QStringLiteral("短"), 1});                         // one line: no growth
+    d.addRow({QString(35, QChar(u'书')), 2});                    // four lines: 1200 - 495
+    d.addRow({QString(25, QChar(u'书')), 3});                    // three lines: 900 - 495
+    d.addRow({QString(), 4});
+
+    const ReportLayout layout = ReportLayout::build(r, d, frame, QDateTime::currentDateTime(), tenPerLine);
+    const QList<PlacedBand> &bands = layout.pages()[0].bands;
+    ASSERT_EQ(bands.size(), 4);
+    const int grows[] = {0, 705, 405, 0};
+    int y = 500;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(bands[i].grow, grows[i]) << "row " << i;
+        EXPECT_EQ(bands[i].y, y) << "row " << i;
+        y += 540 + grows[i];
+    }
+    const PlacedBand &tall = bands[1];
+    const QList<ReportItem> &items = r.detail.items;
+    EXPECT_EQ(ReportLayout::itemRect(tall, items[0]), QRect(tall.x, tall.y, 1000, 495 + 705));
+    EXPECT_EQ(ReportLayout::itemRect(tall, items[1]), QRect(tall.x + 1100, tall.y, 500, 300));
+    EXPECT_EQ(ReportLayout::itemRect(tall, items[2]).height(), 540 + 705);
+    EXPECT_EQ(ReportLayout::itemRect(tall, items[3]).top(), tall.y + 520 + 705);
+    EXPECT_EQ(ReportLayout::itemRect(tall, items[4]).top(), tall.y + 500 + 705);
+
+    // 5000 twips of body: rows of 540, 1245, 945, 540 and 1245 fill page 1
+    // down to 5015; the next long row no longer fits and opens page 2.
+    d.addRow({QString(35, QChar(u'书')), 5});
+    d.addRow({QString(35, QChar(u'书')), 6});
+    const ReportLayout paged = ReportLayout::build(r, d, frame, QDateTime::currentDateTime(), tenPerLine);
+    ASSERT_EQ(paged.pageCount(), 2);
+    EXPECT_EQ(paged.pages()[0].bands.size(), 5);
+    EXPECT_EQ(paged.pages()[1].bands[0].y, 500);
+    EXPECT_EQ(paged.pages()[1].bands[0].grow, 705);
+
+    // A text taller than a page grows to the page's body only.
+    ReportData huge({QStringLiteral("t"), QStringLiteral("n")});
+    huge.addRow({QString(1000, QChar(u'书')), 1});
+    EXPECT_EQ(ReportLayout::build(r, huge, frame, QDateTime::currentDateTime(), tenPerLine)
+                  .pages()[0].bands[0].grow, 5000 - 540);
+
+    // Without a measure, or with wrap but no growth, every band keeps its height.
+    for (const bool measured : {false, true}) {
+        Report fixed = r;
+        if (measured)
+            fixed.detail.items[0].canGrow = false;
+        const ReportLayout flat = ReportLayout::build(fixed, d, frame, QDateTime::currentDateTime(),
+                                                      measured ? tenPerLine : ReportTextHeight());
+        for (const PlacedBand &pb : flat.pages()[0].bands)
+            EXPECT_EQ(pb.grow, 0);
+    }
+}
+
+// On paper: a wrapped 495-twip box shows two lines of a long title and
+// drops the rest; the growing box shows every line and pushes the next
+// row down; an unwrapped box keeps its one line.
+TEST(ReportPrintingTest, WrappedTextBreaksInsideItsBoxInThePdf)
+{
+    // About five characters of 9 points a line of 1000 twips.
+    const QString title = QStringLiteral("计算机程序设计教程数据结构算法导论操作系统");
+    const QString first = QStringLiteral("计算机程序"), second = QStringLiteral("设计教程数");
+    ASSERT_GT(reportTextHeight(ReportFont(), title, 1000), 495);
+    EXPECT_EQ(reportTextHeight(ReportFont(), QStringLiteral("计算"), 1000),
+              reportTextHeight(ReportFont(), QStringLiteral("计"), 1000));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wrap.pdf"));
+    ReportData d({QStringLiteral("t"), QStringLiteral("k")});
+    d.addRow({title, QStringLiteral("第一行")});
+    d.addRow({QStringLiteral("短书名"), QStringLiteral("第二行")});
+
+    for (const bool grow : {false, true}) {
+        Report r;
+        r.detail.setHeight(540).field(QStringLiteral("t"), 0, 0, 1000, 495).wrap(grow)
+            .field(QStringLiteral("k"), 5000, 0, 1500, 300);
+        ASSERT_TRUE(writeReportPdf(r, d, path));
+        const QString text = squeeze(pdfPages(path).join(QString()));
+        const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Line by line: the first part of the title beside its row's key,
+        // the second below it, the key of the next row after them.
+        const qsizetype a = lines.indexOf(first + QStringLiteral("第一行"));
+        ASSERT_GE(a, 0) << text.toStdString();
+        ASSERT_GT(lines.size(), a + 1);
+        EXPECT_TRUE(lines[a + 1].startsWith(second)) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("导论")), grow) << text.toStdString();
+        // The next row comes below every line drawn.
+        EXPECT_GT(text.indexOf(QStringLiteral("短书名")), text.indexOf(grow ? QStringLiteral("导论") : second));
+    }
+
+    Report single;
+    single.detail.setHeight(540).field(QStringLiteral("t"), 0, 0, 1000, 495)
+        .field(QStringLiteral("k"), 5000, 0, 1500, 300);
+    ASSERT_TRUE(writeReportPdf(single, d, path));
+    EXPECT_TRUE(squeeze(pdfPages(path).join(QString())).contains(title));
+}

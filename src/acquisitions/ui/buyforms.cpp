@@ -1,4 +1,7 @@
 #include "acquisitions/ui/buyforms.h"
+#include "acquisitions/ui/buyfindfrm.h"
+#include "acquisitions/ui/caigoufindfrm.h"
+#include "acquisitions/ui/caigouprintfrm.h"
 #include "acquisitions/ui/caigoufrm.h"
 #include "acquisitions/ui/cggysfrm.h"
 #include "acquisitions/ui/receivingwindows.h"
@@ -19,6 +22,17 @@ void registerBuyForms()
     buyForms().registerForm(QStringLiteral("cgGYSfrm"),
                             [](QWidget *parent, int) -> QWidget * { return new cgGYSfrm(parent); });
     registerReceivingForms();
+    buyForms().registerForm(QStringLiteral("CaiGoufindfrm"),
+                            [](QWidget *parent, int) -> QWidget * { return new CaiGoufindfrm(parent); });
+    buyForms().registerForm(QStringLiteral("Findfrm"), [](QWidget *parent, int arg) -> QWidget * {
+        static const char *const types[] = {"", "print", "totaltotal", "totalmx"};
+        auto *f = new BuyFindfrm(parent);
+        if (arg >= FindPrint && arg <= FindTotalMx)
+            f->doType = f->printType = QString::fromLatin1(types[arg]);
+        return f;
+    });
+    registerBuyFindReports();
+    registerOrderPrintDialogs();
 }
 
 } // namespace korvel

@@ -13,8 +13,9 @@ namespace korvel {
 FormRegistry &buyForms();
 
 // Registers the acquisitions forms of this folder (the order form, the
-// supplier list, receiving and supplementary orders); run by the program's
-// start.
+// supplier list, receiving and supplementary orders, the order browser, the
+// find form with its order list and receiving detail, the supplier and date
+// prints); run by the program's start.
 void registerBuyForms();
 
 namespace acquisitions {

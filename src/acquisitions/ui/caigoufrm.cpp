@@ -1,8 +1,11 @@
 #include "acquisitions/ui/caigoufrm.h"
 #include "acquisitions/orderentry.h"
+#include "acquisitions/ui/buyfindfrm.h"
+#include "acquisitions/ui/caigoufindfrm.h"
 #include "acquisitions/ui/cggysdofrm.h"
 #include "acquisitions/ui/gyslistfrm.h"
 #include "acquisitions/ui/loadcheckdatafrm.h"
+#include "acquisitions/ui/mainfrm.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/isbn.h"
@@ -134,10 +137,6 @@ CaiGoufrm::CaiGoufrm(QWidget *parent) : QWidget(parent, Qt::Window)
         buttons->addWidget(b);
         if (index == 2)
             m_save = b;
-        // 查找 and 浏览 open the find form and the order browser, which
-        // this program does not have yet.
-        if (index == 3 || index == 4)
-            b->setEnabled(false);
     }
     m_save->setEnabled(false);
     auto *layout = new QVBoxLayout(this);
@@ -218,6 +217,14 @@ void CaiGoufrm::refuse(int i, const QString &message)
     msgBox(message, MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
     m_boxes[i]->clear();
     m_boxes[i]->setFocus();
+}
+
+void CaiGoufrm::browse()
+{
+    Mainfrm *main = Mainfrm::instance();
+    auto *browser = qobject_cast<CaiGoufindfrm *>(main ? main->openNewOrderBrowser() : nullptr);
+    if (browser)
+        browser->loadGridData(m_totalWhere, m_orderby);
 }
 
 bool CaiGoufrm::loadGridData(const SqlWhere &iiWhere, const QString &iiOrderby)
@@ -321,6 +328,14 @@ void CaiGoufrm::Command2_Click(int index)
     }
     case 2:
         m_saveFailed = !save();
+        break;
+    case 3:
+        if (askToSave())
+            BuyFindfrm::findFor(this, QStringLiteral("caigou"), this);
+        break;
+    case 4:
+        if (askToSave())
+            browse();
         break;
     case 5:
         if (askToSave())

@@ -58,6 +58,8 @@ public:
     void showList(int boxIndex);
     // Validates and stores; false when refused or failed.
     bool save();
+    // 浏览: a new order browser over this form's condition and order.
+    void browse();
     // True when a box changed since the order was shown or saved.
     bool changed() const;
     // The supplier form opened from the supplier box (null when none).

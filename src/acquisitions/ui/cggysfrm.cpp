@@ -1,4 +1,5 @@
 #include "acquisitions/ui/cggysfrm.h"
+#include "acquisitions/ui/buyfindfrm.h"
 #include "acquisitions/suppliers.h"
 #include "acquisitions/ui/cggysdofrm.h"
 #include "common/database.h"
@@ -48,9 +49,6 @@ cgGYSfrm::cgGYSfrm(QWidget *parent) : QWidget(parent)
         b->setObjectName(QStringLiteral("Command1_%1").arg(k));
         connect(b, &QPushButton::clicked, this, [this, k] { Command1_Click(k); });
         row->addWidget(b);
-        // 查找 opens the find form, which this program does not have yet.
-        if (k == 3)
-            b->setEnabled(false);
     }
     row->addStretch();
     auto *layout = new QVBoxLayout(this);
@@ -98,11 +96,14 @@ void cgGYSfrm::Command1_Click(int index)
     case 2:
         editCurrent();
         break;
+    case 3:
+        BuyFindfrm::findFor(this, QStringLiteral("cggys"), this);
+        break;
     case 5:
         close();
         break;
     default:
-        break; // 查找 belongs to the find form; 打印 does nothing
+        break; // 打印 does nothing
     }
 }
 
@@ -161,9 +162,6 @@ void cgGYSfrm::popup(const QPoint &at)
     static const int button[10] = {-1, 0, -1, 1, 2, -1, 3, 4, -1, 5};
     const int chosen = ui().popupMenu(this, items, at);
     if (chosen >= 1 && chosen <= 9 && button[chosen] >= 0) {
-        // 查找 only while the find form is there to answer it.
-        if (button[chosen] == 3 && !findChild<QPushButton *>(QStringLiteral("Command1_3"))->isEnabled())
-            return;
         Command1_Click(button[chosen]);
     }
 }

@@ -1,4 +1,5 @@
 #include "acquisitions/ui/mainfrm.h"
+#include "acquisitions/ui/buyfindfrm.h"
 #include "acquisitions/ui/buyforms.h"
 #include "common/ui/aboutfrm.h"
 #include "common/ui/fenleihelp.h"
@@ -39,6 +40,12 @@ QAction *Mainfrm::entry(QMenu *menu, const QString &text, const QString &key, co
 {
     QAction *a = addItem(menu, text, key, name, [this, form, how, arg] { open(form, how, arg); });
     m_entries.append({a, form});
+    if (form == kFind) {
+        // The find form's entries need the report they run as well.
+        static const char *const reports[] = {"", "print", "totaltotal", "totalmx"};
+        if (arg >= FindPrint && arg <= FindTotalMx)
+            m_findReports.insert(a, QString::fromLatin1(reports[arg]));
+    }
     return a;
 }
 
@@ -191,7 +198,8 @@ void Mainfrm::toolbarMenuClick(int index)
 void Mainfrm::updateEntries()
 {
     for (const auto &e : std::as_const(m_entries))
-        e.first->setEnabled(buyForms().has(e.second));
+        e.first->setEnabled(buyForms().has(e.second)
+                            && (!m_findReports.contains(e.first) || BuyFindfrm::hasReport(m_findReports[e.first])));
     const QStringList toolbarEntries = {QStringLiteral("采购订单"), QStringLiteral("采购查询"), QStringLiteral("验收"),
                                         QStringLiteral("查询浏览"), QStringLiteral("补定单"), QStringLiteral("采购分类统计"),
                                         QStringLiteral("采购明细统计"), QStringLiteral("采购金额统计")};
@@ -224,6 +232,25 @@ void Mainfrm::open(const QString &form, Show how, int arg)
         showChildForm(form, make, arg);
         break;
     }
+}
+
+QWidget *Mainfrm::openNewOrderBrowser()
+{
+    const QString key = QStringLiteral("CaiGoufindfrm");
+    if (QWidget *open = openForm(key)) {
+        // The sub-window goes with the browser in it.
+        QWidget *sub = open->parentWidget();
+        delete (sub ? sub : open);
+    }
+    return showChildForm(key, buyForms().form(key));
+}
+
+Mainfrm *Mainfrm::instance()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<Mainfrm *>(w))
+            return m;
+    return nullptr;
 }
 
 void Mainfrm::openOrderForm()

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/ui/workmainwindow.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStyle>
 
@@ -16,7 +17,8 @@ namespace korvel::acquisitions {
 // the menus and the toolbar of fifteen positions that open the program's
 // forms, the start-up picture behind the child windows and four status-bar
 // panels (server date, operator, database and a fixed text). Entries whose
-// form is not registered (see buyforms.h) are disabled. Every way of
+// form is not registered (see buyforms.h), and the find form's entries
+// whose report is not (BuyFindfrm::registerReport), are disabled. Every way of
 // closing, a desktop logout included, asks "  是否确定退出该操作系统？（Y/N）";
 // Yes ends the program (programEndRequested). Restored, it keeps itself in
 // the middle of the screen.
@@ -36,6 +38,12 @@ public:
     void toolbarButtonClick(int index);
     // Item n (1-based) of position 5's menu, as its ButtonMenuClick does.
     void toolbarMenuClick(int index);
+
+    // Closes an open order browser and opens a new one (the order form's
+    // 浏览); null when the browser is not registered.
+    QWidget *openNewOrderBrowser();
+    // The program's main window, from anywhere (null when none is open).
+    static Mainfrm *instance();
 
     // The open purchase order form (null when none).
     QWidget *orderForm() const { return m_orderForm; }
@@ -58,6 +66,8 @@ private:
     QPointer<QWidget> m_orderForm;
     // Entries and the registered form each needs.
     QList<QPair<QAction *, QString>> m_entries;
+    // The find form's entries and the report (printType) each runs.
+    QHash<QAction *, QString> m_findReports;
 };
 
 } // namespace korvel::acquisitions

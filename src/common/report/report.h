@@ -67,6 +67,17 @@ struct ReportItem {
     std::optional<ReportFont> font;  // the report's font when unset
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int lineWidth = 15;  // Line and Box: pen width in twips
+    // Label and Field: the text breaks onto further lines inside the box
+    // (between words, and inside a word wider than the box) instead of
+    // running on one line. Lines whose text would start below the box's
+    // height are left out.
+    bool wordWrap = false;
+    // With wordWrap: the box grows downwards to hold every line, and the
+    // band grows with it where it is placed; the items below the box move
+    // down and the rules and boxes that reach across its bottom lengthen.
+    // Takes effect where the layout is given a text measure (printing, the
+    // preview and PDFs are).
+    bool canGrow = false;
 };
 
 // A horizontal strip of the report with a fixed height in twips.
@@ -106,6 +117,14 @@ struct ReportBand {
     // The last item added, to set its font or alignment.
     ReportItem &last() { return items.last(); }
     ReportBand &font(const ReportFont &f) { items.last().font = f; return *this; }
+    // Lets the last item's text wrap inside its box; with grow, the box and
+    // its band grow to fit (see ReportItem::canGrow).
+    ReportBand &wrap(bool grow = false)
+    {
+        items.last().wordWrap = true;
+        items.last().canGrow = grow;
+        return *this;
+    }
 };
 
 // A group level: a header printed when the key field's value changes and a

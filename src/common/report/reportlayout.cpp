@@ -3,6 +3,7 @@
 #include "common/money.h"
 
 #include <QLocale>
+#include <climits>
 #include <cmath>
 
 namespace korvel {
@@ -89,8 +90,47 @@ QString formatReportValue(const QVariant &value, const QString &format)
     return value.toString().trimmed();
 }
 
+namespace {
+
+bool grows(const ReportItem &item)
+{
+    return item.wordWrap && item.canGrow
+        && (item.kind == ReportItem::Kind::Label || item.kind == ReportItem::Kind::Field);
+}
+
+// The top of the first item below every growing item's box (where moving
+// down starts); INT_MAX when the band has no growing item.
+int growLine(const ReportBand &band)
+{
+    int line = INT_MAX;
+    for (const ReportItem &it : band.items)
+        if (grows(it))
+            line = std::min(line, it.top + it.height);
+    return line;
+}
+
+} // namespace
+
+QRect ReportLayout::itemRect(const PlacedBand &placed, const ReportItem &item)
+{
+    QRect r(placed.x + item.left, placed.y + item.top, item.width, item.height);
+    if (placed.grow <= 0)
+        return r;
+    const int line = growLine(*placed.band);
+    if (grows(item)) {
+        r.setHeight(item.height + placed.grow);
+    } else if (item.top >= line) {
+        r.translate(0, placed.grow);
+    } else if ((item.kind == ReportItem::Kind::Line || item.kind == ReportItem::Kind::Box)
+               && item.top + item.height >= line && item.height > 0) {
+        r.setHeight(item.height + placed.grow);
+    }
+    return r;
+}
+
 ReportLayout ReportLayout::build(const Report &report, const ReportData &data,
-                                 const PageFrame &frame, const QDateTime &printedAt)
+                                 const PageFrame &frame, const QDateTime &printedAt,
+                                 const ReportTextHeight &textHeight)
 {
     ReportLayout out(report, data, frame, printedAt);
     const int n = data.rowCount();
@@ -137,15 +177,36 @@ ReportLayout ReportLayout::build(const Report &report, const ReportData &data,
     };
     // Places a band, starting a new page first when it (and what must stay
     // with it) does not fit below what the page already holds.
+    // The twips a band must grow by for the wrapped texts of its growing
+    // items in this place, at most what leaves it a page's body.
+    const int bodyHeight = contentBottom - frame.top - report.reportHeader.height
+                         - report.pageHeader.height;
+    auto growthOf = [&](const ReportBand &band, const PlacedBand &at) {
+        if (!textHeight || growLine(band) == INT_MAX)
+            return 0;
+        int grow = 0;
+        for (const ReportItem &it : band.items) {
+            if (!grows(it))
+                continue;
+            const QString text = out.itemText(at, it, int(out.m_pages.size()));
+            if (!text.isEmpty())
+                grow = std::max(grow, textHeight(it.font.value_or(report.font), text, it.width) - it.height);
+        }
+        return std::max(0, std::min(grow, bodyHeight - band.height));
+    };
     auto place = [&](const ReportBand &band, int row, int first, int last, int keepWith) -> int {
         if (band.height <= 0)
             return -1;
-        if ((band.newPageBefore || y + band.height + keepWith > contentBottom) && y > pageBodyTop) {
+        PlacedBand placed{&band, x, y, row, first, last};
+        placed.grow = growthOf(band, placed);
+        const int height = band.height + placed.grow;
+        if ((band.newPageBefore || y + height + keepWith > contentBottom) && y > pageBodyTop) {
             closePage();
             openPage(row);
         }
-        page.bands.append(PlacedBand{&band, x, y, row, first, last});
-        y += band.height;
+        placed.y = y;
+        page.bands.append(placed);
+        y += height;
         return int(page.bands.size()) - 1;
     };
 

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QRect>
+#include <functional>
 
 namespace korvel {
 
@@ -28,7 +30,12 @@ struct PlacedBand {
     int row = -1;       // the row its bound fields show (-1: none)
     int first = 0;      // the rows its functions total: [first, last]
     int last = -1;
+    int grow = 0;       // twips the band grew by here to fit wrapped text
 };
+
+// The height in twips that a text takes in a font when it wraps to a width
+// in twips (see ReportItem::wordWrap). The drawing layer supplies it.
+using ReportTextHeight = std::function<int(const ReportFont &font, const QString &text, int width)>;
 
 struct LaidOutPage {
     QList<PlacedBand> bands;
@@ -42,8 +49,11 @@ public:
     // Lays the rows out on pages of the given frame. The data should be
     // ordered by the group keys, outermost first; a group starts wherever
     // its key changes. printedAt is the date and time that %d/%t show.
+    // With textHeight, bands with growing items (ReportItem::canGrow) are
+    // made as tall as their wrapped texts need, at most a page's body.
     static ReportLayout build(const Report &report, const ReportData &data, const PageFrame &frame,
-                              const QDateTime &printedAt = QDateTime::currentDateTime());
+                              const QDateTime &printedAt = QDateTime::currentDateTime(),
+                              const ReportTextHeight &textHeight = {});
 
     int pageCount() const { return int(m_pages.size()); }
     const QList<LaidOutPage> &pages() const { return m_pages; }
@@ -54,6 +64,9 @@ public:
     // The text an item shows in a placed band on page pageIndex (0-based);
     // empty for lines and boxes.
     QString itemText(const PlacedBand &placed, const ReportItem &item, int pageIndex) const;
+    // Where an item of a placed band goes on the paper, in twips, with the
+    // band's growth applied.
+    static QRect itemRect(const PlacedBand &placed, const ReportItem &item);
 
 private:
     ReportLayout(const Report &r, const ReportData &d, const PageFrame &f, const QDateTime &at)

@@ -79,7 +79,8 @@ ReportPreviewFrm::ReportPreviewFrm(Report report, ReportData data, QWidget *pare
     else
         printer.setFullPage(true);
     m_layout.emplace(ReportLayout::build(m_content->report, m_content->data,
-                                         frameOf(printer, m_content->report.paper)));
+                                         frameOf(printer, m_content->report.paper),
+                                         QDateTime::currentDateTime(), reportTextHeight));
 
     m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("previewBar"));

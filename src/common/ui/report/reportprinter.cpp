@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QWidget>
+
+#include <cmath>
 
 namespace korvel {
 
@@ -35,6 +38,50 @@ QFont qfontOf(const ReportFont &f)
     return font;
 }
 
+// Breaks a text into lines of at most width twips: between words, and
+// inside a word that is wider than the line.
+void wrapText(QTextLayout &layout, const QFont &font, const QString &text, double width,
+              Qt::Alignment align)
+{
+    layout.setFont(font);
+    layout.setText(text);
+    QTextOption option(align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+// Draws a text wrapped inside its box: the lines that start within the
+// box's height (the first always), placed by the item's alignment.
+void drawWrapped(QPainter &painter, const QRectF &box, const QFont &font, const QString &text,
+                 Qt::Alignment align)
+{
+    QTextLayout layout;
+    wrapText(layout, font, text, box.width(), align);
+    int shown = 0;
+    double height = 0;
+    for (; shown < layout.lineCount(); ++shown) {
+        const QTextLine line = layout.lineAt(shown);
+        if (shown > 0 && line.y() + line.ascent() > box.height())
+            break;
+        height = line.y() + line.height();
+    }
+    double top = box.top();
+    if (align & Qt::AlignVCenter)
+        top += std::max(0.0, (box.height() - height) / 2);
+    else if (align & Qt::AlignBottom)
+        top += std::max(0.0, box.height() - height);
+    for (int i = 0; i < shown; ++i)
+        layout.lineAt(i).draw(&painter, QPointF(box.left(), top));
+}
+
 // Moves the painter's origin to the paper's corner and makes one unit a twip.
 void toTwips(QPainter &painter, const QPagedPaintDevice &device)
 {
@@ -46,7 +93,8 @@ void toTwips(QPainter &painter, const QPagedPaintDevice &device)
 bool paintAll(const Report &report, const ReportData &data, QPagedPaintDevice &device,
               QString *error)
 {
-    const ReportLayout layout = ReportLayout::build(report, data, frameOf(device, report.paper));
+    const ReportLayout layout = ReportLayout::build(report, data, frameOf(device, report.paper),
+                                                    QDateTime::currentDateTime(), reportTextHeight);
     QPainter painter;
     if (!painter.begin(&device)) {
         if (error)
@@ -118,6 +166,18 @@ PageFrame frameOf(const QPagedPaintDevice &device, const Paper &margins)
     return f;
 }
 
+int reportTextHeight(const ReportFont &font, const QString &text, int width)
+{
+    installReportFontSubstitutions();
+    QTextLayout layout;
+    wrapText(layout, qfontOf(font), text, width, Qt::AlignLeft);
+    const int n = layout.lineCount();
+    if (n == 0)
+        return 0;
+    const QTextLine last = layout.lineAt(n - 1);
+    return int(std::ceil(last.y() + last.height()));
+}
+
 void paintReportPage(QPainter &painter, const ReportLayout &layout, int pageIndex)
 {
     installReportFontSubstitutions();
@@ -126,7 +186,7 @@ void paintReportPage(QPainter &painter, const ReportLayout &layout, int pageInde
     painter.setPen(Qt::black);
     for (const PlacedBand &pb : layout.pages().at(pageIndex).bands) {
         for (const ReportItem &item : pb.band->items) {
-            const QRectF r(pb.x + item.left, pb.y + item.top, item.width, item.height);
+            const QRectF r(ReportLayout::itemRect(pb, item));
             switch (item.kind) {
             case ReportItem::Kind::Line:
                 painter.setPen(QPen(Qt::black, item.lineWidth));
@@ -142,8 +202,12 @@ void paintReportPage(QPainter &painter, const ReportLayout &layout, int pageInde
                 if (text.isEmpty())
                     break;
                 painter.setPen(Qt::black);
-                painter.setFont(item.font ? qfontOf(*item.font) : defaultFont);
-                painter.drawText(r, int(item.alignment) | Qt::TextSingleLine, text);
+                const QFont font = item.font ? qfontOf(*item.font) : defaultFont;
+                painter.setFont(font);
+                if (item.wordWrap)
+                    drawWrapped(painter, r, font, text, item.alignment);
+                else
+                    painter.drawText(r, int(item.alignment) | Qt::TextSingleLine, text);
                 break;
             }
             }

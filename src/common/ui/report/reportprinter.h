@@ -28,6 +28,11 @@ void applyPaper(QPrinter &printer, const Paper &paper);
 // (its paper size and orientation) with the report's margins.
 PageFrame frameOf(const QPagedPaintDevice &device, const Paper &margins);
 
+// The height in twips that a text takes in a report font when it wraps to
+// a width in twips, as paintReportPage draws it; the text measure that
+// printing, the preview and PDFs lay reports out with.
+int reportTextHeight(const ReportFont &font, const QString &text, int width);
+
 // Draws page pageIndex of a laid-out report with a painter that is open on
 // a paged device whose origin is the paper's corner.
 void paintReportPage(QPainter &painter, const ReportLayout &layout, int pageIndex);

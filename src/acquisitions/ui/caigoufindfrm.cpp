@@ -1,0 +1,113 @@
+#include "acquisitions/ui/caigoufindfrm.h"
+#include "acquisitions/orderbrowse.h"
+#include "acquisitions/ui/buyfindfrm.h"
+#include "acquisitions/ui/orderprintrun.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/ui/uiseam.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableWidget>
+
+namespace korvel::acquisitions {
+
+CaiGoufindfrm::CaiGoufindfrm(QWidget *parent)
+    : BrowseWindow(QStringLiteral("CaiGoufindfrm"), QStringLiteral("采购查询管理"), parent),
+      m_orderby(OrderBrowse::initialOrder())
+{
+    const int F = kFlexible;
+    setColumns(OrderBrowse::headers(),
+               {0, 810, 1100, F, 1100, 930, 930, F, 930, 930, 930, 1800, 930, 1330, 930, 930, 600, 600, 930, 930, 600},
+               6730);
+    addCommand(0, QStringLiteral("&F  查找"));
+    addCommand(1, QStringLiteral("&D   删除"));
+    addCommand(3, QStringLiteral("&P  打印"));
+    addCommand(2, QStringLiteral("&X  关闭"));
+    setPopup({{QStringLiteral("查找"), 0}, {QStringLiteral("删除"), 1}, {QStringLiteral("关闭"), 2},
+              {QStringLiteral("打印"), 3}});
+    // No detail window: Enter and a double click do nothing.
+    grid()->setToolTip(QString());
+    initGrid();
+}
+
+bool CaiGoufindfrm::loadGridData(const SqlWhere &iiWhere, const QString &iiOrderby)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Connection conn;
+    OrderBrowse browse(conn);
+    std::optional<QList<QStringList>> rows;
+    const bool ok = conn.open(gConnectionString) && bool(rows = browse.list(iiWhere, iiOrderby));
+    const QString error = conn.isOpen() ? browse.errorText() : conn.errorText();
+    conn.close();
+    if (ok)
+        setGridRows(OrderBrowse::headers(), *rows);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        unexpectedError(error, this);
+        return false;
+    }
+    m_totalWhere = iiWhere;
+    m_orderby = iiOrderby;
+    return true;
+}
+
+void CaiGoufindfrm::runCommand(int index)
+{
+    switch (index) {
+    case 0:
+        BuyFindfrm::findFor(this, QStringLiteral("cgk"), this);
+        break;
+    case 1:
+        deleteOrders();
+        break;
+    case 2:
+        close();
+        break;
+    case 3:
+        printOrderList();
+        break;
+    default:
+        break;
+    }
+}
+
+void CaiGoufindfrm::deleteOrders()
+{
+    if (keyCell(currentRow()).isEmpty() && keyCell(selectionEnd()).isEmpty())
+        return;
+    if (msgBox(QStringLiteral("    是否确定删除所选采购资料？\r\n该操作将永久删除记录，是否继续？(Y/N)  "),
+               MsgButtons::YesNo, MsgIcon::Critical, QStringLiteral("操作提示"), this)
+        != MsgResult::Yes)
+        return;
+    const QStringList keys = selectedKeysBottomUp();
+    QList<qint64> ids;
+    for (const QString &k : keys)
+        ids << k.toLongLong();
+    if (ids.isEmpty())
+        return;
+    Connection conn;
+    OrderBrowse browse(conn);
+    if (!conn.open(gConnectionString) || !browse.deleteOrders(ids)) {
+        unexpectedError(conn.isOpen() ? browse.errorText() : conn.errorText(), this);
+        return;
+    }
+    removeKeyRows(keys);
+}
+
+void CaiGoufindfrm::printOrderList()
+{
+    acquisitions::printOrderList(this, m_totalWhere, m_orderby);
+}
+
+bool CaiGoufindfrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        deleteOrders();
+        return true;
+    }
+    return BrowseWindow::eventFilter(watched, event);
+}
+
+} // namespace korvel::acquisitions
