@@ -78,19 +78,8 @@ ProgramStart::~ProgramStart() = default;
 bool ProgramStart::run()
 {
     setProgram(m_fileName, m_title);
-    if (m_singleInstance) {
-        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        m_lock = std::make_unique<QLockFile>(dir + QStringLiteral("/korvel-%1.lock").arg(m_fileName));
-        m_lock->setStaleLockTime(0);
-        if (!m_lock->tryLock(0)) {
-            m_lock.reset();
-            msgBox(QStringLiteral("程序已经运行，不能再次装载。"), MsgButtons::Ok, MsgIcon::Information,
-                   QStringLiteral("操作提示"));
-            return false;
-        }
-    }
+    if (m_singleInstance && !lockInstance())
+        return false;
     gConnectionString = readConnectionSetting();
     if (gConnectionString != kNoSetting) {
         splitServerDatabase(gConnectionString, &gServerName, &gDatabaseName);
@@ -103,6 +92,22 @@ bool ProgramStart::run()
         return false;
     }
     return true;
+}
+
+bool ProgramStart::lockInstance()
+{
+    setProgram(m_fileName, m_title);
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    m_lock = std::make_unique<QLockFile>(dir + QStringLiteral("/korvel-%1.lock").arg(m_fileName));
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    m_lock.reset();
+    msgBox(QStringLiteral("程序已经运行，不能再次装载。"), MsgButtons::Ok, MsgIcon::Information,
+           QStringLiteral("操作提示"));
+    return false;
 }
 
 void initProgram(QApplication &app, const QString &fileName)
