@@ -1,5 +1,7 @@
 // RemoteDesk's start, main window and server list.
 #include "cataloguing/copycat/ui/dataserver.h"
+#include "common/folders.h"
+#include "common/marc/marctext.h"
 #include "common/protect.h"
 #include "common/settings.h"
 #include "common/ui/programstart.h"
@@ -8,14 +10,17 @@
 #include "zclient/remotesettings.h"
 #include "zclient/ui/begin.h"
 #include "zclient/ui/mainclient.h"
+#include "marcfiles/ui/frmunionfile.h"
 #include "zclient_fixture.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -114,7 +119,8 @@ TEST_F(RemoteDeskTest, CommandsOpenTheirWindowsModally)
 {
     mainClient w;
     const std::pair<const char *, const char *> commands[] = {
-        {"mnuServer", "dataServer"}, {"connect", "getMarcDate"}, {"outToFile", "outToFile"}, {"mnuAbout", "AboutFrm"}};
+        {"mnuServer", "dataServer"}, {"connect", "getMarcDate"}, {"outToFile", "outToFile"},
+        {"mnuAbout", "AboutFrm"},    {"union", "frmUnionFile"},  {"mnuCut", "frmCutFile"}};
     for (const auto &[action, form] : commands) {
         fakeUi().dialogsShown.clear();
         w.action(QLatin1String(action))->trigger();
@@ -237,4 +243,39 @@ TEST_F(RemoteDeskTest, ServerListTestUsesTheProbeTermAndTheServiceChainMemory)
     ASSERT_TRUE(serviceTestChain().rememberedEndpoint());
     EXPECT_EQ(serviceTestChain().rememberedEndpoint()->port, QString::number(z->port()));
     EXPECT_FALSE(serviceSearchChain().rememberedEndpoint());
+}
+
+// The merge window in RemoteDesk reports in its message-list window, whose
+// save appends to errorlog.txt.
+TEST_F(RemoteDeskTest, MergeReportsInTheMessageListWindow)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("merged.iso"));
+    const QString log = writableProgramFolder() + QStringLiteral("errorlog.txt");
+    const qint64 before = QFileInfo(log).size();
+    QString caption;
+    fakeUi().dialogHandlers[QStringLiteral("frmMessage")] = [&caption](QDialog *d) {
+        caption = d->windowTitle();
+        d->findChild<QPushButton *>(QStringLiteral("cmdClick_0"))->click();
+        return 0;
+    };
+    fakeUi().dialogHandlers[QStringLiteral("frmUnionFile")] = [&target](QDialog *d) {
+        auto *merge = static_cast<marcfiles::frmUnionFile *>(d);
+        merge->List1->addItem(TestZServer::fixturePath());
+        merge->List1->addItem(TestZServer::fixturePath());
+        merge->Text1->setText(target);
+        merge->cmdClick[0]->click();
+        return 0;
+    };
+    mainClient w;
+    w.action(QStringLiteral("mnuUnion"))->trigger();
+    EXPECT_EQ(caption, QStringLiteral("报告清单"));
+    QFile merged(target);
+    ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(merged.readAll().count('\x1d'), 8);
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_GT(written.size(), before);
+    written.seek(before);
+    EXPECT_TRUE(marc::fromGbk(written.readAll()).startsWith(QStringLiteral("【操作时间：")));
 }

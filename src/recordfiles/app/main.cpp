@@ -1,6 +1,7 @@
 // RecDesk: the record-file program. No login: the common start (one
 // instance, the connection setting read once), then the main window.
 #include "recordfiles/ui/marcmain.h"
+#include "recordfiles/ui/recforms.h"
 #include "recordfiles/ui/recsublib.h"
 #include "common/ui/programstart.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     const std::unique_ptr<korvel::ProgramStart> start(korvel::recordfiles::newRecDeskStart());
     if (!korvel::recordfiles::startRecDesk(*start))
         return 0;
+    korvel::recordfiles::registerRecDeskForms();
     korvel::recordfiles::marcMain window;
     QObject::connect(&window, &korvel::WorkMainWindow::programEndRequested, &app, &QApplication::quit);
     window.showMaximized();

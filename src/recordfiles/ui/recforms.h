@@ -9,4 +9,8 @@ namespace korvel::recordfiles {
 // registered is disabled.
 FormRegistry &recForms();
 
+// Registers RecDesk's own forms of these entries; the program's start runs
+// it before the main window is made.
+void registerRecDeskForms();
+
 } // namespace korvel::recordfiles

@@ -4,6 +4,8 @@
 #include "common/database.h"
 #include "common/ui/aboutfrm.h"
 #include "common/ui/uiseam.h"
+#include "marcfiles/ui/frmcutfile.h"
+#include "marcfiles/ui/frmunionfile.h"
 #include "zclient/bookstore.h"
 #include "zclient/remotequery.h"
 #include "zclient/ui/begin.h"
@@ -38,6 +40,16 @@ ServerListHost localServerList()
     host.secrets = ServerList::Secrets::User;
     host.test = [](const RemoteServer &fields) { return testTarget(fields); };
     return host;
+}
+
+// The split and merge windows in RemoteDesk's look, reporting in its
+// message-list window (whose save appends to errorlog.txt).
+marcfiles::MarcFileWindowSetup fileWindowSetup()
+{
+    marcfiles::MarcFileWindowSetup setup;
+    setup.look = marcfiles::MarcFileWindowSetup::Look::RemoteDesk;
+    setup.showReport = [](QWidget *parent, const QString &report) { showMessageList(report, parent); };
+    return setup;
 }
 
 } // namespace
@@ -175,10 +187,14 @@ void mainClient::clearStore()
 
 void mainClient::showMerge()
 {
+    marcfiles::frmUnionFile form(fileWindowSetup(), this);
+    ui().execDialog(&form);
 }
 
 void mainClient::showSplit()
 {
+    marcfiles::frmCutFile form(fileWindowSetup(), this);
+    ui().execDialog(&form);
 }
 
 void mainClient::showAbout()

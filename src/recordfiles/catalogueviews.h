@@ -1,0 +1,80 @@
+#pragma once
+#include "common/querybuilder.h"
+#include "common/report/report.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace korvel {
+class Connection;
+}
+
+namespace korvel::recordfiles {
+
+// Appends " where " + where and " order by " + orderby, each when given.
+QString withConditions(QString sql, const SqlWhere &where, const QString &orderby);
+
+// One title of the export list, as shown.
+struct ExportListRow {
+    qint64 zskid = 0;
+    QString isbn, bookname, author, classcode, publisher, bookcount;
+    QString catatime; // yyyy/mm/dd
+};
+
+// The title list of the catalogue export: titles of zsk matching the
+// conditions of the query-condition dialog, in their order.
+class ZskExportList {
+public:
+    // Reads the list; false with *error when the statement fails, *rows
+    // then untouched.
+    static bool load(Connection &conn, const SqlWhere &where, const QString &orderby, QList<ExportListRow> *rows,
+                     QString *error);
+    // The print statement of a list (bookname, author, classcode,
+    // publisher, bookcount), bound with where.values.
+    static QString printStatement(const SqlWhere &where, const QString &orderby);
+    // The printed list "图书检索一览表".
+    static Report report();
+};
+
+// One title's details as the details window shows them: labels 0 to 12
+// (分类号 as classcode/zch … 册数 as catalogued).
+struct TitleInfo {
+    QStringList labels;
+    QString bookname;
+};
+
+// One copy of the details window, as shown.
+struct CopyInfo {
+    QString barcode, rollcode, bookplace, price, bookstatus;
+    QString borrowable; // "是" when the borrow flag is 1, "否" otherwise
+    QString dueDate;    // yyyy/mm/dd of the loan, "" when not lent
+};
+
+class TitleDetails {
+public:
+    // The title; *found false when there is none.
+    static bool readTitle(Connection &conn, qint64 zskid, TitleInfo *info, bool *found, QString *error);
+    // Every copy of the title, with the due date of its loan.
+    static bool readCopies(Connection &conn, qint64 zskid, QList<CopyInfo> *copies, QString *error);
+};
+
+// One row of the copy-cataloguing store list, as shown.
+struct TaoluListRow {
+    qint64 zskid = 0;
+    QString bookname, author, isbn, classcode, pages, measure, edition;
+};
+
+// The store browser's statements on taoluTable.
+class TaoluBrowse {
+public:
+    static bool load(Connection &conn, const SqlWhere &where, const QString &orderby, QList<TaoluListRow> *rows,
+                     QString *error);
+    // Deletes the rows of these ids (ids below 1 are passed over), all or
+    // none: false with *error and nothing deleted when one fails.
+    static bool deleteIds(Connection &conn, const QList<qint64> &ids, QString *error);
+    // Deletes every row the conditions select, all or none.
+    static bool deleteAll(Connection &conn, const SqlWhere &where, QString *error);
+};
+
+} // namespace korvel::recordfiles

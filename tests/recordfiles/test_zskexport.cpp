@@ -1,0 +1,353 @@
+// The catalogue export: the record of a title, the export run over the
+// title list, the details window and the copy-cataloguing store browser,
+// on both databases.
+#include "recordfixture.h"
+#include "recordfiles/catalogueviews.h"
+#include "recordfiles/recglobals.h"
+#include "recordfiles/zskexport.h"
+#include "recordfiles/ui/scklistfrm.h"
+#include "recordfiles/ui/tlklistfrm.h"
+#include "recordfiles/ui/zsklistfrm.h"
+#include "support/blockdelete.h"
+#include "support/dbtest.h"
+#include "support/fakeui.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace korvel;
+using namespace korvel::recordfiles;
+using korvel::test::fakeUi;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The directory entries of a record: tag, length, start.
+QStringList directory(const QByteArray &record)
+{
+    QStringList entries;
+    const qsizetype end = record.indexOf('\x1E');
+    for (qsizetype at = 24; at + 12 <= end; at += 12)
+        entries << QString::fromLatin1(record.mid(at, 3) + ' ' + record.mid(at + 3, 4) + ' ' + record.mid(at + 7, 5));
+    return entries;
+}
+
+// What yaz-marcdump prints of a file, GBK read as UTF-8.
+QString yazDump(const QString &path)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")),
+            {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+ZskTitle title42()
+{
+    ZskTitle t;
+    t.zskid = 42;
+    t.isbn = QStringLiteral("7-5000-0001-1");
+    t.lagclass = QStringLiteral("chi");
+    t.bookname = QStringLiteral("中国");
+    t.author = QStringLiteral("编委会");
+    t.pubplace = QStringLiteral("北京");
+    t.publisher = QStringLiteral("某出版社");
+    t.pubdate = QStringLiteral("2003");
+    t.classcode = QStringLiteral("K20");
+    return t;
+}
+
+} // namespace
+
+TEST(ZskRecord, BuildsTheWorkedExampleByteForByte)
+{
+    const QByteArray r = buildZskRecord(title42());
+    ASSERT_EQ(r.size(), 185);
+    EXPECT_EQ(r.left(24), QByteArray("00185nam  2200097   450 "));
+    EXPECT_EQ(directory(r), QStringList({"001 0011 00000", "010 0018 00011", "101 0008 00029", "200 0017 00037",
+                                         "210 0025 00054", "690 0008 00079"}));
+    EXPECT_EQ(r.mid(97, 11), QByteArray("vorek00042\x1E"));
+    EXPECT_TRUE(r.endsWith("K20\x1E\x1D"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.iso"));
+    korvel::test::writeFile(path, r + "\r\n");
+    const QString dump = yazDump(path);
+    EXPECT_TRUE(dump.contains(QStringLiteral("200 1  $a 中国 $f 编委会"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("210    $a 北京 $c 某出版社 $d 2003"))) << dump.toStdString();
+}
+
+TEST(ZskRecord, WritesOnlyTheFieldsWhoseSourcesArePresent)
+{
+    auto only = [](auto set) {
+        ZskTitle t;
+        t.zskid = 7;
+        set(t);
+        QStringList tags;
+        for (const QString &e : directory(buildZskRecord(t)))
+            tags << e.left(3);
+        return tags.join(u',');
+    };
+    EXPECT_EQ(only([](ZskTitle &t) { t.bookname = QStringLiteral("书"); }), QStringLiteral("001,200"));
+    EXPECT_EQ(only([](ZskTitle &t) { t.author = QStringLiteral("某"); }), QStringLiteral("001"));
+    EXPECT_EQ(only([](ZskTitle &t) { t.publisher = QStringLiteral("社"); }), QStringLiteral("001"));
+    EXPECT_EQ(only([](ZskTitle &t) { t.measure = QStringLiteral("26cm"); }), QStringLiteral("001"));
+    EXPECT_EQ(only([](ZskTitle &t) { t.booksauthor = QStringLiteral("某"); }), QStringLiteral("001"));
+    EXPECT_EQ(only([](ZskTitle &t) { t.pages = 0; }), QStringLiteral("001,215"));
+    EXPECT_EQ(only([](ZskTitle &t) {
+                  t.books = QStringLiteral("丛书");
+                  t.ztc = QStringLiteral("主题");
+              }),
+              QStringLiteral("001,225,606"));
+
+    // Subfields in the written order; 215 puts $e before $d.
+    ZskTitle t;
+    t.zskid = 7;
+    t.pubdate = QStringLiteral("2001");
+    t.pages = 350;
+    t.measure = QStringLiteral("26cm");
+    t.appendix = QStringLiteral("光盘");
+    const QByteArray r = buildZskRecord(t);
+    EXPECT_TRUE(r.contains("vorek00007\x1E"));
+    EXPECT_TRUE(r.contains("  \x1F" "d2001\x1E"));
+    EXPECT_TRUE(r.contains(QByteArray("  \x1F" "a350\x1F" "e") + marc::toGbk(QStringLiteral("光盘")) + "\x1F" "d26cm\x1E"));
+}
+
+TEST(ZskRecord, KeepsDirectoryAndDataInStepForLongIdsAndOddText)
+{
+    ZskTitle t;
+    t.zskid = 123456;
+    t.bookname = QStringLiteral("A\U0001F600B\x1E" "C"); // outside GBK, and a separator
+    const QByteArray r = buildZskRecord(t);
+    ASSERT_FALSE(r.isEmpty());
+    const QStringList dir = directory(r);
+    EXPECT_EQ(dir.first(), QStringLiteral("001 0012 00000"));
+    EXPECT_EQ(dir.at(1).mid(9), QStringLiteral("00012"));
+    EXPECT_TRUE(r.contains("vorek123456\x1E"));
+    // The leader's length is the record's, the base address where the data starts.
+    EXPECT_EQ(r.left(5).toInt(), r.size());
+    const int base = r.mid(12, 5).toInt();
+    EXPECT_EQ(r.at(base - 1), '\x1E');
+    const int len200 = dir.at(1).mid(4, 4).toInt();
+    EXPECT_EQ(r.at(base + 12 + len200 - 1), '\x1E');
+    EXPECT_EQ(base + 12 + len200 + 1, r.size());
+
+    QTemporaryDir d;
+    korvel::test::writeFile(d.filePath(QStringLiteral("x.iso")), r + "\r\n");
+    EXPECT_TRUE(yazDump(d.filePath(QStringLiteral("x.iso"))).contains(QStringLiteral("001 vorek123456")));
+}
+
+namespace {
+
+class ZskExportTest : public korvel::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        connectionText() = setting();
+    }
+
+    void addTitle(int id, const QString &name)
+    {
+        exec(QStringLiteral("insert into zsk (zskid,bookname,pages,bookcount,catatime) values (?,?,NULL,1,?)"),
+             {id, name, QDate(2020, 3, 4)});
+    }
+};
+
+} // namespace
+
+TEST_P(ZskExportTest, ExportsTheListUntilStoppedAndNeverOverwrites)
+{
+    for (int i = 1; i <= 20; ++i)
+        addTitle(i, QStringLiteral("书名%1").arg(i));
+    ZSKListFrm list;
+    list.setStrOrderby(QStringLiteral("bookname"));
+    list.loadData({}, QStringLiteral("zskid Asc"));
+    ASSERT_EQ(list.keyCell(19), QStringLiteral("20"));
+    EXPECT_EQ(list.grid()->horizontalHeaderItem(1)->text(), QStringLiteral("isbn"));
+    EXPECT_EQ(list.grid()->item(0, 7)->text(), QStringLiteral("2020/03/04"));
+    EXPECT_EQ(list.lCounts->text(), QStringLiteral("记录数：20"));
+
+    const QString file = m_dir.filePath(QStringLiteral("out.iso"));
+    fakeUi().files = {file};
+    // "&T 停止" after rows 2 and 5: No goes on, Yes ends after row 5.
+    QObject::connect(&list, &ZSKListFrm::exported, &list, [&](qint64 row) {
+        if (row == 2 || row == 5)
+            list.button(4)->click();
+        // While the export runs it cannot be started again, nor the window closed.
+        EXPECT_FALSE(list.button(3)->isEnabled());
+        if (row == 1)
+            EXPECT_FALSE(list.close());
+    });
+    fakeUi().answers = {MsgResult::Ok, MsgResult::No, MsgResult::Yes};
+    list.button(3)->click();
+    QStringList asked;
+    for (const auto &m : fakeUi().messages)
+        if (m.buttons == MsgButtons::YesNo)
+            asked << m.text;
+    EXPECT_EQ(asked, QStringList({QStringLiteral("已经成功导出2条数据。确定要终止导出吗？"),
+                                  QStringLiteral("已经成功导出5条数据。确定要终止导出吗？")}));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("本次操作成功导出5条数据\r\n以marc格式保存在文件%1中。").arg(file));
+    const QByteArray bytes = readAll(file);
+    EXPECT_EQ(bytes.count("\x1D\r\n"), 5);
+    EXPECT_TRUE(bytes.startsWith(buildZskRecord([] {
+        ZskTitle t;
+        t.zskid = 1;
+        t.bookname = QStringLiteral("书名1");
+        return t;
+    }())));
+    EXPECT_FALSE(list.button(3)->isEnabled()); // stopped: no new export in this window
+
+    // The dialog keeps its name: a cancel names the same file, which exists.
+    ZSKListFrm again;
+    again.loadData({}, QString());
+    fakeUi().reset();
+    fakeUi().files = {file};
+    again.button(3)->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("选择的路径下已经存在输入的文件名。请重新输入marc数据文件名！"));
+    EXPECT_EQ(readAll(file), bytes);
+}
+
+TEST_P(ZskExportTest, EmptyListAndVanishedTitles)
+{
+    ZSKListFrm list;
+    list.loadData({QStringLiteral("bookname=?"), {QStringLiteral("无")}}, QString());
+    EXPECT_EQ(list.lCounts->text(), QStringLiteral("要导出的记录数：0"));
+    EXPECT_TRUE(list.strSQL().isEmpty());
+    const QString empty = m_dir.filePath(QStringLiteral("empty.iso"));
+    fakeUi().files = {empty};
+    list.button(3)->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("本次操作成功导出0条数据\r\n以marc格式保存在文件%1中。").arg(empty));
+    EXPECT_TRUE(QFile::exists(empty));
+    EXPECT_TRUE(readAll(empty).isEmpty());
+
+    // A title deleted after the list was loaded is named, not written.
+    addTitle(1, QStringLiteral("甲"));
+    addTitle(2, QStringLiteral("乙"));
+    list.loadData({}, QStringLiteral("zskid Asc"));
+    exec(QStringLiteral("delete from zsk where zskid=1"));
+    fakeUi().reset();
+    const QString out = m_dir.filePath(QStringLiteral("two.iso"));
+    fakeUi().files = {out};
+    list.button(3)->click();
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("本次操作成功导出1条数据")));
+    EXPECT_TRUE(fakeUi().lastText().contains(QStringLiteral("没有导出（控制号）：\r\n1 ")));
+    EXPECT_EQ(readAll(out).count('\x1D'), 1);
+
+    // A file that cannot be created: a message, never success.
+    fakeUi().reset();
+    fakeUi().files = {m_dir.filePath(QStringLiteral("no/such/folder.iso"))};
+    list.button(3)->click();
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("无法创建文件")));
+}
+
+TEST_P(ZskExportTest, AFailedListQueryLeavesTheListAsItWas)
+{
+    addTitle(1, QStringLiteral("甲"));
+    ZSKListFrm list;
+    list.loadData({}, QString());
+    ASSERT_EQ(list.keyCell(0), QStringLiteral("1"));
+    const QString sql = list.strSQL();
+    list.loadData({QStringLiteral("nosuchcolumn=?"), {1}}, QString());
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！")));
+    EXPECT_EQ(list.keyCell(0), QStringLiteral("1"));
+    EXPECT_EQ(list.lCounts->text(), QStringLiteral("记录数：1"));
+    EXPECT_EQ(list.strSQL(), sql);
+}
+
+TEST_P(ZskExportTest, DetailsShowTheTitleAndItsCopies)
+{
+    exec(QStringLiteral("insert into zsk (zskid,bookname,classcode,zch,pubplace,bookcount) values (5,'书','K20',12,NULL,9)"));
+    exec(QStringLiteral("insert into sck (zskid,barcode,price,borrowstatus) values (5,'A1',12.5,1),(5,'A2',0,0),(5,'A3',0,1)"));
+    exec(QStringLiteral("insert into jhsk (readercode,barcode,yhdate) values ('R1','A2',?)"), {QDate(2026, 1, 9)});
+    SCKListFrm w;
+    w.InfoLoad(5);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("书目详细资料-书册信息-->书"));
+    EXPECT_EQ(w.LabelZSK(0)->text(), QStringLiteral("K20/12"));
+    EXPECT_EQ(w.LabelZSK(12)->text(), QStringLiteral("3"));
+    ASSERT_EQ(w.Grid1()->rowCount(), 3);
+    EXPECT_EQ(w.Grid1()->item(0, 3)->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(w.Grid1()->item(0, 5)->text(), QStringLiteral("是"));
+    EXPECT_EQ(w.Grid1()->item(1, 5)->text(), QStringLiteral("否"));
+    EXPECT_EQ(w.Grid1()->item(1, 6)->text(), QStringLiteral("2026/01/09"));
+    EXPECT_EQ(w.Grid1()->item(0, 6)->text(), QString());
+
+    w.InfoLoad(99);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("书目详细资料-书册信息-->(空)"));
+    EXPECT_EQ(w.LabelZSK(0)->text(), QString());
+    EXPECT_EQ(w.Grid1()->rowCount(), 1);
+    EXPECT_EQ(w.Grid1()->horizontalHeaderItem(5)->text(), QStringLiteral("可借否"));
+}
+
+TEST_P(ZskExportTest, StoreBrowserDeletesTheSelectionAllOrNone)
+{
+    for (int i = 1; i <= 6; ++i)
+        exec(QStringLiteral("insert into taoluTable (bookname,author) values (?,?)"),
+             {QStringLiteral("书%1").arg(i), i % 2 ? QStringLiteral("甲") : QStringLiteral("乙")});
+    TLKListFrm w;
+    w.loadData({}, QStringLiteral("zskid Asc"));
+    EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：6"));
+    EXPECT_EQ(w.grid()->item(0, 1)->text(), w.keyCell(0)); // 控制号 shown
+    // Rows 5 up to 2 (grid rows 4 to 1), one of them kept by the database.
+    auto selectUp = [&] {
+        w.grid()->setCurrentCell(4, 1);
+        w.grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 4, 8), true);
+    };
+    {
+        Connection c = connect();
+        ASSERT_EQ(korvel::test::blockDelete(c, QStringLiteral("taoluTable"), QStringLiteral("bookname"),
+                                            QStringLiteral("书3")),
+                  QString());
+    }
+    selectUp();
+    fakeUi().answers = {MsgResult::Yes};
+    w.runCommand(0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from taoluTable")).toInt(), 6);
+    EXPECT_EQ(fakeUi().messages.front().defaultButton, MsgDefault::Second);
+    EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：6"));
+
+    exec(backend() == Backend::SQLite ? QStringLiteral("drop trigger keep_taoluTable")
+                                      : QStringLiteral("drop trigger keep_taoluTable on taoluTable"));
+    selectUp();
+    fakeUi().reset();
+    fakeUi().answers = {MsgResult::Yes};
+    w.runCommand(0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from taoluTable")).toInt(), 2);
+    EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：2"));
+    EXPECT_EQ(w.grid()->item(1, 2)->text(), QStringLiteral("书6"));
+
+    // Delete all under the same condition (a bound value) and order.
+    exec(QStringLiteral("insert into taoluTable (bookname,author) values ('书7','甲'),('书8','乙')"));
+    w.loadData({QStringLiteral("author=?"), {QStringLiteral("甲")}}, QStringLiteral("bookname Desc"));
+    EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：2"));
+    fakeUi().reset();
+    fakeUi().answers = {MsgResult::Yes};
+    w.runCommand(1);
+    EXPECT_EQ(fakeUi().messages.front().text, QStringLiteral("你确定将检索出的数据从套录库中删除吗？"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from taoluTable")).toInt(), 2);
+    EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：0"));
+}
+
+TEST_P(ZskExportTest, StoreBrowserTellsAConnectionFailureApartFromABadQuery)
+{
+    TLKListFrm w;
+    w.loadData({QStringLiteral("nosuchcolumn=?"), {1}}, QString());
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("套录库已经损坏,数据不能正常显示。请修复。\r\n")));
+    fakeUi().reset();
+    connectionText() = QStringLiteral("PROVIDER=MSDASQL;Driver=SQLite;Database=/nonexistent/x.db;");
+    w.loadData({}, QString());
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("连接数据库失败")});
+}
+
+KORVEL_DB_TESTS(ZskExportTest);
