@@ -347,3 +347,19 @@ TEST_F(SearchFormTest, QueryFormNarrowsTheList)
     list.ExportToFile();
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("没有记录需要导出！"));
 }
+
+// A quote or a backslash in the term is searched for as it stands.
+TEST_F(SearchFormTest, QuoteAndBackslashSearchForThemselves)
+{
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    for (const QString &term : {QStringLiteral("他说\"你好\""), QStringLiteral("C:\\路径\\研究")}) {
+        search(f, 1, term, QString());
+        EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数：1条")) << term.toStdString();
+        ASSERT_EQ(recordRows(f.Grid1()), 1);
+        EXPECT_EQ(f.Grid1()->item(0, 0)->text(), term);
+    }
+}

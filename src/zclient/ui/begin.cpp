@@ -7,6 +7,7 @@
 #include "common/ui/uiseam.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace korvel::zclient {
@@ -29,6 +30,19 @@ void tellUnexpected(const QString &detail, QWidget *parent)
 void tellPopupError(const QString &detail, QWidget *parent)
 {
     tell(QStringLiteral("出现以外错误！详细信息如下：") + kCrLf + detail, parent);
+}
+
+bool askYesDefaultNo(const QString &text, QWidget *parent)
+{
+    return msgBox(text, MsgButtons::YesNo, MsgIcon::Information, kTitle, parent, MsgDefault::Second) == MsgResult::Yes;
+}
+
+QPushButton *pushButton(QWidget *parent, const QString &objectName, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
 }
 
 int OpenLocalStore(Connection &conn, QWidget *parent)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QPushButton;
 class QWidget;
 class QTableWidget;
 
@@ -47,6 +48,12 @@ void tell(const QString &text, QWidget *parent = nullptr);
 // (popup menus), CR LF and the detail.
 void tellUnexpected(const QString &detail, QWidget *parent = nullptr);
 void tellPopupError(const QString &detail, QWidget *parent = nullptr);
+// A Yes/No question with No the default (information icon, "操作提示");
+// true for Yes.
+bool askYesDefaultNo(const QString &text, QWidget *parent = nullptr);
+
+// A push button of a RemoteDesk window (not pressed by Enter elsewhere).
+QPushButton *pushButton(QWidget *parent, const QString &objectName, const QString &text);
 
 // The record grids of the search form and the store list: the columns
 // 正题名, ISBN, 责任说明, 出版社 and the hidden marc (2500, 1300, 1100, 2000,

@@ -30,14 +30,6 @@ namespace {
 const QString kCaption = QStringLiteral("远程数据库检索");
 const QString kHits = QStringLiteral("本次查询命中的记录数：");
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 getMarcDate::getMarcDate(QWidget *parent) : QDialog(parent)
@@ -71,9 +63,9 @@ getMarcDate::getMarcDate(QWidget *parent) : QDialog(parent)
         w->installEventFilter(this);
     connect(m_field, &QComboBox::activated, this, [this] { focusNextChild(); });
 
-    QPushButton *find = button(this, QStringLiteral("cmdFind"), QStringLiteral("查询服务器数据 （&F）"));
-    QPushButton *save = button(this, QStringLiteral("cmdSave"), QStringLiteral("保存记录到临时库 （&S）"));
-    QPushButton *quit = button(this, QStringLiteral("cmdQuit"), QStringLiteral("退出 （&Q）"));
+    QPushButton *find = pushButton(this, QStringLiteral("cmdFind"), QStringLiteral("查询服务器数据 （&F）"));
+    QPushButton *save = pushButton(this, QStringLiteral("cmdSave"), QStringLiteral("保存记录到临时库 （&S）"));
+    QPushButton *quit = pushButton(this, QStringLiteral("cmdQuit"), QStringLiteral("退出 （&Q）"));
     connect(find, &QPushButton::clicked, this, &getMarcDate::findClicked);
     connect(save, &QPushButton::clicked, this, &getMarcDate::saveClicked);
     connect(quit, &QPushButton::clicked, this, &QDialog::close);
@@ -284,9 +276,7 @@ void getMarcDate::showCurrentRecord(bool viaMenu)
 
 void getMarcDate::reject()
 {
-    if (msgBox(QStringLiteral("确实要退出吗？"), MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("操作提示"),
-               this, MsgDefault::Second)
-        == MsgResult::Yes)
+    if (askYesDefaultNo(QStringLiteral("确实要退出吗？"), this))
         QDialog::reject();
 }
 

@@ -171,9 +171,7 @@ void mainClient::showStoreList()
 void mainClient::clearStore()
 {
     Hourglass wait;
-    if (msgBox(QStringLiteral("确定要清空临时库的数据吗？"), MsgButtons::YesNo, MsgIcon::Information,
-               QStringLiteral("操作提示"), this, MsgDefault::Second)
-        != MsgResult::Yes)
+    if (!askYesDefaultNo(QStringLiteral("确定要清空临时库的数据吗？"), this))
         return;
     Connection conn;
     if (OpenLocalStore(conn, this) != kStoreOpen)

@@ -28,14 +28,6 @@ namespace {
 
 const QString kListed = QStringLiteral("查询到的临时库中的记录信息：");
 
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Enter moves on as Tab does; a box that gets the focus selects its text.
 bool enterMovesOn(QObject *watched, QEvent *event, const std::function<void()> &next)
 {
@@ -50,6 +42,16 @@ bool enterMovesOn(QObject *watched, QEvent *event, const std::function<void()> &
         }
     }
     return false;
+}
+
+// The buttons of a window in a row at the right.
+QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 void fixedDialog(QDialog *d)
@@ -74,20 +76,15 @@ outToFile::outToFile(QWidget *parent) : QDialog(parent)
     auto *frameLayout = new QVBoxLayout(m_frame);
     frameLayout->addWidget(m_grid);
 
-    QPushButton *find = button(this, QStringLiteral("cmdFing"), QStringLiteral("查询 （&F）"));
-    QPushButton *save = button(this, QStringLiteral("cmdSave"), QStringLiteral("导出到文件（&S）"));
-    QPushButton *quit = button(this, QStringLiteral("cmdQuit"), QStringLiteral("退出 （&Q）"));
+    QPushButton *find = pushButton(this, QStringLiteral("cmdFing"), QStringLiteral("查询 （&F）"));
+    QPushButton *save = pushButton(this, QStringLiteral("cmdSave"), QStringLiteral("导出到文件（&S）"));
+    QPushButton *quit = pushButton(this, QStringLiteral("cmdQuit"), QStringLiteral("退出 （&Q）"));
     connect(find, &QPushButton::clicked, this, &outToFile::showQuery);
     connect(save, &QPushButton::clicked, this, &outToFile::ExportToFile);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(find);
-    buttons->addWidget(save);
-    buttons->addWidget(quit);
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(m_frame, 1);
-    outer->addLayout(buttons);
+    outer->addLayout(buttonRow({find, save, quit}));
     resize(720, 480);
     ClearGrid();
 }
@@ -103,9 +100,7 @@ void outToFile::loadData(const StoreCondition &condition)
         m_frame->setTitle(kListed);
         m_frame->repaint();
         ClearGrid();
-        if (msgBox(QStringLiteral("没有输入查询条件！是否列出全部记录?"), MsgButtons::YesNo, MsgIcon::Information,
-                   QStringLiteral("操作提示"), this, MsgDefault::Second)
-            != MsgResult::Yes)
+        if (!askYesDefaultNo(QStringLiteral("没有输入查询条件！是否列出全部记录?"), this))
             return;
     }
     Connection conn;
@@ -225,7 +220,7 @@ frmSaveTwo::frmSaveTwo(QWidget *parent) : QDialog(parent)
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         m_fields[i]->installEventFilter(this);
-        m_browse[i] = button(this, QStringLiteral("cmdLL_%1").arg(i), browseCaptions[i]);
+        m_browse[i] = pushButton(this, QStringLiteral("cmdLL_%1").arg(i), browseCaptions[i]);
         m_browse[i]->setVisible(false);
         connect(m_browse[i], &QPushButton::clicked, this, [this, i] { browse(i); });
         m_notes[i] = new QLabel(QStringLiteral("(不能为空)"), this);
@@ -238,15 +233,11 @@ frmSaveTwo::frmSaveTwo(QWidget *parent) : QDialog(parent)
     }
     m_notes[1]->setVisible(false);
     m_fields[1]->setToolTip(QStringLiteral("如果为空，则保存查询到的全部记录"));
-    QPushButton *ok = button(this, QStringLiteral("cmdClick_0"), QStringLiteral("&D 确定"));
-    QPushButton *cancel = button(this, QStringLiteral("cmdClick_1"), QStringLiteral("&Q 取消"));
+    QPushButton *ok = pushButton(this, QStringLiteral("cmdClick_0"), QStringLiteral("&D 确定"));
+    QPushButton *cancel = pushButton(this, QStringLiteral("cmdClick_1"), QStringLiteral("&Q 取消"));
     connect(ok, &QPushButton::clicked, this, &frmSaveTwo::accept);
     connect(cancel, &QPushButton::clicked, this, &frmSaveTwo::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->addLayout(buttonRow({ok, cancel}), 4, 0, 1, 3);
 }
 
 void frmSaveTwo::accept()
@@ -305,15 +296,11 @@ madeQuery::madeQuery(QWidget *parent) : QDialog(parent)
         grid->addWidget(label, i + 1, 1);
         grid->addWidget(m_fields[i], i + 1, 2);
     }
-    QPushButton *find = button(this, QStringLiteral("cmdClick_0"), QStringLiteral("查询 (&F)"));
-    QPushButton *quit = button(this, QStringLiteral("cmdClick_1"), QStringLiteral("退出 (&Q)"));
+    QPushButton *find = pushButton(this, QStringLiteral("cmdClick_0"), QStringLiteral("查询 (&F)"));
+    QPushButton *quit = pushButton(this, QStringLiteral("cmdClick_1"), QStringLiteral("退出 (&Q)"));
     connect(find, &QPushButton::clicked, this, &madeQuery::BuildCondition);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(find);
-    buttons->addWidget(quit);
-    grid->addLayout(buttons, 5, 0, 1, 3);
+    grid->addLayout(buttonRow({find, quit}), 5, 0, 1, 3);
 }
 
 void madeQuery::BuildCondition()
