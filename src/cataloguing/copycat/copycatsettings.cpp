@@ -52,17 +52,22 @@ QString builtInServiceHost()
 
 QList<RemoteServer> builtInChain()
 {
-    const QString app = QStringLiteral("Korvel");
-    const QString section = QStringLiteral("Setup");
+    return endpointChain(QStringLiteral("Korvel"), QStringLiteral("Setup"), QStringLiteral("BuiltInChain"),
+                         builtInServiceHost());
+}
+
+QList<RemoteServer> endpointChain(const QString &app, const QString &section, const QString &prefix,
+                                  const QString &name)
+{
     const char *const ports[] = {"2100", "2100", "210"};
     QList<RemoteServer> chain;
     for (int n = 1; n <= 3; ++n) {
         const auto value = [&](const char *part, const QString &def = QString()) {
-            return getSetting(app, section, QStringLiteral("BuiltInChain%1%2").arg(n).arg(QLatin1String(part)), def)
+            return getSetting(app, section, prefix + QString::number(n) + QLatin1String(part), def)
                 .trimmed();
         };
         RemoteServer e;
-        e.name = builtInServiceHost();
+        e.name = name;
         e.host = value("Host");
         e.port = value("Port", QString::fromLatin1(ports[n - 1]));
         e.database = value("Database");

@@ -44,6 +44,10 @@ QString builtInServiceHost();
 // the user). Absent ports are "2100", "2100" and "210"; the third user is
 // "public" when absent. An endpoint without a host is not configured.
 QList<RemoteServer> builtInChain();
+// The same three endpoints under other keys: prefix + n + "Host" … in
+// application app, section section; each named name.
+QList<RemoteServer> endpointChain(const QString &app, const QString &section, const QString &prefix,
+                                  const QString &name);
 
 // The default remote server, with the built-in defaults for absent values.
 // A password that cannot be opened (another user's key) reads as empty.

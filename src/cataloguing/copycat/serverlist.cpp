@@ -33,7 +33,9 @@ QString ServerList::clearPassword(const QString &stored, QString *problem) const
 {
     QString clear;
     QString why;
-    if (unprotectSharedSecret(stored, &clear, &why))
+    const bool opened = m_secrets == Secrets::User ? unprotectSecret(stored, &clear, &why)
+                                                   : unprotectSharedSecret(stored, &clear, &why);
+    if (opened)
         return clear;
     if (problem)
         *problem = why;
@@ -74,11 +76,16 @@ bool ServerList::read(const QString &name, ServerEntry *entry, bool *found, QStr
     return true;
 }
 
+QString ServerList::protectedPassword(const QString &clear)
+{
+    return m_secrets == Secrets::User ? protectSecret(clear, &m_error) : protectSharedSecret(clear, &m_error);
+}
+
 bool ServerList::insert(const ServerEntry &e)
 {
     m_error.clear();
     QString login;
-    if (!e.password.isEmpty() && (login = protectSharedSecret(e.password, &m_error)).isEmpty())
+    if (!e.password.isEmpty() && (login = protectedPassword(e.password)).isEmpty())
         return false;
     if (!m_conn.exec(QStringLiteral("INSERT INTO server (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(kColumns),
                      {e.name, e.databases, e.host, e.port, e.user, login}))
@@ -91,7 +98,7 @@ bool ServerList::update(const ServerEntry &e, bool *written)
     m_error.clear();
     *written = false;
     QString login;
-    if (!e.password.isEmpty() && (login = protectSharedSecret(e.password, &m_error)).isEmpty())
+    if (!e.password.isEmpty() && (login = protectedPassword(e.password)).isEmpty())
         return false;
     QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("UPDATE server SET serverdate = ?, serverip = ?, serversort = ?, serveruser = ?,"

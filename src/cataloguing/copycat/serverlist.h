@@ -27,7 +27,12 @@ struct ServerEntry {
 // caller's open connection; failures answer false with errorText().
 class ServerList {
 public:
-    explicit ServerList(Connection &conn) : m_conn(conn) {}
+    // Whose key protects the passwords: the installation's (the shared
+    // database, every workstation reads them) or the current user's (the
+    // Z39.50 client's local store).
+    enum class Secrets { Installation, User };
+    explicit ServerList(Connection &conn, Secrets secrets = Secrets::Installation)
+        : m_conn(conn), m_secrets(secrets) {}
 
     // The name of the suite's own entry, which cannot be deleted and whose
     // fields are read-only in the list form.
@@ -67,7 +72,10 @@ private:
     bool fail();
     QString clearPassword(const QString &stored, QString *problem) const;
 
+    QString protectedPassword(const QString &clear);
+
     Connection &m_conn;
+    Secrets m_secrets;
     QString m_error;
 };
 

@@ -78,11 +78,8 @@ ProgramStart::~ProgramStart() = default;
 bool ProgramStart::run()
 {
     setProgram(m_fileName, m_title);
-    if (m_singleInstance) {
-        m_lock = claimSingleInstance(m_fileName);
-        if (!m_lock)
-            return false;
-    }
+    if (m_singleInstance && !lockInstance())
+        return false;
     gConnectionString = readConnectionSetting();
     if (gConnectionString != kNoSetting) {
         splitServerDatabase(gConnectionString, &gServerName, &gDatabaseName);
@@ -95,6 +92,13 @@ bool ProgramStart::run()
         return false;
     }
     return true;
+}
+
+bool ProgramStart::lockInstance()
+{
+    setProgram(m_fileName, m_title);
+    m_lock = claimSingleInstance(m_fileName);
+    return m_lock != nullptr;
 }
 
 std::unique_ptr<QLockFile> claimSingleInstance(const QString &fileName)

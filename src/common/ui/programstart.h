@@ -27,6 +27,10 @@ public:
     // program must end now.
     bool run();
 
+    // The instance lock alone, for a program without the shared database:
+    // false after "程序已经运行，不能再次装载。" when another instance runs.
+    bool lockInstance();
+
     // The message after the connection dialog when the program must be
     // started again (AskRestart); "请重新运行程序！" unless set.
     void setRestartMessage(const QString &text) { m_restartMessage = text; }

@@ -35,7 +35,7 @@ void info(QWidget *parent, const QString &text)
 
 } // namespace
 
-dataServer::dataServer(QWidget *parent) : QDialog(parent)
+dataServer::dataServer(QWidget *parent, ServerListHost host) : QDialog(parent), m_host(std::move(host))
 {
     setObjectName(QStringLiteral("dataServer"));
     setWindowTitle(QStringLiteral("编目服务器参数设置"));
@@ -89,6 +89,11 @@ dataServer::dataServer(QWidget *parent) : QDialog(parent)
     formLoad();
 }
 
+bool dataServer::openStore(Connection &conn) const
+{
+    return m_host.openStore ? m_host.openStore(conn) : SubLib::OpenConnection(conn) == SubLib::kOpen;
+}
+
 bool dataServer::addMode() const
 {
     return m_text[0]->isEnabled();
@@ -111,9 +116,9 @@ void dataServer::setFields(const QStringList &values)
 void dataServer::formLoad()
 {
     Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+    if (!openStore(conn))
         return;
-    ServerList list(conn);
+    ServerList list(conn, m_host.secrets);
     QList<ServerEntry> entries;
     if (!list.readAll(&entries)) {
         info(this, kUnexpected + list.errorText());
@@ -133,9 +138,9 @@ void dataServer::listClicked()
     if (!item)
         return;
     Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+    if (!openStore(conn))
         return;
-    ServerList list(conn);
+    ServerList list(conn, m_host.secrets);
     ServerEntry e;
     bool found = false;
     QString problem;
@@ -193,9 +198,9 @@ void dataServer::saveServer()
             return;
         }
         Connection conn;
-        if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+        if (!openStore(conn))
             return;
-        ServerList list(conn);
+        ServerList list(conn, m_host.secrets);
         if (!list.insert(entry)) {
             info(this, kUnexpected + list.errorText());
             return;
@@ -208,9 +213,9 @@ void dataServer::saveServer()
         return;
     }
     Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+    if (!openStore(conn))
         return;
-    ServerList list(conn);
+    ServerList list(conn, m_host.secrets);
     bool written = false;
     if (!list.update(entry, &written)) {
         info(this, kUnexpected + list.errorText());
@@ -237,10 +242,10 @@ void dataServer::deleteServer()
         != MsgResult::Yes)
         return;
     Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+    if (!openStore(conn))
         return;
     QListWidgetItem *item = m_list->currentItem();
-    ServerList list(conn);
+    ServerList list(conn, m_host.secrets);
     if (!list.remove(item ? item->text() : QString())) {
         info(this, kUnexpected + list.errorText());
         return;
@@ -264,7 +269,7 @@ void dataServer::Test()
     target.user = m_text[4]->text().trimmed();
     target.password = m_text[5]->text().trimmed();
     const QString builtIn = copycatsettings::builtInServiceHost();
-    if (!builtIn.isEmpty() && target.host == builtIn) {
+    if (!m_host.test && !builtIn.isEmpty() && target.host == builtIn) {
         const RemoteServer first = copycatsettings::builtInChain().value(0);
         target.host = first.host;
         target.port = first.port;
@@ -275,7 +280,7 @@ void dataServer::Test()
     RemoteOutcome out;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        out = remotesearch::test(target, remotesearch::testQuery());
+        out = m_host.test ? m_host.test(target) : remotesearch::test(target, remotesearch::testQuery());
         QApplication::restoreOverrideCursor();
     }
     info(this, out.kind == RemoteOutcome::Kind::Hits ? QStringLiteral("远程服务器测试连接成功！请保存参数！\r\n")

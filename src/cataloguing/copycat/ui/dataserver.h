@@ -1,12 +1,29 @@
 #pragma once
+#include "cataloguing/copycat/remotesearch.h"
+#include "cataloguing/copycat/serverlist.h"
+
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
 namespace korvel {
+
+// Where a server list lives and how its test runs. Empty members keep
+// CatDesk's: the shared database through OpenConnection, passwords under the
+// installation's key, and its own test. The Z39.50 client gives its local
+// store, the user's key and its test with the service chain.
+struct ServerListHost {
+    // Opens the store on conn; false after its own message.
+    std::function<bool(Connection &)> openStore;
+    ServerList::Secrets secrets = ServerList::Secrets::Installation;
+    // The test of the fields (the database cut at its first ","): Hits when
+    // the target answered, otherwise the message to show.
+    std::function<RemoteOutcome(const RemoteServer &fields)> test;
+};
 
 // The remote server list "编目服务器参数设置" (table `server`): add, change,
 // test and delete the Z39.50 servers the pre-cataloguing search offers. The
@@ -17,7 +34,7 @@ namespace korvel {
 class dataServer : public QDialog {
     Q_OBJECT
 public:
-    explicit dataServer(QWidget *parent = nullptr);
+    explicit dataServer(QWidget *parent = nullptr, ServerListHost host = {});
 
     // Validates and normalises the fields (name in lower case, "Default"
     // database, "210" port); "yes" when they may be saved, "" after its
@@ -47,10 +64,12 @@ protected:
 
 private:
     void formLoad();
+    bool openStore(Connection &conn) const;
     bool addMode() const;
     QStringList fields() const;
     void setFields(const QStringList &values);
 
+    ServerListHost m_host;
     QListWidget *m_list = nullptr;
     QList<QLineEdit *> m_text;
     QList<QPushButton *> m_buttons;

@@ -139,8 +139,14 @@ QString ZoomRecord::RenderRecord() const
 {
     int length = 0;
     const char *text = ZOOM_record_get(m_handle, "render", &length);
-    if (text)
+    if (text) {
+        // A MARC record whose leader says UTF-8 (position 9 "a") is read as
+        // UTF-8; others as GBK.
+        const QByteArrayView bytes(text, length < 0 ? qsizetype(qstrlen(text)) : qsizetype(length));
+        if (bytes.indexOf('\n') == 24 && bytes[9] == 'a')
+            return QString::fromUtf8(bytes);
         return CopyCString(text, length);
+    }
     if (m_opac && isOpacSyntax(GetRecordSyntax()) && !m_opac->OPAC_DOM().isEmpty())
         return MarcXmlDom::nodeXml(reinterpret_cast<xmlNodePtr>(m_opac->OPAC_DOM().document()));
     return QString();

@@ -17,6 +17,8 @@ const QString kTitle = QStringLiteral("操作提示");
 
 class MessageListReporter : public MessageReporter {
 public:
+    FrmMessage::Variant variant = FrmMessage::Variant::CatDesk;
+
     bool ask(const QString &text, const QString &title) override
     {
         return msgBox(text, MsgButtons::YesNo, MsgIcon::Information, title) == MsgResult::Yes;
@@ -27,7 +29,7 @@ public:
     }
     void showMessageList(const QString &text) override
     {
-        FrmMessage form;
+        FrmMessage form(nullptr, variant);
         form.setReport(text);
         ui().execDialog(&form);
     }
@@ -112,9 +114,10 @@ void FrmMessage::saved(bool ok, const QString &folder, const QString &error)
         msgBox(error, MsgButtons::Ok, MsgIcon::Information, kTitle, this);
 }
 
-void installMessageListReporter()
+void installMessageListReporter(FrmMessage::Variant variant)
 {
     static MessageListReporter reporter;
+    reporter.variant = variant;
     setMessageReporter(&reporter);
 }
 

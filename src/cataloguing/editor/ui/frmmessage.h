@@ -36,7 +36,7 @@ private:
 };
 
 // Installs the reporter that asks and tells through the seam and shows
-// FrmMessage (common/messagereporter.h).
-void installMessageListReporter();
+// FrmMessage (common/messagereporter.h), in the program's variant.
+void installMessageListReporter(FrmMessage::Variant variant = FrmMessage::Variant::CatDesk);
 
 } // namespace korvel

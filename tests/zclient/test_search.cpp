@@ -1,0 +1,365 @@
+// The search form against real Z39.50 servers, the save into the temporary
+// store, and the list and export of what was saved.
+#include "common/marc/iso2709.h"
+#include "common/settings.h"
+#include "support/fakeui.h"
+#include "support/zservers.h"
+#include "zclient/remotesettings.h"
+#include "zclient/ui/getmarcdate.h"
+#include "zclient/ui/outtofile.h"
+#include "zclient_fixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace korvel;
+using namespace korvel::zclient;
+using namespace korvel::test;
+
+namespace {
+
+class SearchFormTest : public LocalStoreTest {};
+
+// A loopback listener that counts the connections it accepts and closes
+// each at once.
+class DroppingListener {
+public:
+    DroppingListener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_socket, 8) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            ADD_FAILURE() << "cannot listen";
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd p{m_socket, POLLIN, 0};
+                if (::poll(&p, 1, 50) > 0) {
+                    const int c = ::accept(m_socket, nullptr, nullptr);
+                    if (c >= 0) {
+                        ++m_accepted;
+                        ::close(c);
+                    }
+                }
+            }
+        });
+    }
+    ~DroppingListener()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_socket);
+    }
+    int port() const { return m_port; }
+    int accepted() const { return m_accepted; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepted{0};
+    std::thread m_thread;
+};
+
+QTreeWidgetItem *node(getMarcDate &f, int server, int database = -1)
+{
+    QTreeWidgetItem *s = f.TreeView1()->topLevelItem(server);
+    return database < 0 ? s : s->child(database);
+}
+
+void search(getMarcDate &f, int field, const QString &term, const QString &limit)
+{
+    f.Combo1()->setCurrentIndex(field);
+    f.Text1()->setText(term);
+    f.Text2()->setText(limit);
+    f.findChild<QPushButton *>(QStringLiteral("cmdFind"))->click();
+}
+
+int recordRows(QTableWidget *grid)
+{
+    int n = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        n += grid->item(r, 4) && !grid->item(r, 4)->text().isEmpty();
+    return n;
+}
+
+marc::Record record(const QString &title, const QString &isbn, bool utf8 = false)
+{
+    marc::Record r;
+    r.leader = "00000nam0 2200000   450 ";
+    if (utf8)
+        r.leader[9] = 'a';
+    r.addControlField("001", "x");
+    r.addField("010", {{'a', isbn.toLatin1()}});
+    r.addField("200", {{'a', r.bytes(title)}, {'f', r.bytes(QStringLiteral("张三"))}}, "1 ");
+    r.addField("210", {{'a', r.bytes(QStringLiteral("北京"))}, {'c', r.bytes(QStringLiteral("中华书局"))}});
+    return r;
+}
+
+} // namespace
+
+TEST_F(SearchFormTest, SearchesAnOrdinaryServerWithinTheLimit)
+{
+    auto z = TestZServer::start(TestZServer::Kind::YazZtest);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("ztest"), QStringLiteral("Default,nosuchdb,"), z->host(), z->port());
+    getMarcDate f;
+    ASSERT_EQ(f.TreeView1()->topLevelItemCount(), 1);
+    ASSERT_EQ(node(f, 0)->childCount(), 3);
+    EXPECT_EQ(f.endpoints().size(), 3);
+    EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数:"));
+
+    // The empty database name after the last "," is no database.
+    f.nodeClicked(node(f, 0, 2));
+    search(f, 1, QStringLiteral("3"), QStringLiteral("5"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请先选择数据库再进行查询！"));
+
+    f.nodeClicked(node(f, 0, 0));
+    EXPECT_EQ(f.windowTitle(),
+              QStringLiteral("远程数据库检索----------------------------当前数据库: ztest------【Default】"));
+    fakeUi().reset();
+    search(f, 1, QStringLiteral("3"), QStringLiteral("5"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数：3条；显示前5条"));
+    EXPECT_EQ(recordRows(f.Grid1()), 3);
+    EXPECT_EQ(f.Grid1()->rowCount(), 3);
+
+    search(f, 1, QStringLiteral("3"), QString());
+    EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数：3条"));
+    EXPECT_EQ(recordRows(f.Grid1()), 3);
+
+    search(f, 1, QStringLiteral("3"), QStringLiteral("0"));
+    EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数：3条；显示前0条"));
+    EXPECT_EQ(recordRows(f.Grid1()), 0);
+
+    search(f, 1, QStringLiteral("3"), QStringLiteral("x"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("记录数应该为数值！请修改后再进行查询！"));
+
+    // A term goes out in upper case.
+    search(f, 1, QStringLiteral("abc"), QString());
+    EXPECT_EQ(f.Text1()->text(), QStringLiteral("ABC"));
+
+    f.nodeClicked(node(f, 0, 1));
+    search(f, 1, QStringLiteral("3"), QStringLiteral("5"));
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("连接失败！详细信息如下: \r\n109 ")))
+        << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数："));
+    EXPECT_EQ(recordRows(f.Grid1()), 0);
+
+    // An ISBN that fails the check is searched only when the user says so.
+    fakeUi().reset();
+    f.nodeClicked(node(f, 0, 0));
+    fakeUi().answers = {MsgResult::No};
+    search(f, 0, QStringLiteral("7-5053-1234-5"), QString());
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("Error:ISBN号校验位错误！应该为0\r\n是否使用错误的ISBN检索？"));
+    EXPECT_EQ(fakeUi().messages.size(), 1u);
+
+    // A server node empties the selection.
+    f.nodeClicked(node(f, 0));
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral("------【无】")));
+    search(f, 1, QStringLiteral("3"), QString());
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请先选择数据库再进行查询！"));
+}
+
+TEST_F(SearchFormTest, ServiceChainRemembersTheEndpointThatAnswered)
+{
+    auto z = TestZServer::start(TestZServer::Kind::YazZtest);
+    ASSERT_TRUE(z);
+    DroppingListener listener;
+    const std::pair<const char *, QString> settings[] = {
+        {"ServiceHost", QStringLiteral("svc.example.org")},
+        {"ServiceEndpoints1Host", QStringLiteral("127.0.0.1")},
+        {"ServiceEndpoints1Port", QString::number(listener.port())},
+        {"ServiceEndpoints1Database", QStringLiteral("Default")},
+        {"ServiceEndpoints2Host", QStringLiteral("127.0.0.1")},
+        {"ServiceEndpoints2Port", QString::number(z->port())},
+        {"ServiceEndpoints2Database", QStringLiteral("Default")},
+    };
+    for (const auto &[key, value] : settings)
+        ASSERT_TRUE(saveSetting(remotesettings::application(), QStringLiteral("Setting"), QLatin1String(key), value));
+    resetServiceChains();
+    // The entry's own database and port play no part.
+    addServer(QStringLiteral("service"), QStringLiteral("other"), QStringLiteral("svc.example.org"), 1);
+
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 1, QStringLiteral("3"), QString());
+    EXPECT_EQ(recordRows(f.Grid1()), 3);
+    ASSERT_TRUE(serviceSearchChain().rememberedEndpoint());
+    EXPECT_EQ(serviceSearchChain().rememberedEndpoint()->port, QString::number(z->port()));
+    const int dropped = listener.accepted();
+    EXPECT_GE(dropped, 1);
+
+    // The memory outlives the form.
+    getMarcDate again;
+    again.nodeClicked(node(again, 0, 0));
+    search(again, 1, QStringLiteral("2"), QString());
+    EXPECT_EQ(recordRows(again.Grid1()), 2);
+    EXPECT_EQ(listener.accepted(), dropped);
+}
+
+TEST_F(SearchFormTest, SavedRecordsAreListedAndExportedAsGbkIso2709)
+{
+    QTemporaryDir dir;
+    QFile records(dir.filePath(QStringLiteral("records.iso")));
+    ASSERT_TRUE(records.open(QIODevice::WriteOnly));
+    for (const marc::Record &r : {record(QStringLiteral("KV中国古代文学史"), QStringLiteral("7-101-00001-3")),
+                                  record(QStringLiteral("KV O'BRIEN'S WAY"), QStringLiteral("7-02-000002-X")),
+                                  record(QStringLiteral("KV Ünicode 題名 한글"), QStringLiteral("7-100-00003-6"), true)})
+        records.write(marc::writeRecord(r));
+    records.close();
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, records.fileName());
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 1, QStringLiteral("kv"), QString());
+    ASSERT_EQ(recordRows(f.Grid1()), 3);
+    EXPECT_EQ(f.Grid1()->item(0, 0)->text(), QStringLiteral("KV中国古代文学史"));
+    EXPECT_EQ(f.Grid1()->item(0, 1)->text(), QStringLiteral("7-101-00001-3"));
+    EXPECT_EQ(f.Grid1()->item(0, 2)->text(), QStringLiteral("张三"));
+    EXPECT_EQ(f.Grid1()->item(0, 3)->text(), QStringLiteral("中华书局"));
+    for (int i = 0; i < 2; ++i) {
+        f.saveClicked();
+        EXPECT_EQ(fakeUi().lastText(), QStringLiteral("成功保存了  3  条记录！"));
+    }
+    EXPECT_EQ(countRows(QStringLiteral("book")), 6);
+    {
+        Connection conn;
+        ASSERT_TRUE(openLocalStoreFile(conn));
+        // The apostrophe stays, and a UTF-8 record is stored as the text it holds.
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM book WHERE bookname = ?"),
+                              {QStringLiteral("KV O'BRIEN'S WAY")}).toInt(), 2);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM book WHERE bookname = ?"),
+                              {QStringLiteral("KV Ünicode 題名 한글")}).toInt(), 2);
+    }
+
+    // The list: all rows after Yes to the question of an empty condition.
+    outToFile list;
+    fakeUi().answers = {MsgResult::Yes};
+    list.loadData({});
+    EXPECT_EQ(list.Frame1()->title(), QStringLiteral("查询到的临时库中的记录信息：6条"));
+    ASSERT_EQ(list.Grid1()->rowCount(), 6);
+
+    // The export of records 1 and 4 (the Chinese record, saved twice) to a new file.
+    const QString out = dir.filePath(QStringLiteral("out.iso"));
+    fakeUi().dialogHandlers[QStringLiteral("frmSaveTwo")] = [&out](QDialog *d) {
+        auto *save = static_cast<frmSaveTwo *>(d);
+        EXPECT_TRUE(save->cmdLL(0)->isVisibleTo(save));
+        save->Text1(0)->setText(out);
+        save->Text1(1)->setText(QStringLiteral("1-1,4-4"));
+        save->accept();
+        return save->result();
+    };
+    fakeUi().answers = {MsgResult::No};
+    list.ExportToFile();
+    EXPECT_EQ(fakeUi().messages.back().text,
+              QStringLiteral("2条机读数据成功保存到文件\r\n") + out + QStringLiteral("\r\n是否查看该文件？"));
+    QProcess yaz;
+    yaz.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"),
+                                               QStringLiteral("UTF-8"), out});
+    ASSERT_TRUE(yaz.waitForFinished(20000));
+    // yaz-marcdump reads each record and passes over the CR LF that follows
+    // it (and says so in its exit code).
+    const QString dump = QString::fromUtf8(yaz.readAllStandardOutput());
+    EXPECT_EQ(dump.count(QStringLiteral("$a KV中国古代文学史")), 2) << dump.toStdString();
+
+    // The file exists: Yes appends, No replaces.
+    fakeUi().answers = {MsgResult::Yes, MsgResult::No};
+    list.ExportToFile();
+    EXPECT_EQ(fakeUi().messages.back().text.left(2), QStringLiteral("2条"));
+    QFile check(out);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll().count("\x1d\r\n"), 4);
+    check.close();
+    fakeUi().answers = {MsgResult::No, MsgResult::No};
+    list.ExportToFile();
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll().count("\x1d\r\n"), 2);
+    check.close();
+
+    // A range text that is no number opens no file.
+    const QString none = dir.filePath(QStringLiteral("none.iso"));
+    fakeUi().dialogHandlers[QStringLiteral("frmSaveTwo")] = [&none](QDialog *d) {
+        auto *save = static_cast<frmSaveTwo *>(d);
+        save->Text1(0)->setText(none);
+        save->Text1(1)->setText(QStringLiteral("abc"));
+        save->accept();
+        return save->result();
+    };
+    list.ExportToFile();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("输入错误！应该输入数字！"));
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(SearchFormTest, QueryFormNarrowsTheList)
+{
+    {
+        Connection conn;
+        ASSERT_TRUE(openLocalStoreFile(conn));
+        BookStore store(conn);
+        ASSERT_TRUE(store.insert({QStringLiteral("abc"), QString(), QStringLiteral("7-5"), QString(), QStringLiteral("m")}));
+        ASSERT_TRUE(store.insert({QStringLiteral("xyz"), QString(), QStringLiteral("7-6"), QString(), QStringLiteral("m")}));
+    }
+    outToFile list;
+    fakeUi().dialogHandlers[QStringLiteral("madeQuery")] = [](QDialog *d) {
+        auto *q = static_cast<madeQuery *>(d);
+        q->Text1(0)->setText(QStringLiteral("ab"));
+        q->Text1(1)->setText(QStringLiteral("7-6"));
+        q->Combo1(0)->setCurrentIndex(1);
+        q->findChild<QPushButton *>(QStringLiteral("cmdClick_0"))->click();
+        return q->result();
+    };
+    list.showQuery();
+    EXPECT_EQ(list.Frame1()->title(), QStringLiteral("查询到的临时库中的记录信息：2条"));
+    // 退出 leaves the list as it was.
+    fakeUi().dialogHandlers[QStringLiteral("madeQuery")] = [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("cmdClick_1"))->click();
+        return d->result();
+    };
+    list.showQuery();
+    EXPECT_EQ(list.Grid1()->rowCount(), 2);
+    // An empty condition answered No leaves an empty list.
+    fakeUi().answers = {MsgResult::No};
+    list.loadData({});
+    EXPECT_EQ(list.Frame1()->title(), QStringLiteral("查询到的临时库中的记录信息："));
+    EXPECT_EQ(recordRows(list.Grid1()), 0);
+    fakeUi().reset();
+    list.ExportToFile();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("没有记录需要导出！"));
+}
+
+// A quote or a backslash in the term is searched for as it stands.
+TEST_F(SearchFormTest, QuoteAndBackslashSearchForThemselves)
+{
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    for (const QString &term : {QStringLiteral("他说\"你好\""), QStringLiteral("C:\\路径\\研究")}) {
+        search(f, 1, term, QString());
+        EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数：1条")) << term.toStdString();
+        ASSERT_EQ(recordRows(f.Grid1()), 1);
+        EXPECT_EQ(f.Grid1()->item(0, 0)->text(), term);
+    }
+}
