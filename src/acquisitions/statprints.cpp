@@ -196,14 +196,16 @@ bool StatPrints::run(const QString &sql, const QVariantList &values, QSqlQuery *
 bool StatPrints::insertRows(const QString &table, const QStringList &columns, const QString &runId,
                             const QList<QVariantList> &rows)
 {
-    constexpr int kChunk = 100;
+    // Rows per statement: few round trips to the server; SQLite binds long
+    // statements slowly, so it takes shorter ones.
+    const int kChunk = m_conn.dialect().isPostgres() ? 500 : 100;
     QStringList quoted{QStringLiteral("runid")};
     for (const QString &c : columns)
         quoted << QLatin1Char('"') + c + QLatin1Char('"');
     const QString one = QLatin1Char('(') + QStringList(quoted.size(), QStringLiteral("?")).join(QLatin1Char(','))
         + QLatin1Char(')');
     for (int at = 0; at < rows.size(); at += kChunk) {
-        const int n = std::min<int>(kChunk, rows.size() - at);
+        const int n = std::min<int>(kChunk, int(rows.size()) - at);
         QVariantList values;
         values.reserve(n * quoted.size());
         for (int i = 0; i < n; ++i)

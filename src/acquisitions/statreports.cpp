@@ -30,38 +30,57 @@ struct Column {
     const char *format;
 };
 
+int widthOf(const QList<Column> &columns)
+{
+    int width = 0;
+    for (const Column &c : columns)
+        width += c.width;
+    return width;
+}
+
+// The caption row of a header band (ruled from ruleTop down to the band's
+// foot) over a detail band of one ruled box per column, 504 twips high;
+// numbers (columns with a format) right-aligned.
+void ruledColumns(ReportBand &head, int ruleTop, int captionTop, const ReportFont &captionFont, ReportBand &detail,
+                  const QList<Column> &columns)
+{
+    const int width = widthOf(columns);
+    const int ruleHeight = head.height - ruleTop;
+    head.line(0, ruleTop, width).line(0, head.height - 15, width);
+    detail.setHeight(504).line(0, 504 - 15, width);
+    int left = 0;
+    for (const Column &c : columns) {
+        const QString caption = c.caption ? QString::fromUtf16(c.caption) : QStringLiteral("%i");
+        head.label(caption, left, captionTop, c.width, 300, kCentre).font(captionFont);
+        head.line(left, ruleTop, 0, ruleHeight);
+        detail.line(left, 0, 0, 504);
+        detail.field(QString::fromLatin1(c.field), left + 45, 102, c.width - 90, 300, QString::fromLatin1(c.format),
+                     c.format ? kRight : kLeft);
+        left += c.width;
+    }
+    head.line(width, ruleTop, 0, ruleHeight);
+    detail.line(width, 0, 0, 504);
+}
+
+void pageFooter(Report &r, int height, int pageLabelLeft, int pageNumberLeft)
+{
+    r.pageFooter.setHeight(height)
+        .label(QStringLiteral("%d"), 0, 60, 1700)
+        .label(QStringLiteral("页码："), pageLabelLeft, 60, 765)
+        .label(QStringLiteral("%p"), pageNumberLeft, 60, 600);
+}
+
 // The fund designers: a heading and the caption row in the page header,
 // one ruled line per row, date and page number at the foot.
 Report fundReport(const QString &heading, const QList<Column> &columns, int pageLabelLeft, int pageNumberLeft)
 {
     Report r;
     r.font = ReportFont();
-    int width = 0;
-    for (const Column &c : columns)
-        width += c.width;
+    const int width = widthOf(columns);
     centre(r, width);
-    ReportBand &h = r.pageHeader;
-    h.setHeight(1701).label(heading, 0, 390, width, 540, kCentre).font(ReportFont().size(16).setBold());
-    h.line(0, 1134, width).line(0, 1701 - 15, width);
-    ReportBand &d = r.detail;
-    d.setHeight(504).line(0, 504 - 15, width);
-    int left = 0;
-    for (const Column &c : columns) {
-        const QString caption = c.caption ? QString::fromUtf16(c.caption) : QStringLiteral("%i");
-        h.label(caption, left, 1300, c.width, 300, kCentre).font(ReportFont().size(10.5));
-        h.line(left, 1134, 0, 1701 - 1134);
-        d.line(left, 0, 0, 504);
-        const bool text = QByteArray(c.field) == "name";
-        d.field(QString::fromLatin1(c.field), left + 45, 102, c.width - 90, 300, QString::fromLatin1(c.format),
-                text ? kLeft : kRight);
-        left += c.width;
-    }
-    h.line(width, 1134, 0, 1701 - 1134);
-    d.line(width, 0, 0, 504);
-    r.pageFooter.setHeight(360)
-        .label(QStringLiteral("%d"), 0, 60, 1700)
-        .label(QStringLiteral("页码："), pageLabelLeft, 60, 765)
-        .label(QStringLiteral("%p"), pageNumberLeft, 60, 600);
+    r.pageHeader.setHeight(1701).label(heading, 0, 390, width, 540, kCentre).font(ReportFont().size(16).setBold());
+    ruledColumns(r.pageHeader, 1134, 1300, ReportFont().size(10.5), r.detail, columns);
+    pageFooter(r, 360, pageLabelLeft, pageNumberLeft);
     return r;
 }
 
@@ -151,34 +170,13 @@ Report classStatisticsReport()
                                 {u"种类", "typecount", 1417, "0"},
                                 {u"册数", "count", 1418, "0"},
                                 {u"金额", "jine", 1701, "0.00"}};
-    int width = 0;
-    for (const Column &c : columns)
-        width += c.width;
     ReportBand &g = r.addGroup(QStringLiteral("type")).header;
     const ReportFont head = ReportFont().size(14.25).setBold();
     g.setHeight(1245)
         .label(QStringLiteral("分类统计《"), 0, 0, 1770, 570, kLeft).font(head)
-        .field(QStringLiteral("type"), 1500, 0, 7455, 570, QString(), kLeft).font(head)
-        .line(0, 690, width)
-        .line(0, 1230, width);
-    ReportBand &d = r.detail;
-    d.setHeight(504).line(0, 489, width);
-    int left = 0;
-    for (const Column &c : columns) {
-        g.label(QString::fromUtf16(c.caption), left, 840, c.width, 300, kCentre);
-        g.line(left, 690, 0, 555);
-        d.line(left, 0, 0, 504);
-        const bool number = c.format != nullptr;
-        d.field(QString::fromLatin1(c.field), left + 45, 102, c.width - 90, 300, QString::fromLatin1(c.format),
-                number ? kRight : kLeft);
-        left += c.width;
-    }
-    g.line(width, 690, 0, 555);
-    d.line(width, 0, 0, 504);
-    r.pageFooter.setHeight(366)
-        .label(QStringLiteral("%d"), 0, 60, 1700)
-        .label(QStringLiteral("页码："), 7620, 60, 765)
-        .label(QStringLiteral("%p"), 8385, 60, 600);
+        .field(QStringLiteral("type"), 1500, 0, 7455, 570, QString(), kLeft).font(head);
+    ruledColumns(g, 690, 840, r.font, r.detail, columns);
+    pageFooter(r, 366, 7620, 8385);
     return r;
 }
 
