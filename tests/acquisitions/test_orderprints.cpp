@@ -4,6 +4,9 @@
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/caigoufindfrm.h"
 #include "acquisitions/ui/caigouprintfrm.h"
+#include "acquisitions/ui/caigoufrm.h"
+#include "acquisitions/ui/cggysfrm.h"
+#include "acquisitions/ui/mainfrm.h"
 #include "acquisitions/ui/orderprintrun.h"
 #include "common/database.h"
 #include "common/globals.h"
@@ -17,6 +20,7 @@
 #include "support/fakeui.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -487,6 +491,46 @@ TEST_P(OrderBrowserTest, DateAndSupplierDialogsPrint)
     EXPECT_EQ(fakeUi().texts(), QStringList{kPaper});
     ASSERT_TRUE(orderListWindow());
     EXPECT_EQ(orderListWindow()->layout().report().title, QStringLiteral("图书采购定单（2种）"));
+}
+
+// The order form's 查找 narrows its own set; its 浏览 opens a fresh browser
+// over that condition. The supplier list reaches the find form with the
+// supplier fields.
+TEST_P(OrderBrowserTest, OrderFormAndSupplierListUseTheFindForm)
+{
+    add({1, QStringLiteral("计算机基础")});
+    add({2, QStringLiteral("诗经")});
+    Mainfrm main;
+    CaiGoufrm order;
+    QString type;
+    int fields = 0;
+    fakeUi().dialogHandlers[QStringLiteral("Findfrm")] = [&](QDialog *d) {
+        auto *f = static_cast<BuyFindfrm *>(d);
+        f->loadFields();
+        type = f->doType;
+        fields = int(f->builder().fields().size());
+        f->builder().addCondition(field(f, QStringLiteral("书名")), QStringLiteral("包含"), QStringLiteral("计算机"));
+        f->findData();
+        return f->result();
+    };
+    order.Command2_Click(3);
+    EXPECT_EQ(type, QStringLiteral("caigou"));
+    EXPECT_EQ(fields, 19);
+    EXPECT_TRUE(order.total_Where().text.startsWith(QStringLiteral(" Where ")));
+
+    order.Command2_Click(4);
+    QPointer<QWidget> first = main.openForm(QStringLiteral("CaiGoufindfrm"));
+    auto *browser = qobject_cast<CaiGoufindfrm *>(first.data());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(keys(*browser), QStringList{"1"});
+    order.Command2_Click(4);
+    EXPECT_FALSE(first); // the open browser went for a new one
+    ASSERT_TRUE(main.openForm(QStringLiteral("CaiGoufindfrm")));
+
+    cgGYSfrm suppliers;
+    suppliers.Command1_Click(3);
+    EXPECT_EQ(type, QStringLiteral("cggys"));
+    EXPECT_EQ(fields, 9);
 }
 
 KORVEL_DB_TESTS(OrderPrintsTest);
