@@ -186,10 +186,8 @@ TEST_P(BuyDeskTest, EveryMenuItemAndToolbarPosition)
     main.updateEntries();
     for (const char *on : {"采购订单", "Button_3", "采购来源定义", "验收", "Button_7", "补定单", "Button_9", "采购查询",
                            "采购来源", "预定日期", "其他条件", "采购明细统计", "Button_4", "Button_12", "ButtonMenu_5_1",
-                           "ButtonMenu_5_3"})
+                           "ButtonMenu_5_3", "查询浏览", "Button_8", "采购分类统计", "Button_11", "采购金额统计", "Button_13"})
         EXPECT_TRUE(main.action(QString::fromUtf8(on))->isEnabled()) << on;
-    // The class statistics wait for their report.
-    EXPECT_FALSE(main.action(QStringLiteral("采购分类统计"))->isEnabled());
 
     fakeUi().reset();
     main.action(QStringLiteral("区域设置"))->trigger();

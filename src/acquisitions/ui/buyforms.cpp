@@ -5,6 +5,9 @@
 #include "acquisitions/ui/caigoufrm.h"
 #include "acquisitions/ui/cggysfrm.h"
 #include "acquisitions/ui/receivingwindows.h"
+#include "acquisitions/ui/statprintrun.h"
+#include "acquisitions/ui/totalprintfrm.h"
+#include "acquisitions/ui/yanshoubrowerfrm.h"
 
 namespace korvel {
 
@@ -31,7 +34,12 @@ void registerBuyForms()
             f->doType = f->printType = QString::fromLatin1(types[arg]);
         return f;
     });
+    buyForms().registerForm(QStringLiteral("YanShouBrowerfrm"),
+                            [](QWidget *parent, int) -> QWidget * { return new YanShouBrowerfrm(parent); });
+    buyForms().registerForm(QStringLiteral("totalPrintfrm"),
+                            [](QWidget *parent, int) -> QWidget * { return new totalPrintfrm(parent); });
     registerBuyFindReports();
+    registerStatReports();
     registerOrderPrintDialogs();
 }
 
