@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -189,9 +190,12 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(temp)));
     };
     QString error;
+    // Tables load and indexes build on several sessions at once: a restore
+    // of a large loan history is bound by the index builds, not the copy.
+    const int jobs = std::clamp(QThread::idealThreadCount(), 1, 4);
     if (!runTool(postgresTool(QStringLiteral("pg_restore")),
                  {QStringLiteral("--exit-on-error"), QStringLiteral("--format=custom"),
-                  QStringLiteral("--dbname=%1").arg(temp),
+                  QStringLiteral("--jobs=%1").arg(jobs), QStringLiteral("--dbname=%1").arg(temp),
                   QFileInfo(backupFile).absoluteFilePath()},
                  toolEnvironment(login), &error)) {
         dropTemp();
