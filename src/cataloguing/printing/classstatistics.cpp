@@ -34,9 +34,8 @@ int rowOfClass(const QString &letters, const QString &classcode)
 }
 
 // The copies of each title: count and value, and of those the written-off
-// and the lost ones. Amounts are summed per title and then made whole fen:
-// exact on PostgreSQL's numeric, and far within half a fen for the few
-// copies of a title on SQLite.
+// and the lost ones. Amounts are summed per title and then made whole fen,
+// far within half a fen for the few copies of a title on SQLite.
 QString copiesPerTitle(const Dialect &d)
 {
     const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
@@ -68,17 +67,34 @@ std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *er
     qint64 sums[23][7] = {};
     QSqlQuery q;
     if (conn.dialect().isPostgres()) {
-        // The server joins and groups by class fastest and sends 23 rows.
-        const QString sql = QStringLiteral("SELECT UPPER(SUBSTR(z.classcode, 1, 1)), COUNT(*), SUM(s.c), SUM(s.v), "
-                                           "SUM(s.wc), SUM(s.wv), SUM(s.lc), SUM(s.lv) FROM zsk z "
-                                           "LEFT JOIN (%1) s ON s.zskid = z.zskid GROUP BY 1")
-                                .arg(copiesPerTitle(conn.dialect()));
-        if (!conn.exec(sql, {}, &q))
+        // The server joins the copies to their titles and groups them by
+        // class in parallel; sums of numeric are exact, so each class's
+        // value is made whole fen once. The titles are counted apart: a
+        // per-title grouping under the join is done again by every worker.
+        const Dialect &d = conn.dialect();
+        const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
+        const auto when = [](const char16_t *status, const QString &value) {
+            return QStringLiteral("CASE WHEN s.bookstatus = '%1' THEN %2 ELSE 0 END")
+                .arg(QString::fromUtf16(status), value);
+        };
+        const QString price = QStringLiteral("s.price"), one = QStringLiteral("1");
+        const QString titles = QStringLiteral("SELECT UPPER(SUBSTR(classcode, 1, 1)), COUNT(*) FROM zsk GROUP BY 1");
+        const QString copies = QStringLiteral("SELECT UPPER(SUBSTR(z.classcode, 1, 1)), COUNT(*), %1, SUM(%2), %3, "
+                                              "SUM(%4), %5 FROM sck s JOIN zsk z ON z.zskid = s.zskid GROUP BY 1")
+                                   .arg(fenSum(price), when(u"注销", one), fenSum(when(u"注销", price)),
+                                        when(u"丢失", one), fenSum(when(u"丢失", price)));
+        if (!conn.exec(titles, {}, &q))
+            return failed(q);
+        while (q.next())
+            sums[rowOfClass(letters, q.value(0).toString())][0] += q.value(1).toLongLong();
+        if (q.lastError().isValid())
+            return failed(q);
+        if (!conn.exec(copies, {}, &q))
             return failed(q);
         while (q.next()) {
             const int row = rowOfClass(letters, q.value(0).toString());
-            for (int i = 0; i < 7; ++i)
-                sums[row][i] += q.value(i + 1).toLongLong();
+            for (int i = 1; i < 7; ++i)
+                sums[row][i] += q.value(i).toLongLong();
         }
     } else {
         // SQLite joins the per-title sums row by row and sorts them by
