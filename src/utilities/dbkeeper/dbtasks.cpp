@@ -424,8 +424,13 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
         QProcessEnvironment env = toolEnvironment(login);
         // The name goes through the environment, where it is only ever a name.
         env.insert(QStringLiteral("PGDATABASE"), name);
+        // The lightest compression: the dump is bound by compressing, and
+        // level 1 writes a large library in well under half the time of the
+        // default for a file about a quarter larger.
         if (!runTool(postgresTool(QStringLiteral("pg_dump")),
-                     {QStringLiteral("--format=custom"), QStringLiteral("--file=%1").arg(temp)}, env, &error)) {
+                     {QStringLiteral("--format=custom"), QStringLiteral("--compress=1"),
+                      QStringLiteral("--file=%1").arg(temp)},
+                     env, &error)) {
             QFile::remove(temp);
             return fail(error);
         }
