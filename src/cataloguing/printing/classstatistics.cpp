@@ -2,8 +2,10 @@
 #include "common/database.h"
 #include "common/dialect.h"
 
-#include <QHash>
 #include <QSqlQuery>
+
+#include <utility>
+#include <vector>
 
 namespace korvel {
 
@@ -99,26 +101,30 @@ std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *er
     } else {
         // SQLite joins the per-title sums row by row and sorts them by
         // class; taking each title's class first and adding up here costs
-        // a third of that.
-        QHash<qint64, int> rowOf;
-        if (!conn.execStreamed(QStringLiteral("SELECT zskid, classcode FROM zsk"), {}, &q))
+        // a third of that. Both lists come in title order (the table's own
+        // and the copies' title index), so they are merged in one pass.
+        std::vector<std::pair<qint64, int>> rowOf;
+        if (!conn.execStreamed(QStringLiteral("SELECT zskid, classcode FROM zsk ORDER BY zskid"), {}, &q))
             return failed(q);
         while (q.next()) {
             const int row = rowOfClass(letters, q.value(1).toString());
-            rowOf.insert(q.value(0).toLongLong(), row);
+            rowOf.emplace_back(q.value(0).toLongLong(), row);
             ++sums[row][0];
         }
         if (q.lastError().isValid())
             return failed(q);
         q = QSqlQuery();
-        if (!conn.execStreamed(copiesPerTitle(conn.dialect()), {}, &q))
+        if (!conn.execStreamed(copiesPerTitle(conn.dialect()) + QStringLiteral(" ORDER BY zskid"), {}, &q))
             return failed(q);
+        auto title = rowOf.cbegin();
         while (q.next()) {
-            const auto it = rowOf.constFind(q.value(0).toLongLong());
-            if (it == rowOf.cend())
+            const qint64 id = q.value(0).toLongLong();
+            while (title != rowOf.cend() && title->first < id)
+                ++title;
+            if (title == rowOf.cend() || title->first != id)
                 continue;   // copies of a title that is not there
             for (int i = 1; i < 7; ++i)
-                sums[*it][i] += q.value(i).toLongLong();
+                sums[title->second][i] += q.value(i).toLongLong();
         }
     }
     if (q.lastError().isValid())
