@@ -118,21 +118,6 @@ void layOut(QWidget *form, TickGrid *grid, const QList<QPair<int, QString>> &but
     layout->addLayout(row);
 }
 
-// Runs the popup of a grid window: items at odd positions act as the
-// commands given, in their order.
-void runPopup(QWidget *form, const QStringList &words, const QPoint &at, const std::function<void(int)> &act)
-{
-    QStringList items;
-    for (const QString &w : words) {
-        if (!items.isEmpty())
-            items << QStringLiteral("-");
-        items << w;
-    }
-    const int chosen = ui().popupMenu(form, items, at);
-    if (chosen >= 1 && chosen % 2 == 1 && chosen / 2 < words.size())
-        act(chosen / 2);
-}
-
 Mainfrm *mainWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -306,6 +291,7 @@ YanShoufrm::YanShoufrm(QWidget *parent) : QWidget(parent)
     m_grid = new TickGrid(l, this);
     m_grid->setToolTip(QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“验收册数”"));
     connect(m_grid, &TickGrid::popupRequested, this, &YanShoufrm::popup);
+    m_grid->setWindowAction(QStringLiteral("验收"), [this] { prepareYS(); });
     layOut(this, m_grid,
            {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, QStringLiteral("&N  验收")},
             {2, QStringLiteral("&X  关闭")}},
@@ -323,26 +309,12 @@ void YanShoufrm::loadData(const QList<OpenLine> &lines)
 
 void YanShoufrm::Command1_Click(int index)
 {
-    switch (index) {
-    case 0: m_grid->selectRows(); break;
-    case 1: prepareYS(); break;
-    case 2: close(); break;
-    case 3: m_grid->unselectRows(); break;
-    default: break;
-    }
+    m_grid->runCommand(index);
 }
 
 void YanShoufrm::popup(const QPoint &at)
 {
-    runPopup(this, {QStringLiteral("选择"), QStringLiteral("修改"), QStringLiteral("取消选择"), QStringLiteral("验收"),
-                    QStringLiteral("关闭")},
-             at, [this](int item) {
-                 static const int command[5] = {0, -1, 3, 1, 2};
-                 if (command[item] < 0)
-                     m_grid->openEditor();
-                 else
-                     Command1_Click(command[item]);
-             });
+    m_grid->runPopup(at);
 }
 
 void YanShoufrm::prepareYS()
@@ -610,6 +582,7 @@ YanShouBDD::YanShouBDD(QWidget *parent) : QWidget(parent)
     m_grid = new TickGrid(l, this);
     m_grid->setToolTip(QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“补定册数”"));
     connect(m_grid, &TickGrid::popupRequested, this, &YanShouBDD::popup);
+    m_grid->setWindowAction(QStringLiteral("补定"), [this] { makeSupplementaryOrders(); });
     layOut(this, m_grid,
            {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, QStringLiteral("&B  补定")},
             {2, QStringLiteral("&X  关闭")}},
@@ -628,26 +601,12 @@ void YanShouBDD::loadData(const QList<ShortLine> &lines)
 
 void YanShouBDD::Command1_Click(int index)
 {
-    switch (index) {
-    case 0: m_grid->selectRows(); break;
-    case 1: makeSupplementaryOrders(); break;
-    case 2: close(); break;
-    case 3: m_grid->unselectRows(); break;
-    default: break;
-    }
+    m_grid->runCommand(index);
 }
 
 void YanShouBDD::popup(const QPoint &at)
 {
-    runPopup(this, {QStringLiteral("选择"), QStringLiteral("修改"), QStringLiteral("取消选择"), QStringLiteral("补定"),
-                    QStringLiteral("关闭")},
-             at, [this](int item) {
-                 static const int command[5] = {0, -1, 3, 1, 2};
-                 if (command[item] < 0)
-                     m_grid->openEditor();
-                 else
-                     Command1_Click(command[item]);
-             });
+    m_grid->runPopup(at);
 }
 
 void YanShouBDD::makeSupplementaryOrders()
