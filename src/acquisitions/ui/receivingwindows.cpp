@@ -118,6 +118,27 @@ void layOut(QWidget *form, TickGrid *grid, const QList<QPair<int, QString>> &but
     layout->addLayout(row);
 }
 
+// The frame of a tick-grid window: its grid on layout l over the buttons
+// 选择, 取消选择, the window's action and 关闭; the popup offers the same
+// with 修改. Returns the grid.
+TickGrid *tickWindow(QWidget *form, const QString &name, const QString &caption, const TickGrid::Layout &l,
+                     const QString &tip, const QPair<QString, QString> &action, const std::function<void()> &run)
+{
+    form->setObjectName(name);
+    form->setWindowTitle(caption);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->resize(gridformat::px(10530), gridformat::px(6360));
+    auto *grid = new TickGrid(l, form);
+    grid->setToolTip(tip);
+    grid->setWindowAction(action.second, run);
+    QObject::connect(grid, &TickGrid::popupRequested, grid, &TickGrid::runPopup);
+    layOut(form, grid,
+           {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, action.first},
+            {2, QStringLiteral("&X  关闭")}},
+           [grid](int k) { grid->runCommand(k); });
+    return grid;
+}
+
 Mainfrm *mainWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -273,10 +294,6 @@ YanShoufrm *YanShoufrm::instance()
 
 YanShoufrm::YanShoufrm(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("YanShoufrm"));
-    setWindowTitle(QStringLiteral("采购验收管理"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(gridformat::px(10530), gridformat::px(6360));
     TickGrid::Layout l;
     l.headers = {QStringLiteral("cgkid"), QStringLiteral("预定日期"), QStringLiteral("选择"), QStringLiteral("预定册数"),
                  QStringLiteral("验收册数"), QStringLiteral("书   名"), QStringLiteral("ISBN"), QStringLiteral("版本版次"),
@@ -288,14 +305,9 @@ YanShoufrm::YanShoufrm(QWidget *parent) : QWidget(parent)
     l.countColumn = Received;
     l.editColumns = {Received, Price};
     l.priceColumn = Price;
-    m_grid = new TickGrid(l, this);
-    m_grid->setToolTip(QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“验收册数”"));
-    connect(m_grid, &TickGrid::popupRequested, this, &YanShoufrm::popup);
-    m_grid->setWindowAction(QStringLiteral("验收"), [this] { prepareYS(); });
-    layOut(this, m_grid,
-           {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, QStringLiteral("&N  验收")},
-            {2, QStringLiteral("&X  关闭")}},
-           [this](int k) { Command1_Click(k); });
+    m_grid = tickWindow(this, QStringLiteral("YanShoufrm"), QStringLiteral("采购验收管理"), l,
+                        QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“验收册数”"),
+                        {QStringLiteral("&N  验收"), QStringLiteral("验收")}, [this] { prepareYS(); });
 }
 
 void YanShoufrm::loadData(const QList<OpenLine> &lines)
@@ -563,10 +575,6 @@ YanShouBDD *YanShouBDD::instance()
 
 YanShouBDD::YanShouBDD(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("YanShouBDD"));
-    setWindowTitle(QStringLiteral("补定单浏览"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(gridformat::px(10530), gridformat::px(6360));
     TickGrid::Layout l;
     l.headers = {QStringLiteral("cgkid"),    QStringLiteral("选定"),     QStringLiteral("ISBN"),
                  QStringLiteral("书   名"),  QStringLiteral("著 者"),    QStringLiteral("版本版次"),
@@ -579,14 +587,9 @@ YanShouBDD::YanShouBDD(QWidget *parent) : QWidget(parent)
     l.countColumn = Reorder;
     l.editColumns = {Reorder};
     l.rowCursor = true;
-    m_grid = new TickGrid(l, this);
-    m_grid->setToolTip(QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“补定册数”"));
-    connect(m_grid, &TickGrid::popupRequested, this, &YanShouBDD::popup);
-    m_grid->setWindowAction(QStringLiteral("补定"), [this] { makeSupplementaryOrders(); });
-    layOut(this, m_grid,
-           {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, QStringLiteral("&B  补定")},
-            {2, QStringLiteral("&X  关闭")}},
-           [this](int k) { Command1_Click(k); });
+    m_grid = tickWindow(this, QStringLiteral("YanShouBDD"), QStringLiteral("补定单浏览"), l,
+                        QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“补定册数”"),
+                        {QStringLiteral("&B  补定"), QStringLiteral("补定")}, [this] { makeSupplementaryOrders(); });
 }
 
 void YanShouBDD::loadData(const QList<ShortLine> &lines)
