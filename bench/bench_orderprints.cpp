@@ -1,7 +1,8 @@
 // BuyDesk's order lines on a generated order table, on SQLite or
 // PostgreSQL (see README: Benchmarks): the order list of 10,000 lines from
 // the find form's OK to laid-out pages (fill under a run id, read back,
-// layout with wrapped titles), and the order browser loading every line.
+// layout with wrapped titles), and the order browser loading every line
+// into a shown grid scrolled to its end.
 //
 //   bench_orderprints [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
@@ -17,7 +18,6 @@
 #include "common/ui/report/reportprinter.h"
 
 #include <QApplication>
-#include <QTableWidget>
 #include <benchmark/benchmark.h>
 
 using namespace korvel;
@@ -78,10 +78,15 @@ void browserLoad(benchmark::State &state)
     for (auto _ : state) {
         acquisitions::CaiGoufindfrm browser;
         browser.resize(1200, 800);
+        browser.show();
         if (!browser.loadGridData({}, QStringLiteral(" Order By status ASC,yddate"))) {
             state.SkipWithError("the browser's list failed");
             return;
         }
+        // Shown and scrollable: painted at the top, then at the last line.
+        QCoreApplication::processEvents();
+        browser.grid()->scrollToBottom();
+        QCoreApplication::processEvents();
         rows = browser.grid()->rowCount();
     }
     state.counters["rows"] = rows;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 using namespace korvel;
 using namespace korvel::acquisitions;
@@ -134,7 +133,7 @@ TEST_P(AcceptanceBrowserTest, DetailSavesChangedFieldsAndStepsThroughTheBrowser)
     EXPECT_TRUE(fakeUi().messages.empty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT yscount FROM cgk WHERE cgkid = 1")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT author FROM cgk WHERE cgkid = 1")).toString(), QStringLiteral("别处改的"));
-    EXPECT_EQ(w.grid()->item(0, 5)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.grid()->cellText(0, 5), QStringLiteral("2"));
 
     d.navigate(1);  // << on row 1
     EXPECT_EQ(d.windowTitle(), QStringLiteral("验收明细资料--空"));
@@ -164,7 +163,7 @@ TEST_P(AcceptanceBrowserTest, DetailSavesChangedFieldsAndStepsThroughTheBrowser)
     fakeUi().reset();
     EXPECT_TRUE(d.save());
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("该验收资料已不存在，修改未能保存！")});
-    EXPECT_EQ(w.grid()->item(1, 5)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.grid()->cellText(1, 5), QStringLiteral("1"));
 }
 
 // Field checks on leaving: a wrong ISBN answered No empties the field, a

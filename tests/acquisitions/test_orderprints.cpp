@@ -375,10 +375,10 @@ TEST_P(OrderBrowserTest, PrintsAndDeletesTheLinesInForce)
     // The status name comes from cgkStatus; a status without one is empty.
     w.loadGridData({}, OrderBrowse::initialOrder());
     EXPECT_EQ(keys(w), (QStringList{"3", "2", "1", "4"}));
-    EXPECT_EQ(w.grid()->item(0, 1)->text(), QStringLiteral("预定中"));
-    EXPECT_EQ(w.grid()->item(3, 1)->text(), QString());
-    EXPECT_EQ(w.grid()->item(0, 5)->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(w.grid()->item(0, 2)->text(), QStringLiteral("2024/02/01"));
+    EXPECT_EQ(w.grid()->cellText(0, 1), QStringLiteral("预定中"));
+    EXPECT_EQ(w.grid()->cellText(3, 1), QString());
+    EXPECT_EQ(w.grid()->cellText(0, 5), QStringLiteral("12.50"));
+    EXPECT_EQ(w.grid()->cellText(0, 2), QStringLiteral("2024/02/01"));
 
     for (const bool failing : {true, false}) {
         if (failing) {
@@ -390,7 +390,7 @@ TEST_P(OrderBrowserTest, PrintsAndDeletesTheLinesInForce)
         }
         w.grid()->clearSelection();
         w.grid()->setCurrentCell(1, 0, QItemSelectionModel::NoUpdate);
-        w.grid()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 20), true);
+        w.grid()->setRowsSelected(0, 1);
         fakeUi().reset();
         fakeUi().answers.push_back(MsgResult::Yes);
         w.runCommand(1);

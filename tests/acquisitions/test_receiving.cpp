@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -578,4 +579,26 @@ TEST_F(TickGridTest, ChoosingARangeKeepsTheCountsOfTickedLines)
     // Nothing ticked: 验收 shows nothing.
     m_form->Command1_Click(1);
     EXPECT_EQ(fakeUi().dialogsShown.size(), 1u);
+}
+
+TEST_F(TickGridTest, PopupItemsRunTheGridsAndTheWindowsCommands)
+{
+    fakeUi().dialogHandlers[QStringLiteral("YanShouAddfrm")] = [](QDialog *) { return int(QDialog::Rejected); };
+    const size_t dialogs = fakeUi().dialogsShown.size();
+    auto choose = [this](int item) {
+        fakeUi().menuAnswers.push_back(item);
+        m_form->popup(QPoint());
+    };
+    g->setCurrentCell(1, YanShoufrm::Received);
+    choose(1); // 选择
+    EXPECT_EQ(columnOf(g, YanShoufrm::Mark), (QStringList{notTicked(), ticked(), notTicked()}));
+    choose(3); // 修改
+    EXPECT_TRUE(g->editor()->isVisible());
+    g->closeEditor();
+    choose(7); // 验收: the window's own action
+    EXPECT_EQ(fakeUi().dialogsShown.size(), dialogs + 1);
+    QPointer<YanShoufrm> form = m_form;
+    choose(9); // 关闭
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!form || !form->isVisible());
 }

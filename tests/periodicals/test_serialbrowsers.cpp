@@ -10,7 +10,6 @@
 #include "serialfixture.h"
 
 #include <QListWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace korvel;
@@ -27,11 +26,11 @@ QStringList column(const ReportData &d, const QString &field)
     return out;
 }
 
-QStringList gridKeys(const QTableWidget *g)
+QStringList gridKeys(const korvel::BrowseGrid *g)
 {
     QStringList out;
     for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, 0) ? g->item(r, 0)->text() : QString());
+        out << g->cellText(r, 0);
     return out;
 }
 
@@ -289,9 +288,9 @@ TEST_P(SerialBrowserWindowTest, QueryBrowserOpensEmptyAndDetailsDoNothing)
     auto *w = open<writeoffBrowerfrm>(QStringLiteral("writeoffBrowerfrm"));
     ASSERT_TRUE(w);
     EXPECT_TRUE(main->action(QStringLiteral("mnuWriteoffBrower"))->isEnabled());
-    auto *g = w->findChild<QTableWidget *>(QStringLiteral("Grid1"));
+    auto *g = w->findChild<korvel::BrowseGrid *>(QStringLiteral("Grid1"));
     ASSERT_EQ(g->rowCount(), 1);
-    EXPECT_EQ(g->horizontalHeaderItem(9)->text(), QStringLiteral("装 订 员"));
+    EXPECT_EQ(g->headerText(9), QStringLiteral("装 订 员"));
     w->runCommand(1);
     w->runCommand(4);
     EXPECT_FALSE(main->openForm(QStringLiteral("writeofffrm")));
@@ -322,7 +321,7 @@ TEST_P(SerialBrowserWindowTest, BindingDeleteRunsInOneTransaction)
         g->setCurrentCell(1, 0);
         g->setCurrentCell(4, 0, QItemSelectionModel::NoUpdate);
         g->clearSelection();
-        g->setRangeSelected(QTableWidgetSelectionRange(1, 0, 4, g->columnCount() - 1), true);
+        g->setRowsSelected(1, 4);
         ASSERT_EQ(w->selectionEnd(), 1);
         fakeUi().reset();
         fakeUi().answers.push_back(MsgResult::Yes);

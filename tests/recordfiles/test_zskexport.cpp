@@ -179,8 +179,8 @@ TEST_P(ZskExportTest, ExportsTheListUntilStoppedAndNeverOverwrites)
     list.setStrOrderby(QStringLiteral("bookname"));
     list.loadData({}, QStringLiteral("zskid Asc"));
     ASSERT_EQ(list.keyCell(19), QStringLiteral("20"));
-    EXPECT_EQ(list.grid()->horizontalHeaderItem(1)->text(), QStringLiteral("isbn"));
-    EXPECT_EQ(list.grid()->item(0, 7)->text(), QStringLiteral("2020/03/04"));
+    EXPECT_EQ(list.grid()->headerText(1), QStringLiteral("isbn"));
+    EXPECT_EQ(list.grid()->cellText(0, 7), QStringLiteral("2020/03/04"));
     EXPECT_EQ(list.lCounts->text(), QStringLiteral("记录数：20"));
 
     const QString file = m_dir.filePath(QStringLiteral("out.iso"));
@@ -303,11 +303,11 @@ TEST_P(ZskExportTest, StoreBrowserDeletesTheSelectionAllOrNone)
     TLKListFrm w;
     w.loadData({}, QStringLiteral("zskid Asc"));
     EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：6"));
-    EXPECT_EQ(w.grid()->item(0, 1)->text(), w.keyCell(0)); // 控制号 shown
+    EXPECT_EQ(w.grid()->cellText(0, 1), w.keyCell(0)); // 控制号 shown
     // Rows 5 up to 2 (grid rows 4 to 1), one of them kept by the database.
     auto selectUp = [&] {
         w.grid()->setCurrentCell(4, 1);
-        w.grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 4, 8), true);
+        w.grid()->setRowsSelected(1, 4);
     };
     {
         Connection c = connect();
@@ -330,7 +330,7 @@ TEST_P(ZskExportTest, StoreBrowserDeletesTheSelectionAllOrNone)
     w.runCommand(0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from taoluTable")).toInt(), 2);
     EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：2"));
-    EXPECT_EQ(w.grid()->item(1, 2)->text(), QStringLiteral("书6"));
+    EXPECT_EQ(w.grid()->cellText(1, 2), QStringLiteral("书6"));
 
     // Delete all under the same condition (a bound value) and order.
     exec(QStringLiteral("insert into taoluTable (bookname,author) values ('书7','甲'),('书8','乙')"));
@@ -399,7 +399,7 @@ TEST_P(ZskExportTest, MainWindowOpensTheListsOnlyThroughTheirConditions)
     EXPECT_EQ(list->strWhere().values.size(), 1);
     QStringList names;
     for (int r = 0; r < 3; ++r)
-        names << list->grid()->item(r, 2)->text();
+        names << list->grid()->cellText(r, 2);
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted);

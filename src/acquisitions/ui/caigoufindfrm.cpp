@@ -6,9 +6,7 @@
 #include "common/globals.h"
 #include "common/ui/uiseam.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QTableWidget>
 
 namespace korvel::acquisitions {
 
@@ -33,20 +31,8 @@ CaiGoufindfrm::CaiGoufindfrm(QWidget *parent)
 
 bool CaiGoufindfrm::loadGridData(const SqlWhere &iiWhere, const QString &iiOrderby)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Connection conn;
-    OrderBrowse browse(conn);
-    std::optional<QList<QStringList>> rows;
-    const bool ok = conn.open(gConnectionString) && bool(rows = browse.list(iiWhere, iiOrderby));
-    const QString error = conn.isOpen() ? browse.errorText() : conn.errorText();
-    conn.close();
-    if (ok)
-        setGridRows(OrderBrowse::headers(), *rows);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        unexpectedError(error, this);
+    if (!loadStoreRows<OrderBrowse>(OrderBrowse::headers(), iiWhere, iiOrderby))
         return false;
-    }
     m_totalWhere = iiWhere;
     m_orderby = iiOrderby;
     return true;

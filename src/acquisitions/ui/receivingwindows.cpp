@@ -118,19 +118,25 @@ void layOut(QWidget *form, TickGrid *grid, const QList<QPair<int, QString>> &but
     layout->addLayout(row);
 }
 
-// Runs the popup of a grid window: items at odd positions act as the
-// commands given, in their order.
-void runPopup(QWidget *form, const QStringList &words, const QPoint &at, const std::function<void(int)> &act)
+// The frame of a tick-grid window: its grid on layout l over the buttons
+// 选择, 取消选择, the window's action and 关闭; the popup offers the same
+// with 修改. Returns the grid.
+TickGrid *tickWindow(QWidget *form, const QString &name, const QString &caption, const TickGrid::Layout &l,
+                     const QString &tip, const QPair<QString, QString> &action, const std::function<void()> &run)
 {
-    QStringList items;
-    for (const QString &w : words) {
-        if (!items.isEmpty())
-            items << QStringLiteral("-");
-        items << w;
-    }
-    const int chosen = ui().popupMenu(form, items, at);
-    if (chosen >= 1 && chosen % 2 == 1 && chosen / 2 < words.size())
-        act(chosen / 2);
+    form->setObjectName(name);
+    form->setWindowTitle(caption);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->resize(gridformat::px(10530), gridformat::px(6360));
+    auto *grid = new TickGrid(l, form);
+    grid->setToolTip(tip);
+    grid->setWindowAction(action.second, run);
+    QObject::connect(grid, &TickGrid::popupRequested, grid, &TickGrid::runPopup);
+    layOut(form, grid,
+           {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, action.first},
+            {2, QStringLiteral("&X  关闭")}},
+           [grid](int k) { grid->runCommand(k); });
+    return grid;
 }
 
 Mainfrm *mainWindow()
@@ -288,10 +294,6 @@ YanShoufrm *YanShoufrm::instance()
 
 YanShoufrm::YanShoufrm(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("YanShoufrm"));
-    setWindowTitle(QStringLiteral("采购验收管理"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(gridformat::px(10530), gridformat::px(6360));
     TickGrid::Layout l;
     l.headers = {QStringLiteral("cgkid"), QStringLiteral("预定日期"), QStringLiteral("选择"), QStringLiteral("预定册数"),
                  QStringLiteral("验收册数"), QStringLiteral("书   名"), QStringLiteral("ISBN"), QStringLiteral("版本版次"),
@@ -303,13 +305,9 @@ YanShoufrm::YanShoufrm(QWidget *parent) : QWidget(parent)
     l.countColumn = Received;
     l.editColumns = {Received, Price};
     l.priceColumn = Price;
-    m_grid = new TickGrid(l, this);
-    m_grid->setToolTip(QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“验收册数”"));
-    connect(m_grid, &TickGrid::popupRequested, this, &YanShoufrm::popup);
-    layOut(this, m_grid,
-           {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, QStringLiteral("&N  验收")},
-            {2, QStringLiteral("&X  关闭")}},
-           [this](int k) { Command1_Click(k); });
+    m_grid = tickWindow(this, QStringLiteral("YanShoufrm"), QStringLiteral("采购验收管理"), l,
+                        QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“验收册数”"),
+                        {QStringLiteral("&N  验收"), QStringLiteral("验收")}, [this] { prepareYS(); });
 }
 
 void YanShoufrm::loadData(const QList<OpenLine> &lines)
@@ -323,26 +321,12 @@ void YanShoufrm::loadData(const QList<OpenLine> &lines)
 
 void YanShoufrm::Command1_Click(int index)
 {
-    switch (index) {
-    case 0: m_grid->selectRows(); break;
-    case 1: prepareYS(); break;
-    case 2: close(); break;
-    case 3: m_grid->unselectRows(); break;
-    default: break;
-    }
+    m_grid->runCommand(index);
 }
 
 void YanShoufrm::popup(const QPoint &at)
 {
-    runPopup(this, {QStringLiteral("选择"), QStringLiteral("修改"), QStringLiteral("取消选择"), QStringLiteral("验收"),
-                    QStringLiteral("关闭")},
-             at, [this](int item) {
-                 static const int command[5] = {0, -1, 3, 1, 2};
-                 if (command[item] < 0)
-                     m_grid->openEditor();
-                 else
-                     Command1_Click(command[item]);
-             });
+    m_grid->runPopup(at);
 }
 
 void YanShoufrm::prepareYS()
@@ -591,10 +575,6 @@ YanShouBDD *YanShouBDD::instance()
 
 YanShouBDD::YanShouBDD(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("YanShouBDD"));
-    setWindowTitle(QStringLiteral("补定单浏览"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(gridformat::px(10530), gridformat::px(6360));
     TickGrid::Layout l;
     l.headers = {QStringLiteral("cgkid"),    QStringLiteral("选定"),     QStringLiteral("ISBN"),
                  QStringLiteral("书   名"),  QStringLiteral("著 者"),    QStringLiteral("版本版次"),
@@ -607,13 +587,9 @@ YanShouBDD::YanShouBDD(QWidget *parent) : QWidget(parent)
     l.countColumn = Reorder;
     l.editColumns = {Reorder};
     l.rowCursor = true;
-    m_grid = new TickGrid(l, this);
-    m_grid->setToolTip(QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“补定册数”"));
-    connect(m_grid, &TickGrid::popupRequested, this, &YanShouBDD::popup);
-    layOut(this, m_grid,
-           {{0, QStringLiteral("&A  选择")}, {3, QStringLiteral("&C 取消选择")}, {1, QStringLiteral("&B  补定")},
-            {2, QStringLiteral("&X  关闭")}},
-           [this](int k) { Command1_Click(k); });
+    m_grid = tickWindow(this, QStringLiteral("YanShouBDD"), QStringLiteral("补定单浏览"), l,
+                        QStringLiteral("<空格>选定、<Del>取消；<双击>或<回车>修改“补定册数”"),
+                        {QStringLiteral("&B  补定"), QStringLiteral("补定")}, [this] { makeSupplementaryOrders(); });
 }
 
 void YanShouBDD::loadData(const QList<ShortLine> &lines)
@@ -628,26 +604,12 @@ void YanShouBDD::loadData(const QList<ShortLine> &lines)
 
 void YanShouBDD::Command1_Click(int index)
 {
-    switch (index) {
-    case 0: m_grid->selectRows(); break;
-    case 1: makeSupplementaryOrders(); break;
-    case 2: close(); break;
-    case 3: m_grid->unselectRows(); break;
-    default: break;
-    }
+    m_grid->runCommand(index);
 }
 
 void YanShouBDD::popup(const QPoint &at)
 {
-    runPopup(this, {QStringLiteral("选择"), QStringLiteral("修改"), QStringLiteral("取消选择"), QStringLiteral("补定"),
-                    QStringLiteral("关闭")},
-             at, [this](int item) {
-                 static const int command[5] = {0, -1, 3, 1, 2};
-                 if (command[item] < 0)
-                     m_grid->openEditor();
-                 else
-                     Command1_Click(command[item]);
-             });
+    m_grid->runPopup(at);
 }
 
 void YanShouBDD::makeSupplementaryOrders()

@@ -1,6 +1,7 @@
 #include "acquisitions/ui/tickgrid.h"
 #include "acquisitions/receiving.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/uiseam.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -129,6 +130,50 @@ void TickGrid::unselectRows()
         setCellText(r, m_layout.markColumn, notTicked());
         setCellText(r, m_layout.countColumn, QStringLiteral("0"));
     }
+}
+
+void TickGrid::setWindowAction(const QString &action, const std::function<void()> &run)
+{
+    m_action = action;
+    m_windowAction = run;
+}
+
+void TickGrid::runCommand(int index)
+{
+    switch (index) {
+    case 0: selectRows(); break;
+    case 1:
+        if (m_windowAction)
+            m_windowAction();
+        break;
+    case 2:
+        if (QWidget *form = parentWidget())
+            form->close();
+        break;
+    case 3: unselectRows(); break;
+    default: break;
+    }
+}
+
+void TickGrid::runPopup(const QPoint &at)
+{
+    // Items at odd positions; a "-" between every two.
+    const QStringList words{QStringLiteral("选择"), QStringLiteral("修改"), QStringLiteral("取消选择"), m_action,
+                            QStringLiteral("关闭")};
+    QStringList items;
+    for (const QString &w : words) {
+        if (!items.isEmpty())
+            items << QStringLiteral("-");
+        items << w;
+    }
+    const int chosen = ui().popupMenu(parentWidget(), items, at);
+    if (chosen < 1 || chosen % 2 == 0 || chosen / 2 >= words.size())
+        return;
+    static const int command[5] = {0, -1, 3, 1, 2};
+    if (command[chosen / 2] < 0)
+        openEditor();
+    else
+        runCommand(command[chosen / 2]);
 }
 
 void TickGrid::openEditor()

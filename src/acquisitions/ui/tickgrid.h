@@ -2,6 +2,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTableWidget>
+#include <functional>
 
 class QLineEdit;
 class QValidator;
@@ -70,6 +71,16 @@ public:
     // What the editor does when it loses the focus.
     void closeEditor();
 
+    // The window's own command 1: its action (captioned action in the
+    // popup).
+    void setWindowAction(const QString &action, const std::function<void()> &run);
+    // The buttons of a receiving window (the grid's parent): 0 选择,
+    // 1 the window's action, 2 关闭 (closes the window), 3 取消选择.
+    void runCommand(int index);
+    // The popup of a receiving window at a global point: 选择, 修改 (the
+    // editor), 取消选择, the action and 关闭, run as by runCommand.
+    void runPopup(const QPoint &at);
+
     QLineEdit *editor() const { return m_editor; }
     bool ifChange() const { return m_ifChange; }
 
@@ -96,6 +107,8 @@ private:
     bool m_ifChange = false;
     int m_editRow = -1;
     int m_editColumn = -1;
+    QString m_action;
+    std::function<void()> m_windowAction;
 };
 
 } // namespace korvel::acquisitions

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 
 namespace korvel::acquisitions {
@@ -259,15 +258,12 @@ bool YanShouBrowerdofrm::save()
         if (rows == 0) {
             msgBox(QStringLiteral("该验收资料已不存在，修改未能保存！"), MsgButtons::Ok, MsgIcon::Critical, kPrompt,
                    this);
-        } else if (QTableWidget *g = m_browser->grid(); iRow >= 1 && iRow <= g->rowCount()) {
+        } else if (BrowseGrid *g = m_browser->grid(); iRow >= 1 && iRow <= g->rowCount()) {
             for (const auto &[column, f] : kBrowserCells) {
                 QString shown = texts[f];
                 if (f == AcceptanceStore::kPrice || f == AcceptanceStore::kCopies)
                     shown = acceptanceNumberText(f, shown).value_or(shown);
-                if (QTableWidgetItem *item = g->item(iRow - 1, column))
-                    item->setText(shown);
-                else
-                    g->setItem(iRow - 1, column, new QTableWidgetItem(shown));
+                g->setCellText(iRow - 1, column, shown);
             }
             g->setCurrentCell(iRow - 1, 0);
             g->selectRow(iRow - 1);
@@ -293,7 +289,7 @@ void YanShouBrowerdofrm::navigate(int index)
 {
     if (!pendingChanges())
         return;
-    QTableWidget *g = m_browser->grid();
+    BrowseGrid *g = m_browser->grid();
     const int rows = g->rowCount() + 1;  // the header counted, as the rows are numbered from 1
     int target = 1;
     switch (index) {
@@ -316,7 +312,7 @@ void YanShouBrowerdofrm::navigate(int index)
     if (shown < g->rowCount()) {
         g->setCurrentCell(shown, 0);
         g->selectRow(shown);
-        g->scrollToItem(g->item(shown, 0), QAbstractItemView::PositionAtTop);
+        g->scrollTo(g->model()->index(shown, 0), QAbstractItemView::PositionAtTop);
     }
 }
 

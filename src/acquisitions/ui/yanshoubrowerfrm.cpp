@@ -9,9 +9,7 @@
 #include "acquisitions/ui/mainfrm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCursor>
-#include <QTableWidget>
 
 namespace korvel::acquisitions {
 
@@ -36,20 +34,8 @@ YanShouBrowerfrm::YanShouBrowerfrm(QWidget *parent)
 
 bool YanShouBrowerfrm::loadGridData(const SqlWhere &iiWhere, const QString &iiOrderby)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Connection conn;
-    AcceptanceStore store(conn);
-    std::optional<QList<QStringList>> rows;
-    const bool ok = conn.open(gConnectionString) && bool(rows = store.list(iiWhere, iiOrderby));
-    const QString error = conn.isOpen() ? store.errorText() : conn.errorText();
-    conn.close();
-    if (ok)
-        setGridRows(AcceptanceStore::headers(), *rows);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        unexpectedError(error, this);
+    if (!loadStoreRows<AcceptanceStore>(AcceptanceStore::headers(), iiWhere, iiOrderby))
         return false;
-    }
     m_totalWhere = iiWhere;
     m_orderby = iiOrderby;
     return true;

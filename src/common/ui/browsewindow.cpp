@@ -1,12 +1,15 @@
 #include "common/ui/browsewindow.h"
+#include "common/database.h"
+#include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSet>
 #include <cmath>
 
 namespace korvel {
@@ -17,23 +20,168 @@ constexpr int kButtonHeight = 400;
 constexpr int kHeaderHeight = 400;
 } // namespace
 
+// BrowseRowsModel.
+
+void BrowseRowsModel::setRows(const QStringList &headers, QList<QStringList> rows)
+{
+    beginResetModel();
+    m_headers = headers;
+    m_rows = std::move(rows);
+    m_headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    m_cellAlignment = {};
+    endResetModel();
+}
+
+void BrowseRowsModel::removeKeyRows(const QStringList &keys)
+{
+    QSet<QString> gone;
+    for (const QString &k : keys)
+        if (!k.isEmpty())
+            gone.insert(k);
+    if (gone.isEmpty())
+        return;
+    // Bottom up, a run of neighbouring rows at a time.
+    for (int r = int(m_rows.size()) - 1; r >= 0;) {
+        if (!gone.contains(m_rows.at(r).value(0))) {
+            --r;
+            continue;
+        }
+        int first = r;
+        while (first > 0 && gone.contains(m_rows.at(first - 1).value(0)))
+            --first;
+        if (first == 0 && r == int(m_rows.size()) - 1) {
+            // Every row goes: the empty row stays in their place.
+            beginResetModel();
+            m_rows.clear();
+            endResetModel();
+            return;
+        }
+        beginRemoveRows({}, first, r);
+        m_rows.remove(first, r - first + 1);
+        endRemoveRows();
+        r = first - 1;
+    }
+}
+
+QString BrowseRowsModel::text(int row, int column) const
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return {};
+    return m_rows.at(row).value(column);
+}
+
+void BrowseRowsModel::setText(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_headers.size())
+        return;
+    QStringList &cells = m_rows[row];
+    while (cells.size() <= column)
+        cells << QString();
+    cells[column] = text;
+    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void BrowseRowsModel::setHeaderAlignment(Qt::Alignment alignment)
+{
+    m_headerAlignment = alignment;
+    if (!m_headers.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_headers.size()) - 1);
+}
+
+void BrowseRowsModel::setCellAlignment(Qt::Alignment alignment)
+{
+    m_cellAlignment = alignment;
+    if (!m_rows.isEmpty() && !m_headers.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_headers.size()) - 1),
+                         {Qt::TextAlignmentRole});
+}
+
+int BrowseRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : std::max(1, int(m_rows.size()));
+}
+
+int BrowseRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_headers.size());
+}
+
+QVariant BrowseRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QStringList &row = m_rows.at(index.row());
+        return index.column() < row.size() ? QVariant(row.at(index.column())) : QVariant();
+    }
+    if (role == Qt::TextAlignmentRole && m_cellAlignment)
+        return QVariant::fromValue(m_cellAlignment);
+    return {};
+}
+
+QVariant BrowseRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_headers.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_headerAlignment);
+    return {};
+}
+
+// BrowseGrid.
+
+BrowseGrid::BrowseGrid(QWidget *parent) : QTableView(parent), m_rows(new BrowseRowsModel(this))
+{
+    setModel(m_rows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalHeader()->hide();
+    // Every row one height: a long list lays out without measuring rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void BrowseGrid::setCurrentCell(int row, int column, QItemSelectionModel::SelectionFlags command)
+{
+    selectionModel()->setCurrentIndex(m_rows->index(row, column), command);
+}
+
+void BrowseGrid::setRowsSelected(int top, int bottom, bool select)
+{
+    if (columnCount() == 0)
+        return;
+    selectionModel()->select(QItemSelection(m_rows->index(top, 0), m_rows->index(bottom, columnCount() - 1)),
+                             select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+QPair<int, int> BrowseGrid::selectedRowSpan() const
+{
+    int top = -1;
+    int bottom = -1;
+    for (const QItemSelectionRange &r : selectionModel()->selection()) {
+        top = top < 0 ? r.top() : std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    return {top, bottom};
+}
+
+// BrowseWindow.
+
 BrowseWindow::BrowseWindow(const QString &objectName, const QString &caption, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
     resize(gridformat::px(10530), gridformat::px(6360));
-    m_grid = new QTableWidget(this);
+    m_grid = new BrowseGrid(this);
     m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
     m_grid->setToolTip(QStringLiteral("<双击>或<回车>“显示明细”"));
     m_grid->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_details >= 0)
             runCommand(m_details);
     });
@@ -68,26 +216,40 @@ QPushButton *BrowseWindow::addCommand(int index, const QString &caption)
 void BrowseWindow::initGrid()
 {
     setGridRows(m_headers, {});
-    for (int c = 0; c < m_grid->columnCount(); ++c)
-        if (QTableWidgetItem *h = m_grid->horizontalHeaderItem(c))
-            h->setTextAlignment(Qt::AlignCenter);
+    m_grid->rows()->setHeaderAlignment(Qt::AlignCenter);
 }
 
-void BrowseWindow::setGridRows(const QStringList &headers, const QList<QStringList> &rows)
+void BrowseWindow::setGridRows(const QStringList &headers, QList<QStringList> rows)
 {
-    m_grid->clear();
-    m_grid->setColumnCount(int(headers.size()));
-    m_grid->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < m_grid->columnCount(); ++c)
-        if (QTableWidgetItem *h = m_grid->horizontalHeaderItem(c))
-            h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->setRowCount(std::max<int>(1, int(rows.size())));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size() && c < headers.size(); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    m_grid->rows()->setRows(headers, std::move(rows));
     m_grid->horizontalHeader()->setFixedHeight(gridformat::px(kHeaderHeight));
     gridFix();
     selectFirstRow();
+}
+
+void BrowseWindow::centreCells()
+{
+    m_grid->rows()->setHeaderAlignment(Qt::AlignCenter);
+    m_grid->rows()->setCellAlignment(Qt::AlignCenter);
+}
+
+bool BrowseWindow::loadRows(const QStringList &headers, const RowsReader &read)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Connection conn;
+    QString error;
+    std::optional<QList<QStringList>> rows;
+    if (!conn.open(gConnectionString))
+        error = conn.errorText();
+    else
+        rows = read(conn, &error);
+    conn.close();
+    if (rows)
+        setGridRows(headers, std::move(*rows));
+    QApplication::restoreOverrideCursor();
+    if (!rows)
+        unexpectedError(error, this);
+    return bool(rows);
 }
 
 void BrowseWindow::selectFirstRow()
@@ -96,7 +258,7 @@ void BrowseWindow::selectFirstRow()
     if (m_grid->rowCount() == 0 || m_grid->columnCount() == 0)
         return;
     m_grid->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, m_grid->columnCount() - 1), true);
+    m_grid->setRowsSelected(0, 0);
 }
 
 void BrowseWindow::gridFix()
@@ -125,10 +287,7 @@ void BrowseWindow::gridFix()
 
 QString BrowseWindow::keyCell(int row) const
 {
-    if (row < 0 || row >= m_grid->rowCount())
-        return {};
-    const QTableWidgetItem *item = m_grid->item(row, 0);
-    return item ? item->text() : QString();
+    return m_grid->cellText(row, 0);
 }
 
 int BrowseWindow::currentRow() const
@@ -138,12 +297,11 @@ int BrowseWindow::currentRow() const
 
 int BrowseWindow::selectionEnd() const
 {
-    const auto ranges = m_grid->selectedRanges();
+    const auto [top, bottom] = m_grid->selectedRowSpan();
     const int current = currentRow();
-    if (ranges.isEmpty())
+    if (top < 0)
         return current;
-    const QTableWidgetSelectionRange r = ranges.first();
-    return r.topRow() == current ? r.bottomRow() : r.topRow();
+    return top == current ? bottom : top;
 }
 
 QStringList BrowseWindow::selectedKeysBottomUp() const
@@ -161,22 +319,14 @@ QStringList BrowseWindow::selectedKeysBottomUp() const
 
 void BrowseWindow::removeKeyRows(const QStringList &keys)
 {
-    for (int r = m_grid->rowCount() - 1; r >= 0; --r) {
-        if (!keys.contains(keyCell(r)) || keyCell(r).isEmpty())
-            continue;
-        if (m_grid->rowCount() > 1)
-            m_grid->removeRow(r);
-        else
-            for (int c = 0; c < m_grid->columnCount(); ++c)
-                delete m_grid->takeItem(r, c);
-    }
+    m_grid->rows()->removeKeyRows(keys);
     gridFix();
 }
 
 int BrowseWindow::dataRowCount() const
 {
     int n = 0;
-    for (int r = 0; r < m_grid->rowCount(); ++r)
+    for (int r = 0; r < m_grid->rows()->dataRows(); ++r)
         if (!keyCell(r).isEmpty())
             ++n;
     return n;

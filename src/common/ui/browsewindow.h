@@ -1,13 +1,83 @@
 #pragma once
+#include "common/querybuilder.h"
+
+#include <QAbstractTableModel>
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QTableView>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QPushButton;
-class QTableWidget;
 
 namespace korvel {
+
+class Connection;
+
+// The rows of a browse grid, each the texts of its cells. Rows are handed
+// over whole (setRows), so a long list costs one move, not an item per
+// cell. With no row the model shows one empty row.
+class BrowseRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Replaces the headers and the rows; the headers go left-aligned and
+    // the cells take the view's alignment.
+    void setRows(const QStringList &headers, QList<QStringList> rows);
+    // Takes the rows whose key (cell 0) is one of keys off the list.
+    void removeKeyRows(const QStringList &keys);
+    // The rows with data (the empty row not counted).
+    int dataRows() const { return int(m_rows.size()); }
+    // The text of a cell; "" outside the rows or past a short row.
+    QString text(int row, int column) const;
+    QString headerText(int column) const { return m_headers.value(column); }
+    // Sets the text of a cell of a row with data (a short row grows).
+    void setText(int row, int column, const QString &text);
+    void setHeaderAlignment(Qt::Alignment alignment);
+    // The alignment of every cell (none: the view's).
+    void setCellAlignment(Qt::Alignment alignment);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+    Qt::Alignment m_headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment m_cellAlignment;
+};
+
+// The grid of a browse window: a read-only row-selecting table over a
+// BrowseRowsModel, with the cell and selection calls of a table widget.
+class BrowseGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit BrowseGrid(QWidget *parent = nullptr);
+
+    BrowseRowsModel *rows() const { return m_rows; }
+    int rowCount() const { return m_rows->rowCount(); }
+    int columnCount() const { return m_rows->columnCount(); }
+    QString cellText(int row, int column) const { return m_rows->text(row, column); }
+    void setCellText(int row, int column, const QString &text) { m_rows->setText(row, column, text); }
+    QString headerText(int column) const { return m_rows->headerText(column); }
+    // The current row (-1 when none).
+    int currentRow() const { return currentIndex().row(); }
+    // Makes the cell current; command says what happens to the selection.
+    void setCurrentCell(int row, int column,
+                        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect);
+    // Selects (or deselects) rows top to bottom, every column.
+    void setRowsSelected(int top, int bottom, bool select = true);
+    // The first and last selected row (-1, -1 when none).
+    QPair<int, int> selectedRowSpan() const;
+
+private:
+    BrowseRowsModel *m_rows;
+};
 
 // A browse window: a read-only grid `Grid1` over a row of command buttons
 // `Command1_<index>` (1335 × 400 twips each), with a hidden key in column 0.
@@ -26,7 +96,7 @@ public:
 
     BrowseWindow(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
 
-    QTableWidget *grid() const { return m_grid; }
+    BrowseGrid *grid() const { return m_grid; }
     QPushButton *button(int index) const;
 
     // The header texts of the empty grid, the widths in twips (kFlexible for
@@ -45,7 +115,9 @@ public:
     void initGrid();
     // Puts rows into the grid under the given headers (one empty row when
     // there is none), sets the widths again and selects row 1.
-    void setGridRows(const QStringList &headers, const QList<QStringList> &rows);
+    void setGridRows(const QStringList &headers, QList<QStringList> rows);
+    // Centres the cells and the headers of the rows shown.
+    void centreCells();
     // Sets the column widths by the rule above.
     void gridFix();
 
@@ -70,13 +142,33 @@ public:
     void openPopup(const QPoint &globalPos);
 
 protected:
+    // What a window's list statement gives: the rows, or nothing with the
+    // reason in *error.
+    using RowsReader = std::function<std::optional<QList<QStringList>>(Connection &conn, QString *error)>;
+    // Reads the rows on a connection of its own under the busy pointer and
+    // shows them under headers. A failure says "出现意外错误！…" with the
+    // reason and keeps the rows shown; false then.
+    bool loadRows(const QStringList &headers, const RowsReader &read);
+    // loadRows through a store's list(where, orderBy) and errorText().
+    template <class Store>
+    bool loadStoreRows(const QStringList &headers, const SqlWhere &where, const QString &orderBy)
+    {
+        return loadRows(headers, [&](Connection &conn, QString *error) {
+            Store store(conn);
+            auto rows = store.list(where, orderBy);
+            if (!rows)
+                *error = store.errorText();
+            return rows;
+        });
+    }
+
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectFirstRow();
 
-    QTableWidget *m_grid = nullptr;
+    BrowseGrid *m_grid = nullptr;
     QList<QPair<int, QPushButton *>> m_buttons;
     QStringList m_headers;
     QList<int> m_widths;

@@ -10,7 +10,6 @@
 #include "common/ui/uiseam.h"
 
 #include <QKeyEvent>
-#include <QTableWidget>
 
 namespace korvel::periodicals {
 
@@ -41,7 +40,7 @@ void SerialBrowser::loadGridData(const SqlWhere &iiWhere, const QString &iiOrder
     std::optional<GridRows> rows;
     if (!withStore([&](SerialBrowseStore &s) { return bool(rows = query(s, iiWhere, iiOrderBy)); }))
         return;
-    setGridRows(rows->headers, rows->rows);
+    setGridRows(rows->headers, std::move(rows->rows));
     m_where = iiWhere;
     m_orderBy = iiOrderBy;
 }
@@ -299,8 +298,7 @@ void qkfkBrowerfrm::runCommand(int index)
     }
     case 4: {
         const qint64 key = currentKey();
-        const QTableWidgetItem *count = grid()->item(currentRow(), 8);
-        if (key > 0 && count && count->text().toLongLong() > 0)
+        if (key > 0 && grid()->cellText(currentRow(), 8).toLongLong() > 0)
             if (Mainfrm *main = mainFrm()) {
                 main->showChild(QStringLiteral("qkContentBrowerfrm"));
                 if (auto *child = qobject_cast<qkContentBrowerfrm *>(main->openForm(QStringLiteral("qkContentBrowerfrm")))) {
@@ -398,10 +396,7 @@ void qkContentBrowerfrm::runCommand(int index)
         if (m_query) {
             showReport(qkWZsplitRep(), data);
         } else {
-            auto cell = [this](int c) {
-                const QTableWidgetItem *i = grid()->item(0, c);
-                return i ? i->text() : QString();
-            };
+            auto cell = [this](int c) { return grid()->cellText(0, c); };
             showReport(qkWZrep(cell(2) + QLatin1Char('/') + cell(3) + QStringLiteral("《") + cell(1)
                                + QStringLiteral("》目录")),
                        data);

@@ -1,6 +1,5 @@
 #include "recordfiles/ui/tlklistfrm.h"
 #include "recordfiles/catalogueviews.h"
-#include "recordfiles/ui/listgrid.h"
 #include "recordfiles/ui/recsublib.h"
 #include "common/database.h"
 #include "common/ui/gridformat.h"
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace korvel::recordfiles {
 
@@ -113,8 +111,8 @@ void TLKListFrm::loadData(const SqlWhere &where, const QString &orderby)
         const QString id = QString::number(r.zskid);
         cells.append({id, id, r.bookname, r.author, r.isbn, r.classcode, r.pages, r.measure, r.edition});
     }
-    setGridRows(kHeaders.split(u'|'), cells);
-    centreCells(grid());
+    setGridRows(kHeaders.split(u'|'), std::move(cells));
+    centreCells();
     lCounts->setText(QStringLiteral("记录数：") + QString::number(rows.size()));
     lCounts->adjustSize();
 }

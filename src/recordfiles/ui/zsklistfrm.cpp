@@ -1,7 +1,6 @@
 #include "recordfiles/ui/zsklistfrm.h"
 #include "recordfiles/catalogueviews.h"
 #include "recordfiles/zskexport.h"
-#include "recordfiles/ui/listgrid.h"
 #include "recordfiles/ui/marcmain.h"
 #include "recordfiles/ui/recsublib.h"
 #include "recordfiles/ui/scklistfrm.h"
@@ -20,7 +19,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
 
 namespace korvel::recordfiles {
 
@@ -174,8 +172,8 @@ void ZSKListFrm::loadData(const SqlWhere &where, const QString &orderby)
     for (const ExportListRow &r : std::as_const(rows))
         cells.append({QString::number(r.zskid), r.isbn, r.bookname, r.author, r.classcode, r.publisher, r.bookcount,
                       r.catatime});
-    setGridRows(QStringLiteral("控制号|isbn|书   名|著 者|分类号|出版社|册 数|入库日期").split(u'|'), cells);
-    centreCells(grid());
+    setGridRows(QStringLiteral("控制号|isbn|书   名|著 者|分类号|出版社|册 数|入库日期").split(u'|'), std::move(cells));
+    centreCells();
     if (rows.isEmpty()) {
         lCounts->setText(QStringLiteral("要导出的记录数：0"));
         m_sql.clear();
