@@ -3,7 +3,6 @@
 #include "common/database.h"
 #include "common/dialect.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -314,13 +313,17 @@ bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit
     QStringList before;
     QVariantList values;
     for (int m = 1; m < 12; ++m) {
-        before << QStringLiteral("SUM(CASE WHEN orderdate < ? THEN 1 ELSE 0 END)");
+        before << QStringLiteral("g.m%1").arg(m);
         values << d.dateParam(year.first().addMonths(m));
     }
-    QString sql = QStringLiteral("SELECT k.readercode, k.name, k.readunit, k.readerclass, g.* FROM ("
-                                 "SELECT readercode AS card, %1, COUNT(*) FROM JHK WHERE %2 GROUP BY readercode) g "
-                                 "JOIN dzk k ON k.readercode = g.card")
-                      .arg(before.join(QStringLiteral(", ")), within(QStringLiteral("orderdate")));
+    QStringList sums;
+    for (int m = 1; m < 12; ++m)
+        sums << QStringLiteral("SUM(CASE WHEN orderdate < ? THEN 1 ELSE 0 END) AS m%1").arg(m);
+    QString sql = QStringLiteral("SELECT k.readunit, k.name, k.readercode, k.readerclass, %1, g.n FROM ("
+                                 "SELECT readercode, %2, COUNT(*) AS n FROM JHK WHERE %3 GROUP BY readercode) g "
+                                 "JOIN dzk k ON k.readercode = g.readercode")
+                      .arg(before.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")),
+                           within(QStringLiteral("orderdate")));
     values << range(d, year);
     QStringList filters;
     if (unit.trimmed() != all) {
@@ -336,37 +339,48 @@ bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit
     QSqlQuery q;
     if (!m_conn.exec(sql, values, &q))
         return fail();
-    struct Reader {
-        QString unit, name, card, type;
-        std::array<qint64, 13> counts{};  // [0] the year, [1 … 12] the months
+    // Each row as it is shown: 读者单位, 读者姓名, 借书证号, 读者类型, the
+    // year, the twelve months; ordered by unit, then card, afterwards.
+    constexpr int kFields = 4;
+    constexpr int kCounts = 12;  // before February … before December, the year
+    std::vector<QVariantList> read;
+    struct Key {
+        QString unit, card;
+        qsizetype at;
+        int rank = 0;
     };
-    std::vector<Reader> readers;
-    // Columns: the four reader fields, the card again, the loans before
-    // February … December, the year's loans.
-    constexpr int kFirstCount = 5;
+    std::vector<Key> keys;
     while (q.next()) {
-        Reader r{q.value(2).toString(), q.value(1).toString(), q.value(0).toString(), q.value(3).toString()};
-        qint64 earlier = 0;
-        for (int m = 1; m <= 12; ++m) {
-            const qint64 upTo = q.value(kFirstCount + m - 1).toLongLong();
-            r.counts[m] = upTo - earlier;
-            earlier = upTo;
-        }
-        r.counts[0] = earlier;
-        readers.push_back(std::move(r));
+        QVariantList row;
+        row.reserve(kFields + 1 + kCounts);
+        for (int i = 0; i < kFields; ++i)
+            row << q.value(i).toString();
+        std::array<qint64, kCounts> upTo{};
+        for (int m = 0; m < kCounts; ++m)
+            upTo[m] = q.value(kFields + m).toLongLong();
+        row << upTo[kCounts - 1];
+        for (int m = 0; m < kCounts; ++m)
+            row << upTo[m] - (m ? upTo[m - 1] : 0);
+        keys.push_back({row[0].toString(), row[2].toString(), qsizetype(read.size())});
+        read.push_back(std::move(row));
     }
-    std::sort(readers.begin(), readers.end(), [](const Reader &a, const Reader &b) {
-        return a.unit != b.unit ? a.unit < b.unit : a.card < b.card;
+    // The few units are ranked once, so that the sort compares numbers
+    // before it compares cards.
+    std::map<QString, int> units;
+    for (const Key &k : keys)
+        units.emplace(k.unit, 0);
+    int rank = 0;
+    for (auto &[name, r] : units)
+        r = rank++;
+    for (Key &k : keys)
+        k.rank = units[k.unit];
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.card < b.card;
     });
     rows->clear();
-    rows->reserve(qsizetype(readers.size()));
-    for (const Reader &r : readers) {
-        QVariantList row{r.unit, r.name, r.card, r.type};
-        row.reserve(4 + qsizetype(r.counts.size()));
-        for (qint64 n : r.counts)
-            row << n;
-        rows->append(std::move(row));
-    }
+    rows->reserve(qsizetype(keys.size()));
+    for (const Key &k : keys)
+        rows->append(std::move(read[size_t(k.at)]));
     return true;
 }
 
