@@ -6,13 +6,15 @@
 //
 //   bench_periodreports [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
-// At --size 1000000: 500,000 readers, 3,000,000 copies, 300,000 loans and
-// 5,000,000 history rows over four years. Counter median_ms: the median of
+// The data is the circulation statistics' loan history (support/loanhistory.h):
+// at --size 300000, 300,000 titles, 900,000 copies, 500,000 readers and
+// 5,000,000 returned loans from 2022 on. Counter median_ms: the median of
 // one call.
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
 #include "support/circulation.h"
+#include "support/loanhistory.h"
 
 #include "circulation/statistics/periodreports.h"
 #include "common/database.h"
@@ -101,7 +103,7 @@ int main(int argc, char **argv)
     g_cfg = BenchConfig::fromEnvironment(&argc, argv);
     const BenchHome home;
     QCoreApplication app(argc, argv);
-    g_setting = openGenerated("bench_periodreports", g_cfg, catalogue::fillers() + loans::fillers());
+    g_setting = openGenerated("bench_periodreports", g_cfg, catalogue::fillers() + history::fillers());
     if (g_setting.isEmpty())
         return 1;
     if (g_cfg.generateOnly)

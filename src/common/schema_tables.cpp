@@ -117,12 +117,16 @@ std::vector<Table> tables()
                   date("orderdate"), date("yhdate"), str("operater", kOperator), with(num("res", "0"), NotNull)},
                  // A copy has at most one current loan.
                  // (orderdate, barcode, readercode): the statistics count a period's
-                 // loans from the index alone.
-                 {{"readercode"}, {"barcode", true}, {"yhdate"}, {"orderdate, barcode, readercode"}}},
+                 // loans from the index alone; (orderdate, readercode) gives a day's
+                 // borrowers in order, for the readers served a day.
+                 {{"readercode"}, {"barcode", true}, {"yhdate"}, {"orderdate, barcode, readercode"},
+                  {"orderdate, readercode"}}},
         {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", kBarcode), date("orderdate"), date("yhdate"),
                     date("backdate"), str("operater", kOperator)},
+                   // (backdate, yhdate): the returns of a day and the late ones among
+                   // them from the index alone.
                    {{"readercode"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
-                    {"backdate, readercode"}}},
+                    {"backdate, readercode"}, {"orderdate, readercode"}, {"backdate, yhdate"}}},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
                  with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
                 {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
@@ -465,8 +469,9 @@ Definition makeSuiteSchema()
     Definition def;
     // Version 28 added the index of a supplier's order lines by status;
     // 34 the covering indexes of the circulation statistics (declared
-    // indexes are made by the upgrade itself).
-    def.version = 34;
+    // indexes are made by the upgrade itself); 35 those of the monthly and
+    // annual circulation reports.
+    def.version = 35;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -494,7 +499,12 @@ Definition makeSuiteSchema()
                  // (backdate, readercode) and BookOut(outdate) are declared, so
                  // the upgrade to this version makes them; the step has nothing
                  // more to do.
-                 {34, [](Connection &, QString *) { return true; }}};
+                 {34, [](Connection &, QString *) { return true; }},
+                 // Version 35: the monthly and annual reports read a day's
+                 // borrowers in reader order, jhsk and jhslsk (orderdate,
+                 // readercode), and a day's returns with their due days, jhslsk
+                 // (backdate, yhdate). Declared like those of version 34.
+                 {35, [](Connection &, QString *) { return true; }}};
     return def;
 }
 

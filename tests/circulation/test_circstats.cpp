@@ -339,7 +339,7 @@ TEST_P(CircStatsTest, AnOlderDatabaseGetsTheIndexesOfTheStatistics)
     }
     pool::clear();
     Connection c = connect();
-    EXPECT_EQ(schema::storedSchemaVersion(c), 34);
+    EXPECT_EQ(schema::storedSchemaVersion(c), schema::suiteSchema().version);
     EXPECT_EQ(present(c), wanted);
 }
 

@@ -239,4 +239,59 @@ TEST_P(PeriodReportsTest, LoansByReaderTypeAndPerReader)
     EXPECT_TRUE(readers.isEmpty());
 }
 
+TEST_P(PeriodReportsTest, ReadersCountOnceADayAcrossLoansAndReturns)
+{
+    // 10 March 2006: R1 borrows one copy (still out) and borrows and
+    // returns another; R2 borrows; R3 returns a copy lent in February. R4
+    // borrows in December and returns in the next year.
+    exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                        "('R1', 'I1', '2006-03-10', '2006-04-10')"));
+    exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES "
+                        "('R1', 'I2', '2006-03-10', '2006-04-10', '2006-03-10'), "
+                        "('R2', 'I3', '2006-03-10', '2006-04-10', '2006-04-02'), "
+                        "('R3', 'T1', '2006-02-27', '2006-03-27', '2006-03-10'), "
+                        "('R4', 'T2', '2006-12-20', '2007-01-20', '2007-01-05')"));
+    const ReportPeriod year = *parseReportYear(QStringLiteral("2006"));
+    const QList<QVariantList> months = rows(&PeriodReports::workload, year);
+    ASSERT_EQ(months.size(), 13);
+    EXPECT_EQ(line(months[1]), QStringLiteral("2月|1|0|0|0.00|1|0"));
+    EXPECT_EQ(line(months[2]), QStringLiteral("3月|3|2|0|0.00|3|0"));
+    EXPECT_EQ(line(months[3]), QStringLiteral("4月|0|1|0|0.00|1|0"));
+    EXPECT_EQ(line(months[11]), QStringLiteral("12月|1|0|0|0.00|1|0"));
+    EXPECT_EQ(line(months[12]), QStringLiteral("合计|5|3|0|0.00|6|0"));
+    const QList<QVariantList> days = rows(&PeriodReports::workload, *parseReportMonth(QStringLiteral("2006-03")));
+    EXPECT_EQ(line(days[9]), QStringLiteral("10|3|2|0|0.00|3|0"));
+
+    Connection c = connect();
+    PeriodReports reports(c);
+    PeriodReports::Counts n;
+    ASSERT_TRUE(reports.workloadCounts(year, months, &n)) << qPrintable(reports.errorText());
+    // Served: a current loan or a return in the year (R4 returned later);
+    // borrowing: any loan lent in the year; returning: a return in it.
+    EXPECT_EQ(n.R, 3);
+    EXPECT_EQ(n.A, 4);
+    EXPECT_EQ(n.B, 3);
+}
+
+TEST_P(PeriodReportsTest, LoansPerReaderAtTheEdgesOfTheMonths)
+{
+    exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES "
+                        "('R1', 'I1', '2005-12-31', '2006-01-31', '2006-01-02'), "
+                        "('R1', 'I1', '2006-01-01', '2006-02-01', '2006-01-02'), "
+                        "('R1', 'I1', '2006-01-31', '2006-03-01', '2006-02-02'), "
+                        "('R1', 'I1', '2006-02-01', '2006-03-01', '2006-02-02'), "
+                        "('R1', 'I1', '2006-11-30', '2006-12-30', '2006-12-02'), "
+                        "('R1', 'I1', '2006-12-01', '2006-12-31', '2006-12-02'), "
+                        "('R1', 'I1', '2006-12-31', '2007-01-31', '2007-01-02'), "
+                        "('R1', 'I1', '2007-01-01', '2007-01-31', '2007-01-02')"));
+    Connection c = connect();
+    PeriodReports reports(c);
+    QList<QVariantList> readers;
+    ASSERT_TRUE(reports.loansPerReader(*parseReportYear(QStringLiteral("2006")), QStringLiteral("全部"),
+                                       QStringLiteral("全部"), &readers))
+        << qPrintable(reports.errorText());
+    ASSERT_EQ(readers.size(), 1);
+    EXPECT_EQ(line(readers[0]), QStringLiteral("一班|甲|R1|学生|6|2|1|0|0|0|0|0|0|0|0|1|2"));
+}
+
 KORVEL_DB_TESTS(PeriodReportsTest);

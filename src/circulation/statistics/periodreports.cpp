@@ -3,7 +3,6 @@
 #include "common/database.h"
 #include "common/dialect.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -30,7 +29,44 @@ QString bucket(const Dialect &d, const ReportPeriod &p, const QString &column)
 // "column >= ? AND column < ?" over the period.
 QString within(const QString &column) { return QStringLiteral("%1 >= ? AND %1 < ?").arg(column); }
 
+// The figures of `grouped` (a statement whose first column d is a day and
+// whose further columns `sums` are counts of that day) summed by month or
+// day. The statements group by the stored day first, so that the month or
+// day is worked out once a day instead of once a row.
+QString byBucket(const Dialect &d, const ReportPeriod &p, const QString &grouped, const QStringList &sums)
+{
+    QStringList columns{bucket(d, p, QStringLiteral("g.d"))};
+    for (const QString &s : sums)
+        columns << QStringLiteral("SUM(g.%1)").arg(s);
+    return QStringLiteral("SELECT %1 FROM (%2) g GROUP BY 1").arg(columns.join(QStringLiteral(", ")), grouped);
+}
+
 QVariantList range(const Dialect &d, const ReportPeriod &p) { return {d.dateParam(p.first()), d.dateParam(p.end())}; }
+
+// PostgreSQL plans a prepared statement once for any values after its
+// first few runs; not knowing the period's bounds, that plan expects a
+// handful of rows and takes many times as long over a year of loans. While
+// a report routine runs, its statements are planned for their bounds on
+// every run.
+class PlannedForTheirValues {
+public:
+    explicit PlannedForTheirValues(Connection &conn)
+        : m_conn(conn),
+          m_set(conn.dialect().isPostgres() && conn.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan")))
+    {
+    }
+    ~PlannedForTheirValues()
+    {
+        if (m_set)
+            m_conn.exec(QStringLiteral("RESET plan_cache_mode"));
+    }
+    PlannedForTheirValues(const PlannedForTheirValues &) = delete;
+    PlannedForTheirValues &operator=(const PlannedForTheirValues &) = delete;
+
+private:
+    Connection &m_conn;
+    bool m_set;
+};
 
 int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
 
@@ -88,6 +124,7 @@ bool PeriodReports::fail()
 
 bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList> *rows)
 {
+    const PlannedForTheirValues planned(m_conn);
     const Dialect &d = m_conn.dialect();
     const QStringList classes = basicClasses();
     const int buckets = bucketCount(period);
@@ -95,12 +132,22 @@ bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList>
     // column c (0 … 21), column 22 the row's subtotal.
     std::vector<std::vector<qint64>> counts(buckets + 1, std::vector<qint64>(classes.size() + 1, 0));
     QSqlQuery q;
-    const QString sql = QStringLiteral("SELECT %1, UPPER(%2), COUNT(*) FROM JHK j "
-                                       "LEFT JOIN sck s ON s.barcode = j.barcode "
-                                       "LEFT JOIN zsk z ON z.zskid = s.zskid "
-                                       "WHERE %3 GROUP BY 1, 2")
-                            .arg(bucket(d, period, QStringLiteral("j.orderdate")), d.left(QStringLiteral("z.classcode"), 1),
-                                 within(QStringLiteral("j.orderdate")));
+    // The loans are counted by day and class first, so that the month or
+    // day is worked out once per day and class instead of once a loan.
+    // PostgreSQL joins the loans to the copies and titles by hash. SQLite
+    // looks every copy up in the index: it counts the loans by copy and day
+    // first, so that the look-ups come in barcode order and stay within the
+    // pages just read (in lending-day order they cost four times as much).
+    const QString loans = d.isPostgres()
+                              ? QStringLiteral("SELECT barcode, orderdate AS d, 1 AS n FROM JHK WHERE %1")
+                              : QStringLiteral("SELECT barcode, orderdate AS d, COUNT(*) AS n FROM JHK WHERE %1 "
+                                               "GROUP BY barcode, orderdate");
+    const QString sql = QStringLiteral("SELECT %1, g.cls, SUM(g.n) FROM ("
+                                       "SELECT c.d AS d, UPPER(%2) AS cls, SUM(c.n) AS n FROM (%3) c "
+                                       "LEFT JOIN sck s ON s.barcode = c.barcode "
+                                       "LEFT JOIN zsk z ON z.zskid = s.zskid GROUP BY 1, 2) g GROUP BY 1, 2")
+                            .arg(bucket(d, period, QStringLiteral("g.d")), d.left(QStringLiteral("z.classcode"), 1),
+                                 loans.arg(within(QStringLiteral("orderdate"))));
     if (!m_conn.exec(sql, range(d, period), &q))
         return fail();
     while (q.next()) {
@@ -128,6 +175,7 @@ bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList>
 
 bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *rows)
 {
+    const PlannedForTheirValues planned(m_conn);
     const Dialect &d = m_conn.dialect();
     const int buckets = bucketCount(period);
     enum { Lent, Returned, Overdue, Fines, Visits, WrittenOff, Columns };
@@ -138,28 +186,39 @@ bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *ro
         QVariantList values;
         QList<int> columns;  // the figures its columns 1 … give
     };
-    const QString orderday = bucket(d, period, QStringLiteral("orderdate"));
-    const QString backday = bucket(d, period, QStringLiteral("backdate"));
     const QList<Statement> statements{
-        {QStringLiteral("SELECT %1, COUNT(*) FROM JHK WHERE %2 GROUP BY 1").arg(orderday, within(QStringLiteral("orderdate"))),
+        {byBucket(d, period,
+                  QStringLiteral("SELECT orderdate AS d, COUNT(*) AS n FROM JHK WHERE %1 GROUP BY orderdate")
+                      .arg(within(QStringLiteral("orderdate"))),
+                  {QStringLiteral("n")}),
          r, {Lent}},
-        {QStringLiteral("SELECT %1, COUNT(*), SUM(CASE WHEN backdate > yhdate THEN 1 ELSE 0 END) FROM jhslsk "
-                        "WHERE %2 GROUP BY 1")
-             .arg(backday, within(QStringLiteral("backdate"))),
+        {byBucket(d, period,
+                  QStringLiteral("SELECT backdate AS d, COUNT(*) AS n, "
+                                 "SUM(CASE WHEN backdate > yhdate THEN 1 ELSE 0 END) AS late FROM jhslsk "
+                                 "WHERE %1 GROUP BY backdate")
+                      .arg(within(QStringLiteral("backdate"))),
+                  {QStringLiteral("n"), QStringLiteral("late")}),
          r, {Returned, Overdue}},
-        {QStringLiteral("SELECT %1, SUM(%2) FROM fkk WHERE %3 GROUP BY 1")
-             .arg(bucket(d, period, QStringLiteral("opratedate")), d.fen(QStringLiteral("sfmoney")),
-                  within(QStringLiteral("opratedate"))),
+        {byBucket(d, period,
+                  QStringLiteral("SELECT opratedate AS d, SUM(%1) AS n FROM fkk WHERE %2 GROUP BY opratedate")
+                      .arg(d.fen(QStringLiteral("sfmoney")), within(QStringLiteral("opratedate"))),
+                  {QStringLiteral("n")}),
          r, {Fines}},
-        // A reader counts once a day, with a loan or a return or both.
-        {QStringLiteral("SELECT %1, COUNT(*) FROM (SELECT DISTINCT readercode, d FROM ("
-                        "SELECT readercode, orderdate AS d FROM JHK WHERE %2 "
-                        "UNION ALL SELECT readercode, backdate AS d FROM jhslsk WHERE %3) u) v GROUP BY 1")
-             .arg(bucket(d, period, QStringLiteral("d")), within(QStringLiteral("orderdate")),
-                  within(QStringLiteral("backdate"))),
-         r + r, {Visits}},
-        {QStringLiteral("SELECT %1, COUNT(*) FROM BookOut WHERE %2 GROUP BY 1")
-             .arg(bucket(d, period, QStringLiteral("outdate")), within(QStringLiteral("outdate"))),
+        // A reader counts once a day, with a loan or a return or both. The
+        // three lists come in day and reader order from their indexes, so the
+        // union merges them instead of sorting every pair.
+        {byBucket(d, period,
+                  QStringLiteral("SELECT d, COUNT(*) AS n FROM ("
+                                 "SELECT orderdate AS d, readercode FROM jhsk WHERE %1 "
+                                 "UNION SELECT orderdate, readercode FROM jhslsk WHERE %1 "
+                                 "UNION SELECT backdate, readercode FROM jhslsk WHERE %2 ORDER BY 1, 2) u GROUP BY d")
+                      .arg(within(QStringLiteral("orderdate")), within(QStringLiteral("backdate"))),
+                  {QStringLiteral("n")}),
+         r + r + r, {Visits}},
+        {byBucket(d, period,
+                  QStringLiteral("SELECT outdate AS d, COUNT(*) AS n FROM BookOut WHERE %1 GROUP BY outdate")
+                      .arg(within(QStringLiteral("outdate"))),
+                  {QStringLiteral("n")}),
          r, {WrittenOff}},
     };
     for (const Statement &s : statements) {
@@ -189,31 +248,41 @@ bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *ro
 
 bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVariantList> &rows, Counts *c)
 {
+    const PlannedForTheirValues planned(m_conn);
     const Dialect &d = m_conn.dialect();
     const QVariantList r = range(d, period);
     const QString lent = within(QStringLiteral("orderdate"));
     const QString back = within(QStringLiteral("backdate"));
+    // R, A and B in one pass over the period's readers: each reader's
+    // current loans, returned loans lent and loans returned in the period.
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT SUM(CASE WHEN r.cur = 1 OR r.back = 1 THEN 1 ELSE 0 END), "
+                                    "SUM(CASE WHEN r.cur = 1 OR r.lent = 1 THEN 1 ELSE 0 END), SUM(r.back) FROM ("
+                                    "SELECT readercode, MAX(a) AS cur, MAX(b) AS lent, MAX(c) AS back FROM ("
+                                    "SELECT readercode, 1 AS a, 0 AS b, 0 AS c FROM jhsk WHERE %1 "
+                                    "UNION ALL SELECT readercode, 0, 1, 0 FROM jhslsk WHERE %1 AND readercode IS NOT NULL "
+                                    "UNION ALL SELECT readercode, 0, 0, 1 FROM jhslsk WHERE %2 AND readercode IS NOT NULL"
+                                    ") u GROUP BY readercode) r")
+                         .arg(lent, back),
+                     r + r + r, &q))
+        return fail();
+    c->R = c->A = c->B = 0;
+    if (q.next()) {
+        c->R = q.value(0).toLongLong();
+        c->A = q.value(1).toLongLong();
+        c->B = q.value(2).toLongLong();
+    }
     struct Count {
         qint64 *into;
         QString sql;
-        QVariantList values;
     };
     const QList<Count> counts{
-        {&c->R, QStringLiteral("SELECT COUNT(*) FROM (SELECT readercode FROM jhsk WHERE %1 "
-                               "UNION SELECT readercode FROM jhslsk WHERE %2 AND readercode IS NOT NULL) u")
-                    .arg(lent, back),
-         r + r},
-        {&c->A, QStringLiteral("SELECT COUNT(*) FROM (SELECT readercode FROM jhsk WHERE %1 "
-                               "UNION SELECT readercode FROM jhslsk WHERE %1 AND readercode IS NOT NULL) u")
-                    .arg(lent),
-         r + r},
-        {&c->B, QStringLiteral("SELECT COUNT(DISTINCT readercode) FROM jhslsk WHERE %1").arg(back), r},
-        {&c->H, QStringLiteral("SELECT COUNT(*) FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销'"), {}},
-        {&c->V, QStringLiteral("SELECT COUNT(DISTINCT readercode) FROM dzk WHERE readstatus = '有效'"), {}},
+        {&c->H, QStringLiteral("SELECT COUNT(*) FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销'")},
+        // readercode is the key of dzk.
+        {&c->V, QStringLiteral("SELECT COUNT(*) FROM dzk WHERE readstatus = '有效'")},
     };
     for (const Count &k : counts) {
-        QSqlQuery q;
-        if (!m_conn.exec(k.sql, k.values, &q))
+        if (!m_conn.exec(k.sql, {}, &q))
             return fail();
         *k.into = q.next() ? q.value(0).toLongLong() : 0;
     }
@@ -229,6 +298,7 @@ bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVari
 
 bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantList> *rows)
 {
+    const PlannedForTheirValues planned(m_conn);
     const Dialect &d = m_conn.dialect();
     const int days = month.monthDays();
     std::map<QString, std::array<qint64, 32>> byType;  // [0] the month, [1 … 31] the days
@@ -264,52 +334,83 @@ bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantL
 bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit, const QString &type,
                                    QList<QVariantList> *rows)
 {
+    const PlannedForTheirValues planned(m_conn);
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
-    QString sql = QStringLiteral("SELECT k.readercode, k.name, k.readunit, k.readerclass, %1, COUNT(*) FROM JHK j "
-                                 "JOIN dzk k ON k.readercode = j.readercode WHERE %2")
-                      .arg(bucket(d, year, QStringLiteral("j.orderdate")), within(QStringLiteral("j.orderdate")));
-    QVariantList values = range(d, year);
+    // The loans are counted per reader first, month by month as the loans
+    // lent before the first of the next month (so one comparison a month
+    // and a row); only the readers found are then looked up in dzk.
+    QStringList before;
+    QVariantList values;
+    for (int m = 1; m < 12; ++m) {
+        before << QStringLiteral("g.m%1").arg(m);
+        values << d.dateParam(year.first().addMonths(m));
+    }
+    QStringList sums;
+    for (int m = 1; m < 12; ++m)
+        sums << QStringLiteral("SUM(CASE WHEN orderdate < ? THEN 1 ELSE 0 END) AS m%1").arg(m);
+    QString sql = QStringLiteral("SELECT k.readunit, k.name, k.readercode, k.readerclass, %1, g.n FROM ("
+                                 "SELECT readercode, %2, COUNT(*) AS n FROM JHK WHERE %3 GROUP BY readercode) g "
+                                 "JOIN dzk k ON k.readercode = g.readercode")
+                      .arg(before.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")),
+                           within(QStringLiteral("orderdate")));
+    values << range(d, year);
+    QStringList filters;
     if (unit.trimmed() != all) {
-        sql += QStringLiteral(" AND k.readunit = ?");
+        filters << QStringLiteral("k.readunit = ?");
         values << unit;
     }
     if (type.trimmed() != all) {
-        sql += QStringLiteral(" AND k.readerclass = ?");
+        filters << QStringLiteral("k.readerclass = ?");
         values << type;
     }
-    sql += QStringLiteral(" GROUP BY 1, 2, 3, 4, 5");
+    if (!filters.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND "));
     QSqlQuery q;
     if (!m_conn.exec(sql, values, &q))
         return fail();
-    struct Reader {
-        QString unit, name, card, type;
-        std::array<qint64, 13> counts{};  // [0] the year, [1 … 12] the months
+    // Each row as it is shown: 读者单位, 读者姓名, 借书证号, 读者类型, the
+    // year, the twelve months; ordered by unit, then card, afterwards.
+    constexpr int kFields = 4;
+    constexpr int kCounts = 12;  // before February … before December, the year
+    std::vector<QVariantList> read;
+    struct Key {
+        QString unit, card;
+        qsizetype at;
+        int rank = 0;
     };
-    QHash<QString, Reader> byReader;
+    std::vector<Key> keys;
     while (q.next()) {
-        const int m = q.value(4).toInt();
-        if (m < 1 || m > 12)
-            continue;
-        Reader &r = byReader[q.value(0).toString()];
-        r.card = q.value(0).toString();
-        r.name = q.value(1).toString();
-        r.unit = q.value(2).toString();
-        r.type = q.value(3).toString();
-        r.counts[m] += q.value(5).toLongLong();
-        r.counts[0] += q.value(5).toLongLong();
+        QVariantList row;
+        row.reserve(kFields + 1 + kCounts);
+        for (int i = 0; i < kFields; ++i)
+            row << q.value(i).toString();
+        std::array<qint64, kCounts> upTo{};
+        for (int m = 0; m < kCounts; ++m)
+            upTo[m] = q.value(kFields + m).toLongLong();
+        row << upTo[kCounts - 1];
+        for (int m = 0; m < kCounts; ++m)
+            row << upTo[m] - (m ? upTo[m - 1] : 0);
+        keys.push_back({row[0].toString(), row[2].toString(), qsizetype(read.size())});
+        read.push_back(std::move(row));
     }
-    QList<Reader> readers = byReader.values();
-    std::sort(readers.begin(), readers.end(), [](const Reader &a, const Reader &b) {
-        return a.unit != b.unit ? a.unit < b.unit : a.card < b.card;
+    // The few units are ranked once, so that the sort compares numbers
+    // before it compares cards.
+    std::map<QString, int> units;
+    for (const Key &k : keys)
+        units.emplace(k.unit, 0);
+    int rank = 0;
+    for (auto &[name, r] : units)
+        r = rank++;
+    for (Key &k : keys)
+        k.rank = units[k.unit];
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.card < b.card;
     });
     rows->clear();
-    for (const Reader &r : readers) {
-        QVariantList row{r.unit, r.name, r.card, r.type};
-        for (qint64 n : r.counts)
-            row << n;
-        rows->append(row);
-    }
+    rows->reserve(qsizetype(keys.size()));
+    for (const Key &k : keys)
+        rows->append(std::move(read[size_t(k.at)]));
     return true;
 }
 
