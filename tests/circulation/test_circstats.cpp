@@ -238,6 +238,10 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
             addLoan(c, k % 2 ? QStringLiteral("R2") : QStringLiteral("R1"), b, "2003-03-01", nullptr, "2003-03-05");
     }
     addLoan(c, QStringLiteral("R2"), QStringLiteral("B4"), "2004-01-01"); // outside the year
+    // The most loans are of a card and a copy no longer on file: neither
+    // is ranked, nor takes a rank from the others.
+    for (int k = 0; k < 9; ++k)
+        addLoan(c, QStringLiteral("R9"), QStringLiteral("B9"), "2003-04-01", nullptr, "2003-04-05");
 
     ReportData rows;
     QString error;
@@ -258,6 +262,7 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
                                         kYear2003.last, QStringLiteral(" tp "), &rows, &error));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, 1).toString(), QStringLiteral("一系"));
+    EXPECT_EQ(rows.value(0, 0).toLongLong(), 1); // ranked among its class only
     EXPECT_EQ(rows.value(0, 3).toString(), QStringLiteral("书4"));
     EXPECT_EQ(rows.value(0, 5).toLongLong(), 1);
     EXPECT_FALSE(LoanRankings::procjhphb(c, QString(), QStringLiteral("40000"), kYear2003.first, kYear2003.last,
@@ -269,12 +274,14 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
         << error.toStdString();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.value(0, "name").toString(), QStringLiteral("张三"));
+    EXPECT_EQ(rows.value(0, "bc").toLongLong(), 1);
     EXPECT_EQ(rows.value(0, "jycishu").toLongLong(), 8);
     EXPECT_EQ(rows.value(1, "bc").toLongLong(), 2);
     ASSERT_TRUE(LoanRankings::procdzjyphb(c, QStringLiteral("学生"), QStringLiteral("10"), kYear2003.first,
                                           kYear2003.last, &rows, &error));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, "readunit").toString(), QStringLiteral("二系"));
+    EXPECT_EQ(rows.value(0, "bc").toLongLong(), 1); // ranked among its type only
 }
 
 TEST_P(CircStatsTest, HistoryOfAReaderListsEveryLoanInLendingOrder)

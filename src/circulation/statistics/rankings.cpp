@@ -117,16 +117,19 @@ bool LoanRankings::procjhphb(Connection &c, const QString &unit, const QString &
         values << Dialect::likeEscaped(cls, false) + QLatin1Char('%');
     }
     // Loans are counted per barcode first, so that only the lent copies
-    // meet sck, and per title after.
-    const QString sql = d.limit(
-        QStringLiteral("SELECT RANK() OVER (ORDER BY t.n DESC) AS bc, %1 AS callno, z.bookname, z.author, t.n "
-                       "FROM (SELECT s.zskid AS zskid, SUM(b.n) AS n "
-                       "FROM (SELECT barcode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ?%2 "
-                       "GROUP BY barcode) b JOIN sck s ON s.barcode = b.barcode GROUP BY s.zskid) t "
-                       "JOIN zsk z ON z.zskid = t.zskid%3 ORDER BY t.n DESC, z.zskid")
-            .arg(QStringLiteral("z.classcode || '/' || CAST(z.zch AS TEXT) || COALESCE(z.fzqfh, '')"), byUnit,
-                 byClass),
-        int(qMax<qlonglong>(0, wide)));
+    // meet sck, and per title after. Titles are ranked and cut to N before
+    // their texts are read, so only the listed ones fetch a catalogue row.
+    const QString sql = QStringLiteral(
+        "SELECT r.bc, %1 AS callno, z.bookname, z.author, r.n FROM (%2) r "
+        "JOIN zsk z ON z.zskid = r.zskid ORDER BY r.n DESC, r.zskid")
+        .arg(QStringLiteral("z.classcode || '/' || CAST(z.zch AS TEXT) || COALESCE(z.fzqfh, '')"),
+             d.limit(QStringLiteral("SELECT t.zskid AS zskid, t.n AS n, RANK() OVER (ORDER BY t.n DESC) AS bc "
+                                    "FROM (SELECT s.zskid AS zskid, SUM(b.n) AS n "
+                                    "FROM (SELECT barcode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ?%1 "
+                                    "GROUP BY barcode) b JOIN sck s ON s.barcode = b.barcode GROUP BY s.zskid) t "
+                                    "WHERE t.zskid IN (SELECT z.zskid FROM zsk z%2) ORDER BY t.n DESC, t.zskid")
+                         .arg(byUnit, byClass),
+                     int(qMax<qlonglong>(0, wide))));
     ReportData read;
     if (!readRows(c, sql, values, {QStringLiteral("bc"), QStringLiteral("callno"), QStringLiteral("bookname"),
                                    QStringLiteral("author"), QStringLiteral("n")},
@@ -159,13 +162,17 @@ bool LoanRankings::procdzjyphb(Connection &c, const QString &type, const QString
         byType = QStringLiteral(" WHERE d.readerclass = ?");
         values << t;
     }
-    const QString sql = d.limit(
-        QStringLiteral("SELECT RANK() OVER (ORDER BY t.n DESC) AS bc, d.name, d.readerclass, d.readunit, t.n "
-                       "FROM (SELECT readercode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ? "
-                       "GROUP BY readercode) t JOIN dzk d ON d.readercode = t.readercode%1 "
-                       "ORDER BY t.n DESC, d.readercode")
-            .arg(byType),
-        qMax(0, count));
+    // Readers are ranked and cut to N before their card rows are read;
+    // the ranking counts only readers that have a card row (of the type).
+    const QString sql = QStringLiteral(
+        "SELECT r.bc, d.name, d.readerclass, d.readunit, r.n FROM (%1) r "
+        "JOIN dzk d ON d.readercode = r.readercode ORDER BY r.n DESC, r.readercode")
+        .arg(d.limit(QStringLiteral("SELECT t.readercode AS readercode, t.n AS n, RANK() OVER (ORDER BY t.n DESC) AS bc "
+                                    "FROM (SELECT readercode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ? "
+                                    "GROUP BY readercode) t WHERE t.readercode IN (SELECT d.readercode FROM dzk d%1) "
+                                    "ORDER BY t.n DESC, t.readercode")
+                         .arg(byType),
+                     qMax(0, count)));
     return readRows(c, sql, values,
                     {QStringLiteral("bc"), QStringLiteral("name"), QStringLiteral("readerclass"),
                      QStringLiteral("readunit"), QStringLiteral("jycishu")},

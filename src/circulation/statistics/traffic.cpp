@@ -5,12 +5,15 @@ namespace korvel::circulation {
 namespace {
 
 struct GroupingTexts {
+    // With a counting key, "%1" in loans and returns stands for the rows of
+    // the period counted per reader or copy ("g": key, n).
     const char *loans;
     const char *returns;
     const char *groupBy;
     const char *head;
     const char *middle;
     const char *tail;
+    const char *countingKey = nullptr;
 };
 
 GroupingTexts texts(TrafficGrouping g)
@@ -24,28 +27,32 @@ GroupingTexts texts(TrafficGrouping g)
                 ") AS JHKVR on DZK.readercode=JHKVR.readercode) left join (",
                 ") AS JHLSKVR on DZK.readercode=JHLSKVR.readercode"};
     case TrafficGrouping::Unit:
-        return {"select DZK.readunit,count(*) as JsCount from (JHK left join DZK on JHK.readercode=DZK.readercode)",
-                "select DZK.readunit,count(*) as HsCount from (JHSLSK left join DZK on JHSLSK.readercode=DZK.readercode)",
+        return {"select DZK.readunit,CAST(SUM(g.n) AS BIGINT) as JsCount from ((%1) g left join DZK on "
+                "g.readercode=DZK.readercode)",
+                "select DZK.readunit,CAST(SUM(g.n) AS BIGINT) as HsCount from ((%1) g left join DZK on "
+                "g.readercode=DZK.readercode)",
                 " Group by DZK.readunit",
                 "select DZDW.readunit as ItemKey,JHKVR.JsCount,JHLSKVR.HsCount from (DZDW left join (",
                 ") AS JHKVR on DZDW.readunit=JHKVR.readunit) left join (",
-                ") AS JHLSKVR on DZDW.readunit=JHLSKVR.readunit"};
+                ") AS JHLSKVR on DZDW.readunit=JHLSKVR.readunit", "readercode"};
     case TrafficGrouping::Type:
-        return {"select DZK.readerclass,count(*) as JsCount from (JHK left join DZK on JHK.readercode=DZK.readercode)",
-                "select DZK.readerclass,count(*) as HsCount from (JHSLSK left join DZK on "
-                "JHSLSK.readercode=DZK.readercode)",
+        return {"select DZK.readerclass,CAST(SUM(g.n) AS BIGINT) as JsCount from ((%1) g left join DZK on "
+                "g.readercode=DZK.readercode)",
+                "select DZK.readerclass,CAST(SUM(g.n) AS BIGINT) as HsCount from ((%1) g left join DZK on "
+                "g.readercode=DZK.readercode)",
                 " Group by DZK.readerclass",
                 "select DZLX.readerclass as ItemKey,JHKVR.JsCount,JHLSKVR.HsCount from (DZLX left join (",
                 ") AS JHKVR on DZLX.readerclass=JHKVR.readerclass) left join (",
-                ") AS JHLSKVR on DZLX.readerclass=JHLSKVR.readerclass"};
+                ") AS JHLSKVR on DZLX.readerclass=JHLSKVR.readerclass", "readercode"};
     case TrafficGrouping::Title:
-        return {"select ZSK.zskid,count(*) as JsCount from JHK left join (SCK left join ZSK on SCK.zskid=ZSK.zskid "
-                "and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on JHK.barcode=SCK.barcode",
-                "select ZSK.zskid,count(*) as HsCount from JHSLSK left join (SCK left join ZSK on SCK.zskid=ZSK.zskid "
-                "and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on JHSLSK.barcode=SCK.barcode",
+        return {"select ZSK.zskid,CAST(SUM(g.n) AS BIGINT) as JsCount from (%1) g left join (SCK left join ZSK on "
+                "SCK.zskid=ZSK.zskid and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on g.barcode=SCK.barcode",
+                "select ZSK.zskid,CAST(SUM(g.n) AS BIGINT) as HsCount from (%1) g left join (SCK left join ZSK on "
+                "SCK.zskid=ZSK.zskid and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on g.barcode=SCK.barcode",
                 " Group by ZSK.zskid",
                 "select ZSK.bookname as ItemKey,JHKVB.JsCount,JHLSKVB.HsCount from (ZSK left join (",
-                ") AS JHKVB on zsk.zskid=JHKVB.zskid) left join (", ") AS JHLSKVB on zsk.zskid=JHLSKVB.zskid"};
+                ") AS JHKVB on zsk.zskid=JHKVB.zskid) left join (", ") AS JHLSKVB on zsk.zskid=JHLSKVB.zskid",
+                "barcode"};
     case TrafficGrouping::Copy:
         return {"select barcode,count(*) as JsCount from JHK", "select barcode,count(*) as HsCount from JHSLSK",
                 " Group by barcode",
@@ -99,17 +106,34 @@ StatSql TrafficCounts::statement(const Dialect &d, TrafficGrouping g, const std:
 {
     const GroupingTexts t = texts(g);
     const bool onKeys = conditionOnKeys(g);
-    auto count = [&](const char *select, const QString &dateColumn) {
+    auto count = [&](const char *select, const QString &table, const QString &dateColumn) {
         const SqlWhere dates = range ? bracketed(range->clause(d, dateColumn)) : SqlWhere{};
-        const SqlWhere condition = onKeys ? dates : andJoin({dates, bracketed(where)});
-        StatSql s{QString::fromUtf8(select), condition.values};
-        if (!condition.isEmpty())
-            s.sql += QStringLiteral(" where ") + condition.text;
+        StatSql s;
+        if (t.countingKey) {
+            // The period's rows are counted per reader or copy first, so each
+            // one meets the reader or catalogue tables once, not every loan.
+            const QString key = QLatin1String(t.countingKey);
+            QString rows = QStringLiteral("select %1,count(*) as n from %2").arg(key, table);
+            if (!dates.isEmpty())
+                rows += QStringLiteral(" where ") + dates.text;
+            rows += QStringLiteral(" group by ") + key;
+            s = {QString::fromUtf8(select).arg(rows), dates.values};
+            const SqlWhere condition = bracketed(where);
+            if (!condition.isEmpty()) {
+                s.sql += QStringLiteral(" where ") + condition.text;
+                s.values += condition.values;
+            }
+        } else {
+            const SqlWhere condition = onKeys ? dates : andJoin({dates, bracketed(where)});
+            s = {QString::fromUtf8(select), condition.values};
+            if (!condition.isEmpty())
+                s.sql += QStringLiteral(" where ") + condition.text;
+        }
         s.sql += QLatin1String(t.groupBy);
         return s;
     };
-    const StatSql loans = count(t.loans, QStringLiteral("orderdate"));
-    const StatSql returns = count(t.returns, QStringLiteral("backdate"));
+    const StatSql loans = count(t.loans, QStringLiteral("JHK"), QStringLiteral("orderdate"));
+    const StatSql returns = count(t.returns, QStringLiteral("JHSLSK"), QStringLiteral("backdate"));
     StatSql s{QString::fromUtf8(t.head) + loans.sql + QLatin1String(t.middle) + returns.sql + QLatin1String(t.tail),
               loans.values + returns.values};
     if (onKeys && !where.isEmpty()) {
