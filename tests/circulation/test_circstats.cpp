@@ -238,8 +238,9 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
             addLoan(c, k % 2 ? QStringLiteral("R2") : QStringLiteral("R1"), b, "2003-03-01", nullptr, "2003-03-05");
     }
     addLoan(c, QStringLiteral("R2"), QStringLiteral("B4"), "2004-01-01"); // outside the year
-    // The most loans are of a card and a copy no longer on file: neither
-    // is ranked, nor takes a rank from the others.
+    // The most loans are of a card no longer on file and of a copy whose
+    // title is gone: neither is ranked, nor takes a rank from the others.
+    run(c, QStringLiteral("INSERT INTO sck (zskid, barcode, price) VALUES (99, 'B9', 10)"), {});
     for (int k = 0; k < 9; ++k)
         addLoan(c, QStringLiteral("R9"), QStringLiteral("B9"), "2003-04-01", nullptr, "2003-04-05");
 
@@ -268,6 +269,17 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
     EXPECT_FALSE(LoanRankings::procjhphb(c, QString(), QStringLiteral("40000"), kYear2003.first, kYear2003.last,
                                          QString(), &rows, &error));
     EXPECT_TRUE(LoanRankings::failureMessage(error).endsWith(QStringLiteral("]\r\n请检查输入、存储过程或数据库？")));
+    // N = 1 still finds the first title and reader behind the ones not on file.
+    ASSERT_TRUE(LoanRankings::procjhphb(c, QString(), QStringLiteral("1"), kYear2003.first, kYear2003.last, QString(),
+                                        &rows, &error));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, 3).toString(), QStringLiteral("书1"));
+    EXPECT_EQ(rows.value(0, 0).toLongLong(), 1);
+    ASSERT_TRUE(LoanRankings::procdzjyphb(c, QStringLiteral("全部"), QStringLiteral("1"), kYear2003.first,
+                                          kYear2003.last, &rows, &error));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, "name").toString(), QStringLiteral("张三"));
+    EXPECT_EQ(rows.value(0, "bc").toLongLong(), 1);
 
     ASSERT_TRUE(LoanRankings::procdzjyphb(c, QStringLiteral("全部"), QStringLiteral("05"), kYear2003.first,
                                           kYear2003.last, &rows, &error))
