@@ -163,21 +163,32 @@ bool LoanRankings::procjhphb(Connection &c, const QString &unit, const QString &
     }
     QString byClass;
     if (!cls.isEmpty()) {
-        byClass = QStringLiteral(" WHERE s.zskid IN (SELECT z.zskid FROM zsk z WHERE %1)")
+        byClass = QStringLiteral("s.zskid IN (SELECT z.zskid FROM zsk z WHERE %1)")
                       .arg(d.ilikeEscaped(QStringLiteral("z.classcode"), QStringLiteral("?")));
         values << Dialect::likeEscaped(cls, false) + QLatin1Char('%');
     }
-    // Loans are counted per barcode first, so that only the lent copies
-    // meet sck, and per title after; only the titles listed read zsk.
+    // Loans per title: SQLite counts them per barcode first, so that only
+    // the lent copies meet sck, row by row, and per title after.
+    // PostgreSQL hash-joins every loan to sck and counts per title once: a
+    // grouping per barcode first hides the number of copies from its
+    // planner, which then looks up each copy alone. Only the titles listed
+    // read zsk.
+    const QString perTitle =
+        d.isPostgres()
+            ? QStringLiteral("SELECT s.zskid AS zskid, COUNT(*) AS n FROM JHK j JOIN sck s ON s.barcode = j.barcode "
+                             "WHERE orderdate >= ? AND orderdate < ?%1%2 GROUP BY s.zskid ORDER BY COUNT(*) DESC, "
+                             "s.zskid LIMIT %3")
+                  .arg(byUnit, byClass.isEmpty() ? QString() : QStringLiteral(" AND ") + byClass)
+            : QStringLiteral("SELECT s.zskid AS zskid, SUM(b.n) AS n "
+                             "FROM (SELECT barcode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ?%1 "
+                             "GROUP BY barcode) b JOIN sck s ON s.barcode = b.barcode%2 GROUP BY s.zskid "
+                             "ORDER BY SUM(b.n) DESC, s.zskid LIMIT %3")
+                  .arg(byUnit, byClass.isEmpty() ? QString() : QStringLiteral(" WHERE ") + byClass);
     const auto statement = [&](qint64 limit) {
         return QStringLiteral("SELECT r.zskid, r.n, z.zskid, %1, z.bookname, z.author FROM (%2) r "
                               "LEFT JOIN zsk z ON z.zskid = r.zskid ORDER BY r.n DESC, r.zskid")
             .arg(QStringLiteral("z.classcode || '/' || CAST(z.zch AS TEXT) || COALESCE(z.fzqfh, '')"),
-                 QStringLiteral("SELECT s.zskid AS zskid, SUM(b.n) AS n "
-                                "FROM (SELECT barcode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ?%1 "
-                                "GROUP BY barcode) b JOIN sck s ON s.barcode = b.barcode%2 GROUP BY s.zskid "
-                                "ORDER BY SUM(b.n) DESC, s.zskid LIMIT %3")
-                     .arg(byUnit, byClass, QString::number(limit)));
+                 perTitle.arg(limit));
     };
     ReportData read;
     if (!rankRows(c, qMax<qlonglong>(0, wide), statement, values, 3,

@@ -110,13 +110,19 @@ StatSql TrafficCounts::statement(const Dialect &d, TrafficGrouping g, const std:
         const SqlWhere dates = range ? bracketed(range->clause(d, dateColumn)) : SqlWhere{};
         StatSql s;
         if (t.countingKey) {
-            // The period's rows are counted per reader or copy first, so each
-            // one meets the reader or catalogue tables once, not every loan.
+            // The period's rows are counted per reader or copy first: SQLite
+            // joins row by row, so each key meets the reader or catalogue
+            // tables once, not every loan. PostgreSQL hash-joins every row
+            // in parallel workers and groups only the few keys after, which
+            // beats a grouping by reader or copy first.
             const QString key = QLatin1String(t.countingKey);
-            QString rows = QStringLiteral("select %1,count(*) as n from %2").arg(key, table);
+            const bool perKey = !d.isPostgres();
+            QString rows = QStringLiteral("select %1,%2 as n from %3")
+                               .arg(key, perKey ? QStringLiteral("count(*)") : QStringLiteral("1"), table);
             if (!dates.isEmpty())
                 rows += QStringLiteral(" where ") + dates.text;
-            rows += QStringLiteral(" group by ") + key;
+            if (perKey)
+                rows += QStringLiteral(" group by ") + key;
             s = {QString::fromUtf8(select).arg(rows), dates.values};
             const SqlWhere condition = bracketed(where);
             if (!condition.isEmpty()) {
