@@ -193,6 +193,8 @@ TEST_P(CircStatsTest, TrafficCountsLoansByLendingDayAndReturnsByReturnDay)
     Connection c = connect();
     for (const char *unit : {"一系", "二系"})
         run(c, QStringLiteral("INSERT INTO dzdw (readunit) VALUES (?)"), {QString::fromUtf8(unit)});
+    for (const char *type : {"学生", "教师"})
+        run(c, QStringLiteral("INSERT INTO dzlx (readerclass) VALUES (?)"), {QString::fromUtf8(type)});
     addReader(c, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("一系"));
     addReader(c, QStringLiteral("R2"), QStringLiteral("张三"), QStringLiteral("一系"));
     addTitle(c, 1, QStringLiteral("书甲"), QStringLiteral("I247"), {QStringLiteral("B1"), QStringLiteral("B2")});
@@ -213,6 +215,7 @@ TEST_P(CircStatsTest, TrafficCountsLoansByLendingDayAndReturnsByReturnDay)
         return out;
     };
     EXPECT_EQ(counts(TrafficGrouping::Unit), (QStringList{"一系:2:1", "二系::"}));
+    EXPECT_EQ(counts(TrafficGrouping::Type), (QStringList{"学生:2:1", "教师::"}));
     // Two readers of one name stay apart.
     EXPECT_EQ(counts(TrafficGrouping::Reader), (QStringList{"R1 张三:2:", "R2 张三::1"}));
     // The lost copy's loan falls out of the title grouping, not of the copies.
@@ -221,6 +224,8 @@ TEST_P(CircStatsTest, TrafficCountsLoansByLendingDayAndReturnsByReturnDay)
     // A condition limits what the unit grouping counts, and the keys of the copies.
     const SqlWhere r2{QStringLiteral("dzk.readercode = ?"), {QStringLiteral("R2")}};
     EXPECT_EQ(counts(TrafficGrouping::Unit, r2), (QStringList{"一系::1", "二系::"}));
+    const SqlWhere r1{QStringLiteral("dzk.readercode = ?"), {QStringLiteral("R1")}};
+    EXPECT_EQ(counts(TrafficGrouping::Type, r1), (QStringList{"学生:2:", "教师::"}));
     const SqlWhere b1{QStringLiteral("sck.barcode = ?"), {QStringLiteral("B1")}};
     EXPECT_EQ(counts(TrafficGrouping::Copy, b1), (QStringList{"B1:1:"}));
 }
