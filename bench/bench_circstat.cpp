@@ -1,7 +1,9 @@
 // The circulation statistics over 5,000,000 history rows, 300,000 titles
 // and 500,000 readers (at --size 300000): a year's book ranking and reader
 // ranking (target 2 s each), the unit traffic count of a year (3 s) and
-// one reader's history (20 ms), median, on both backends.
+// one reader's history (20 ms), median, on both backends. Each case runs
+// three times and reports mean, median and spread; the first run of a
+// process also reads the pages in.
 //   bench_circstat --db sqlite|postgres --size 300000
 #include "circulation/statistics/rankings.h"
 #include "circulation/statistics/traffic.h"
@@ -128,6 +130,10 @@ int main(int argc, char **argv)
         return 0;
     for (auto [name, fn] : {std::pair{"BookRankingYear", &BookRankingYear}, std::pair{"ReaderRankingYear", &ReaderRankingYear},
                             std::pair{"UnitTrafficYear", &UnitTrafficYear}, std::pair{"ReaderHistory", &ReaderHistory}})
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(name, fn)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     return runBenchmarks(&argc, argv, cfg);
 }

@@ -193,6 +193,8 @@ TEST_P(CircStatsTest, TrafficCountsLoansByLendingDayAndReturnsByReturnDay)
     Connection c = connect();
     for (const char *unit : {"一系", "二系"})
         run(c, QStringLiteral("INSERT INTO dzdw (readunit) VALUES (?)"), {QString::fromUtf8(unit)});
+    for (const char *type : {"学生", "教师"})
+        run(c, QStringLiteral("INSERT INTO dzlx (readerclass) VALUES (?)"), {QString::fromUtf8(type)});
     addReader(c, QStringLiteral("R1"), QStringLiteral("张三"), QStringLiteral("一系"));
     addReader(c, QStringLiteral("R2"), QStringLiteral("张三"), QStringLiteral("一系"));
     addTitle(c, 1, QStringLiteral("书甲"), QStringLiteral("I247"), {QStringLiteral("B1"), QStringLiteral("B2")});
@@ -213,6 +215,7 @@ TEST_P(CircStatsTest, TrafficCountsLoansByLendingDayAndReturnsByReturnDay)
         return out;
     };
     EXPECT_EQ(counts(TrafficGrouping::Unit), (QStringList{"一系:2:1", "二系::"}));
+    EXPECT_EQ(counts(TrafficGrouping::Type), (QStringList{"学生:2:1", "教师::"}));
     // Two readers of one name stay apart.
     EXPECT_EQ(counts(TrafficGrouping::Reader), (QStringList{"R1 张三:2:", "R2 张三::1"}));
     // The lost copy's loan falls out of the title grouping, not of the copies.
@@ -221,6 +224,8 @@ TEST_P(CircStatsTest, TrafficCountsLoansByLendingDayAndReturnsByReturnDay)
     // A condition limits what the unit grouping counts, and the keys of the copies.
     const SqlWhere r2{QStringLiteral("dzk.readercode = ?"), {QStringLiteral("R2")}};
     EXPECT_EQ(counts(TrafficGrouping::Unit, r2), (QStringList{"一系::1", "二系::"}));
+    const SqlWhere r1{QStringLiteral("dzk.readercode = ?"), {QStringLiteral("R1")}};
+    EXPECT_EQ(counts(TrafficGrouping::Type, r1), (QStringList{"学生:2:", "教师::"}));
     const SqlWhere b1{QStringLiteral("sck.barcode = ?"), {QStringLiteral("B1")}};
     EXPECT_EQ(counts(TrafficGrouping::Copy, b1), (QStringList{"B1:1:"}));
 }
@@ -238,6 +243,11 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
             addLoan(c, k % 2 ? QStringLiteral("R2") : QStringLiteral("R1"), b, "2003-03-01", nullptr, "2003-03-05");
     }
     addLoan(c, QStringLiteral("R2"), QStringLiteral("B4"), "2004-01-01"); // outside the year
+    // The most loans are of a card no longer on file and of a copy whose
+    // title is gone: neither is ranked, nor takes a rank from the others.
+    run(c, QStringLiteral("INSERT INTO sck (zskid, barcode, price) VALUES (99, 'B9', 10)"), {});
+    for (int k = 0; k < 9; ++k)
+        addLoan(c, QStringLiteral("R9"), QStringLiteral("B9"), "2003-04-01", nullptr, "2003-04-05");
 
     ReportData rows;
     QString error;
@@ -258,23 +268,37 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
                                         kYear2003.last, QStringLiteral(" tp "), &rows, &error));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, 1).toString(), QStringLiteral("一系"));
+    EXPECT_EQ(rows.value(0, 0).toLongLong(), 1); // ranked among its class only
     EXPECT_EQ(rows.value(0, 3).toString(), QStringLiteral("书4"));
     EXPECT_EQ(rows.value(0, 5).toLongLong(), 1);
     EXPECT_FALSE(LoanRankings::procjhphb(c, QString(), QStringLiteral("40000"), kYear2003.first, kYear2003.last,
                                          QString(), &rows, &error));
     EXPECT_TRUE(LoanRankings::failureMessage(error).endsWith(QStringLiteral("]\r\n请检查输入、存储过程或数据库？")));
+    // N = 1 still finds the first title and reader behind the ones not on file.
+    ASSERT_TRUE(LoanRankings::procjhphb(c, QString(), QStringLiteral("1"), kYear2003.first, kYear2003.last, QString(),
+                                        &rows, &error));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, 3).toString(), QStringLiteral("书1"));
+    EXPECT_EQ(rows.value(0, 0).toLongLong(), 1);
+    ASSERT_TRUE(LoanRankings::procdzjyphb(c, QStringLiteral("全部"), QStringLiteral("1"), kYear2003.first,
+                                          kYear2003.last, &rows, &error));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, "name").toString(), QStringLiteral("张三"));
+    EXPECT_EQ(rows.value(0, "bc").toLongLong(), 1);
 
     ASSERT_TRUE(LoanRankings::procdzjyphb(c, QStringLiteral("全部"), QStringLiteral("05"), kYear2003.first,
                                           kYear2003.last, &rows, &error))
         << error.toStdString();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.value(0, "name").toString(), QStringLiteral("张三"));
+    EXPECT_EQ(rows.value(0, "bc").toLongLong(), 1);
     EXPECT_EQ(rows.value(0, "jycishu").toLongLong(), 8);
     EXPECT_EQ(rows.value(1, "bc").toLongLong(), 2);
     ASSERT_TRUE(LoanRankings::procdzjyphb(c, QStringLiteral("学生"), QStringLiteral("10"), kYear2003.first,
                                           kYear2003.last, &rows, &error));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, "readunit").toString(), QStringLiteral("二系"));
+    EXPECT_EQ(rows.value(0, "bc").toLongLong(), 1); // ranked among its type only
 }
 
 TEST_P(CircStatsTest, HistoryOfAReaderListsEveryLoanInLendingOrder)

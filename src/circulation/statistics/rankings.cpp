@@ -2,7 +2,9 @@
 
 #include "common/database.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 #include <limits>
 
 namespace korvel::circulation {
@@ -80,6 +82,54 @@ void ruledRow(ReportBand &b, const QList<QPair<int, int>> &cols, const QStringLi
     b.line(right, 0, 0, height).line(0, height, right);
 }
 
+// Ranks the keys of a period by their loans. The statement for a limit
+// lists the first `limit` keys by count (descending, then by key) as key,
+// count, the key's own row (NULL when it has none) and the shown columns.
+// Keys without a row of their own are left out and take no rank, as an
+// inner join would leave them out; each row kept gets its rank among the
+// rows kept (1,2,2,4 on ties), which the rows before it settle, so the
+// server sorts only for the first N. Should keys be left out, the
+// statement is run again for more.
+bool rankRows(Connection &c, qint64 places, const std::function<QString(qint64)> &statement,
+              const QVariantList &values, int shown, const QStringList &fields, ReportData *rows, QString *error)
+{
+    ReportData out(fields);
+    for (qint64 limit = places; places > 0; limit *= 2) {
+        QSqlQuery q;
+        if (!c.exec(statement(limit), values, &q)) {
+            *error = c.errorText();
+            return false;
+        }
+        out = ReportData(fields);
+        qint64 fetched = 0;
+        qint64 rank = 0;
+        qint64 previous = -1;
+        while (q.next()) {
+            ++fetched;
+            if (q.isNull(2) || out.rowCount() == places)
+                continue;
+            const qint64 n = q.value(1).toLongLong();
+            if (n != previous) {
+                rank = out.rowCount() + 1;
+                previous = n;
+            }
+            QVariantList row{rank};
+            for (int i = 0; i < shown; ++i)
+                row << (q.isNull(3 + i) ? QVariant() : q.value(3 + i));
+            row << n;
+            out.addRow(row);
+        }
+        if (q.lastError().isValid()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        if (out.rowCount() == places || fetched < limit)
+            break;
+    }
+    *rows = std::move(out);
+    return true;
+}
+
 } // namespace
 
 QString LoanRankings::failureMessage(const QString &reason)
@@ -113,24 +163,38 @@ bool LoanRankings::procjhphb(Connection &c, const QString &unit, const QString &
     }
     QString byClass;
     if (!cls.isEmpty()) {
-        byClass = QStringLiteral(" WHERE ") + d.ilikeEscaped(QStringLiteral("z.classcode"), QStringLiteral("?"));
+        byClass = QStringLiteral("s.zskid IN (SELECT z.zskid FROM zsk z WHERE %1)")
+                      .arg(d.ilikeEscaped(QStringLiteral("z.classcode"), QStringLiteral("?")));
         values << Dialect::likeEscaped(cls, false) + QLatin1Char('%');
     }
-    // Loans are counted per barcode first, so that only the lent copies
-    // meet sck, and per title after.
-    const QString sql = d.limit(
-        QStringLiteral("SELECT RANK() OVER (ORDER BY t.n DESC) AS bc, %1 AS callno, z.bookname, z.author, t.n "
-                       "FROM (SELECT s.zskid AS zskid, SUM(b.n) AS n "
-                       "FROM (SELECT barcode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ?%2 "
-                       "GROUP BY barcode) b JOIN sck s ON s.barcode = b.barcode GROUP BY s.zskid) t "
-                       "JOIN zsk z ON z.zskid = t.zskid%3 ORDER BY t.n DESC, z.zskid")
-            .arg(QStringLiteral("z.classcode || '/' || CAST(z.zch AS TEXT) || COALESCE(z.fzqfh, '')"), byUnit,
-                 byClass),
-        int(qMax<qlonglong>(0, wide)));
+    // Loans per title: SQLite counts them per barcode first, so that only
+    // the lent copies meet sck, row by row, and per title after.
+    // PostgreSQL hash-joins every loan to sck and counts per title once: a
+    // grouping per barcode first hides the number of copies from its
+    // planner, which then looks up each copy alone. Only the titles listed
+    // read zsk.
+    const QString perTitle =
+        d.isPostgres()
+            ? QStringLiteral("SELECT s.zskid AS zskid, COUNT(*) AS n FROM JHK j JOIN sck s ON s.barcode = j.barcode "
+                             "WHERE orderdate >= ? AND orderdate < ?%1%2 GROUP BY s.zskid ORDER BY COUNT(*) DESC, "
+                             "s.zskid LIMIT %3")
+                  .arg(byUnit, byClass.isEmpty() ? QString() : QStringLiteral(" AND ") + byClass)
+            : QStringLiteral("SELECT s.zskid AS zskid, SUM(b.n) AS n "
+                             "FROM (SELECT barcode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ?%1 "
+                             "GROUP BY barcode) b JOIN sck s ON s.barcode = b.barcode%2 GROUP BY s.zskid "
+                             "ORDER BY SUM(b.n) DESC, s.zskid LIMIT %3")
+                  .arg(byUnit, byClass.isEmpty() ? QString() : QStringLiteral(" WHERE ") + byClass);
+    const auto statement = [&](qint64 limit) {
+        return QStringLiteral("SELECT r.zskid, r.n, z.zskid, %1, z.bookname, z.author FROM (%2) r "
+                              "LEFT JOIN zsk z ON z.zskid = r.zskid ORDER BY r.n DESC, r.zskid")
+            .arg(QStringLiteral("z.classcode || '/' || CAST(z.zch AS TEXT) || COALESCE(z.fzqfh, '')"),
+                 perTitle.arg(limit));
+    };
     ReportData read;
-    if (!readRows(c, sql, values, {QStringLiteral("bc"), QStringLiteral("callno"), QStringLiteral("bookname"),
-                                   QStringLiteral("author"), QStringLiteral("n")},
-                  {0, 4}, {}, &read, error))
+    if (!rankRows(c, qMax<qlonglong>(0, wide), statement, values, 3,
+                  {QStringLiteral("bc"), QStringLiteral("callno"), QStringLiteral("bookname"), QStringLiteral("author"),
+                   QStringLiteral("n")},
+                  &read, error))
         return false;
     ReportData out({QStringLiteral("榜次"), QStringLiteral("读者单位"), QStringLiteral("索书号"), QStringLiteral("正题名"),
                     QStringLiteral("责任说明"), QStringLiteral("借阅次数")});
@@ -156,20 +220,21 @@ bool LoanRankings::procdzjyphb(Connection &c, const QString &type, const QString
     QVariantList values = DayRange{first, last}.values(d);
     QString byType;
     if (t != QStringLiteral("全部")) {
-        byType = QStringLiteral(" WHERE d.readerclass = ?");
+        byType = QStringLiteral(" AND readercode IN (SELECT readercode FROM dzk WHERE readerclass = ?)");
         values << t;
     }
-    const QString sql = d.limit(
-        QStringLiteral("SELECT RANK() OVER (ORDER BY t.n DESC) AS bc, d.name, d.readerclass, d.readunit, t.n "
-                       "FROM (SELECT readercode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ? "
-                       "GROUP BY readercode) t JOIN dzk d ON d.readercode = t.readercode%1 "
-                       "ORDER BY t.n DESC, d.readercode")
-            .arg(byType),
-        qMax(0, count));
-    return readRows(c, sql, values,
+    // Only the readers listed read their card rows.
+    const auto statement = [&](qint64 limit) {
+        return QStringLiteral("SELECT r.readercode, r.n, d.readercode, d.name, d.readerclass, d.readunit FROM ("
+                              "SELECT readercode, COUNT(*) AS n FROM JHK WHERE orderdate >= ? AND orderdate < ?%1 "
+                              "GROUP BY readercode ORDER BY n DESC, readercode LIMIT %2) r "
+                              "LEFT JOIN dzk d ON d.readercode = r.readercode ORDER BY r.n DESC, r.readercode")
+            .arg(byType, QString::number(limit));
+    };
+    return rankRows(c, qMax(0, count), statement, values, 3,
                     {QStringLiteral("bc"), QStringLiteral("name"), QStringLiteral("readerclass"),
                      QStringLiteral("readunit"), QStringLiteral("jycishu")},
-                    {0, 4}, {}, rows, error);
+                    rows, error);
 }
 
 namespace {

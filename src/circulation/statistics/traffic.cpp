@@ -1,5 +1,7 @@
 #include "circulation/statistics/traffic.h"
 
+#include <optional>
+
 namespace korvel::circulation {
 
 namespace {
@@ -24,28 +26,9 @@ GroupingTexts texts(TrafficGrouping g)
                 ") AS JHKVR on DZK.readercode=JHKVR.readercode) left join (",
                 ") AS JHLSKVR on DZK.readercode=JHLSKVR.readercode"};
     case TrafficGrouping::Unit:
-        return {"select DZK.readunit,count(*) as JsCount from (JHK left join DZK on JHK.readercode=DZK.readercode)",
-                "select DZK.readunit,count(*) as HsCount from (JHSLSK left join DZK on JHSLSK.readercode=DZK.readercode)",
-                " Group by DZK.readunit",
-                "select DZDW.readunit as ItemKey,JHKVR.JsCount,JHLSKVR.HsCount from (DZDW left join (",
-                ") AS JHKVR on DZDW.readunit=JHKVR.readunit) left join (",
-                ") AS JHLSKVR on DZDW.readunit=JHLSKVR.readunit"};
     case TrafficGrouping::Type:
-        return {"select DZK.readerclass,count(*) as JsCount from (JHK left join DZK on JHK.readercode=DZK.readercode)",
-                "select DZK.readerclass,count(*) as HsCount from (JHSLSK left join DZK on "
-                "JHSLSK.readercode=DZK.readercode)",
-                " Group by DZK.readerclass",
-                "select DZLX.readerclass as ItemKey,JHKVR.JsCount,JHLSKVR.HsCount from (DZLX left join (",
-                ") AS JHKVR on DZLX.readerclass=JHKVR.readerclass) left join (",
-                ") AS JHLSKVR on DZLX.readerclass=JHLSKVR.readerclass"};
     case TrafficGrouping::Title:
-        return {"select ZSK.zskid,count(*) as JsCount from JHK left join (SCK left join ZSK on SCK.zskid=ZSK.zskid "
-                "and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on JHK.barcode=SCK.barcode",
-                "select ZSK.zskid,count(*) as HsCount from JHSLSK left join (SCK left join ZSK on SCK.zskid=ZSK.zskid "
-                "and (sck.bookstatus<>'丢失' and  sck.bookstatus<>'注销')) on JHSLSK.barcode=SCK.barcode",
-                " Group by ZSK.zskid",
-                "select ZSK.bookname as ItemKey,JHKVB.JsCount,JHLSKVB.HsCount from (ZSK left join (",
-                ") AS JHKVB on zsk.zskid=JHKVB.zskid) left join (", ") AS JHLSKVB on zsk.zskid=JHLSKVB.zskid"};
+        break; // counted in one pass (keyedCount)
     case TrafficGrouping::Copy:
         return {"select barcode,count(*) as JsCount from JHK", "select barcode,count(*) as HsCount from JHSLSK",
                 " Group by barcode",
@@ -53,6 +36,43 @@ GroupingTexts texts(TrafficGrouping g)
                 ") AS JHKVB on sck.barcode=JHKVB.barcode) left join (", ") AS JHLSKVB on sck.barcode=JHLSKVB.barcode"};
     }
     return {};
+}
+
+// The unit, type and title groupings count loans and returns in one pass:
+// the period's loans (1, 0) and returns (0, 1) per reader or copy meet the
+// reader or catalogue tables once and are added up per key, a count
+// without rows NULL. The listed keys take the counts "C".
+struct KeyedCount {
+    const char *key;     // readercode or barcode
+    const char *join;    // the tables the counts "g" meet
+    const char *groupBy; // the key column over that join
+    const char *head;    // the listed keys, before the counts
+    const char *tail;    // after them
+};
+
+std::optional<KeyedCount> keyedCount(TrafficGrouping g)
+{
+    switch (g) {
+    case TrafficGrouping::Unit:
+        return KeyedCount{"readercode", " left join DZK on g.readercode=DZK.readercode", "DZK.readunit",
+                          "select DZDW.readunit as ItemKey,C.JsCount,C.HsCount from DZDW left join (",
+                          ") AS C on DZDW.readunit=C.readunit"};
+    case TrafficGrouping::Type:
+        return KeyedCount{"readercode", " left join DZK on g.readercode=DZK.readercode", "DZK.readerclass",
+                          "select DZLX.readerclass as ItemKey,C.JsCount,C.HsCount from DZLX left join (",
+                          ") AS C on DZLX.readerclass=C.readerclass"};
+    case TrafficGrouping::Title:
+        return KeyedCount{"barcode",
+                          " left join (SCK left join ZSK on SCK.zskid=ZSK.zskid and (sck.bookstatus<>'丢失' and  "
+                          "sck.bookstatus<>'注销')) on g.barcode=SCK.barcode",
+                          "ZSK.zskid",
+                          "select ZSK.bookname as ItemKey,C.JsCount,C.HsCount from ZSK left join (",
+                          ") AS C on zsk.zskid=C.zskid"};
+    case TrafficGrouping::Reader:
+    case TrafficGrouping::Copy:
+        break;
+    }
+    return std::nullopt;
 }
 
 // The reader and copy groupings limit the keys listed; the others what
@@ -97,6 +117,39 @@ QString TrafficCounts::title(TrafficGrouping g)
 StatSql TrafficCounts::statement(const Dialect &d, TrafficGrouping g, const std::optional<DayRange> &range,
                                  const SqlWhere &where)
 {
+    if (const std::optional<KeyedCount> k = keyedCount(g)) {
+        const QString key = QLatin1String(k->key);
+        const auto rows = [&](const QString &table, const QString &flags, const QString &dateColumn, SqlWhere *dates) {
+            *dates = range ? bracketed(range->clause(d, dateColumn)) : SqlWhere{};
+            QString sql = QStringLiteral("select %1,%2 from %3").arg(key, flags, table);
+            if (!dates->isEmpty())
+                sql += QStringLiteral(" where ") + dates->text;
+            return sql;
+        };
+        SqlWhere loanDays, returnDays;
+        QString counted = rows(QStringLiteral("JHK"), QStringLiteral("1 as js,0 as hs"), QStringLiteral("orderdate"),
+                               &loanDays)
+            + QStringLiteral(" union all ")
+            + rows(QStringLiteral("JHSLSK"), QStringLiteral("0,1"), QStringLiteral("backdate"), &returnDays);
+        // SQLite joins row by row: each reader or copy meets the tables once.
+        // PostgreSQL hash-joins every row in parallel and groups only the
+        // few keys after, which beats a grouping per reader or copy first.
+        if (!d.isPostgres())
+            counted = QStringLiteral("select %1,SUM(js) as js,SUM(hs) as hs from (%2) u group by %1").arg(key, counted);
+        const QString groupBy = QLatin1String(k->groupBy);
+        StatSql s{QString::fromUtf8(k->head) + QStringLiteral("select ") + groupBy
+                      + QStringLiteral(",CAST(NULLIF(SUM(g.js),0) AS BIGINT) as JsCount,"
+                                       "CAST(NULLIF(SUM(g.hs),0) AS BIGINT) as HsCount from (")
+                      + counted + QStringLiteral(") g") + QString::fromUtf8(k->join),
+                  loanDays.values + returnDays.values};
+        const SqlWhere condition = bracketed(where);
+        if (!condition.isEmpty()) {
+            s.sql += QStringLiteral(" where ") + condition.text;
+            s.values += condition.values;
+        }
+        s.sql += QStringLiteral(" group by ") + groupBy + QString::fromUtf8(k->tail);
+        return s;
+    }
     const GroupingTexts t = texts(g);
     const bool onKeys = conditionOnKeys(g);
     auto count = [&](const char *select, const QString &dateColumn) {
