@@ -1,4 +1,5 @@
 #include "circulation/statistics/periodreports.h"
+#include "circulation/statistics/sessionsettings.h"
 
 #include "common/database.h"
 #include "common/dialect.h"
@@ -48,25 +49,10 @@ QVariantList range(const Dialect &d, const ReportPeriod &p) { return {d.datePara
 // handful of rows and takes many times as long over a year of loans. While
 // a report routine runs, its statements are planned for their bounds on
 // every run.
-class PlannedForTheirValues {
-public:
-    explicit PlannedForTheirValues(Connection &conn)
-        : m_conn(conn),
-          m_set(conn.dialect().isPostgres() && conn.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan")))
-    {
-    }
-    ~PlannedForTheirValues()
-    {
-        if (m_set)
-            m_conn.exec(QStringLiteral("RESET plan_cache_mode"));
-    }
-    PlannedForTheirValues(const PlannedForTheirValues &) = delete;
-    PlannedForTheirValues &operator=(const PlannedForTheirValues &) = delete;
-
-private:
-    Connection &m_conn;
-    bool m_set;
-};
+SessionSettings plannedForTheirValues(Connection &conn)
+{
+    return SessionSettings(conn, {{QStringLiteral("plan_cache_mode"), QStringLiteral("force_custom_plan")}});
+}
 
 int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
 
@@ -124,7 +110,7 @@ bool PeriodReports::fail()
 
 bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList> *rows)
 {
-    const PlannedForTheirValues planned(m_conn);
+    const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
     const QStringList classes = basicClasses();
     const int buckets = bucketCount(period);
@@ -175,7 +161,7 @@ bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList>
 
 bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *rows)
 {
-    const PlannedForTheirValues planned(m_conn);
+    const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
     const int buckets = bucketCount(period);
     enum { Lent, Returned, Overdue, Fines, Visits, WrittenOff, Columns };
@@ -248,7 +234,7 @@ bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *ro
 
 bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVariantList> &rows, Counts *c)
 {
-    const PlannedForTheirValues planned(m_conn);
+    const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
     const QVariantList r = range(d, period);
     const QString lent = within(QStringLiteral("orderdate"));
@@ -298,7 +284,7 @@ bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVari
 
 bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantList> *rows)
 {
-    const PlannedForTheirValues planned(m_conn);
+    const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
     const int days = month.monthDays();
     std::map<QString, std::array<qint64, 32>> byType;  // [0] the month, [1 … 31] the days
@@ -334,7 +320,7 @@ bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantL
 bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit, const QString &type,
                                    QList<QVariantList> *rows)
 {
-    const PlannedForTheirValues planned(m_conn);
+    const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
     // The loans are counted per reader first, month by month as the loans

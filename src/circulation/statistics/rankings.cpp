@@ -1,4 +1,5 @@
 #include "circulation/statistics/rankings.h"
+#include "circulation/statistics/sessionsettings.h"
 
 #include "common/database.h"
 
@@ -190,6 +191,11 @@ bool LoanRankings::procjhphb(Connection &c, const QString &unit, const QString &
             .arg(QStringLiteral("z.classcode || '/' || CAST(z.zch AS TEXT) || COALESCE(z.fzqfh, '')"),
                  perTitle.arg(limit));
     };
+    // Joining a year of loans to every copy is work for several processes,
+    // but the planner's default cost of handing rows between them keeps it
+    // on one: a year's ranking then takes about twice as long.
+    const SessionSettings parallel(c, {{QStringLiteral("parallel_setup_cost"), QStringLiteral("100")},
+                                       {QStringLiteral("parallel_tuple_cost"), QStringLiteral("0.01")}});
     ReportData read;
     if (!rankRows(c, qMax<qlonglong>(0, wide), statement, values, 3,
                   {QStringLiteral("bc"), QStringLiteral("callno"), QStringLiteral("bookname"), QStringLiteral("author"),

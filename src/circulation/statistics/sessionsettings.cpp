@@ -1,0 +1,24 @@
+#include "circulation/statistics/sessionsettings.h"
+
+#include "common/database.h"
+#include "common/dialect.h"
+
+namespace korvel::circulation {
+
+SessionSettings::SessionSettings(Connection &conn, const QList<std::pair<QString, QString>> &settings)
+    : m_conn(conn)
+{
+    if (!conn.dialect().isPostgres())
+        return;
+    for (const auto &[name, value] : settings)
+        if (conn.exec(QStringLiteral("SET %1 = %2").arg(name, value)))
+            m_set << name;
+}
+
+SessionSettings::~SessionSettings()
+{
+    for (const QString &name : m_set)
+        m_conn.exec(QStringLiteral("RESET %1").arg(name));
+}
+
+} // namespace korvel::circulation

@@ -1,0 +1,29 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace korvel {
+
+class Connection;
+
+namespace circulation {
+
+// Planner settings for the statements of one statistics routine on
+// PostgreSQL: set when made, reset when it ends, so the desk's other
+// statements on the same pooled session plan as before. Nothing on SQLite.
+// Names and values are the program's own, never typed by a user.
+class SessionSettings {
+public:
+    SessionSettings(Connection &conn, const QList<std::pair<QString, QString>> &settings);
+    ~SessionSettings();
+    SessionSettings(const SessionSettings &) = delete;
+    SessionSettings &operator=(const SessionSettings &) = delete;
+
+private:
+    Connection &m_conn;
+    QList<QString> m_set;
+};
+
+} // namespace circulation
+} // namespace korvel
