@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 using namespace korvel;
 using namespace korvel::bench;
@@ -37,61 +38,55 @@ bool openConnection(benchmark::State &state, Connection &conn)
     return false;
 }
 
-void BookRankingYear(benchmark::State &state)
+// Runs one report per iteration on a connection of its own; fills the rows
+// or says why not. Returns the rows of the last run.
+using Report = std::function<bool(Connection &conn, ReportData *rows, QString *error)>;
+qint64 runReports(benchmark::State &state, const Report &report, qint64 *total = nullptr)
 {
-    qint64 listed = 0;
+    qint64 last = 0;
     for (auto _ : state) {
         Connection conn;
         if (!openConnection(state, conn))
-            return;
+            return last;
         ReportData rows;
         QString error;
-        if (!LoanRankings::procjhphb(conn, QString(), QStringLiteral("100"), kFirst, kLast, QString(), &rows, &error)) {
+        if (!report(conn, &rows, &error)) {
             state.SkipWithError(qPrintable(error));
-            return;
+            return last;
         }
-        listed = rows.rowCount();
+        last = rows.rowCount();
+        if (total)
+            *total += last;
     }
-    state.counters["listed"] = double(listed);
+    return last;
+}
+
+void BookRankingYear(benchmark::State &state)
+{
+    state.counters["listed"] = double(runReports(state, [](Connection &conn, ReportData *rows, QString *error) {
+        return LoanRankings::procjhphb(conn, QString(), QStringLiteral("100"), kFirst, kLast, QString(), rows, error);
+    }));
 }
 
 void ReaderRankingYear(benchmark::State &state)
 {
-    qint64 listed = 0;
-    for (auto _ : state) {
-        Connection conn;
-        if (!openConnection(state, conn))
-            return;
-        ReportData rows;
-        QString error;
-        if (!LoanRankings::procdzjyphb(conn, QStringLiteral("全部"), QStringLiteral("100"), kFirst, kLast, &rows,
-                                       &error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        listed = rows.rowCount();
-    }
-    state.counters["listed"] = double(listed);
+    state.counters["listed"] = double(runReports(state, [](Connection &conn, ReportData *rows, QString *error) {
+        return LoanRankings::procdzjyphb(conn, QStringLiteral("全部"), QStringLiteral("100"), kFirst, kLast, rows, error);
+    }));
 }
 
 void UnitTrafficYear(benchmark::State &state)
 {
     qint64 loans = 0;
-    for (auto _ : state) {
-        Connection conn;
-        if (!openConnection(state, conn))
-            return;
-        ReportData rows;
-        QString error;
+    runReports(state, [&loans](Connection &conn, ReportData *rows, QString *error) {
         const StatSql s = TrafficCounts::statement(conn.dialect(), TrafficGrouping::Unit, DayRange{kFirst, kLast}, {});
-        if (!CirculationStats::reportData(conn, s, &rows, &error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
+        if (!CirculationStats::reportData(conn, s, rows, error))
+            return false;
         loans = 0;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            loans += rows.value(r, 1).toLongLong();
-    }
+        for (int r = 0; r < rows->rowCount(); ++r)
+            loans += rows->value(r, 1).toLongLong();
+        return true;
+    });
     state.counters["loans"] = double(loans);
 }
 
@@ -100,19 +95,13 @@ void ReaderHistory(benchmark::State &state)
     qint64 i = 0;
     qint64 listed = 0;
     const qint64 readers = history::readers(gTitles);
-    for (auto _ : state) {
-        Connection conn;
-        if (!openConnection(state, conn))
-            return;
-        const QString code = loans::readerCode(1 + (i++ * 7919) % readers);
-        ReportData rows;
-        QString error;
-        if (!LoanHistory::procjylstj(conn, LoanHistory::Reader, code, code, &rows, &error)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        listed += rows.rowCount();
-    }
+    runReports(
+        state,
+        [&](Connection &conn, ReportData *rows, QString *error) {
+            const QString code = loans::readerCode(1 + (i++ * 7919) % readers);
+            return LoanHistory::procjylstj(conn, LoanHistory::Reader, code, code, rows, error);
+        },
+        &listed);
     state.counters["rows/run"] = benchmark::Counter(double(listed), benchmark::Counter::kAvgIterations);
 }
 
