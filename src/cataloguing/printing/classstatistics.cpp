@@ -35,20 +35,28 @@ int rowOfClass(const QString &letters, const QString &classcode)
     return at < 0 ? int(letters.size()) : int(at);
 }
 
-// The copies of each title: count and value, and of those the written-off
-// and the lost ones. Amounts are summed per title and then made whole fen,
-// far within half a fen for the few copies of a title on SQLite.
-QString copiesPerTitle(const Dialect &d)
+// The sums over a set of copies (columns of sck under the prefix given):
+// count and value, and of those the written-off and the lost ones, values
+// made whole fen.
+QString copySums(const Dialect &d, const QString &prefix)
 {
     const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
-    const auto when = [](const char16_t *status, const QString &value) {
-        return QStringLiteral("CASE WHEN bookstatus = '%1' THEN %2 ELSE 0 END").arg(QString::fromUtf16(status), value);
+    const auto when = [&prefix](const char16_t *status, const QString &value) {
+        return QStringLiteral("CASE WHEN %1bookstatus = '%2' THEN %3 ELSE 0 END")
+            .arg(prefix, QString::fromUtf16(status), value);
     };
-    const QString price = QStringLiteral("price"), one = QStringLiteral("1");
-    return QStringLiteral("SELECT zskid, COUNT(*) AS c, %1 AS v, SUM(%2) AS wc, %3 AS wv, SUM(%4) AS lc, %5 AS lv "
-                          "FROM sck GROUP BY zskid")
+    const QString price = prefix + QStringLiteral("price"), one = QStringLiteral("1");
+    return QStringLiteral("COUNT(*), %1, SUM(%2), %3, SUM(%4), %5")
         .arg(fenSum(price), when(u"注销", one), fenSum(when(u"注销", price)), when(u"丢失", one),
              fenSum(when(u"丢失", price)));
+}
+
+// The copies of each title, in title order. Amounts are summed per title
+// and then made whole fen, far within half a fen for the few copies of a
+// title on SQLite.
+QString copiesPerTitle(const Dialect &d)
+{
+    return QStringLiteral("SELECT zskid, %1 FROM sck GROUP BY zskid ORDER BY zskid").arg(copySums(d, QString()));
 }
 
 } // namespace
@@ -73,18 +81,10 @@ std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *er
         // class in parallel; sums of numeric are exact, so each class's
         // value is made whole fen once. The titles are counted apart: a
         // per-title grouping under the join is done again by every worker.
-        const Dialect &d = conn.dialect();
-        const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
-        const auto when = [](const char16_t *status, const QString &value) {
-            return QStringLiteral("CASE WHEN s.bookstatus = '%1' THEN %2 ELSE 0 END")
-                .arg(QString::fromUtf16(status), value);
-        };
-        const QString price = QStringLiteral("s.price"), one = QStringLiteral("1");
         const QString titles = QStringLiteral("SELECT UPPER(SUBSTR(classcode, 1, 1)), COUNT(*) FROM zsk GROUP BY 1");
-        const QString copies = QStringLiteral("SELECT UPPER(SUBSTR(z.classcode, 1, 1)), COUNT(*), %1, SUM(%2), %3, "
-                                              "SUM(%4), %5 FROM sck s JOIN zsk z ON z.zskid = s.zskid GROUP BY 1")
-                                   .arg(fenSum(price), when(u"注销", one), fenSum(when(u"注销", price)),
-                                        when(u"丢失", one), fenSum(when(u"丢失", price)));
+        const QString copies = QStringLiteral("SELECT UPPER(SUBSTR(z.classcode, 1, 1)), %1 FROM sck s "
+                                              "JOIN zsk z ON z.zskid = s.zskid GROUP BY 1")
+                                   .arg(copySums(conn.dialect(), QStringLiteral("s.")));
         if (!conn.exec(titles, {}, &q))
             return failed(q);
         while (q.next())
@@ -114,7 +114,7 @@ std::optional<QList<ClassHoldingsRow>> zskFenLeiTJ(Connection &conn, QString *er
         if (q.lastError().isValid())
             return failed(q);
         q = QSqlQuery();
-        if (!conn.execStreamed(copiesPerTitle(conn.dialect()) + QStringLiteral(" ORDER BY zskid"), {}, &q))
+        if (!conn.execStreamed(copiesPerTitle(conn.dialect()), {}, &q))
             return failed(q);
         auto title = rowOf.cbegin();
         while (q.next()) {
