@@ -76,7 +76,7 @@ void YearWorkload(benchmark::State &state)
     timed(state, [](PeriodReports &r, qint64 *n) {
         QList<QVariantList> rows;
         PeriodReports::Counts counts;
-        const bool ok = r.workload(year(), &rows) && r.workloadCounts(year(), rows, &counts);
+        const bool ok = r.workload(year(), &rows, &counts);
         *n = counts.L;
         return ok;
     });

@@ -14,6 +14,10 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <memory>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace korvel {
 
@@ -574,6 +578,203 @@ void Connection::freeLeastUsed()
 void Connection::endTransaction()
 {
     m_inTransaction = false;
+}
+
+namespace {
+
+// "yyyy-MM-dd" at the start of a stored text, or an invalid date.
+QDate isoDay(const unsigned char *t, int n)
+{
+    if (!t || n < 10 || t[4] != '-' || t[7] != '-')
+        return QDate();
+    int v[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i)
+        for (int k = from[i]; k < from[i] + len[i]; ++k) {
+            if (t[k] < '0' || t[k] > '9')
+                return QDate();
+            v[i] = v[i] * 10 + (t[k] - '0');
+        }
+    return QDate(v[0], v[1], v[2]);
+}
+
+// Binds a value the way Qt's SQLite driver does: texts (and dates as
+// "yyyy-MM-dd") as text, whole numbers as integers.
+int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(st, at);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+        return sqlite3_bind_int64(st, at, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, at, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, at, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate:
+        return sqlite3_bind_text(st, at, v.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text64(st, at, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+} // namespace
+
+bool ScanRow::isNull(int column) const
+{
+    return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : PQgetisnull(m_pg, 0, column) != 0;
+}
+
+std::string_view ScanRow::text(int column) const
+{
+    if (m_stmt) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return t ? std::string_view(t, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+    }
+    return {PQgetvalue(m_pg, 0, column), size_t(PQgetlength(m_pg, 0, column))};
+}
+
+qint64 ScanRow::integer(int column) const
+{
+    if (m_stmt)
+        return sqlite3_column_int64(m_stmt, column);
+    return std::strtoll(PQgetvalue(m_pg, 0, column), nullptr, 10);
+}
+
+QDate ScanRow::date(int column) const
+{
+    if (m_stmt)
+        return isoDay(sqlite3_column_text(m_stmt, column), sqlite3_column_bytes(m_stmt, column));
+    // Qt's driver sets the session's DateStyle to ISO: "yyyy-MM-dd".
+    return isoDay(reinterpret_cast<const unsigned char *>(PQgetvalue(m_pg, 0, column)), PQgetlength(m_pg, 0, column));
+}
+
+bool Connection::scan(const QString &sql, const QVariantList &values, const std::function<void(const ScanRow &)> &each)
+{
+    if (!isSingleStatement(sql)) {
+        m_error = QStringLiteral("一次只能执行一条语句。");
+        return false;
+    }
+    // The database library's own connection under Qt's driver. Qt names
+    // libpq's after its struct: "pg_conn*" ("PGconn*" in its documentation).
+    const QSqlDatabase db = database();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    const char *type = handle.isValid() ? handle.typeName() : "";
+    void *native = nullptr;
+    if (qstrcmp(type, "sqlite3*") == 0 || qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0)
+        native = *static_cast<void *const *>(handle.constData());
+    if (!native) {
+        m_error = QStringLiteral("数据库连接已关闭。");
+        return false;
+    }
+    observe(sql, values);
+    ++threadPool().roundTrips;
+    return m_dialect.isPostgres() ? scanPostgres(static_cast<PGconn *>(native), sql, values, each)
+                                  : scanSqlite(static_cast<sqlite3 *>(native), sql, values, each);
+}
+
+bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,
+                              const std::function<void(const ScanRow &)> &each)
+{
+    // The values go apart from the statement, as text in the server's
+    // input forms (dates "yyyy-MM-dd").
+    std::vector<QByteArray> texts;
+    std::vector<const char *> params;
+    texts.reserve(size_t(values.size()));
+    for (const QVariant &v : values) {
+        if (v.isNull()) {
+            params.push_back(nullptr);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QDate:
+            texts.push_back(v.toDate().toString(Qt::ISODate).toUtf8());
+            break;
+        case QMetaType::Bool:
+            texts.push_back(v.toBool() ? "true" : "false");
+            break;
+        case QMetaType::Double:
+            texts.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+            break;
+        default:
+            texts.push_back(v.toString().toUtf8());
+        }
+        params.push_back(texts.back().constData());
+    }
+    const QByteArray text = numberedPlaceholders(sql).toUtf8();
+    if (!PQsendQueryParams(pg, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
+        m_error = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        return false;
+    }
+    PQsetSingleRowMode(pg);
+    // Every result is taken, whatever happens, so that the session is free
+    // for the next statement.
+    struct Results {
+        PGconn *pg;
+        PGresult *current = nullptr;
+        PGresult *next() { clear(); return current = PQgetResult(pg); }
+        void clear() { if (current) PQclear(current); current = nullptr; }
+        ~Results() { while (next()) {} }
+    } results{pg};
+    ScanRow row;
+    bool ok = true;
+    while (PGresult *r = results.next()) {
+        switch (PQresultStatus(r)) {
+        case PGRES_SINGLE_TUPLE:
+            row.m_pg = r;
+            each(row);
+            break;
+        case PGRES_TUPLES_OK:
+        case PGRES_COMMAND_OK:
+            break;
+        default:
+            if (ok)
+                m_error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Connection::scanSqlite(sqlite3 *lib, const QString &sql, const QVariantList &values,
+                            const std::function<void(const ScanRow &)> &each)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    int rc = sqlite3_prepare_v2(lib, text.constData(), int(text.size()), &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, &sqlite3_finalize);
+    if (rc == SQLITE_OK && sqlite3_bind_parameter_count(raw) != values.size()) {
+        m_error = QStringLiteral("语句的参数个数（%1）与所给的值（%2）不符。")
+                      .arg(sqlite3_bind_parameter_count(raw))
+                      .arg(values.size());
+        return false;
+    }
+    for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
+        rc = bindSqlite(raw, i + 1, values[i]);
+    if (rc != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(lib));
+        return false;
+    }
+    ScanRow row;
+    row.m_stmt = raw;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        each(row);
+    if (rc != SQLITE_DONE) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(lib));
+        return false;
+    }
+    return true;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &values)

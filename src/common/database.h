@@ -2,12 +2,20 @@
 #include "common/connectfailure.h"
 #include "common/dialect.h"
 
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace korvel {
 
@@ -15,6 +23,26 @@ namespace korvel {
 struct ReadOnlyOpen {
     QString file;
     bool immutable = false; // WAL mode: read as it stood, without later changes
+};
+
+// The current row of Connection::scan(), valid only while the function it
+// is handed to runs.
+class ScanRow {
+public:
+    bool isNull(int column) const;
+    // The value as UTF-8 text; empty for NULL. The bytes stay valid until
+    // the next row (on SQLite they are the library's own): copy what is
+    // kept longer.
+    std::string_view text(int column) const;
+    qint64 integer(int column) const;
+    // A date column's day; invalid when it holds none. SQLite's stored
+    // text is read as "yyyy-MM-dd" (a time after it is ignored).
+    QDate date(int column) const;
+
+private:
+    friend class Connection;
+    sqlite3_stmt *m_stmt = nullptr;  // SQLite
+    pg_result *m_pg = nullptr;       // PostgreSQL: a result of one row, its values as text
 };
 
 // One user action's connection to the shared database. Opening takes a
@@ -76,6 +104,14 @@ public:
     // connection before the last row has been read takes away the rest.)
     bool execStreamed(const QString &sql, const QVariantList &values, QSqlQuery *out);
 
+    // Runs a statement over many rows (statistics over a year of loans) and
+    // hands each row to each as it is read, with the least work per value
+    // the database allows: the values are read straight from the database
+    // library's row (SQLite's statement, libpq's rows one at a time),
+    // without a QVariant or a copy. Nothing else may run on the connection
+    // until it returns. False with errorText() on failure (rows handed over
+    // before a failure may have been used already).
+    bool scan(const QString &sql, const QVariantList &values, const std::function<void(const ScanRow &)> &each);
     // The first column of the first row of a statement, or an invalid value
     // when there is no row or the statement failed (see errorText()).
     QVariant scalar(const QString &sql, const QVariantList &values = {});
@@ -99,6 +135,10 @@ private:
     bool runPrepared(const QString &sql, const QVariantList &values, QSqlQuery &q);
     void freeLeastUsed();
     bool run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly);
+    bool scanSqlite(sqlite3 *lib, const QString &sql, const QVariantList &values,
+                    const std::function<void(const ScanRow &)> &each);
+    bool scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,
+                      const std::function<void(const ScanRow &)> &each);
 };
 
 // Runs the scope in one transaction: rolled back unless commit() succeeded.

@@ -2,6 +2,9 @@
 #include "common/database.h"
 #include "support/dbtest.h"
 
+#include <functional>
+#include <tuple>
+
 using namespace korvel;
 using namespace korvel::circulation;
 using korvel::test::DbTest;
@@ -106,15 +109,16 @@ protected:
                             "('R3', '丙', '学生', '一班', '有效'), ('R4', '丁', '学生', '一班', '注销'), "
                             "('R5', '戊', '职工', '二班', '有效')"));
     }
-    QList<QVariantList> rows(bool (PeriodReports::*routine)(const ReportPeriod &, QList<QVariantList> *),
-                             const ReportPeriod &p)
+    using Routine = std::function<bool(PeriodReports &, const ReportPeriod &, QList<QVariantList> *)>;
+    QList<QVariantList> rows(const Routine &routine, const ReportPeriod &p)
     {
         Connection c = connect();
         PeriodReports reports(c);
         QList<QVariantList> out;
-        EXPECT_TRUE((reports.*routine)(p, &out)) << qPrintable(reports.errorText());
+        EXPECT_TRUE(routine(reports, p, &out)) << qPrintable(reports.errorText());
         return out;
     }
+    static bool workload(PeriodReports &r, const ReportPeriod &p, QList<QVariantList> *out) { return r.workload(p, out); }
 };
 
 TEST_P(PeriodReportsTest, LoansByClassPerMonthAndPerDay)
@@ -165,13 +169,13 @@ TEST_P(PeriodReportsTest, WorkloadAndItsCounts)
     exec(QStringLiteral("INSERT INTO BookOut (barcode, outdate) VALUES ('N2', '2005-03-05'), ('N3', '2005-03-06')"));
 
     const ReportPeriod year = *parseReportYear(QStringLiteral("2005"));
-    const QList<QVariantList> months = rows(&PeriodReports::workload, year);
+    const QList<QVariantList> months = rows(&workload, year);
     ASSERT_EQ(months.size(), 13);
     EXPECT_EQ(line(months[0]), QStringLiteral("1月|0|0|0|0.00|0|0"));
     EXPECT_EQ(line(months[2]), QStringLiteral("3月|2|2|1|1,234.60|4|2"));
     EXPECT_EQ(line(months[12]), QStringLiteral("合计|2|2|1|1,234.60|4|2"));
 
-    const QList<QVariantList> days = rows(&PeriodReports::workload, *parseReportMonth(QStringLiteral("2005-03")));
+    const QList<QVariantList> days = rows(&workload, *parseReportMonth(QStringLiteral("2005-03")));
     ASSERT_EQ(days.size(), 32);
     EXPECT_EQ(line(days[9]), QStringLiteral("10|1|1|0|0.00|2|0"));
     EXPECT_EQ(line(days[19]), QStringLiteral("20|0|1|1|1,234.60|1|0"));
@@ -188,6 +192,13 @@ TEST_P(PeriodReportsTest, WorkloadAndItsCounts)
     EXPECT_EQ(n.T, 2);
     EXPECT_EQ(n.H, 7);  // ten copies, one lost, two written off; the write-off rows are not taken again
     EXPECT_EQ(n.V, 4);
+    // The same counts when the workload gives them with its rows.
+    PeriodReports::Counts withRows;
+    QList<QVariantList> again;
+    ASSERT_TRUE(reports.workload(year, &again, &withRows)) << qPrintable(reports.errorText());
+    EXPECT_EQ(again, months);
+    EXPECT_EQ(std::tuple(withRows.R, withRows.A, withRows.B, withRows.L, withRows.T, withRows.H, withRows.V),
+              std::tuple(n.R, n.A, n.B, n.L, n.T, n.H, n.V));
     // Without a totals row the loans and returns are 0.
     ASSERT_TRUE(reports.workloadCounts(year, months.mid(0, 12), &n));
     EXPECT_EQ(n.L, 0);
@@ -252,14 +263,14 @@ TEST_P(PeriodReportsTest, ReadersCountOnceADayAcrossLoansAndReturns)
                         "('R3', 'T1', '2006-02-27', '2006-03-27', '2006-03-10'), "
                         "('R4', 'T2', '2006-12-20', '2007-01-20', '2007-01-05')"));
     const ReportPeriod year = *parseReportYear(QStringLiteral("2006"));
-    const QList<QVariantList> months = rows(&PeriodReports::workload, year);
+    const QList<QVariantList> months = rows(&workload, year);
     ASSERT_EQ(months.size(), 13);
     EXPECT_EQ(line(months[1]), QStringLiteral("2月|1|0|0|0.00|1|0"));
     EXPECT_EQ(line(months[2]), QStringLiteral("3月|3|2|0|0.00|3|0"));
     EXPECT_EQ(line(months[3]), QStringLiteral("4月|0|1|0|0.00|1|0"));
     EXPECT_EQ(line(months[11]), QStringLiteral("12月|1|0|0|0.00|1|0"));
     EXPECT_EQ(line(months[12]), QStringLiteral("合计|5|3|0|0.00|6|0"));
-    const QList<QVariantList> days = rows(&PeriodReports::workload, *parseReportMonth(QStringLiteral("2006-03")));
+    const QList<QVariantList> days = rows(&workload, *parseReportMonth(QStringLiteral("2006-03")));
     EXPECT_EQ(line(days[9]), QStringLiteral("10|3|2|0|0.00|3|0"));
 
     Connection c = connect();

@@ -266,6 +266,52 @@ TEST_P(DatabaseTest, TextWithASecondStatementIsRefused)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
 }
 
+// A long read hands each row over once: texts of every column at once
+// (the first row too), NULLs, whole numbers and days, with bound values.
+TEST_P(DatabaseTest, ScanHandsOverEveryRowWithItsValues)
+{
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE t (id INTEGER, code VARCHAR(40), name VARCHAR(40), d %1)")
+                           .arg(d.dateType())));
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t VALUES (1, 'R1', '甲乙丙丁戊己庚辛壬癸', ?), (2, 'R2', NULL, ?), "
+                                      "(3, 'R3', 'x', NULL), (4, 'R4', 'y', ?)"),
+                       {d.dateParam(QDate(2003, 5, 7)), d.dateParam(QDate(2004, 2, 29)), d.dateParam(QDate(2005, 1, 1))}));
+    QStringList seen;
+    ASSERT_TRUE(c.scan(QStringLiteral("SELECT id, code, name, d FROM t WHERE id < ? AND code <> ? ORDER BY id"),
+                       {4, QStringLiteral("R3")}, [&](const ScanRow &r) {
+                           const std::string_view code = r.text(1);  // kept while the next columns are read
+                           const std::string_view name = r.text(2);
+                           seen << QStringLiteral("%1|%2|%3|%4|%5")
+                                       .arg(r.integer(0))
+                                       .arg(QString::fromUtf8(code.data(), qsizetype(code.size())),
+                                            r.isNull(2) ? QStringLiteral("NULL")
+                                                        : QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                            r.date(3).toString(Qt::ISODate))
+                                       .arg(r.isNull(3));
+                       }))
+        << qPrintable(c.errorText());
+    EXPECT_EQ(seen, QStringList({QStringLiteral("1|R1|甲乙丙丁戊己庚辛壬癸|2003-05-07|0"),
+                                 QStringLiteral("2|R2|NULL|2004-02-29|0")}));
+
+    int rows = 0;
+    EXPECT_TRUE(c.scan(QStringLiteral("SELECT d FROM t WHERE id = 3"), {}, [&](const ScanRow &r) {
+        EXPECT_TRUE(r.isNull(0));
+        EXPECT_FALSE(r.date(0).isValid());
+        EXPECT_TRUE(r.text(0).empty());
+        ++rows;
+    }));
+    EXPECT_EQ(rows, 1);
+
+    // Failures: a statement that does not run, a second statement, values
+    // that do not fit the placeholders.
+    EXPECT_FALSE(c.scan(QStringLiteral("SELECT nothing FROM t"), {}, [](const ScanRow &) {}));
+    EXPECT_FALSE(c.errorText().isEmpty());
+    EXPECT_FALSE(c.scan(QStringLiteral("SELECT 1; DROP TABLE t"), {}, [](const ScanRow &) {}));
+    EXPECT_FALSE(c.scan(QStringLiteral("SELECT id FROM t WHERE id = ?"), {}, [](const ScanRow &) {}));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 4);
+}
+
 // Every PostgreSQL session has standard_conforming_strings on, even where the
 // server, role or start-up options turn it off: bound values then keep their
 // backslashes and apostrophes as they are.

@@ -3,6 +3,7 @@
 
 #include "common/database.h"
 #include "common/dialect.h"
+#include "common/textids.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -11,6 +12,10 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korvel::circulation {
 
@@ -55,6 +60,54 @@ SessionSettings plannedForTheirValues(Connection &conn)
 }
 
 int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
+
+// The month (annual report) or day (monthly report) of a day of the
+// period, 0 for a day outside it.
+int bucketOf(const ReportPeriod &p, const QDate &day)
+{
+    if (!day.isValid() || day < p.first() || day >= p.end())
+        return 0;
+    return p.isYear() ? day.month() : day.day();
+}
+
+// The column of a basic class for a class number (its first letter, of
+// either case), -1 for a class number of no listed class.
+int classColumn(std::string_view classcode)
+{
+    static const std::string letters = "ABCDEFGHIJKNOPQRSTUVXZ";
+    if (classcode.empty())
+        return -1;
+    char c = classcode.front();
+    if (c >= 'a' && c <= 'z')
+        c = char(c - 'a' + 'A');
+    const size_t at = letters.find(c);
+    return at == std::string::npos ? -1 : int(at);
+}
+
+// The days of a period by their number from its first day (0 …), each
+// with its month or day, for rows read one at a time.
+class PeriodDays {
+public:
+    explicit PeriodDays(const ReportPeriod &p) : m_first(p.first().toJulianDay())
+    {
+        for (QDate day = p.first(); day < p.end(); day = day.addDays(1))
+            m_bucket.push_back(bucketOf(p, day));
+    }
+    int count() const { return int(m_bucket.size()); }
+    // The day's number, -1 for a day outside the period (or none).
+    int at(const QDate &day) const
+    {
+        const qint64 n = day.isValid() ? day.toJulianDay() - m_first : -1;
+        return n >= 0 && n < qint64(m_bucket.size()) ? int(n) : -1;
+    }
+    int bucket(int at) const { return m_bucket[size_t(at)]; }
+
+private:
+    qint64 m_first;
+    std::vector<int> m_bucket;
+};
+
+QString utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QString bucketLabel(const ReportPeriod &p, int b)
 {
@@ -112,41 +165,38 @@ bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList>
 {
     const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
-    const QStringList classes = basicClasses();
+    const int classes = int(basicClasses().size());
     const int buckets = bucketCount(period);
     // counts[b][c]: loans of bucket b (1-based; 0 is the total) in class
     // column c (0 … 21), column 22 the row's subtotal.
-    std::vector<std::vector<qint64>> counts(buckets + 1, std::vector<qint64>(classes.size() + 1, 0));
-    QSqlQuery q;
-    // The loans are counted by day and class first, so that the month or
-    // day is worked out once per day and class instead of once a loan.
-    // PostgreSQL joins the loans to the copies and titles by hash. SQLite
-    // looks every copy up in the index: it counts the loans by copy and day
-    // first, so that the look-ups come in barcode order and stay within the
-    // pages just read (in lending-day order they cost four times as much).
-    const QString loans = d.isPostgres()
-                              ? QStringLiteral("SELECT barcode, orderdate AS d, 1 AS n FROM JHK WHERE %1")
-                              : QStringLiteral("SELECT barcode, orderdate AS d, COUNT(*) AS n FROM JHK WHERE %1 "
-                                               "GROUP BY barcode, orderdate");
-    const QString sql = QStringLiteral("SELECT %1, g.cls, SUM(g.n) FROM ("
-                                       "SELECT c.d AS d, UPPER(%2) AS cls, SUM(c.n) AS n FROM (%3) c "
-                                       "LEFT JOIN sck s ON s.barcode = c.barcode "
-                                       "LEFT JOIN zsk z ON z.zskid = s.zskid GROUP BY 1, 2) g GROUP BY 1, 2")
-                            .arg(bucket(d, period, QStringLiteral("g.d")), d.left(QStringLiteral("z.classcode"), 1),
-                                 loans.arg(within(QStringLiteral("orderdate"))));
-    if (!m_conn.exec(sql, range(d, period), &q))
-        return fail();
-    while (q.next()) {
-        const int b = q.value(0).toInt();
+    std::vector<std::vector<qint64>> counts(buckets + 1, std::vector<qint64>(classes + 1, 0));
+    auto add = [&](int b, int c, qint64 n) {
         if (b < 1 || b > buckets)
-            continue;
-        const qint64 n = q.value(2).toLongLong();
-        const int c = int(classes.indexOf(q.value(1).toString()));
+            return;
         for (int row : {b, 0}) {
             if (c >= 0)
                 counts[row][c] += n;
-            counts[row][classes.size()] += n;
+            counts[row][classes] += n;
         }
+    };
+    if (d.isPostgres()) {
+        // Counted by day and class first, so that the month or day is
+        // worked out once per day and class instead of once a loan; the
+        // loans join the copies and titles by hash.
+        const QString sql = QStringLiteral("SELECT %1, g.cls, SUM(g.n) FROM ("
+                                           "SELECT c.d AS d, UPPER(%2) AS cls, SUM(c.n) AS n FROM ("
+                                           "SELECT barcode, orderdate AS d, 1 AS n FROM JHK WHERE %3) c "
+                                           "LEFT JOIN sck s ON s.barcode = c.barcode "
+                                           "LEFT JOIN zsk z ON z.zskid = s.zskid GROUP BY 1, 2) g GROUP BY 1, 2")
+                                .arg(bucket(d, period, QStringLiteral("g.d")), d.left(QStringLiteral("z.classcode"), 1),
+                                     within(QStringLiteral("orderdate")));
+        QSqlQuery q;
+        if (!m_conn.exec(sql, range(d, period), &q))
+            return fail();
+        while (q.next())
+            add(q.value(0).toInt(), classColumn(q.value(1).toString().toStdString()), q.value(2).toLongLong());
+    } else if (!loansByClassRead(period, add)) {
+        return fail();
     }
     rows->clear();
     for (int b = 1; b <= buckets + 1; ++b) {
@@ -159,57 +209,184 @@ bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList>
     return true;
 }
 
-bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *rows)
+// SQLite looks rows up one at a time; a year's loans would cost a look-up
+// in sck and one in zsk each. The period's loans, the copies and the
+// titles are read once each instead and matched here: each barcode lent
+// gets a number, each lent copy its title's class column.
+bool PeriodReports::loansByClassRead(const ReportPeriod &period, const std::function<void(int, int, qint64)> &add)
+{
+    const Dialect &d = m_conn.dialect();
+    const PeriodDays days(period);
+    TextIds lentCopy;  // the barcodes lent
+    std::vector<std::pair<int, int>> loans;  // (the barcode's number or -1, bucket)
+    TextIdRuns<int> lent(lentCopy, TextIdRuns<int>::Add,
+                         [&](int copy, const int &bucket) { loans.emplace_back(copy, bucket); });
+    if (!m_conn.scan(QStringLiteral("SELECT barcode, orderdate FROM JHK WHERE %1").arg(within(QStringLiteral("orderdate"))),
+                     range(d, period), [&](const ScanRow &r) {
+                         const int at = days.at(r.date(1));
+                         if (at < 0)
+                             return;
+                         if (r.isNull(0))
+                             loans.emplace_back(-1, days.bucket(at));
+                         else
+                             lent.push(r.text(0), days.bucket(at));
+                     }))
+        return false;
+    lent.flush();
+    // The title of each copy lent, then the titles' classes in title order.
+    std::vector<qint64> titleOf(size_t(lentCopy.size()), -1);
+    TextIdRuns<qint64> copies(lentCopy, TextIdRuns<qint64>::Find, [&](int copy, const qint64 &title) {
+        if (copy >= 0)
+            titleOf[size_t(copy)] = title;
+    });
+    if (!m_conn.scan(QStringLiteral("SELECT barcode, zskid FROM sck WHERE zskid IS NOT NULL"), {},
+                     [&](const ScanRow &r) { copies.push(r.text(0), r.integer(1)); }))
+        return false;
+    copies.flush();
+    std::vector<int> byTitle;
+    for (int copy = 0; copy < lentCopy.size(); ++copy)
+        if (titleOf[size_t(copy)] >= 0)
+            byTitle.push_back(copy);
+    std::sort(byTitle.begin(), byTitle.end(),
+              [&](int a, int b) { return titleOf[size_t(a)] < titleOf[size_t(b)]; });
+    std::vector<int> copyClass(size_t(lentCopy.size()), -1);
+    size_t next = 0;
+    if (!m_conn.scan(QStringLiteral("SELECT zskid, classcode FROM zsk ORDER BY zskid"), {}, [&](const ScanRow &r) {
+            const qint64 title = r.integer(0);
+            while (next < byTitle.size() && titleOf[size_t(byTitle[next])] < title)
+                ++next;
+            if (next < byTitle.size() && titleOf[size_t(byTitle[next])] == title) {
+                const int c = classColumn(r.text(1));
+                for (; next < byTitle.size() && titleOf[size_t(byTitle[next])] == title; ++next)
+                    copyClass[size_t(byTitle[next])] = c;
+            }
+        }))
+        return false;
+    // Counted per bucket and class column (the last for no listed class)
+    // before they are added up.
+    const size_t columns = basicClasses().size() + 1;
+    std::vector<qint64> n(size_t(bucketCount(period) + 1) * columns, 0);
+    for (const auto &[copy, b] : loans) {
+        const int c = copy < 0 ? -1 : copyClass[size_t(copy)];
+        ++n[size_t(b) * columns + (c < 0 ? columns - 1 : size_t(c))];
+    }
+    for (size_t i = 0; i < n.size(); ++i)
+        if (n[i])
+            add(int(i / columns), i % columns == columns - 1 ? -1 : int(i % columns), n[i]);
+    return true;
+}
+
+// Every loan lent and every loan returned in the period with its reader,
+// read once: the loans by month or day, the readers served a day (a reader
+// counts once a day, with a loan or a return or both), and who borrowed,
+// returned or did both in the whole period. Each reader gets a number and
+// each day the list of the numbers met that day.
+bool PeriodReports::readerDays(const ReportPeriod &period, ReaderDays *out)
+{
+    const Dialect &d = m_conn.dialect();
+    const PeriodDays days(period);
+    enum : unsigned char { Current = 1, Lent = 2, Returned = 4 };
+    TextIds readers;
+    std::vector<unsigned char> kinds;  // per reader
+    // The readers of each day of the period, as often as they come. A loan
+    // history row without a reader counts as one reader a day, as it always
+    // has; it is nobody in the period's counts.
+    constexpr quint32 kNobody = 0xFFFFFFFF;
+    std::vector<std::vector<quint32>> byDay(size_t(days.count()));
+    *out = ReaderDays{};
+    out->lent.assign(size_t(bucketCount(period) + 1), 0);
+    out->visits.assign(size_t(bucketCount(period) + 1), 0);
+    const QString lentIn = within(QStringLiteral("orderdate"));
+    const QVariantList r = range(d, period);
+    struct Row {
+        int day;
+        unsigned char kind;
+    };
+    TextIdRuns<Row> named(readers, TextIdRuns<Row>::Add, [&](int reader, const Row &row) {
+        if (size_t(reader) == kinds.size())
+            kinds.push_back(0);
+        kinds[size_t(reader)] |= row.kind;
+        byDay[size_t(row.day)].push_back(quint32(reader));
+    });
+    if (!m_conn.scan(QStringLiteral("SELECT orderdate, readercode, 1 FROM jhsk WHERE %1 "
+                                    "UNION ALL SELECT orderdate, readercode, 2 FROM jhslsk WHERE %1 "
+                                    "UNION ALL SELECT backdate, readercode, 4 FROM jhslsk WHERE %2")
+                         .arg(lentIn, within(QStringLiteral("backdate"))),
+                     r + r + r, [&](const ScanRow &row) {
+                         const int at = days.at(row.date(0));
+                         if (at < 0)
+                             return;
+                         const auto kind = static_cast<unsigned char>(row.integer(2));
+                         if (kind != Returned)
+                             ++out->lent[size_t(days.bucket(at))];
+                         if (row.isNull(1))
+                             byDay[size_t(at)].push_back(kNobody);
+                         else
+                             named.push(row.text(1), Row{at, kind});
+                     }))
+        return false;
+    named.flush();
+    // A reader counts once a day: the day the reader was last counted.
+    std::vector<int> counted(kinds.size(), -1);
+    for (int at = 0; at < days.count(); ++at) {
+        bool nobody = false;
+        for (quint32 reader : byDay[size_t(at)]) {
+            if (reader == kNobody ? std::exchange(nobody, true) : std::exchange(counted[reader], at) == at)
+                continue;
+            ++out->visits[size_t(days.bucket(at))];
+        }
+    }
+    for (unsigned char k : kinds) {
+        out->R += (k & (Current | Returned)) ? 1 : 0;
+        out->A += (k & (Current | Lent)) ? 1 : 0;
+        out->B += (k & Returned) ? 1 : 0;
+    }
+    return true;
+}
+
+bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *rows, Counts *counts)
 {
     const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
     const int buckets = bucketCount(period);
     enum { Lent, Returned, Overdue, Fines, Visits, WrittenOff, Columns };
     std::vector<std::array<qint64, Columns>> figures(buckets + 1, std::array<qint64, Columns>{});
+    ReaderDays readers;
+    if (!readerDays(period, &readers))
+        return fail();
+    for (int b = 1; b <= buckets; ++b) {
+        figures[b][Lent] = readers.lent[size_t(b)];
+        figures[b][Visits] = readers.visits[size_t(b)];
+        figures[0][Lent] += figures[b][Lent];
+        figures[0][Visits] += figures[b][Visits];
+    }
     const QVariantList r = range(d, period);
     struct Statement {
         QString sql;
-        QVariantList values;
         QList<int> columns;  // the figures its columns 1 … give
     };
     const QList<Statement> statements{
-        {byBucket(d, period,
-                  QStringLiteral("SELECT orderdate AS d, COUNT(*) AS n FROM JHK WHERE %1 GROUP BY orderdate")
-                      .arg(within(QStringLiteral("orderdate"))),
-                  {QStringLiteral("n")}),
-         r, {Lent}},
         {byBucket(d, period,
                   QStringLiteral("SELECT backdate AS d, COUNT(*) AS n, "
                                  "SUM(CASE WHEN backdate > yhdate THEN 1 ELSE 0 END) AS late FROM jhslsk "
                                  "WHERE %1 GROUP BY backdate")
                       .arg(within(QStringLiteral("backdate"))),
                   {QStringLiteral("n"), QStringLiteral("late")}),
-         r, {Returned, Overdue}},
+         {Returned, Overdue}},
         {byBucket(d, period,
                   QStringLiteral("SELECT opratedate AS d, SUM(%1) AS n FROM fkk WHERE %2 GROUP BY opratedate")
                       .arg(d.fen(QStringLiteral("sfmoney")), within(QStringLiteral("opratedate"))),
                   {QStringLiteral("n")}),
-         r, {Fines}},
-        // A reader counts once a day, with a loan or a return or both. The
-        // three lists come in day and reader order from their indexes, so the
-        // union merges them instead of sorting every pair.
-        {byBucket(d, period,
-                  QStringLiteral("SELECT d, COUNT(*) AS n FROM ("
-                                 "SELECT orderdate AS d, readercode FROM jhsk WHERE %1 "
-                                 "UNION SELECT orderdate, readercode FROM jhslsk WHERE %1 "
-                                 "UNION SELECT backdate, readercode FROM jhslsk WHERE %2 ORDER BY 1, 2) u GROUP BY d")
-                      .arg(within(QStringLiteral("orderdate")), within(QStringLiteral("backdate"))),
-                  {QStringLiteral("n")}),
-         r + r + r, {Visits}},
+         {Fines}},
         {byBucket(d, period,
                   QStringLiteral("SELECT outdate AS d, COUNT(*) AS n FROM BookOut WHERE %1 GROUP BY outdate")
                       .arg(within(QStringLiteral("outdate"))),
                   {QStringLiteral("n")}),
-         r, {WrittenOff}},
+         {WrittenOff}},
     };
     for (const Statement &s : statements) {
         QSqlQuery q;
-        if (!m_conn.exec(s.sql, s.values, &q))
+        if (!m_conn.exec(s.sql, r, &q))
             return fail();
         while (q.next()) {
             const int b = q.value(0).toInt();
@@ -222,6 +399,15 @@ bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *ro
             }
         }
     }
+    if (counts) {
+        counts->R = readers.R;
+        counts->A = readers.A;
+        counts->B = readers.B;
+        counts->L = figures[0][Lent];
+        counts->T = figures[0][Returned];
+        if (!holdingsAndReaders(counts))
+            return fail();
+    }
     rows->clear();
     for (int b = 1; b <= buckets + 1; ++b) {
         const int at = b <= buckets ? b : 0;
@@ -232,32 +418,8 @@ bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *ro
     return true;
 }
 
-bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVariantList> &rows, Counts *c)
+bool PeriodReports::holdingsAndReaders(Counts *c)
 {
-    const SessionSettings planned = plannedForTheirValues(m_conn);
-    const Dialect &d = m_conn.dialect();
-    const QVariantList r = range(d, period);
-    const QString lent = within(QStringLiteral("orderdate"));
-    const QString back = within(QStringLiteral("backdate"));
-    // R, A and B in one pass over the period's readers: each reader's
-    // current loans, returned loans lent and loans returned in the period.
-    QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT SUM(CASE WHEN r.cur = 1 OR r.back = 1 THEN 1 ELSE 0 END), "
-                                    "SUM(CASE WHEN r.cur = 1 OR r.lent = 1 THEN 1 ELSE 0 END), SUM(r.back) FROM ("
-                                    "SELECT readercode, MAX(a) AS cur, MAX(b) AS lent, MAX(c) AS back FROM ("
-                                    "SELECT readercode, 1 AS a, 0 AS b, 0 AS c FROM jhsk WHERE %1 "
-                                    "UNION ALL SELECT readercode, 0, 1, 0 FROM jhslsk WHERE %1 AND readercode IS NOT NULL "
-                                    "UNION ALL SELECT readercode, 0, 0, 1 FROM jhslsk WHERE %2 AND readercode IS NOT NULL"
-                                    ") u GROUP BY readercode) r")
-                         .arg(lent, back),
-                     r + r + r, &q))
-        return fail();
-    c->R = c->A = c->B = 0;
-    if (q.next()) {
-        c->R = q.value(0).toLongLong();
-        c->A = q.value(1).toLongLong();
-        c->B = q.value(2).toLongLong();
-    }
     struct Count {
         qint64 *into;
         QString sql;
@@ -267,11 +429,24 @@ bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVari
         // readercode is the key of dzk.
         {&c->V, QStringLiteral("SELECT COUNT(*) FROM dzk WHERE readstatus = '有效'")},
     };
+    QSqlQuery q;
     for (const Count &k : counts) {
         if (!m_conn.exec(k.sql, {}, &q))
-            return fail();
+            return false;
         *k.into = q.next() ? q.value(0).toLongLong() : 0;
     }
+    return true;
+}
+
+bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVariantList> &rows, Counts *c)
+{
+    const SessionSettings planned = plannedForTheirValues(m_conn);
+    ReaderDays readers;
+    if (!readerDays(period, &readers) || !holdingsAndReaders(c))
+        return fail();
+    c->R = readers.R;
+    c->A = readers.A;
+    c->B = readers.B;
     c->L = c->T = 0;
     for (const QVariantList &row : rows)
         if (!row.isEmpty() && row.first().toString() == kTotal) {
@@ -323,80 +498,99 @@ bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit
     const SessionSettings planned = plannedForTheirValues(m_conn);
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
-    // The loans are counted per reader first, month by month as the loans
-    // lent before the first of the next month (so one comparison a month
-    // and a row); only the readers found are then looked up in dzk.
-    QStringList before;
+    // The year's loans counted per reader and month as they are read; then
+    // the readers of the unit and type, each borrower among them a row.
+    const PeriodDays days(year);
+    TextIds borrowers;
+    std::vector<std::array<qint32, 12>> months;  // per borrower
+    TextIdRuns<int> lent(borrowers, TextIdRuns<int>::Add, [&](int borrower, const int &month) {
+        if (size_t(borrower) == months.size())
+            months.emplace_back();
+        ++months[size_t(borrower)][size_t(month - 1)];
+    });
+    if (!m_conn.scan(QStringLiteral("SELECT readercode, orderdate FROM JHK WHERE %1").arg(within(QStringLiteral("orderdate"))),
+                     range(d, year), [&](const ScanRow &r) {
+                         const int at = days.at(r.date(1));
+                         if (at >= 0 && !r.isNull(0))
+                             lent.push(r.text(0), days.bucket(at));
+                     }))
+        return fail();
+    lent.flush();
+    QString sql = QStringLiteral("SELECT readercode, readunit, name, readerclass FROM dzk");
     QVariantList values;
-    for (int m = 1; m < 12; ++m) {
-        before << QStringLiteral("g.m%1").arg(m);
-        values << d.dateParam(year.first().addMonths(m));
-    }
-    QStringList sums;
-    for (int m = 1; m < 12; ++m)
-        sums << QStringLiteral("SUM(CASE WHEN orderdate < ? THEN 1 ELSE 0 END) AS m%1").arg(m);
-    QString sql = QStringLiteral("SELECT k.readunit, k.name, k.readercode, k.readerclass, %1, g.n FROM ("
-                                 "SELECT readercode, %2, COUNT(*) AS n FROM JHK WHERE %3 GROUP BY readercode) g "
-                                 "JOIN dzk k ON k.readercode = g.readercode")
-                      .arg(before.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")),
-                           within(QStringLiteral("orderdate")));
-    values << range(d, year);
     QStringList filters;
     if (unit.trimmed() != all) {
-        filters << QStringLiteral("k.readunit = ?");
+        filters << QStringLiteral("readunit = ?");
         values << unit;
     }
     if (type.trimmed() != all) {
-        filters << QStringLiteral("k.readerclass = ?");
+        filters << QStringLiteral("readerclass = ?");
         values << type;
     }
     if (!filters.isEmpty())
         sql += QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND "));
-    QSqlQuery q;
-    if (!m_conn.exec(sql, values, &q))
-        return fail();
     // Each row as it is shown: 读者单位, 读者姓名, 借书证号, 读者类型, the
     // year, the twelve months; ordered by unit, then card, afterwards.
-    constexpr int kFields = 4;
-    constexpr int kCounts = 12;  // before February … before December, the year
     std::vector<QVariantList> read;
     struct Key {
-        QString unit, card;
-        qsizetype at;
-        int rank = 0;
+        int unit;  // its number in units, then its rank
+        QString card;
+        size_t at;
     };
     std::vector<Key> keys;
-    while (q.next()) {
+    // Units and types are few: each name is made once and shared by its rows.
+    TextIds units, types;
+    std::vector<QString> unitNames, typeNames;
+    struct Reader {
+        std::string card, unit, name, type;
+    };
+    TextIdRuns<Reader> readers(borrowers, TextIdRuns<Reader>::Find, [&](int borrower, const Reader &r) {
+        if (borrower < 0)
+            return;
+        const int unitNumber = units.add(r.unit);
+        if (size_t(unitNumber) == unitNames.size())
+            unitNames.push_back(utf8(r.unit));
+        const int typeNumber = types.add(r.type);
+        if (size_t(typeNumber) == typeNames.size())
+            typeNames.push_back(utf8(r.type));
+        const std::array<qint32, 12> &n = months[size_t(borrower)];
+        const QString card = utf8(r.card);
         QVariantList row;
-        row.reserve(kFields + 1 + kCounts);
-        for (int i = 0; i < kFields; ++i)
-            row << q.value(i).toString();
-        std::array<qint64, kCounts> upTo{};
-        for (int m = 0; m < kCounts; ++m)
-            upTo[m] = q.value(kFields + m).toLongLong();
-        row << upTo[kCounts - 1];
-        for (int m = 0; m < kCounts; ++m)
-            row << upTo[m] - (m ? upTo[m - 1] : 0);
-        keys.push_back({row[0].toString(), row[2].toString(), qsizetype(read.size())});
+        row.reserve(17);
+        row << unitNames[size_t(unitNumber)] << utf8(r.name) << card << typeNames[size_t(typeNumber)];
+        qint64 total = 0;
+        for (qint32 m : n)
+            total += m;
+        row << total;
+        for (qint32 m : n)
+            row << qint64(m);
+        keys.push_back({unitNumber, card, read.size()});
         read.push_back(std::move(row));
-    }
+    });
+    if (!m_conn.scan(sql, values, [&](const ScanRow &r) {
+            const std::string_view card = r.text(0);
+            readers.push(card, Reader{std::string(card), std::string(r.text(1)), std::string(r.text(2)),
+                                      std::string(r.text(3))});
+        }))
+        return fail();
+    readers.flush();
     // The few units are ranked once, so that the sort compares numbers
     // before it compares cards.
-    std::map<QString, int> units;
-    for (const Key &k : keys)
-        units.emplace(k.unit, 0);
-    int rank = 0;
-    for (auto &[name, r] : units)
-        r = rank++;
+    std::vector<int> byName(unitNames.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        byName[i] = int(i);
+    std::sort(byName.begin(), byName.end(), [&](int a, int b) { return unitNames[size_t(a)] < unitNames[size_t(b)]; });
+    std::vector<int> rank(unitNames.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        rank[size_t(byName[i])] = int(i);
     for (Key &k : keys)
-        k.rank = units[k.unit];
-    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        return a.rank != b.rank ? a.rank < b.rank : a.card < b.card;
-    });
+        k.unit = rank[size_t(k.unit)];
+    std::sort(keys.begin(), keys.end(),
+              [](const Key &a, const Key &b) { return a.unit != b.unit ? a.unit < b.unit : a.card < b.card; });
     rows->clear();
     rows->reserve(qsizetype(keys.size()));
     for (const Key &k : keys)
-        rows->append(std::move(read[size_t(k.at)]));
+        rows->append(std::move(read[k.at]));
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace korvel {
 
@@ -53,13 +55,6 @@ public:
     // of the row, of a listed class or not.
     bool loansByClass(const ReportPeriod &period, QList<QVariantList> *rows);
 
-    // The workload by month or day, then "合计": label, 借出册数,
-    // 还回册数 (returns by return day), 过期册数 (returns after their due
-    // day), 罚款金额 (fines paid by day, Money), 读者人次 (distinct readers
-    // with a loan or a return that day; a month sums its days), 注销册数
-    // (write-offs by day).
-    bool workload(const ReportPeriod &period, QList<QVariantList> *rows);
-
     // The counts behind the workload figures.
     struct Counts {
         qint64 R = 0;  // readers served
@@ -70,6 +65,16 @@ public:
         qint64 H = 0;  // holdings: copies neither lost nor written off
         qint64 V = 0;  // valid readers
     };
+
+    // The workload by month or day, then "合计": label, 借出册数,
+    // 还回册数 (returns by return day), 过期册数 (returns after their due
+    // day), 罚款金额 (fines paid by day, Money), 读者人次 (distinct readers
+    // with a loan or a return that day; a month sums its days), 注销册数
+    // (write-offs by day).
+    // With counts, also the counts behind the figures (as workloadCounts()
+    // gives them from these rows), from the same reading.
+    bool workload(const ReportPeriod &period, QList<QVariantList> *rows, Counts *counts = nullptr);
+
     // R, A, B, H and V of the period; L and T from the rows' "合计" line
     // (0 when it has none).
     bool workloadCounts(const ReportPeriod &period, const QList<QVariantList> &rows, Counts *counts);
@@ -88,6 +93,15 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    // The loans lent and the readers served by month or day ([0] unused),
+    // and the readers of the period: R, A and B.
+    struct ReaderDays {
+        std::vector<qint64> lent, visits;
+        qint64 R = 0, A = 0, B = 0;
+    };
+    bool readerDays(const ReportPeriod &period, ReaderDays *out);
+    bool holdingsAndReaders(Counts *counts);
+    bool loansByClassRead(const ReportPeriod &period, const std::function<void(int, int, qint64)> &add);
     bool fail();
     Connection &m_conn;
     QString m_error;

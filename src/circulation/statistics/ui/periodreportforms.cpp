@@ -268,7 +268,8 @@ void PeriodReportFrm::initReportGrid()
     m_grid->setCurrentCell(0, 0);
 }
 
-bool PeriodReportFrm::runRoutine(Connection &conn, const ReportPeriod &p, QList<QVariantList> *rows, QString *error)
+bool PeriodReportFrm::runRoutine(Connection &conn, const ReportPeriod &p, QList<QVariantList> *rows, QString *error,
+                                 PeriodReports::Counts *counts)
 {
     if (!conn.open(gConnectionString)) {
         *error = conn.errorText();
@@ -279,7 +280,7 @@ bool PeriodReportFrm::runRoutine(Connection &conn, const ReportPeriod &p, QList<
     if (isByClass())
         ok = reports.loansByClass(p, rows);
     else if (isWorkload())
-        ok = reports.workload(p, rows);
+        ok = reports.workload(p, rows, counts);
     else
         ok = reports.loansByReaderType(p, rows);
     if (!ok)
@@ -325,7 +326,8 @@ void PeriodReportFrm::startQuery()
     Connection conn;
     QList<QVariantList> rows;
     QString error;
-    runRoutine(conn, m_period, &rows, &error);
+    PeriodReports::Counts counts;
+    runRoutine(conn, m_period, &rows, &error, &counts);
     if (!error.isEmpty()) {
         m_dataRowCount = 0;
         msgBox(error, MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
@@ -339,24 +341,11 @@ void PeriodReportFrm::startQuery()
     m_excel->setEnabled(true);
     showRows(rows);
     if (isWorkload())
-        showFigures(conn);
+        showFigures(counts);
 }
 
-void PeriodReportFrm::showFigures(Connection &conn)
+void PeriodReportFrm::showFigures(const PeriodReports::Counts &counts)
 {
-    QList<QVariantList> rows;
-    for (int r = 0; r < m_grid->rowCount(); ++r) {
-        QVariantList row;
-        for (int c = 0; c < 3; ++c)
-            row << (m_grid->item(r, c) ? m_grid->item(r, c)->text() : QString());
-        rows << row;
-    }
-    PeriodReports reports(conn);
-    PeriodReports::Counts counts;
-    if (!reports.workloadCounts(m_period, rows, &counts)) {
-        msgBox(reports.errorText(), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
-        return;
-    }
     const circulation::WorkloadFigures f = circulation::workloadFigures(counts, isMonthly());
     const QString texts[] = {f.readers, f.loansPerReader, f.returnsPerReader, f.useRate, f.attendance, f.readingRate};
     for (int i = 0; i < m_figures.size(); ++i) {

@@ -67,9 +67,11 @@ private:
     bool isByClass() const;
     void initReportGrid();
     // Opens conn and runs the window's routine for p. False with *error.
-    bool runRoutine(Connection &conn, const circulation::ReportPeriod &p, QList<QVariantList> *rows, QString *error);
+    // A workload's counts go to counts when given.
+    bool runRoutine(Connection &conn, const circulation::ReportPeriod &p, QList<QVariantList> *rows, QString *error,
+                    circulation::PeriodReports::Counts *counts = nullptr);
     void showRows(const QList<QVariantList> &rows);
-    void showFigures(Connection &conn);
+    void showFigures(const circulation::PeriodReports::Counts &counts);
     QString reportTitle() const;
     QStringList headers() const;
     QWidget *pageForm(const QList<QVariantList> &rows);
