@@ -305,4 +305,29 @@ TEST_P(PeriodReportsTest, LoansPerReaderAtTheEdgesOfTheMonths)
     EXPECT_EQ(line(readers[0]), QStringLiteral("一班|甲|R1|学生|6|2|1|0|0|0|0|0|0|0|0|1|2"));
 }
 
+// The planner settings a report routine runs with are the routine's own:
+// the desk's next statements on the pooled session plan as before.
+TEST_P(PeriodReportsTest, ASessionKeepsItsSettingsAfterTheReports)
+{
+    Connection c = connect();
+    if (!c.dialect().isPostgres())
+        GTEST_SKIP() << "planner settings are PostgreSQL's";
+    const QStringList names{QStringLiteral("plan_cache_mode"), QStringLiteral("jit")};
+    auto settings = [&] {
+        QStringList values;
+        for (const QString &name : names)
+            values << c.scalar(QStringLiteral("SELECT current_setting('%1')").arg(name)).toString();
+        return values;
+    };
+    const QStringList before = settings();
+    PeriodReports reports(c);
+    QList<QVariantList> rows;
+    PeriodReports::Counts counts;
+    const ReportPeriod year = *parseReportYear(QStringLiteral("2005"));
+    ASSERT_TRUE(reports.loansByClass(year, &rows)) << qPrintable(reports.errorText());
+    ASSERT_TRUE(reports.workload(year, &rows, &counts)) << qPrintable(reports.errorText());
+    ASSERT_TRUE(reports.loansPerReader(year, QStringLiteral("全部"), QStringLiteral("全部"), &rows));
+    EXPECT_EQ(settings(), before);
+}
+
 KORVEL_DB_TESTS(PeriodReportsTest);

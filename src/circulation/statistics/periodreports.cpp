@@ -53,10 +53,12 @@ QVariantList range(const Dialect &d, const ReportPeriod &p) { return {d.datePara
 // first few runs; not knowing the period's bounds, that plan expects a
 // handful of rows and takes many times as long over a year of loans. While
 // a report routine runs, its statements are planned for their bounds on
-// every run.
-SessionSettings plannedForTheirValues(Connection &conn)
+// every run, and not compiled to machine code: for these statements the
+// compiling costs more (0.1–0.3 s) than it saves.
+SessionSettings reportSettings(Connection &conn)
 {
-    return SessionSettings(conn, {{QStringLiteral("plan_cache_mode"), QStringLiteral("force_custom_plan")}});
+    return SessionSettings(conn, {{QStringLiteral("plan_cache_mode"), QStringLiteral("force_custom_plan")},
+                                  {QStringLiteral("jit"), QStringLiteral("off")}});
 }
 
 int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
@@ -163,7 +165,7 @@ bool PeriodReports::fail()
 
 bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList> *rows)
 {
-    const SessionSettings planned = plannedForTheirValues(m_conn);
+    const SessionSettings settings = reportSettings(m_conn);
     const Dialect &d = m_conn.dialect();
     const int classes = int(basicClasses().size());
     const int buckets = bucketCount(period);
@@ -346,7 +348,7 @@ bool PeriodReports::readerDays(const ReportPeriod &period, ReaderDays *out)
 
 bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *rows, Counts *counts)
 {
-    const SessionSettings planned = plannedForTheirValues(m_conn);
+    const SessionSettings settings = reportSettings(m_conn);
     const Dialect &d = m_conn.dialect();
     const int buckets = bucketCount(period);
     enum { Lent, Returned, Overdue, Fines, Visits, WrittenOff, Columns };
@@ -440,7 +442,7 @@ bool PeriodReports::holdingsAndReaders(Counts *c)
 
 bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVariantList> &rows, Counts *c)
 {
-    const SessionSettings planned = plannedForTheirValues(m_conn);
+    const SessionSettings settings = reportSettings(m_conn);
     ReaderDays readers;
     if (!readerDays(period, &readers) || !holdingsAndReaders(c))
         return fail();
@@ -459,7 +461,7 @@ bool PeriodReports::workloadCounts(const ReportPeriod &period, const QList<QVari
 
 bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantList> *rows)
 {
-    const SessionSettings planned = plannedForTheirValues(m_conn);
+    const SessionSettings settings = reportSettings(m_conn);
     const Dialect &d = m_conn.dialect();
     const int days = month.monthDays();
     std::map<QString, std::array<qint64, 32>> byType;  // [0] the month, [1 … 31] the days
@@ -495,7 +497,7 @@ bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantL
 bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit, const QString &type,
                                    QList<QVariantList> *rows)
 {
-    const SessionSettings planned = plannedForTheirValues(m_conn);
+    const SessionSettings settings = reportSettings(m_conn);
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
     // The year's loans counted per reader and month as they are read; then
