@@ -2,7 +2,8 @@
 // SQLite or PostgreSQL at a chosen size (see README: Benchmarks): the
 // annual loans by class, the annual workload with its counts and the
 // annual loans per reader, each on a connection of its own, for the year
-// before the generated "today".
+// before the generated "today"; and the per-reader window's 检索 for that
+// year, from the click to the rows shown and scrolled to the last.
 //
 //   bench_periodreports [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
@@ -17,10 +18,13 @@
 #include "support/loanhistory.h"
 
 #include "circulation/statistics/periodreports.h"
+#include "circulation/statistics/ui/ndzjytjfrm.h"
 #include "common/database.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -37,21 +41,18 @@ QString g_setting;
 
 ReportPeriod year() { return ReportPeriod{loans::today().year() - 1, 0}; }
 
-void timed(benchmark::State &state, const std::function<bool(PeriodReports &, qint64 *)> &run)
+// One call per iteration, timed from its start; run tells the rows it
+// found, or fails with the reason. Counter median_ms: the median call.
+void measured(benchmark::State &state, const std::function<bool(qint64 *, QString *)> &run)
 {
     std::vector<double> ms;
     qint64 rows = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        Connection c;
-        if (!c.open(g_setting)) {
-            state.SkipWithError(qPrintable(c.errorText()));
-            return;
-        }
-        PeriodReports reports(c);
-        if (!run(reports, &rows)) {
-            state.SkipWithError(qPrintable(reports.errorText()));
+        QString error;
+        if (!run(&rows, &error)) {
+            state.SkipWithError(qPrintable(error));
             return;
         }
         ms.push_back(t.nsecsElapsed() / 1e6);
@@ -59,6 +60,24 @@ void timed(benchmark::State &state, const std::function<bool(PeriodReports &, qi
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["rows"] = double(rows);
+}
+
+// A report routine on a connection opened for the call, as a window does.
+void timed(benchmark::State &state, const std::function<bool(PeriodReports &, qint64 *)> &routine)
+{
+    measured(state, [&](qint64 *rows, QString *error) {
+        Connection c;
+        if (!c.open(g_setting)) {
+            *error = c.errorText();
+            return false;
+        }
+        PeriodReports reports(c);
+        if (!routine(reports, rows)) {
+            *error = reports.errorText();
+            return false;
+        }
+        return true;
+    });
 }
 
 void YearByClass(benchmark::State &state)
@@ -92,17 +111,36 @@ void YearPerReader(benchmark::State &state)
     });
 }
 
+void YearPerReaderWindow(benchmark::State &state)
+{
+    measured(state, [](qint64 *rows, QString *error) {
+        NdzjytjFrm window;
+        window.show();
+        window.Text1()->setText(QString::number(year().year));
+        window.search();
+        QCoreApplication::processEvents();
+        window.resultGrid()->scrollToBottom();
+        QCoreApplication::processEvents();
+        *rows = window.dataRowCount();
+        *error = QStringLiteral("the window found no reader");
+        return *rows > 0;
+    });
+}
+
 } // namespace
 
 BENCHMARK(YearByClass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(YearWorkload)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(YearPerReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(YearPerReaderWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {
     g_cfg = BenchConfig::fromEnvironment(&argc, argv);
     const BenchHome home;
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     g_setting = openGenerated("bench_periodreports", g_cfg, catalogue::fillers() + history::fillers());
     if (g_setting.isEmpty())
         return 1;

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -39,6 +40,11 @@ QString header(const QTableWidget *grid, int column)
 QString cell(const QTableWidget *grid, int row, int column)
 {
     return grid->item(row, column) ? grid->item(row, column)->text() : QString();
+}
+
+QString cell(const QTableView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
 }
 
 // The workbook the last export opened, as openpyxl reads the given cells.

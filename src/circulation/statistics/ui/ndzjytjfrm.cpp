@@ -6,6 +6,7 @@
 #include "common/report/report.h"
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listgridmodel.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <cmath>
 #include <limits>
@@ -173,12 +175,17 @@ NdzjytjFrm::NdzjytjFrm(QWidget *parent)
     connect(made[2], &QPushButton::clicked, this, &NdzjytjFrm::exportExcel);
     connect(made[3], &QPushButton::clicked, this, &NdzjytjFrm::quit);
 
-    m_grid = new QTableWidget(2, 18, this);
+    m_model = new ListGridModel(this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("MSHFlexGrid2"));
+    m_grid->setModel(m_model);
     m_grid->setGeometry(px(120), px(1440), px(11055), px(5295));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_grid->setHorizontalHeaderLabels(QStringList{QString()} << resultColumns());
+    // One height for every row: a long result is laid out without
+    // measuring each row.
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    showRows({});
 
     m_list = new QTableWidget(0, 1, this);
     m_list->setObjectName(QStringLiteral("MSHFlexGrid1"));
@@ -229,23 +236,24 @@ void NdzjytjFrm::search()
         return;
     m_periodText = m_year->text().trimmed();
     m_dataRowCount = 0;
-    m_grid->clearContents();
-    m_grid->setRowCount(2);
+    showRows({});
     QList<QVariantList> rows;
     if (!run(m_periodText.left(4), &rows))
         return;
-    m_grid->setRowCount(rows.isEmpty() ? 1 : int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) {
-            auto *item = new QTableWidgetItem(rows[r][c].toString());
-            item->setTextAlignment(Qt::AlignCenter);
-            m_grid->setItem(r, c + 1, item);
-        }
     m_dataRowCount = int(rows.size());
     m_excel->setEnabled(!rows.isEmpty());
+    showRows(std::move(rows));
     m_grid->setColumnWidth(0, px(int(std::lround(11055 / 70.0))));
     m_grid->verticalHeader()->setDefaultSectionSize(px(300));
-    m_grid->setCurrentCell(0, 1);
+    m_grid->setCurrentIndex(m_model->index(0, 1));
+}
+
+void NdzjytjFrm::showRows(QList<QVariantList> rows)
+{
+    m_rows = std::move(rows);
+    m_model->reset(QStringList{QString()} << resultColumns(), int(m_rows.size()), [this](int row, int column) {
+        return column > 0 ? m_rows[row].value(column - 1).toString() : QString();
+    });
 }
 
 void NdzjytjFrm::print()
@@ -285,7 +293,7 @@ void NdzjytjFrm::exportExcel()
     static const int order[] = {1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     FunctionRowSource rows(m_dataRowCount, [this](qint64 r, QVariantList *row) {
         for (int c : order)
-            *row << (m_grid->item(int(r), c) ? m_grid->item(int(r), c)->text().trimmed() : QString());
+            *row << m_rows[int(r)].value(c - 1).toString().trimmed();
     });
     exportToExcel(this, layout, rows);
 }

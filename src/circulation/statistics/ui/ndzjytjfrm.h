@@ -6,10 +6,12 @@
 
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace korvel {
 
+class ListGridModel;
 class ReportPreviewFrm;
 
 // "年读者借阅统计": the loans of one year per reader, month by month,
@@ -31,7 +33,9 @@ public:
 
     QLineEdit *Text1() const { return m_year; }
     QLineEdit *Text2(int index) const { return m_filters[index]; }
-    QTableWidget *resultGrid() const { return m_grid; }
+    // The result: a view over the rows read (a year of a large library's
+    // readers, without a widget item per cell).
+    QTableView *resultGrid() const { return m_grid; }
     QTableWidget *choiceList() const { return m_list; }
     QPushButton *cmdToExcel() const { return m_excel; }
     const QString &periodText() const { return m_periodText; }
@@ -47,6 +51,8 @@ protected:
 private:
     bool checkYear();
     bool run(const QString &year, QList<QVariantList> *rows);
+    // Shows rows (none: one empty row) under the result headers.
+    void showRows(QList<QVariantList> rows);
 
     Connection m_conn;
     QString m_periodText;
@@ -55,7 +61,9 @@ private:
     QLineEdit *m_year = nullptr;
     QLineEdit *m_filters[2] = {};
     QPushButton *m_excel = nullptr;
-    QTableWidget *m_grid = nullptr;
+    QList<QVariantList> m_rows;  // as the grid shows them from its column 1 on
+    ListGridModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
     QTableWidget *m_list = nullptr;
     QPointer<ReportPreviewFrm> m_preview;
 };
