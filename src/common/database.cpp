@@ -633,7 +633,7 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v)
 
 bool ScanRow::isNull(int column) const
 {
-    return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : PQgetisnull(m_pg, 0, column) != 0;
+    return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : PQgetisnull(m_pg, m_row, column) != 0;
 }
 
 std::string_view ScanRow::text(int column) const
@@ -642,14 +642,14 @@ std::string_view ScanRow::text(int column) const
         const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
         return t ? std::string_view(t, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
     }
-    return {PQgetvalue(m_pg, 0, column), size_t(PQgetlength(m_pg, 0, column))};
+    return {PQgetvalue(m_pg, m_row, column), size_t(PQgetlength(m_pg, m_row, column))};
 }
 
 qint64 ScanRow::integer(int column) const
 {
     if (m_stmt)
         return sqlite3_column_int64(m_stmt, column);
-    return std::strtoll(PQgetvalue(m_pg, 0, column), nullptr, 10);
+    return std::strtoll(PQgetvalue(m_pg, m_row, column), nullptr, 10);
 }
 
 QDate ScanRow::date(int column) const
@@ -657,7 +657,8 @@ QDate ScanRow::date(int column) const
     if (m_stmt)
         return isoDay(sqlite3_column_text(m_stmt, column), sqlite3_column_bytes(m_stmt, column));
     // Qt's driver sets the session's DateStyle to ISO: "yyyy-MM-dd".
-    return isoDay(reinterpret_cast<const unsigned char *>(PQgetvalue(m_pg, 0, column)), PQgetlength(m_pg, 0, column));
+    return isoDay(reinterpret_cast<const unsigned char *>(PQgetvalue(m_pg, m_row, column)),
+                  PQgetlength(m_pg, m_row, column));
 }
 
 bool Connection::scan(const QString &sql, const QVariantList &values, const std::function<void(const ScanRow &)> &each)
@@ -717,6 +718,8 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
         m_error = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
         return false;
     }
+    // Row by row; should the mode not take, the rows come in one result
+    // and are handed over from there.
     PQsetSingleRowMode(pg);
     // Every result is taken, whatever happens, so that the session is free
     // for the next statement.
@@ -732,10 +735,11 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
     while (PGresult *r = results.next()) {
         switch (PQresultStatus(r)) {
         case PGRES_SINGLE_TUPLE:
-            row.m_pg = r;
-            each(row);
-            break;
         case PGRES_TUPLES_OK:
+            row.m_pg = r;
+            for (row.m_row = 0; row.m_row < PQntuples(r); ++row.m_row)
+                each(row);
+            break;
         case PGRES_COMMAND_OK:
             break;
         default:

@@ -42,7 +42,8 @@ public:
 private:
     friend class Connection;
     sqlite3_stmt *m_stmt = nullptr;  // SQLite
-    pg_result *m_pg = nullptr;       // PostgreSQL: a result of one row, its values as text
+    pg_result *m_pg = nullptr;       // PostgreSQL: the result holding the row, its values as text
+    int m_row = 0;                   // the row's place in m_pg
 };
 
 // One user action's connection to the shared database. Opening takes a

@@ -305,8 +305,8 @@ bool PeriodReports::readerDays(const ReportPeriod &period, ReaderDays *out)
         unsigned char kind;
     };
     TextIdRuns<Row> named(readers, TextIdRuns<Row>::Add, [&](int reader, const Row &row) {
-        if (size_t(reader) == kinds.size())
-            kinds.push_back(0);
+        if (size_t(reader) >= kinds.size())
+            kinds.resize(size_t(reader) + 1, 0);
         kinds[size_t(reader)] |= row.kind;
         byDay[size_t(row.day)].push_back(quint32(reader));
     });
@@ -506,8 +506,8 @@ bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit
     TextIds borrowers;
     std::vector<std::array<qint32, 12>> months;  // per borrower
     TextIdRuns<int> lent(borrowers, TextIdRuns<int>::Add, [&](int borrower, const int &month) {
-        if (size_t(borrower) == months.size())
-            months.emplace_back();
+        if (size_t(borrower) >= months.size())
+            months.resize(size_t(borrower) + 1);
         ++months[size_t(borrower)][size_t(month - 1)];
     });
     if (!m_conn.scan(QStringLiteral("SELECT readercode, orderdate FROM JHK WHERE %1").arg(within(QStringLiteral("orderdate"))),
