@@ -10,9 +10,10 @@ namespace korvel {
 
 // Numbers for texts: each new text gets the next number from 0 on, the
 // same text always the same number. For counting millions of rows by a
-// text key (a barcode, a card number) as they are read: the texts are kept
-// end to end in one buffer and looked up by open addressing, without a
-// node or a string of their own each.
+// text key (a barcode, a card number) as they are read: looked up by open
+// addressing, a text of up to 16 bytes inside its slot (so a look-up
+// mostly touches one place in memory), longer texts end to end in one
+// buffer; no node or string of their own each.
 class TextIds {
 public:
     // The text's number, a new one for a text not seen before.
