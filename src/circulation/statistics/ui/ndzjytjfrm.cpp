@@ -235,12 +235,10 @@ void NdzjytjFrm::search()
     if (!checkYear())
         return;
     m_periodText = m_year->text().trimmed();
-    m_dataRowCount = 0;
     showRows({});
     QList<QVariantList> rows;
     if (!run(m_periodText.left(4), &rows))
         return;
-    m_dataRowCount = int(rows.size());
     m_excel->setEnabled(!rows.isEmpty());
     showRows(std::move(rows));
     m_grid->setColumnWidth(0, px(int(std::lround(11055 / 70.0))));
@@ -275,7 +273,7 @@ void NdzjytjFrm::print()
 
 void NdzjytjFrm::exportExcel()
 {
-    if (m_dataRowCount < 1) {
+    if (m_rows.isEmpty()) {
         msgBox(QStringLiteral("没有需要导出的数据！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
         return;
     }
@@ -291,7 +289,7 @@ void NdzjytjFrm::exportExcel()
         layout.columns << ExcelColumn(headers.at(c), c < 5 ? widths[c] : 7);
     // Sheet columns A … Q from grid columns 1, 2, 4, 3, 5, 6 … 17.
     static const int order[] = {1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-    FunctionRowSource rows(m_dataRowCount, [this](qint64 r, QVariantList *row) {
+    FunctionRowSource rows(m_rows.size(), [this](qint64 r, QVariantList *row) {
         for (int c : order)
             *row << m_rows[int(r)].value(c - 1).toString().trimmed();
     });

@@ -39,7 +39,7 @@ public:
     QTableWidget *choiceList() const { return m_list; }
     QPushButton *cmdToExcel() const { return m_excel; }
     const QString &periodText() const { return m_periodText; }
-    int dataRowCount() const { return m_dataRowCount; }
+    int dataRowCount() const { return int(m_rows.size()); }
     ReportPreviewFrm *preview() const;
 
     // Opens the choice list of a filter box (0 units, 1 types).
@@ -56,7 +56,6 @@ private:
 
     Connection m_conn;
     QString m_periodText;
-    int m_dataRowCount = 0;
     int m_listTarget = 0;
     QLineEdit *m_year = nullptr;
     QLineEdit *m_filters[2] = {};
