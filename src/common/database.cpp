@@ -631,6 +631,24 @@ int bindSqlite(sqlite3_stmt *st, int at, const QVariant &v)
 
 } // namespace
 
+void *nativeHandle(const QSqlDatabase &db, std::initializer_list<const char *> typeNames)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return nullptr;
+    for (const char *name : typeNames)
+        if (qstrcmp(handle.typeName(), name) == 0)
+            return *static_cast<void *const *>(handle.constData());
+    return nullptr;
+}
+
+pg_conn *postgresHandle(const QSqlDatabase &db)
+{
+    // Qt names the type after libpq's struct: "pg_conn*" ("PGconn*" in its
+    // documentation).
+    return static_cast<pg_conn *>(nativeHandle(db, {"pg_conn*", "PGconn*"}));
+}
+
 bool ScanRow::isNull(int column) const
 {
     return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : PQgetisnull(m_pg, m_row, column) != 0;
@@ -667,22 +685,16 @@ bool Connection::scan(const QString &sql, const QVariantList &values, const std:
         m_error = QStringLiteral("一次只能执行一条语句。");
         return false;
     }
-    // The database library's own connection under Qt's driver. Qt names
-    // libpq's after its struct: "pg_conn*" ("PGconn*" in its documentation).
     const QSqlDatabase db = database();
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    const char *type = handle.isValid() ? handle.typeName() : "";
-    void *native = nullptr;
-    if (qstrcmp(type, "sqlite3*") == 0 || qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0)
-        native = *static_cast<void *const *>(handle.constData());
-    if (!native) {
+    pg_conn *pg = postgresHandle(db);
+    auto *lib = static_cast<sqlite3 *>(nativeHandle(db, {"sqlite3*"}));
+    if (!pg && !lib) {
         m_error = QStringLiteral("数据库连接已关闭。");
         return false;
     }
     observe(sql, values);
     ++threadPool().roundTrips;
-    return m_dialect.isPostgres() ? scanPostgres(static_cast<PGconn *>(native), sql, values, each)
-                                  : scanSqlite(static_cast<sqlite3 *>(native), sql, values, each);
+    return pg ? scanPostgres(pg, sql, values, each) : scanSqlite(lib, sql, values, each);
 }
 
 bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 struct sqlite3;
@@ -141,6 +142,13 @@ private:
     bool scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,
                       const std::function<void(const ScanRow &)> &each);
 };
+
+// The database library's own connection under Qt's driver (its
+// QSqlDriver::handle()) when the handle is of one of the named types
+// ("sqlite3*"), else nullptr.
+void *nativeHandle(const QSqlDatabase &db, std::initializer_list<const char *> typeNames);
+// libpq's connection under a PostgreSQL QSqlDatabase, else nullptr.
+pg_conn *postgresHandle(const QSqlDatabase &db);
 
 // Runs the scope in one transaction: rolled back unless commit() succeeded.
 class Transaction {

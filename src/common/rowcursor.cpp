@@ -1,6 +1,5 @@
 #include "common/rowcursor.h"
 
-#include <QSqlDriver>
 #include <libpq-fe.h>
 
 namespace korvel {
@@ -13,13 +12,7 @@ namespace {
 // the statement ignores it.
 void cancelRunning(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    // Qt names the type after libpq's struct: "pg_conn*" ("PGconn*" in
-    // its documentation).
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *conn = postgresHandle(db);
     if (!conn)
         return;
     if (PGcancel *cancel = PQgetCancel(conn)) {

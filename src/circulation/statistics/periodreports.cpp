@@ -63,15 +63,6 @@ SessionSettings reportSettings(Connection &conn)
 
 int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
 
-// The month (annual report) or day (monthly report) of a day of the
-// period, 0 for a day outside it.
-int bucketOf(const ReportPeriod &p, const QDate &day)
-{
-    if (!day.isValid() || day < p.first() || day >= p.end())
-        return 0;
-    return p.isYear() ? day.month() : day.day();
-}
-
 // The column of a basic class for a class number (its first letter, of
 // either case), -1 for a class number of no listed class.
 int classColumn(std::string_view classcode)
@@ -93,7 +84,7 @@ public:
     explicit PeriodDays(const ReportPeriod &p) : m_first(p.first().toJulianDay())
     {
         for (QDate day = p.first(); day < p.end(); day = day.addDays(1))
-            m_bucket.push_back(bucketOf(p, day));
+            m_bucket.push_back(p.isYear() ? day.month() : day.day());
     }
     int count() const { return int(m_bucket.size()); }
     // The day's number, -1 for a day outside the period (or none).
