@@ -57,5 +57,5 @@ if [ -n "${KORVEL_TEST_COMMAND:-}" ]; then
   # scripts/bench.sh runs a benchmark against the same throw-away server.
   $KORVEL_TEST_COMMAND
 else
-  ctest -j"$(nproc)" --output-on-failure --timeout 600 "$@"
+  ctest -j"${KORVEL_JOBS:-$(nproc)}" --output-on-failure --timeout 600 "$@"
 fi
