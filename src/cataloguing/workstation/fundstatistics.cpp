@@ -7,6 +7,17 @@
 
 namespace korvel {
 
+namespace {
+
+// The call number (ssh): class, "/", book number, distinguishing mark.
+QString callNumber()
+{
+    return QStringLiteral(
+        "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '')");
+}
+
+} // namespace
+
 QString FundStatistics::fields()
 {
     return QStringLiteral("zsk.ISBN,zsk.classcode,zsk.zch,zsk.bookname,zsk.author,zsk.lagclass,zsk.edition,"
@@ -25,27 +36,35 @@ QString FundStatistics::types()
 
 QString FundStatistics::statement(const Dialect &dialect, const QString &where, const QString &orderby)
 {
-    // One row per title and price: the copies in stock are counted per
-    // title and price first, so the join meets each title once per price
-    // instead of once per copy. The counted copies keep the name sck, so a
-    // condition or an order on sck.price reads as before; every field the
-    // dialog offers comes from zsk, whose key zskid fixes them all. Price
-    // first: SQLite then reads the copies in table order instead of
-    // fetching each one through the index on zskid.
-    // The condition (on zsk's fields only) picks the titles inside the count,
-    // so a condition on one class counts that class's copies, not all.
-    // Amounts in whole fen: the product is a 64-bit integer on both backends.
+    // One row per title and price, with the count of its copies in stock.
+    // The copies keep the name sck, so a condition or an order on sck.price
+    // reads as before; every field the dialog offers comes from zsk, whose
+    // key zskid fixes them all. Amounts in whole fen: the product is a
+    // 64-bit integer on both backends.
     const QString price = dialect.fen(QStringLiteral("sck.price"));
-    const QString titles = where.trimmed().isEmpty()
-        ? QString()
-        : QStringLiteral(" AND zskid IN (SELECT zsk.zskid FROM zsk WHERE (%1))").arg(where);
-    QString sql = QStringLiteral(
-        "SELECT zsk.zskid, zsk.isbn, zsk.bookname, "
-        "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '') AS ssh, "
-        "sck.copies AS bookcount1, %1 AS price, %1 * sck.copies AS amount, zsk.catatime "
-        "FROM zsk JOIN (SELECT zskid, price, COUNT(*) AS copies FROM sck "
-        "WHERE bookstatus <> '丢失' AND bookstatus <> '注销'%2 GROUP BY price, zskid) sck ON zsk.zskid = sck.zskid")
-                      .arg(price, titles);
+    QString sql;
+    if (where.trimmed().isEmpty()) {
+        // The whole catalogue: the copies are counted per title and price
+        // first, so the join meets each title once per price instead of
+        // once per copy. Price first: SQLite then reads the copies in table
+        // order instead of fetching each one through the index on zskid.
+        sql = QStringLiteral(
+                  "SELECT zsk.zskid, zsk.isbn, zsk.bookname, %2 AS ssh, sck.copies AS bookcount1, %1 AS price, "
+                  "%1 * sck.copies AS amount, zsk.catatime "
+                  "FROM zsk JOIN (SELECT zskid, price, COUNT(*) AS copies FROM sck "
+                  "WHERE bookstatus <> '丢失' AND bookstatus <> '注销' GROUP BY price, zskid) sck "
+                  "ON zsk.zskid = sck.zskid")
+                  .arg(price, callNumber());
+    } else {
+        // The titles the condition (on zsk's fields only) picks, through
+        // their indexes, and their copies through the index on zskid.
+        sql = QStringLiteral(
+                  "SELECT zsk.zskid, zsk.isbn, zsk.bookname, %2 AS ssh, COUNT(*) AS bookcount1, %1 AS price, "
+                  "%1 * COUNT(*) AS amount, zsk.catatime "
+                  "FROM zsk JOIN sck ON sck.zskid = zsk.zskid AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销' "
+                  "WHERE (%3) GROUP BY zsk.zskid, sck.price")
+                  .arg(price, callNumber(), where);
+    }
     // Rows that the chosen order leaves equal keep the order of title and price.
     sql += QStringLiteral(" ORDER BY ");
     if (!orderby.trimmed().isEmpty())
