@@ -11,7 +11,8 @@
 # (KORVEL_TEST_PG_PORT), with its files kept in KORVEL_BENCH_PGDATA.
 # KORVEL_BENCH_SCALE names the benchmark programs to run (default below);
 # the JSON results and the programs' output go to KORVEL_BENCH_OUT
-# (default <build>/bench-scale-<size>).
+# (default <build>/bench-scale-<size>). KORVEL_BENCH_FLAGS replaces the
+# flags given to every program (default --benchmark_min_time=3).
 #
 # Each row: the database, the step, its target, the median and 95th
 # percentile of its calls, the ratio of the median to the bare statements
@@ -61,7 +62,8 @@ for b in $benches; do
     fi
     echo "running $b on $db (load $(load))..."
     printf '%s\n' "$(load)" >"$out/$b-$db.load"
-    "$build/bench/$b" "${args[@]}" --benchmark_out="$out/$b-$db.json" --benchmark_out_format=json \
+    "$build/bench/$b" "${args[@]}" ${KORVEL_BENCH_FLAGS:---benchmark_min_time=3} \
+      --benchmark_out="$out/$b-$db.json" --benchmark_out_format=json \
       >"$out/$b-$db.log" 2>&1 || echo "bench-scale: $b on $db failed, see $out/$b-$db.log" >&2
   done
 done
@@ -89,6 +91,8 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
     for b in data.get("benchmarks", []):
         if b.get("run_type", "iteration") != "iteration" or b.get("aggregate_name"):
             continue
+        # The step without the library's suffixes ("/real_time", "/min_time:2.000").
+        b["step"] = b["name"].split("/")[0]
         rows.append((db, program, b, load))
 
 def num(b, key):
@@ -102,7 +106,7 @@ header = ("database", "step", "target", "median ms", "p95 ms", "ratio", "load", 
 table = []
 for db, program, b, load in rows:
     if b.get("error_occurred"):
-        table.append((db, b["name"], "", "", "", "", load, "ERROR: " + str(b.get("error_message", ""))[:60]))
+        table.append((db, b["step"], "", "", "", "", load, "ERROR: " + str(b.get("error_message", ""))[:60]))
         continue
     median, p95, bare = num(b, "median_ms"), num(b, "p95_ms"), num(b, "bare_ms")
     target, target_ratio, target_mb = num(b, "target_ms"), num(b, "target_ratio"), num(b, "target_mb")
@@ -125,7 +129,7 @@ for db, program, b, load in rows:
     if memory is not None and target_mb is not None:
         shown_ratio += ("; " if shown_ratio else "") + "%.0f MB" % memory
     verdict = "" if not wanted else ("ok" if verdicts and all(verdicts) else "MISSED" if verdicts else "?")
-    table.append((db, b["name"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, load, verdict))
+    table.append((db, b["step"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, load, verdict))
 
 widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
 line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()
