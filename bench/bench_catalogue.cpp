@@ -6,8 +6,10 @@
 // Each case times the plain class as the desk calls it (a Connection opened
 // per user action), then runs the statements that one such call sent,
 // recorded through the connection's statement observer, directly through
-// QSqlQuery on one open connection ("bare"). Counters: app_ms and bare_ms
-// per call, statements = statements one call sends (transaction commands
+// QSqlQuery on one open connection ("bare"). Counters (support/measure.h):
+// median_ms, p95_ms and bare_ms per call, target_ms where the case has a
+// target, anon_mb = the peak of the program's own memory while the timed
+// calls run, statements = statements one call sends (transaction commands
 // and the pooled connection's liveness check included), round_trips =
 // commands one timed call sent to the database (counted where the
 // connection layer sends them: on PostgreSQL each PREPARE, EXECUTE and
@@ -17,6 +19,7 @@
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
+#include "support/measure.h"
 
 #include "cataloguing/copycat/precataloguesearch.h"
 #include "cataloguing/workstation/booknumbers.h"
@@ -47,106 +50,38 @@ namespace {
 
 BenchConfig g_cfg;
 QString g_setting;
-
-struct Statement {
-    QString sql;
-    QVariantList values;
-};
-QList<Statement> *g_log = nullptr;
 const char *g_current = "";
 
-void record(const QString &sql, const QVariantList &values)
-{
-    if (g_log)
-        g_log->append({sql, values});
-}
-
-using Op = std::function<bool(QString *error)>;
-
-// The statements one run of op sends.
-QList<Statement> recordOnce(const Op &op, bool *ok, QString *error)
-{
-    QList<Statement> log;
-    g_log = &log;
-    setStatementObserver(&record);
-    *ok = op(error);
-    setStatementObserver(nullptr);
-    g_log = nullptr;
-    return log;
-}
-
-// Runs recorded statements directly; every row is fetched and every column
-// read. With rollback a COMMIT is rolled back instead, so a save leaves
-// nothing behind.
-bool replay(QSqlDatabase db, const QList<Statement> &log, bool rollback, QString *error,
-            QList<qint64> *nanoseconds = nullptr)
-{
-    for (const Statement &st : log) {
-        QElapsedTimer t;
-        t.start();
-        struct Lap {
-            QElapsedTimer &t;
-            QList<qint64> *ns;
-            ~Lap() { if (ns) ns->append(t.nsecsElapsed()); }
-        } lap{t, nanoseconds};
-        if (st.sql == QLatin1String("BEGIN")) {
-            db.transaction();
-            continue;
-        }
-        if (st.sql == QLatin1String("COMMIT") || st.sql == QLatin1String("ROLLBACK")) {
-            if (rollback || st.sql == QLatin1String("ROLLBACK"))
-                db.rollback();
-            else
-                db.commit();
-            continue;
-        }
-        QSqlQuery q(db);
-        bool ok;
-        if (st.values.isEmpty()) {
-            ok = q.exec(st.sql);
-        } else {
-            ok = q.prepare(st.sql);
-            for (int i = 0; ok && i < st.values.size(); ++i)
-                q.bindValue(i, st.values[i]);
-            ok = ok && q.exec();
-        }
-        if (!ok) {
-            *error = q.lastError().text() + QStringLiteral(" in ") + st.sql;
-            db.rollback();
-            return false;
-        }
-        const int columns = q.record().count();
-        while (q.next())
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-    }
-    return true;
-}
-
-// Times op (the Time column and app_ms), then the bare statements of one
-// call for as many calls (at most about two seconds of them). `reset` runs
-// after the recorded call and after the timed loop (a save's clean-up).
+// Times op (the Time column; median_ms and p95_ms over the calls), then the
+// bare statements of one call for as many calls (at most about two seconds
+// of them; bare_ms is their median). `reset` runs after the recorded call
+// and after the timed loop (a save's clean-up).
 void measure(benchmark::State &state, const Op &op, const std::function<void()> &reset = {}, bool rollback = false)
 {
     QString error;
     bool ok = false;
-    const QList<Statement> log = recordOnce(op, &ok, &error);
+    const QList<Statement> log = recordStatements(op, &ok, &error);
     if (!ok) {
         state.SkipWithError(qPrintable(error));
         return;
     }
     if (reset)
         reset();
-    qint64 appNs = 0;
+    Laps app;
     const qint64 tripsBefore = pool::roundTrips();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        if (!op(&error)) {
-            state.SkipWithError(qPrintable(error));
-            break;
+    double anonPeak = 0;
+    {
+        const AnonPeak anon;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            if (!op(&error)) {
+                state.SkipWithError(qPrintable(error));
+                break;
+            }
+            app.addNs(t.nsecsElapsed());
         }
-        appNs += t.nsecsElapsed();
+        anonPeak = anon.megabytes();
     }
     const qint64 trips = pool::roundTrips() - tripsBefore;
     rusage usage{};
@@ -160,31 +95,28 @@ void measure(benchmark::State &state, const Op &op, const std::function<void()> 
         state.SkipWithError(qPrintable(c.errorText()));
         return;
     }
-    qint64 bareNs = 0;
-    qint64 bareCalls = 0;
+    Laps bare;
     QElapsedTimer total;
     total.start();
-    while (bareCalls < qint64(state.iterations()) && (bareCalls == 0 || total.elapsed() < 2000)) {
+    while (qint64(bare.count()) < qint64(state.iterations()) && (bare.empty() || total.elapsed() < 2000)) {
         QElapsedTimer t;
         t.start();
-        if (!replay(c.database(), log, rollback, &error)) {
+        if (!replayStatements(c.database(), log, rollback, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
-        bareNs += t.nsecsElapsed();
-        ++bareCalls;
+        bare.addNs(t.nsecsElapsed());
     }
-    const double app = appNs / 1e6 / double(state.iterations());
-    const double bare = bareNs / 1e6 / double(bareCalls);
-    state.counters["app_ms"] = app;
-    state.counters["bare_ms"] = bare;
-    state.counters["app/bare"] = bare > 0 ? app / bare : 0;
+    app.report(state);
+    state.counters["bare_ms"] = bare.median();
+    state.counters["app/bare"] = bare.median() > 0 ? app.median() / bare.median() : 0;
     state.counters["statements"] = double(log.size());
     state.counters["round_trips"] = double(trips) / double(state.iterations());
     state.counters["peak_mb"] = usage.ru_maxrss / 1024.0;
+    state.counters["anon_mb"] = anonPeak;
     // KORVEL_BENCH_STATEMENTS=1: each statement of one bare call with its time.
     QList<qint64> ns;
-    if (qEnvironmentVariableIsSet("KORVEL_BENCH_STATEMENTS") && replay(c.database(), log, rollback, &error, &ns)) {
+    if (qEnvironmentVariableIsSet("KORVEL_BENCH_STATEMENTS") && replayStatements(c.database(), log, rollback, &error, &ns)) {
         std::fprintf(stderr, "-- %s\n", g_current);
         for (int i = 0; i < log.size() && i < ns.size(); ++i)
             std::fprintf(stderr, "%10.3f ms  %s\n", ns[i] / 1e6, qPrintable(log[i].sql.left(160)));
@@ -451,10 +383,13 @@ void registerAll()
     const QString isbn = catalogue::ownIsbn(isbnTitle);
     const QString phrase = catalogue::phraseOf(g_cfg.seed, g_cfg.titles / 3);
     const QString author = catalogue::authorOf(g_cfg.seed, g_cfg.titles / 4);
-    auto add = [](const char *name, auto fn) {
-        benchmark::RegisterBenchmark(name, [name, fn](benchmark::State &s) {
+    // target: the case's target in milliseconds (0 for none).
+    auto add = [](const char *name, auto fn, double target = 0) {
+        benchmark::RegisterBenchmark(name, [name, fn, target](benchmark::State &s) {
             g_current = name;
             fn(s);
+            if (target > 0)
+                setTarget(s, target);
         })->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     add("finder_isbn", [=](benchmark::State &s) { finder(s, TitleFinder::By::Isbn, isbn); });
@@ -463,12 +398,18 @@ void registerAll()
     add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
     add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); });
     add("title_load", &titleLoad);
-    add("booknumber_leave", &bookNumberLeave);
-    add("gap_finder_busy_class", &gapFinder);
+    add("booknumber_leave", &bookNumberLeave, 1);
+    add("gap_finder_busy_class", &gapFinder, 10);
     add("gap_finder_reading_all_busy_class", &gapFinderReadingAll);
-    add("save_new_title_3_copies", &saveNewTitle);
-    add("fund_statistics_busy_class", [](benchmark::State &s) { fundStatistics(s, false); });
-    add("fund_statistics_whole", [](benchmark::State &s) { fundStatistics(s, true); });
+    add("save_new_title_3_copies", &saveNewTitle, 5);
+    add("fund_statistics_busy_class", [](benchmark::State &s) { fundStatistics(s, false); }, 500);
+    // The whole catalogue: within 1.2 times its bare statement, in less
+    // than 500 MB of the program's own memory.
+    add("fund_statistics_whole", [](benchmark::State &s) {
+        fundStatistics(s, true);
+        s.counters["target_ratio"] = 1.2;
+        s.counters["target_mb"] = 500;
+    });
 }
 
 void printSummary()

@@ -1,17 +1,21 @@
 // The loan desk on a generated library, on SQLite or PostgreSQL at a chosen
 // size (see README: Benchmarks): the reader lookup with the reader's loans,
-// a borrow (checks and transaction) and a return, each as the desk runs it,
-// with a connection opened per user action.
+// a borrow (checks and transaction), a return and a renewal (the return and
+// the new loan), each as the desk runs it, with a connection opened per
+// user action.
 //
 //   bench_desk [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
 // At --size 1000000: 500,000 readers, 3,000,000 copies, 300,000 loans,
-// 5,000,000 history rows, 40 holiday periods. Counter median_ms: the
-// median of one call.
+// 5,000,000 history rows, 40 holiday periods. Counters (support/measure.h):
+// median_ms and p95_ms of one call, bare_ms the median of the statements
+// one call sent run directly (committed, and undone untimed like the call),
+// target_ms.
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
 #include "support/circulation.h"
+#include "support/measure.h"
 
 #include "circulation/desk/circulation.h"
 #include "circulation/desk/loandesk.h"
@@ -40,13 +44,8 @@ QString g_setting;
 // problems: the i-th call uses the i-th of each.
 QStringList g_shelf;
 
-void median(benchmark::State &state, std::vector<double> &ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-}
+// The desk's target for a lend, a return and a renewal.
+constexpr double kDeskTargetMs = 20;
 
 bool openAction(Connection &c, QString *error)
 {
@@ -58,26 +57,33 @@ bool openAction(Connection &c, QString *error)
 
 QString readerFor(qint64 i) { return loans::readerCode(1 + i % loans::readers(g_cfg.titles)); }
 
-bool borrow(const QString &barcode, const QString &reader, QString *error)
+// A loan as the desk writes it: the checks, then the transaction; a
+// renewal passes its kind and the loan's new renewal count.
+bool lendAtDesk(const QString &barcode, const QString &reader, Circulation::Kind kind, int renewals, QString *error)
 {
     Connection check;
     if (!openAction(check, error))
         return false;
     Circulation circ(check);
-    const circulation::BorrowPlan plan = circ.checkBorrow(barcode, reader, loans::today());
+    const circulation::BorrowPlan plan = circ.checkBorrow(barcode, reader, loans::today(), kind);
     if (plan.code != 0) {
-        *error = QStringLiteral("borrow of %1 by %2 refused: %3 %4").arg(barcode, reader).arg(plan.code).arg(plan.notice.text);
+        *error = QStringLiteral("loan of %1 to %2 refused: %3 %4").arg(barcode, reader).arg(plan.code).arg(plan.notice.text);
         return false;
     }
     Connection write;
     if (!openAction(write, error))
         return false;
     Circulation writer(write);
-    if (writer.lend(plan, barcode, reader, loans::today(), QStringLiteral("bench")) != 0) {
+    if (writer.lend(plan, barcode, reader, loans::today(), QStringLiteral("bench"), renewals) != 0) {
         *error = writer.errorText();
         return false;
     }
     return true;
+}
+
+bool borrow(const QString &barcode, const QString &reader, QString *error)
+{
+    return lendAtDesk(barcode, reader, Circulation::Kind::Borrow, 0, error);
 }
 
 bool giveBack(const QString &barcode, QString *error)
@@ -103,86 +109,167 @@ bool giveBack(const QString &barcode, QString *error)
     return true;
 }
 
+// A renewal as the desk runs it: the check, the return, the new loan with
+// the next renewal count.
+bool renew(const QString &barcode, const QString &reader, QString *error)
+{
+    int count = 0;
+    {
+        Connection c;
+        if (!openAction(c, error))
+            return false;
+        const circulation::RenewalCheck r = Circulation(c).checkRenewal(barcode);
+        if (r.count < 1) {
+            *error = QStringLiteral("renewal of %1 refused: %2").arg(barcode, r.notice.text);
+            return false;
+        }
+        count = r.count;
+    }
+    return giveBack(barcode, error) && lendAtDesk(barcode, reader, Circulation::Kind::Renewal, count, error);
+}
+
+// One desk action on the i-th shelf copy and reader: `before` (untimed)
+// sets it up, `op` is timed, `after` (untimed) undoes it. Then the
+// statements of one timed call are run directly between the same set-up
+// and undoing, for bare_ms.
+// `key`, when given, reads the id the call's statements name (the copy's
+// loan): the bare run binds the id the set-up gave in its place.
+struct DeskCase {
+    std::function<bool(const QString &barcode, const QString &reader, QString *error)> before, op, after;
+    std::function<QVariant(const QString &barcode)> key;
+};
+
+// The id of a copy's current loan.
+QVariant loanOf(const QString &barcode)
+{
+    Connection c;
+    return c.open(g_setting) ? c.scalar(QStringLiteral("SELECT jhskid FROM jhsk WHERE barcode = ?"), {barcode})
+                             : QVariant();
+}
+
+// The statements with every value equal to `from` bound to `to` instead.
+QList<Statement> rebound(QList<Statement> log, const QVariant &from, const QVariant &to)
+{
+    if (!from.isValid())
+        return log;
+    for (Statement &st : log)
+        for (QVariant &v : st.values)
+            if (v == from)
+                v = to;
+    return log;
+}
+
+void deskCase(benchmark::State &state, const DeskCase &k, double target)
+{
+    auto barcodeAt = [](qint64 i) { return g_shelf.at(int(i % g_shelf.size())); };
+    auto readerAt = [](qint64 i) { return readerFor(i * 104729); };
+    auto step = [&](const auto &f, qint64 i, QString *error) { return !f || f(barcodeAt(i), readerAt(i), error); };
+    Laps app;
+    qint64 i = 0;
+    QString error;
+    QList<Statement> log;
+    QVariant recordedKey;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool ready = step(k.before, i, &error);
+        state.ResumeTiming();
+        if (!ready) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        QElapsedTimer t;
+        t.start();
+        bool ok = false;
+        if (i == 0 && k.key)
+            recordedKey = k.key(barcodeAt(0));
+        if (i == 0) // the first call's statements are kept for the bare run
+            log = recordStatements([&](QString *e) { return k.op(barcodeAt(i), readerAt(i), e); }, &ok, &error);
+        else
+            ok = k.op(barcodeAt(i), readerAt(i), &error);
+        app.addNs(t.nsecsElapsed());
+        state.PauseTiming();
+        const bool undone = ok && step(k.after, i, &error);
+        state.ResumeTiming();
+        if (!undone) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        ++i;
+    }
+    // The bare run repeats the first call's statements on its copy and reader.
+    Connection c;
+    if (!openAction(c, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    Laps bare;
+    for (qint64 n = 0; n < qMin<qint64>(i, 200); ++n) {
+        if (!step(k.before, 0, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        const QList<Statement> run = k.key ? rebound(log, recordedKey, k.key(barcodeAt(0))) : log;
+        QElapsedTimer t;
+        t.start();
+        if (!replayStatements(c.database(), run, false, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        bare.addNs(t.nsecsElapsed());
+        if (!step(k.after, 0, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    app.report(state);
+    state.counters["bare_ms"] = bare.median();
+    state.counters["app/bare"] = bare.median() > 0 ? app.median() / bare.median() : 0;
+    if (target > 0)
+        setTarget(state, target);
+}
+
 void ReaderLookup(benchmark::State &state)
 {
-    std::vector<double> ms;
-    qint64 i = 0;
-    QString error;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        Connection c;
-        if (!openAction(c, &error)) {
-            state.SkipWithError(qPrintable(error));
-            break;
-        }
-        circulation::LoanDesk desk(c);
-        circulation::DeskReader r;
-        QList<QStringList> rows;
-        if (desk.lookupReader(readerFor(i * 7919), loans::today(), &r) != circulation::LoanDesk::Lookup::Found
-            || !desk.loans(r.readerCode, &rows)) {
-            state.SkipWithError("lookup failed");
-            break;
-        }
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        ++i;
-    }
-    median(state, ms);
+    deskCase(state,
+             {{},
+              [](const QString &, const QString &reader, QString *error) {
+                  Connection c;
+                  if (!openAction(c, error))
+                      return false;
+                  circulation::LoanDesk desk(c);
+                  circulation::DeskReader r;
+                  QList<QStringList> rows;
+                  if (desk.lookupReader(reader, loans::today(), &r) != circulation::LoanDesk::Lookup::Found
+                      || !desk.loans(r.readerCode, &rows)) {
+                      *error = QStringLiteral("lookup of %1 failed").arg(reader);
+                      return false;
+                  }
+                  return true;
+              },
+              {}},
+             0);
 }
 
-// Borrow timed, the return that undoes it not.
 void Borrow(benchmark::State &state)
 {
-    std::vector<double> ms;
-    qint64 i = 0;
-    QString error;
-    for (auto _ : state) {
-        const QString barcode = g_shelf.at(int(i % g_shelf.size()));
-        const QString reader = readerFor(i * 104729);
-        QElapsedTimer t;
-        t.start();
-        if (!borrow(barcode, reader, &error)) {
-            state.SkipWithError(qPrintable(error));
-            break;
-        }
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        state.PauseTiming();
-        const bool back = giveBack(barcode, &error);
-        state.ResumeTiming();
-        if (!back) {
-            state.SkipWithError(qPrintable(error));
-            break;
-        }
-        ++i;
-    }
-    median(state, ms);
+    deskCase(state, {{}, &borrow, [](const QString &barcode, const QString &, QString *e) { return giveBack(barcode, e); }},
+             kDeskTargetMs);
 }
 
-// Return timed, the borrow before it not.
 void Return(benchmark::State &state)
 {
-    std::vector<double> ms;
-    qint64 i = 0;
-    QString error;
-    for (auto _ : state) {
-        const QString barcode = g_shelf.at(int(i % g_shelf.size()));
-        state.PauseTiming();
-        const bool lent = borrow(barcode, readerFor(i * 104729), &error);
-        state.ResumeTiming();
-        if (!lent) {
-            state.SkipWithError(qPrintable(error));
-            break;
-        }
-        QElapsedTimer t;
-        t.start();
-        if (!giveBack(barcode, &error)) {
-            state.SkipWithError(qPrintable(error));
-            break;
-        }
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        ++i;
-    }
-    median(state, ms);
+    deskCase(state,
+             {&borrow, [](const QString &barcode, const QString &, QString *e) { return giveBack(barcode, e); }, {},
+              &loanOf},
+             kDeskTargetMs);
+}
+
+void Renew(benchmark::State &state)
+{
+    deskCase(state,
+             {&borrow, &renew, [](const QString &barcode, const QString &, QString *e) { return giveBack(barcode, e); },
+              &loanOf},
+             kDeskTargetMs);
 }
 
 // Lendable shelf copies spread over the catalogue.
@@ -215,6 +302,7 @@ bool pickShelf(QString *error)
 BENCHMARK(ReaderLookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Borrow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Return)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Renew)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

@@ -52,12 +52,94 @@ BenchConfig BenchConfig::fromEnvironment(int *argc, char **argv)
 
 namespace {
 
+// Bulk loading: a table's secondary indexes and triggers are dropped
+// before its first row and made again once the filler is done, as one
+// sorted build each instead of one update a row. The indexes behind a
+// primary key or unique constraint stay. SQLite's full-text tables kept by
+// the dropped triggers are rebuilt from their content tables.
+class IndexesAside {
+public:
+    explicit IndexesAside(Connection &c) : m_conn(c) {}
+
+    bool setAside(const QString &table, QString *error)
+    {
+        const QString key = table.toLower();
+        if (m_tables.contains(key))
+            return true;
+        m_tables << key;
+        QSqlQuery q;
+        const bool pg = m_conn.dialect().isPostgres();
+        const QString list = pg
+            ? QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.schemaname = current_schema() "
+                             "AND i.tablename = ? AND NOT EXISTS (SELECT 1 FROM pg_constraint k "
+                             "WHERE k.conindid = (quote_ident(i.schemaname) || '.' || quote_ident(i.indexname))::regclass)")
+            : QStringLiteral("SELECT name, sql, type FROM sqlite_master WHERE lower(tbl_name) = ? "
+                             "AND type IN ('index', 'trigger') AND sql IS NOT NULL");
+        if (!m_conn.exec(list, {key}, &q)) {
+            *error = m_conn.errorText();
+            return false;
+        }
+        QList<QPair<QString, QString>> found;
+        while (q.next()) {
+            found.append({q.value(0).toString(), q.value(1).toString()});
+            if (!pg && q.value(2).toString() == QLatin1String("trigger"))
+                m_rebuild << key;
+        }
+        for (const auto &[name, sql] : found) {
+            const bool trigger = sql.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive);
+            if (!m_conn.exec(QStringLiteral("DROP %1 %2").arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("INDEX"), name))) {
+                *error = m_conn.errorText();
+                return false;
+            }
+            m_made << sql;
+        }
+        return true;
+    }
+
+    bool restore(QString *error)
+    {
+        for (const QString &sql : std::as_const(m_made))
+            if (!m_conn.exec(sql)) {
+                *error = m_conn.errorText() + QStringLiteral(" in ") + sql;
+                return false;
+            }
+        m_made.clear();
+        for (const QString &table : std::as_const(m_rebuild)) {
+            QSqlQuery q;
+            if (!m_conn.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                            "AND sql LIKE 'CREATE VIRTUAL TABLE%' AND lower(sql) LIKE ?"),
+                             {QStringLiteral("%content='%1'%").arg(table)}, &q)) {
+                *error = m_conn.errorText();
+                return false;
+            }
+            QStringList fts;
+            while (q.next())
+                fts << q.value(0).toString();
+            for (const QString &name : fts)
+                if (!m_conn.exec(QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(name))) {
+                    *error = m_conn.errorText();
+                    return false;
+                }
+        }
+        m_rebuild.clear();
+        return true;
+    }
+
+private:
+    Connection &m_conn;
+    QStringList m_tables; // set aside already (lower case)
+    QStringList m_made;   // the statements that make them again
+    QStringList m_rebuild;
+};
+
 class SqliteSink : public RowSink {
 public:
-    explicit SqliteSink(Connection &c) : m_conn(c) {}
+    SqliteSink(Connection &c, IndexesAside &aside) : m_conn(c), m_aside(aside) {}
     bool beginTable(const QString &table, const QStringList &columns) override
     {
         tables << table;
+        if (!m_aside.setAside(table, &error))
+            return false;
         m_query = m_conn.query();
         const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
         if (!m_query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -86,6 +168,7 @@ public:
 
 private:
     Connection &m_conn;
+    IndexesAside &m_aside;
     QSqlQuery m_query;
 };
 
@@ -93,7 +176,7 @@ private:
 // the rows join the open transaction.
 class CopySink : public RowSink {
 public:
-    explicit CopySink(Connection &c)
+    CopySink(Connection &c, IndexesAside &aside) : m_aside(aside)
     {
         const QVariant h = c.database().driver()->handle();
         if (h.isValid() && (std::strcmp(h.typeName(), "PGconn*") == 0 || std::strcmp(h.typeName(), "pg_conn*") == 0))
@@ -104,6 +187,8 @@ public:
     bool beginTable(const QString &table, const QStringList &columns) override
     {
         tables << table;
+        if (!m_aside.setAside(table, &error))
+            return false;
         if (!m_pg) {
             error = QStringLiteral("no libpq handle (driver handle: %1)").arg(m_handleType);
             return false;
@@ -171,6 +256,7 @@ private:
         m_buffer.clear();
         return true;
     }
+    IndexesAside &m_aside;
     PGconn *m_pg = nullptr;
     QString m_handleType;
     QByteArray m_buffer;
@@ -248,16 +334,21 @@ QString prepareDatabase(const BenchConfig &cfg, const QList<TableFiller> &filler
                      qPrintable(cfg.backendName()));
         QElapsedTimer t;
         t.start();
-        SqliteSink sqlite(c);
-        CopySink copy(c);
+        IndexesAside aside(c);
+        SqliteSink sqlite(c, aside);
+        CopySink copy(c, aside);
         RowSink &sink = c.dialect().isPostgres() ? static_cast<RowSink &>(copy) : sqlite;
         FillContext ctx{c, sink, cfg.titles, cfg.seed};
+        // SQLite: room for the index builds' sorting, given back afterwards.
+        const bool sqliteFill = !c.dialect().isPostgres();
+        if (sqliteFill)
+            c.exec(QStringLiteral("PRAGMA cache_size = -524288"));
         if (!c.begin()) {
             *error = c.errorText();
             return QString();
         }
         QString why;
-        if (!f.fill(ctx, &why)) {
+        if (!f.fill(ctx, &why) || !aside.restore(&why)) {
             *error = f.name + QStringLiteral(": ") + (why.isEmpty() ? sink.error : why);
             c.rollback();
             return QString();
@@ -270,6 +361,8 @@ QString prepareDatabase(const BenchConfig &cfg, const QList<TableFiller> &filler
             c.rollback();
             return QString();
         }
+        if (sqliteFill)
+            c.exec(QStringLiteral("PRAGMA cache_size = -2000"));
         // PostgreSQL: vacuumed as well, as autovacuum would have done on a
         // working database; else every index-only scan reads the table too.
         for (const QString &table : sink.tables)

@@ -86,7 +86,9 @@ std::vector<Table> tables()
                  str("rollcode", 50), money("price", "0"), text("bookplace"), flag("borrowstatus", "1"),
                  with(text("bookstatus", "'库本'"), NotNull), str("operator", kOperator),
                  {"opertime", Type::DateTime, 0, kDefaultNow}},
-                {{"zskid"}}},
+                // (zskid, price, bookstatus): a title's copies in stock by
+                // price from the index alone (the fund statistics).
+                {{"zskid"}, {"zskid, price, bookstatus"}}},
         {"zchaotable", {id("id"), with(str("ZTFLhao", 10), NotNull | Unique), with(num("maxzchao", "0"), NotNull)}},
         // Filled from imported records, not from boxes.
         {"taoluTable", {id("zskid"), text("bookname"), text("author"), text("edition"), text("isbn"),
@@ -470,8 +472,9 @@ Definition makeSuiteSchema()
     // Version 28 added the index of a supplier's order lines by status;
     // 34 the covering indexes of the circulation statistics (declared
     // indexes are made by the upgrade itself); 35 those of the monthly and
-    // annual circulation reports.
-    def.version = 35;
+    // annual circulation reports; 40 the copies of a title by price and
+    // state.
+    def.version = 40;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -504,7 +507,11 @@ Definition makeSuiteSchema()
                  // borrowers in reader order, jhsk and jhslsk (orderdate,
                  // readercode), and a day's returns with their due days, jhslsk
                  // (backdate, yhdate). Declared like those of version 34.
-                 {35, [](Connection &, QString *) { return true; }}};
+                 {35, [](Connection &, QString *) { return true; }},
+                 // Version 40: the fund statistics count a title's copies in
+                 // stock by price from sck (zskid, price, bookstatus), declared
+                 // like those of version 34.
+                 {40, [](Connection &, QString *) { return true; }}};
     return def;
 }
 

@@ -3,6 +3,7 @@
 // statements, read from each database.
 #include "cataloguing/copycat/precataloguesearch.h"
 #include "cataloguing/workstation/booknumbers.h"
+#include "cataloguing/workstation/fundstatistics.h"
 #include "cataloguing/workstation/titlefinder.h"
 #include "common/database.h"
 #include "support/dbtest.h"
@@ -74,6 +75,33 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
             EXPECT_GE(shown.count(d.isPostgres() ? QLatin1String("Index") : QLatin1String("INDEX")), 2) << where;
     }
     c.rollback();
+}
+
+// The fund statistics count a title's copies from an index alone, and read
+// the titles of a class through an index; the whole catalogue in the order
+// of title and price is read as it is stored, without a sort (SQLite), so
+// a catalogue of any size needs no memory for sorting.
+TEST_P(IndexUseTest, FundStatisticsCountCopiesFromAnIndex)
+{
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    ASSERT_TRUE(c.begin());
+    if (d.isPostgres())
+        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) << c.errorText().toStdString();
+    const QString ofClass =
+        plan(c, FundStatistics::statement(d, QStringLiteral("zsk.classcode = ?"), QStringLiteral("zsk.zskid")))
+            .join(QLatin1Char('\n'));
+    const QString whole = plan(c, FundStatistics::statement(d, QString(), QStringLiteral("zsk.zskid"))).join(QLatin1Char('\n'));
+    c.rollback();
+    if (d.isPostgres()) {
+        EXPECT_TRUE(ofClass.contains(QLatin1String("Index Only Scan using ix_sck_zskid_price_bookstatus"))) << ofClass.toStdString();
+        EXPECT_FALSE(ofClass.contains(QLatin1String("Seq Scan"))) << ofClass.toStdString();
+    } else {
+        EXPECT_TRUE(ofClass.contains(QLatin1String("USING COVERING INDEX ix_sck_zskid_price_bookstatus"))) << ofClass.toStdString();
+        EXPECT_TRUE(ofClass.contains(QLatin1String("ix_zsk_classcode_zch"))) << ofClass.toStdString();
+        EXPECT_TRUE(whole.contains(QLatin1String("USING COVERING INDEX ix_sck_zskid_price_bookstatus"))) << whole.toStdString();
+        EXPECT_FALSE(whole.contains(QLatin1String("TEMP B-TREE"))) << whole.toStdString();
+    }
 }
 
 KORVEL_DB_TESTS(IndexUseTest);

@@ -317,6 +317,7 @@ TEST_P(TitleSaveTest, BookNumberQuestionsWhileTypingAndOnTheEditSave)
         {"another title's number", 1, 2, "TP3", 12, Q::InUse},
         {"a free number below", 1, 2, "TP3", 13, Q::None},
         {"a title not stored", 1, 0, "TP3", 12, Q::None},
+        {"a title deleted meanwhile", 1, 99, "TP3", 12, Q::None},
         // The edit save (slack 0).
         {"above the highest", 0, 2, "TP3", 58, Q::AboveHighest},
         {"above the highest, below the counter", 0, 2, "TP3", 60, Q::AboveHighest},
@@ -357,6 +358,38 @@ TEST_P(TitleSaveTest, BookNumberQuestionsWhileTypingAndOnTheEditSave)
     r = saver().save(e, [&](const QString &q) { asked << q; return false; });
     EXPECT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// Each command is a round trip to a database server: leaving the
+// book-number field costs one, a new title with its copies four on
+// PostgreSQL (the transaction's two and two statements), once the
+// statements have been prepared on the session.
+TEST_P(TitleSaveTest, RoundTripsOfTheBookNumberCheckAndOfANewTitle)
+{
+    storeTitle(1, QStringLiteral("TP3"), 1, {"R1"});
+    storeTitle(2, QStringLiteral("TP3"), 2, {"R2"});
+    setCounter(QStringLiteral("TP3"), 2);
+    const TitleSave::Result first =
+        saver().save(newTitle(QStringLiteral("TP3"), QStringLiteral("3"), {"R31", "R32", "R33"}));
+    ASSERT_TRUE(first.saved()) << first.message.toStdString();
+    qint64 before = pool::roundTrips();
+    // Number 1 is taken by title 1: it gives way to the highest + 1.
+    const TitleSave::Result r = saver().save(newTitle(QStringLiteral("TP3"), QStringLiteral("1"), {"R41", "R42", "R43"}));
+    const qint64 saveTrips = pool::roundTrips() - before;
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.titleId, first.titleId + 1);
+    EXPECT_EQ(r.bookNumber, 4);
+    EXPECT_EQ(counter(QStringLiteral("TP3")), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE zskid = ?"), {r.titleId}).toInt(), 3);
+    if (backend() == Backend::PostgreSQL)
+        EXPECT_LE(saveTrips, 4);
+
+    Connection conn = connect();
+    BookNumberCheck check;
+    ASSERT_EQ(check.evaluate(conn, QStringLiteral("TP3"), 1, 2, 1), BookNumberCheck::Question::InUse);
+    before = pool::roundTrips();
+    EXPECT_EQ(check.evaluate(conn, QStringLiteral("TP3"), 2, 1, 1), BookNumberCheck::Question::InUse);
+    EXPECT_EQ(pool::roundTrips() - before, 1);
 }
 
 TEST_P(TitleSaveTest, LendableCopiesAreStoredLendableOnEverySave)

@@ -67,8 +67,15 @@ QString BookNumbers::classNumbersStatement() { return QStringLiteral("SELECT zch
 
 QString BookNumbers::gapStatement(const Dialect &dialect)
 {
-    if (!dialect.isPostgres())
-        return classNumbersStatement();
+    if (!dialect.isPostgres()) {
+        // The class's numbers in ascending order, read only as far as the
+        // first gap. A title without a number comes first; a value that is
+        // no number (SQLite keeps text as it was stored) sorts after every
+        // number, so their count comes with every row: they take the first
+        // positions.
+        return QStringLiteral("SELECT (SELECT COUNT(*) FROM zsk WHERE classcode = ? AND zch >= ''), zch "
+                              "FROM zsk WHERE classcode = ? ORDER BY zch");
+    }
     // The count of titles without a number (k), the lowest number, and the
     // rank of the first number that is greater than its position: with the
     // numbers in ascending order the i-th one has position k + i, and the
@@ -88,21 +95,40 @@ BookNumbers::Gap BookNumbers::findGap(const QString &classCode, int *number)
     const Dialect &dialect = m_conn.dialect();
     QSqlQuery q;
     if (!dialect.isPostgres()) {
-        // SQLite reads the numbers in-process faster than it ranks them,
-        // and a value that is no whole number counts as a missing one.
-        if (!m_conn.exec(gapStatement(dialect), {classCode}, &q)) {
+        // The rows come from the index on (classcode, zch) one at a time, so
+        // the walk reads the class only up to its first gap.
+        if (!m_conn.exec(gapStatement(dialect), {classCode, classCode}, &q)) {
             m_error = m_conn.errorText();
             return Gap::Failed;
         }
-        // Each value is counted as it is read: a busy class has tens of
-        // thousands of titles.
-        ClassNumbers numbers;
-        while (q.next())
-            numbers.add(q.value(0));
-        const std::optional<int> gap = numbers.firstGap();
-        if (!gap)
+        qlonglong position = 0;
+        bool any = false;
+        while (q.next()) {
+            if (!any)
+                position = q.value(0).toLongLong() + 1;
+            any = true;
+            const QVariant v = q.value(1);
+            if (v.isNull()) {
+                ++position;
+                continue;
+            }
+            bool whole = false;
+            const qlonglong n = v.toLongLong(&whole);
+            if (!whole)
+                break; // the values that are no numbers, counted already
+            if (n > position) {
+                *number = int(position);
+                return Gap::Found;
+            }
+            ++position;
+        }
+        if (q.lastError().isValid()) {
+            m_error = q.lastError().text();
+            return Gap::Failed;
+        }
+        if (any)
             return Gap::None;
-        *number = *gap;
+        *number = 1;
         return Gap::Found;
     }
     if (!m_conn.exec(gapStatement(dialect), {classCode, classCode, classCode}, &q)) {

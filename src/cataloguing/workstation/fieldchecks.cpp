@@ -111,12 +111,22 @@ std::optional<BookNumberCheck::Question> BookNumberCheck::evaluate(Connection &c
     // A title not stored yet: its save settles the number.
     if (titleId <= 0)
         return Question::None;
+    // One statement (one round trip to a server): the class's highest
+    // number, whether the title is stored, its stored number, and how many
+    // other titles of the class have the number.
     QSqlQuery q;
-    if (!conn.exec(BookNumbers::highestStatement(), {classCode}, &q)) {
+    if (!conn.exec(QStringLiteral("SELECT (%1), (SELECT COUNT(*) FROM zsk WHERE zskid = ?), "
+                                  "(SELECT zch FROM zsk WHERE zskid = ?), (%2)")
+                       .arg(BookNumbers::highestStatement(), BookNumbers::inUseStatement()),
+                   {classCode, titleId, titleId, classCode, number, titleId}, &q)) {
         m_error = conn.errorText();
         return std::nullopt;
     }
-    if (!q.next() || q.value(0).isNull())
+    if (!q.next()) { // one row always, unless reading it failed
+        m_error = q.lastError().text();
+        return std::nullopt;
+    }
+    if (q.value(0).isNull())
         return Question::None;
     const qint64 highest = q.value(0).toLongLong();
     if (number > highest + slack)
@@ -125,19 +135,11 @@ std::optional<BookNumberCheck::Question> BookNumberCheck::evaluate(Connection &c
     // whoever else has it.
     if (number >= highest)
         return Question::None;
-    if (!conn.exec(QStringLiteral("SELECT zch FROM zsk WHERE zskid = ?"), {titleId}, &q)) {
-        m_error = conn.errorText();
-        return std::nullopt;
-    }
     // A title that keeps its stored number is not asked about it, even in
     // another class.
-    if (!q.next() || (!q.value(0).isNull() && q.value(0).toLongLong() == number))
+    if (q.value(1).toLongLong() == 0 || (!q.value(2).isNull() && q.value(2).toLongLong() == number))
         return Question::None;
-    if (!conn.exec(BookNumbers::inUseStatement(), {classCode, number, titleId}, &q)) {
-        m_error = conn.errorText();
-        return std::nullopt;
-    }
-    return q.next() && q.value(0).toInt() > 0 ? Question::InUse : Question::None;
+    return q.value(3).toLongLong() > 0 ? Question::InUse : Question::None;
 }
 
 } // namespace korvel

@@ -3,9 +3,21 @@
 #include "common/money.h"
 
 #include <QSqlError>
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace korvel {
+
+namespace {
+
+// The call number (ssh): class, "/", book number, distinguishing mark.
+QString callNumber()
+{
+    return QStringLiteral(
+        "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '')");
+}
+
+} // namespace
 
 QString FundStatistics::fields()
 {
@@ -25,33 +37,39 @@ QString FundStatistics::types()
 
 QString FundStatistics::statement(const Dialect &dialect, const QString &where, const QString &orderby)
 {
-    // One row per title and price: the copies in stock are counted per
-    // title and price first, so the join meets each title once per price
-    // instead of once per copy. The counted copies keep the name sck, so a
-    // condition or an order on sck.price reads as before; every field the
-    // dialog offers comes from zsk, whose key zskid fixes them all. Price
-    // first: SQLite then reads the copies in table order instead of
-    // fetching each one through the index on zskid.
-    // The condition (on zsk's fields only) picks the titles inside the count,
-    // so a condition on one class counts that class's copies, not all.
-    // Amounts in whole fen: the product is a 64-bit integer on both backends.
+    // One row per title and price, with the count of its copies in stock:
+    // the titles (those the condition, on zsk's fields only, picks through
+    // their indexes), each joined with its copies read from the index on sck
+    // (zskid, price, bookstatus) alone, in the index's order. So the whole
+    // catalogue in the order of title and price comes grouped and sorted as
+    // it is read. The copies are named sck, so a condition or an order on
+    // sck.price reads as before; every field the dialog offers comes from
+    // zsk, whose key zskid fixes them all. Amounts in whole fen: the product
+    // is a 64-bit integer on both backends.
     const QString price = dialect.fen(QStringLiteral("sck.price"));
-    const QString titles = where.trimmed().isEmpty()
-        ? QString()
-        : QStringLiteral(" AND zskid IN (SELECT zsk.zskid FROM zsk WHERE (%1))").arg(where);
     QString sql = QStringLiteral(
-        "SELECT zsk.zskid, zsk.isbn, zsk.bookname, "
-        "COALESCE(zsk.classcode, '') || '/' || CAST(zsk.zch AS VARCHAR(12)) || COALESCE(zsk.fzqfh, '') AS ssh, "
-        "sck.copies AS bookcount1, %1 AS price, %1 * sck.copies AS amount, zsk.catatime "
-        "FROM zsk JOIN (SELECT zskid, price, COUNT(*) AS copies FROM sck "
-        "WHERE bookstatus <> '丢失' AND bookstatus <> '注销'%2 GROUP BY price, zskid) sck ON zsk.zskid = sck.zskid")
-                      .arg(price, titles);
-    // Rows that the chosen order leaves equal keep the order of title and price.
-    sql += QStringLiteral(" ORDER BY ");
-    if (!orderby.trimmed().isEmpty())
-        sql += orderby + QStringLiteral(", ");
-    sql += QStringLiteral("zsk.zskid, sck.price");
-    return sql;
+                      "SELECT zsk.zskid, zsk.isbn, zsk.bookname, %2 AS ssh, COUNT(*) AS bookcount1, %1 AS price, "
+                      "%1 * COUNT(*) AS amount, zsk.catatime "
+                      "FROM zsk JOIN sck ON sck.zskid = zsk.zskid AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'")
+                      .arg(price, callNumber());
+    if (!where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE (%1)").arg(where);
+    sql += QStringLiteral(" GROUP BY zsk.zskid, sck.price");
+    // Rows that the chosen order leaves equal keep the order of title and
+    // price (named once: a term given twice makes SQLite sort again).
+    QStringList order;
+    for (const QString &term : orderby.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!term.trimmed().isEmpty())
+            order << term.trimmed();
+    for (const QString &tie : {QStringLiteral("zsk.zskid"), QStringLiteral("sck.price")}) {
+        const bool named = std::any_of(order.cbegin(), order.cend(), [&](const QString &term) {
+            return term.compare(tie, Qt::CaseInsensitive) == 0
+                || term.compare(tie + QStringLiteral(" ASC"), Qt::CaseInsensitive) == 0;
+        });
+        if (!named)
+            order << tie;
+    }
+    return sql + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
 bool FundStatistics::run(Connection &conn, const SqlWhere &where, const QString &orderby, ReportData *data,

@@ -15,6 +15,8 @@ using Outcome = TitleSave::Result::Outcome;
 using Icon = EntryProblem::Icon;
 
 const QString kLent = QStringLiteral("借出");
+const QString kCopyColumns =
+    QStringLiteral("zskid, barcode, rollcode, price, bookplace, borrowstatus, bookstatus, operator");
 const QString kFailed = QStringLiteral("数据添加出错，取消该操作。");
 
 // The generic refusal, with the database's reason when there is one.
@@ -123,15 +125,18 @@ bool TitleSave::insertNewTitle(Connection &conn, const TitleEntry &entry, int *i
     return runOneRow(conn, TitleStatements::insertTitle(entry, *id, conn.dialect()), r);
 }
 
+QVariantList TitleSave::copyValues(const CopyRow &row) const
+{
+    const double price = numbertext::money(row.price).value_or(0);
+    return {row.barcode.trimmed(), row.volume, QString::number(price, 'f', 2), row.location,
+            CopyState::borrowStatus(row.lendable), row.status, m_operator};
+}
+
 bool TitleSave::insertCopy(Connection &conn, int titleId, const CopyRow &row, int index, Result *r)
 {
     QSqlQuery q;
-    const double price = numbertext::money(row.price).value_or(0);
-    if (conn.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, rollcode, price, bookplace, borrowstatus,"
-                                 " bookstatus, operator) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {titleId, row.barcode.trimmed(), row.volume, QString::number(price, 'f', 2), row.location,
-                   CopyState::borrowStatus(row.lendable), row.status, m_operator},
-                  &q))
+    if (conn.exec(QStringLiteral("INSERT INTO sck (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kCopyColumns),
+                  QVariantList{titleId} + copyValues(row), &q))
         return true;
     if (isUniqueViolation(q.lastError())) {
         r->outcome = Outcome::DuplicateBarcode;
@@ -248,8 +253,107 @@ TitleSave::Result TitleSave::saveNewTitle(const TitleEntry &entry)
     if (!typed)
         return r;
     Connection conn;
-    if (!open(conn, &r))
+    if (!conn.open(m_setting)) {
+        refuse(&r, failedText(conn.errorText()));
         return r;
+    }
+    if (conn.dialect().isPostgres() && saveNewTitleAtOnce(conn, entry, classCode, *typed, &r))
+        return r;
+    conn.rollback();
+    r = Result();
+    return saveNewTitleInSteps(conn, entry, classCode, *typed);
+}
+
+bool TitleSave::saveNewTitleAtOnce(Connection &conn, const TitleEntry &entry, const QString &classCode, int typed,
+                                   Result *r)
+{
+    // PostgreSQL: the steps below in two statements, four round trips with
+    // the transaction's own. The first takes the locks (the class counter,
+    // made when missing, then the title-id counter); the second, which
+    // therefore sees every title saved before the locks were granted, works
+    // out the title id and the book number and writes everything. Whatever
+    // it cannot settle (a missing id counter, a book number past the
+    // highest the field takes, a refusal of the database) is rolled back
+    // and saved in steps, which settles it or names the refusal.
+    if (!conn.begin())
+        return false;
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral(
+                       "WITH c AS (INSERT INTO zchaotable (ZTFLhao, maxzchao) VALUES (?, 0) ON CONFLICT (ZTFLhao) "
+                       "DO UPDATE SET maxzchao = zchaotable.maxzchao RETURNING maxzchao) "
+                       "SELECT c.maxzchao, (SELECT MIN(g.code) FROM (SELECT code FROM global "
+                       "WHERE type = 'zskid' AND c.maxzchao IS NOT NULL FOR UPDATE) g) FROM c"),
+                   {classCode}, &q)
+        || !q.next() || q.value(1).isNull())
+        return false;
+    const qint64 counter = q.value(0).toLongLong();
+    const int firstId = TitleStatements::counterNumber(q.value(1).toString());
+
+    TitleEntry stored = entry;
+    stored.fields[TitleEntry::ClassCode] = classCode;
+    const SqlStatement title =
+        TitleStatements::insertTitle(stored, QStringLiteral("(SELECT v FROM id)"), QStringLiteral("(SELECT v FROM n)"),
+                                     conn.dialect());
+    // A number another title has gives way to the class's highest + 1; the
+    // counter never goes down, and never past what the field takes.
+    QString sql = QStringLiteral(
+        "WITH id AS (SELECT GREATEST(CAST(? AS BIGINT), COALESCE((SELECT MAX(zskid) FROM zsk), 0) + 1, 1) AS v), "
+        "g AS (UPDATE global SET code = CAST((SELECT v FROM id) + 1 AS VARCHAR(20)) WHERE type = 'zskid' RETURNING 1), "
+        "b AS (SELECT (%1) AS h, (%2) AS used), "
+        "n AS (SELECT CASE WHEN b.used = 0 THEN CAST(? AS BIGINT) WHEN b.h < %3 THEN GREATEST(b.h + 1, 1) END AS v, "
+        "b.h FROM b), "
+        "t AS (%4 RETURNING 1), "
+        "k AS (UPDATE zchaotable SET maxzchao = LEAST(GREATEST(CAST(? AS BIGINT), COALESCE((SELECT h FROM n), 0), "
+        "(SELECT v FROM n)), %3) WHERE ZTFLhao = ? RETURNING 1)")
+                      .arg(BookNumbers::highestStatement(), BookNumbers::inUseStatement())
+                      .arg(BookNumbers::kHighest)
+                      .arg(title.sql);
+    QVariantList values{firstId, classCode, classCode, typed, 0, typed};
+    values += title.values;
+    values << counter << classCode;
+    if (!entry.copies.isEmpty()) {
+        QStringList rows;
+        for (const CopyRow &row : entry.copies) {
+            rows << QStringLiteral("((SELECT v FROM id), ?, ?, ?, ?, ?, ?, ?)");
+            values += copyValues(row);
+        }
+        sql += QStringLiteral(", s AS (INSERT INTO sck (%1) VALUES %2 RETURNING 1)")
+                   .arg(kCopyColumns, rows.join(QStringLiteral(", ")));
+    }
+    const bool order = entry.mode.toUpper() == QLatin1String("GN");
+    if (order) {
+        sql += QStringLiteral(", o AS (UPDATE cgk SET status = 2 WHERE cgkid = ? AND status = 1 RETURNING 1)");
+        values << entry.orderId;
+    }
+    sql += QStringLiteral(" SELECT (SELECT v FROM id), (SELECT v FROM n), (SELECT COUNT(*) FROM g), "
+                          "(SELECT COUNT(*) FROM t), (SELECT COUNT(*) FROM k), %1, %2")
+               .arg(entry.copies.isEmpty() ? QStringLiteral("0") : QStringLiteral("(SELECT COUNT(*) FROM s)"),
+                    order ? QStringLiteral("(SELECT COUNT(*) FROM o)") : QStringLiteral("1"));
+    if (!conn.exec(sql, values, &q) || !q.next() || q.value(1).isNull() || q.value(2).toLongLong() == 0
+        || q.value(3).toLongLong() != 1 || q.value(4).toLongLong() != 1
+        || q.value(5).toLongLong() != entry.copies.size() || q.value(6).toLongLong() != 1)
+        return false;
+    const int id = q.value(0).toInt();
+    const int number = q.value(1).toInt();
+    // The transaction's outcome is not known after a failed commit: it is
+    // reported, not tried again in steps.
+    if (!commit(conn, r))
+        return true;
+    r->outcome = Outcome::Saved;
+    r->titleId = id;
+    r->bookNumber = number;
+    return true;
+}
+
+TitleSave::Result TitleSave::saveNewTitleInSteps(Connection &conn, const TitleEntry &entry, const QString &classCode,
+                                                 int typedNumber)
+{
+    Result r;
+    const std::optional<int> typed = typedNumber;
+    if (!conn.begin()) {
+        refuse(&r, failedText(conn.errorText()));
+        return r;
+    }
     // The class counter is locked before anything is written, so a second
     // saver in the same class waits here and then sees this title.
     bool hadCounter = false;

@@ -75,6 +75,13 @@ public:
     Result saveVolume(const TitleEntry &entry);
 
 private:
+    // The new title's save in one go (PostgreSQL); false when it is to be
+    // saved in steps instead, nothing written. True with *r the outcome.
+    bool saveNewTitleAtOnce(Connection &conn, const TitleEntry &entry, const QString &classCode, int typed,
+                            Result *r);
+    Result saveNewTitleInSteps(Connection &conn, const TitleEntry &entry, const QString &classCode, int typed);
+    // A copy row's values in the order of the copy columns after zskid.
+    QVariantList copyValues(const CopyRow &row) const;
     bool open(Connection &conn, Result *r);
     bool commit(Connection &conn, Result *r);
     // Takes a new title id (*id), inserts the entry's copies and the title

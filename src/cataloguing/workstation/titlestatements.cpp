@@ -99,6 +99,8 @@ bool TitleStatements::lockTitle(Connection &conn, int titleId, bool *exists, QSt
     return true;
 }
 
+int TitleStatements::counterNumber(const QString &code) { return leadingNumber(code); }
+
 int TitleStatements::nextTitleId(Connection &conn, QString *error)
 {
     QSqlQuery q;
@@ -136,20 +138,36 @@ int TitleStatements::nextTitleId(Connection &conn, QString *error)
 
 SqlStatement TitleStatements::insertTitle(const TitleEntry &entry, int id, const Dialect &dialect)
 {
+    SqlStatement st = insertTitle(entry, QStringLiteral("?"), QString(), dialect);
+    st.values.prepend(id);
+    return st;
+}
+
+SqlStatement TitleStatements::insertTitle(const TitleEntry &entry, const QString &idExpression,
+                                          const QString &bookNumberExpression, const Dialect &dialect)
+{
     QStringList cols{QStringLiteral("zskid")};
-    QVariantList values{id};
+    QStringList marks{idExpression};
+    QVariantList values;
     for (const Source &s : kSources) {
         const QString column = QString::fromLatin1(s.column);
+        if (column == QLatin1String("zch") && !bookNumberExpression.isEmpty()) {
+            cols << column;
+            marks << bookNumberExpression;
+            continue;
+        }
         const QString text = sourceText(entry, column);
         if (text.isEmpty())
             continue;
         cols << column;
+        marks << QStringLiteral("?");
         values << boundValue(s.kind, text, dialect);
     }
     cols << QStringLiteral("bookcount");
+    marks << QStringLiteral("?");
     values << int(entry.copies.size());
-    const QString marks = QStringLiteral("?,").repeated(int(values.size())).chopped(1);
-    return {QStringLiteral("INSERT INTO zsk (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks), values};
+    return {QStringLiteral("INSERT INTO zsk (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            values};
 }
 
 SqlStatement TitleStatements::updateTitle(const TitleEntry &entry, int id, const Dialect &dialect)

@@ -33,11 +33,19 @@ public:
     // never get the same id. Returns 0 with *error set when a statement
     // failed; the caller rolls back.
     static int nextTitleId(Connection &conn, QString *error);
+    // The id the counter's text hands out as nextTitleId reads it: the
+    // number at its start, rounded; 0 when it starts with none.
+    static int counterNumber(const QString &code);
 
     // The insert of a new title with this id: zskid, then every column whose
     // field is not empty (trimmed), in the table's order, then bookcount =
     // the number of copy rows. Numbers must have passed the strict checks.
     static SqlStatement insertTitle(const TitleEntry &entry, int id, const Dialect &dialect);
+    // The same insert with SQL expressions in place of the id and (unless
+    // empty) of the book number, for a statement that works them out
+    // itself; neither is bound.
+    static SqlStatement insertTitle(const TitleEntry &entry, const QString &idExpression,
+                                    const QString &bookNumberExpression, const Dialect &dialect);
 
     // The update of the stored title `id`: every column (an empty text as
     // '', an empty book number or page count as 0, an empty date as Null)

@@ -16,7 +16,10 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 
 namespace korvel {
 
@@ -62,6 +65,25 @@ public:
             return own.isValid() ? own.toInt() : kPasswordMask;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The start-up benchmark's probe (KORVEL_EXIT_AT_FIRST_WINDOW set): the
+// program ends as soon as its first window has been painted, so that the
+// time from its start to its first window can be measured from outside.
+class ExitAtFirstWindow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            std::fflush(nullptr);
+            QTimer::singleShot(0, [] { std::_Exit(0); });
+        }
+        return false;
     }
 };
 
@@ -127,6 +149,8 @@ void initProgram(QApplication &app, const QString &fileName)
     installSchema();
     installTextGuard(app);
     installAppBehaviour(app);
+    if (qEnvironmentVariableIsSet("KORVEL_EXIT_AT_FIRST_WINDOW"))
+        app.installEventFilter(new ExitAtFirstWindow(&app));
 }
 
 void installAppBehaviour(QApplication &app)

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The benchmarks at the size of a large library, on SQLite and PostgreSQL,
+# with one table of every step against its target.
+#
+#   scripts/bench-scale.sh [size]        (default 1000000 titles)
+#
+# The data is generated once per size (into KORVEL_BENCH_DIR for SQLite and
+# the PostgreSQL server kept in KORVEL_BENCH_PGDATA; both default to folders
+# under the user's cache folder) and reused by later runs. The PostgreSQL
+# server is the throw-away server of scripts/test.sh on its port
+# (KORVEL_TEST_PG_PORT), with its files kept in KORVEL_BENCH_PGDATA.
+# KORVEL_BENCH_SCALE names the benchmark programs to run (default below);
+# the JSON results and the programs' output go to KORVEL_BENCH_OUT
+# (default <build>/bench-scale-<size>). KORVEL_BENCH_FLAGS replaces the
+# flags given to every program (default --benchmark_min_time=3).
+#
+# Each row: the database, the step, its target, the median and 95th
+# percentile of its calls, the ratio of the median to the bare statements
+# of the same work (where the case measures them), the one-minute load of
+# the machine when the program started, and the verdict (ok / MISSED; none
+# for a step without a target). A step is read from the benchmark's user
+# counters median_ms, p95_ms, bare_ms, target_ms and, where given,
+# target_ratio (the ratio's limit), target_mb with anon_mb or peak_mb
+# (memory); a counter that is missing leaves its column empty.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KORVEL_BUILD_DIR:-$root/build}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvel-bench
+
+if [ "${1:-}" != "--run" ]; then
+  size=${1:-1000000}
+  export KORVEL_BENCH_DIR=${KORVEL_BENCH_DIR:-$cache/sqlite}
+  export KORVEL_BENCH_PGDATA=${KORVEL_BENCH_PGDATA:-$cache/pg}
+  mkdir -p "$KORVEL_BENCH_DIR" "$KORVEL_BENCH_PGDATA"
+  # scripts/test.sh builds, starts the server and runs the second half.
+  KORVEL_TEST_COMMAND="bash $root/scripts/bench-scale.sh --run $size" exec "$root/scripts/test.sh"
+fi
+
+size=$2
+benches=${KORVEL_BENCH_SCALE:-bench_catalogue bench_desk bench_search bench_periodreports bench_circstat bench_programstart}
+out=${KORVEL_BENCH_OUT:-$build/bench-scale-$size}
+mkdir -p "$out"
+load() { cut -d' ' -f1 /proc/loadavg; }
+
+echo "bench-scale: $size titles; SQLite in $KORVEL_BENCH_DIR, PostgreSQL in $KORVEL_BENCH_PGDATA; results in $out"
+echo "start: $(date '+%Y-%m-%d %H:%M'), $(uptime)"
+for b in $benches; do
+  [ -x "$build/bench/$b" ] || { echo "bench-scale: no $build/bench/$b, left out" >&2; continue; }
+  if [ "$b" = bench_programstart ]; then
+    dbs=none
+  else
+    dbs="sqlite postgres"
+  fi
+  for db in $dbs; do
+    args=()
+    [ "$db" != none ] && args=(--db "$db" --size "$size")
+    # Generated once; a later run finds the data and goes on at once.
+    if [ "$db" != none ]; then
+      echo "generating $b on $db (load $(load))..."
+      "$build/bench/$b" "${args[@]}" --generate >"$out/$b-$db.generate.log" 2>&1 \
+        || { echo "bench-scale: generating $b on $db failed, see $out/$b-$db.generate.log" >&2; continue; }
+    fi
+    echo "running $b on $db (load $(load))..."
+    printf '%s\n' "$(load)" >"$out/$b-$db.load"
+    "$build/bench/$b" "${args[@]}" ${KORVEL_BENCH_FLAGS:---benchmark_min_time=3} \
+      --benchmark_out="$out/$b-$db.json" --benchmark_out_format=json \
+      >"$out/$b-$db.log" 2>&1 || echo "bench-scale: $b on $db failed, see $out/$b-$db.log" >&2
+  done
+done
+echo "end: $(date '+%Y-%m-%d %H:%M'), $(uptime)"
+
+python3 - "$out" <<'PY'
+import glob, json, os, sys
+
+out = sys.argv[1]
+rows = []
+for path in sorted(glob.glob(os.path.join(out, "*.json"))):
+    name = os.path.basename(path)[:-5]
+    program, _, db = name.rpartition("-")
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError):
+        continue
+    load = ""
+    try:
+        with open(os.path.join(out, name + ".load")) as f:
+            load = f.read().strip()
+    except OSError:
+        pass
+    for b in data.get("benchmarks", []):
+        if b.get("run_type", "iteration") != "iteration" or b.get("aggregate_name"):
+            continue
+        # The step without the library's suffixes ("/real_time", "/min_time:2.000").
+        b["step"] = b["name"].split("/")[0]
+        rows.append((db, program, b, load))
+
+def num(b, key):
+    v = b.get(key)
+    return float(v) if isinstance(v, (int, float)) else None
+
+def ms(v):
+    return "" if v is None else ("%.3g" % v if v < 10 else "%.0f" % v)
+
+header = ("database", "step", "target", "median ms", "p95 ms", "ratio", "load", "verdict")
+table = []
+for db, program, b, load in rows:
+    if b.get("error_occurred"):
+        table.append((db, b["step"], "", "", "", "", load, "ERROR: " + str(b.get("error_message", ""))[:60]))
+        continue
+    median, p95, bare = num(b, "median_ms"), num(b, "p95_ms"), num(b, "bare_ms")
+    target, target_ratio, target_mb = num(b, "target_ms"), num(b, "target_ratio"), num(b, "target_mb")
+    memory = num(b, "anon_mb") if num(b, "anon_mb") is not None else num(b, "peak_mb")
+    ratio = median / bare if median is not None and bare else None
+    wanted, verdicts = [], []
+    if target is not None:
+        wanted.append("< %s ms" % ms(target))
+        if median is not None:
+            verdicts.append(median < target)
+    if target_ratio is not None:
+        wanted.append("<= %.1fx bare" % target_ratio)
+        if ratio is not None:
+            verdicts.append(ratio <= target_ratio)
+    if target_mb is not None:
+        wanted.append("< %.0f MB" % target_mb)
+        if memory is not None:
+            verdicts.append(memory < target_mb)
+    shown_ratio = "" if ratio is None else "%.2f" % ratio
+    if memory is not None and target_mb is not None:
+        shown_ratio += ("; " if shown_ratio else "") + "%.0f MB" % memory
+    verdict = "" if not wanted else ("ok" if verdicts and all(verdicts) else "MISSED" if verdicts else "?")
+    table.append((db, b["step"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, load, verdict))
+
+widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
+line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()
+print(line(header))
+print("-|-".join("-" * w for w in widths))
+for r in table:
+    print(line(r))
+PY
