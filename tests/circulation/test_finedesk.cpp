@@ -3,6 +3,7 @@
 #include "circulation/lendingdata.h"
 
 #include <QSqlQuery>
+#include <utility>
 
 using namespace korvel;
 using namespace korvel::circulation;
@@ -57,6 +58,19 @@ protected:
             e.memo[k] = QStringLiteral("备注") + QString::number(k);
         }
         return e;
+    }
+    // R1's loan of B1, 12 days overdue, with R3's reservation of its title
+    // waiting: the form's entry and the hold offered for it.
+    std::pair<FineEntry, std::optional<WaitingReservation>> overdueWithWaitingReservation()
+    {
+        lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-12));
+        reserved(QStringLiteral("R3"), 1, QDate(2024, 3, 1));
+        Connection c = connect();
+        const FineEntry e = entry(QStringLiteral("B1"), {FineCause::Overdue});
+        const std::optional<WaitingReservation> hold = FineDesk(c).reservationToOffer(e);
+        EXPECT_TRUE(hold);
+        EXPECT_EQ(hold ? hold->readerCode : QString(), QStringLiteral("R3"));
+        return {e, hold};
     }
     bool save(const FineEntry &e, const std::optional<WaitingReservation> &hold = std::nullopt)
     {
@@ -134,15 +148,10 @@ TEST_P(FineDeskTest, OverdueDaysRunToTodayOrToTheLossRegistration)
 
 TEST_P(FineDeskTest, OverdueSettlementRecordsTheFineAndEndsTheLoan)
 {
-    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-12));
-    reserved(QStringLiteral("R3"), 1, QDate(2024, 3, 1));
-    Connection c = connect();
-    FineDesk desk(c);
-    const FineEntry e = entry(QStringLiteral("B1"), {FineCause::Overdue});
-    const std::optional<WaitingReservation> hold = desk.reservationToOffer(e);
+    const auto [e, hold] = overdueWithWaitingReservation();
     ASSERT_TRUE(hold);
-    EXPECT_EQ(hold->readerCode, QStringLiteral("R3"));
     ASSERT_TRUE(save(e, hold)) << m_error.toStdString();
+    Connection c = connect();
 
     QSqlQuery q;
     ASSERT_TRUE(c.exec(QStringLiteral("SELECT readercode, name, barcode, bookname, %1, %2, cause, oprater, "
@@ -255,6 +264,81 @@ TEST_P(FineDeskTest, ASettlementAfterTheChecksOfAReturnCountsOnce)
     EXPECT_EQ(history(), 1);
     EXPECT_EQ(onLoan(QStringLiteral("R1")), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT %1 FROM fkk").arg(Dialect(backend()).fen(QStringLiteral("yfmoney")))), 600);
+}
+
+// Another desk settles the loan this form was filled from and lends the
+// copy again, to another reader or to the same one, before this form saves:
+// the save ends no loan and fines nobody.
+TEST_P(FineDeskTest, AStaleFormSettlesNoOtherLoan)
+{
+    const struct {
+        const char *barcode;
+        const char *lentAgainTo;
+    } cases[] = {{"B1", "R2"}, {"B2", "R1"}};
+    for (const auto &c : cases) {
+        const QString barcode = QString::fromLatin1(c.barcode);
+        const QString next = QString::fromLatin1(c.lentAgainTo);
+        lent(QStringLiteral("R1"), barcode, kToday.addDays(-12));
+        const FineEntry stale = entry(barcode, {FineCause::Overdue});
+        ASSERT_TRUE(save(entry(barcode, {FineCause::Overdue}))) << m_error.toStdString();
+        lent(next, barcode, kToday.addDays(30));
+        const int count = onLoan(next);
+
+        EXPECT_FALSE(save(stale)) << c.barcode;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT readercode FROM jhsk WHERE barcode = ?"), {barcode}).toString(), next);
+        EXPECT_EQ(onLoan(next), count) << c.barcode;
+        EXPECT_EQ(copy(barcode), QStringLiteral("借出/0")) << c.barcode;
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM fkk WHERE barcode = ?"), {barcode}), 1) << c.barcode;
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM jhslsk WHERE barcode = ?"), {barcode}), 1) << c.barcode;
+    }
+}
+
+// The settlement ends the loan as the desk's return does: when the copy
+// update cannot reach the copy the save fails and nothing is written.
+TEST_P(FineDeskTest, ACopyTheReturnCannotReachFailsTheSettlement)
+{
+    const struct {
+        const char *barcode;
+        const char *meanwhile;
+        FineCause cause;
+    } cases[] = {
+        {"B1", "UPDATE sck SET bookstatus = '注销' WHERE barcode = 'B1'", FineCause::Overdue}, // not back on the shelf
+        {"B2", "UPDATE sck SET barcode = 'B2x' WHERE barcode = 'B2'", FineCause::Overdue},     // renamed in the holdings
+        {"B6", "UPDATE sck SET barcode = 'B6x' WHERE barcode = 'B6'", FineCause::Loss},
+    };
+    for (const auto &c : cases) {
+        const QString barcode = QString::fromLatin1(c.barcode);
+        lent(QStringLiteral("R1"), barcode, kToday.addDays(-12));
+        const FineEntry e = entry(barcode, {c.cause});
+        exec(QString::fromUtf8(c.meanwhile));
+        EXPECT_FALSE(save(e)) << c.barcode;
+        EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE barcode = ?"), {barcode}), 1) << c.barcode;
+    }
+    EXPECT_EQ(onLoan(QStringLiteral("R1")), 3);
+    EXPECT_EQ(history(), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM fkk")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BookOut")), 0);
+}
+
+// Another copy was held for the reservation after the operator's Yes: the
+// settlement returns this copy as any other and says the hold was not
+// placed.
+TEST_P(FineDeskTest, AHoldServedMeanwhileIsReportedNotPlaced)
+{
+    const auto [e, hold] = overdueWithWaitingReservation();
+    ASSERT_TRUE(hold);
+    Connection c = connect();
+    FineDesk desk(c);
+    Circulation other(c);
+    ASSERT_EQ(other.placeHold(*hold, QStringLiteral("B2"), kToday), HoldOutcome::Placed);
+
+    HoldOutcome held = HoldOutcome::Placed;
+    ASSERT_TRUE(desk.saveFine(e, kToday, QStringLiteral("op2"), hold, &held)) << desk.errorText().toStdString();
+    EXPECT_EQ(held, HoldOutcome::NotWaiting);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R3'")).toString(),
+              QStringLiteral("B2"));
+    EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("库本/1"));
+    EXPECT_EQ(loans(), 0);
 }
 
 KORVEL_DB_TESTS(FineDeskTest);

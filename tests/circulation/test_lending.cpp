@@ -276,15 +276,16 @@ TEST_P(LendingTest, ReturnedCopyIsOfferedToTheEarliestWaitingReservation)
     EXPECT_EQ(r->holdDays, 7);
     EXPECT_EQ(r->question(),
               QStringLiteral("读者证号为【R3】的读者最先预约了这本书。是否将这本书预约给这位读者？"));
-    ASSERT_TRUE(circ.placeHold(*r, QStringLiteral("B1"), kToday));
+    ASSERT_EQ(circ.placeHold(*r, QStringLiteral("B1"), kToday), HoldOutcome::Placed);
     EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R3'")).toString(),
               QStringLiteral("B1"));
     EXPECT_EQ(number(QStringLiteral("SELECT orderstatus FROM yyk WHERE readercode = 'R3'")), 1);
     EXPECT_EQ(dateOf(QStringLiteral("SELECT oldtime FROM yyk WHERE readercode = 'R3'")), kToday.addDays(7));
     // Held already: no later reservation is offered a copy; a second hold
-    // of the same reservation changes nothing.
+    // of the same reservation (another desk's Yes for another copy) changes
+    // nothing and says so.
     EXPECT_FALSE(circ.reservationToOffer(QStringLiteral("B2")));
-    ASSERT_TRUE(circ.placeHold(*r, QStringLiteral("B2"), kToday));
+    EXPECT_EQ(circ.placeHold(*r, QStringLiteral("B2"), kToday), HoldOutcome::NotWaiting);
     EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R3'")).toString(),
               QStringLiteral("B1"));
     // No reader row: ten days. A written-off copy and a title without

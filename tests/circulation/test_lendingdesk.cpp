@@ -1,12 +1,16 @@
+#include "circulation/desk/circulation.h"
 #include "circulation/desk/ui/circforms.h"
 #include "circulation/desk/ui/tsjhfrm.h"
+#include "circulation/fines/finedesk.h"
 #include "circulation/fines/ui/fkmangerfrm.h"
 #include "circulation/lendingdata.h"
 #include "common/globals.h"
+#include "common/ui/gridformat.h"
 #include "common/ui/sublib.h"
 #include "support/fakeui.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +289,105 @@ TEST_P(LendingDeskTest, FineFormTakesOverALossRegistration)
     EXPECT_TRUE(form.saved());
     EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("丢失/0"));
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BookOut")), 1);
+}
+
+// Two copies of one title come back at two desks at once and both desks
+// answer Yes for the same waiting reservation: the desk that comes second
+// says the copy was not held and returns it as any other, at the desk and
+// through the fine form alike.
+TEST_P(LendingDeskTest, AHoldAnotherDeskPlacedFirstIsReportedNotPlaced)
+{
+    const QString notPlaced = QStringLiteral("这本书没有预约给读者证号为【R3】的读者：该预约已由另一册书满足或已取消。"
+                                             "这本书按普通还书处理，请放回书架。");
+    fakeUi().dialogHandlers[QStringLiteral("FKmangerFrm")] = [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("Command1_1"))->click();
+        return d->result();
+    };
+    for (const int daysLate : {0, 1}) {
+        exec(QStringLiteral("DELETE FROM yyk"));
+        reserved(QStringLiteral("R3"), 1, QDate(2024, 3, 1));
+        lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-daysLate));
+        fakeUi().answers.push_back(MsgResult::Yes);
+        // While this desk asks, another desk holds its copy B2 for R3.
+        fakeUi().whileShown = [this](const korvel::test::ShownMessage &m) {
+            if (m.buttons != MsgButtons::YesNo)
+                return;
+            fakeUi().whileShown = nullptr;
+            Connection c = connect();
+            circulation::Circulation other(c);
+            const std::optional<circulation::WaitingReservation> r = other.reservationToOffer(QStringLiteral("B2"));
+            ASSERT_TRUE(r);
+            EXPECT_EQ(other.placeHold(*r, QStringLiteral("B2"), kToday), circulation::HoldOutcome::Placed);
+        };
+        TsjhFrm f;
+        child<QTabWidget>(f, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        scan(f, "TxtRetBook", QStringLiteral("B1"));
+        EXPECT_EQ(f.message(), QStringLiteral("还书成功")) << daysLate;
+        EXPECT_EQ(fakeUi().lastText(), notPlaced) << daysLate;
+        EXPECT_EQ(fakeUi().messages.back().title, kPrompt);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R3'")).toString(),
+                  QStringLiteral("B2"));
+        EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("库本/1")) << daysLate;
+        EXPECT_EQ(loans(), 0);
+    }
+}
+
+// The fine form stays open for R1's overdue loan while another desk settles
+// that loan and lends the copy to R2: its save changes nothing.
+TEST_P(LendingDeskTest, AFineFormLeftOpenSettlesNoLoanMadeSince)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-12));
+    FKmangerFrm form(nullptr, QStringLiteral("E"));
+    form.openForReturn(QStringLiteral("B1"));
+    {
+        Connection c = connect();
+        circulation::FineDesk other(c);
+        circulation::FineEntry e;
+        ASSERT_EQ(other.loanByBarcode(QStringLiteral("B1"), &e.loan), circulation::FineDesk::Lookup::Found);
+        e.ticked[0] = true;
+        e.due[0] = e.charged[0] = QStringLiteral("6.00");
+        ASSERT_TRUE(other.saveFine(e, kToday, QStringLiteral("op"), std::nullopt));
+    }
+    lent(QStringLiteral("R2"), QStringLiteral("B1"), kToday.addDays(30));
+
+    child<QPushButton>(form, QStringLiteral("Command1_1"))->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("数据保存出错，取消该操作。"));
+    EXPECT_FALSE(form.saved());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT readercode FROM jhsk WHERE barcode = 'B1'")).toString(), QStringLiteral("R2"));
+    EXPECT_EQ(onLoan(QStringLiteral("R2")), 1);
+    EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("借出/0"));
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM fkk")), 1);
+    EXPECT_EQ(history(), 1);
+}
+
+// Shown for an overdue return, the fine form's two grids give the title
+// column the width their other columns leave.
+TEST_P(LendingDeskTest, FineFormGridsGiveTheTitleTheRestOfTheirWidth)
+{
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(-1));
+    TsjhFrm f;
+    child<QTabWidget>(f, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    int checked = 0;
+    fakeUi().dialogHandlers[QStringLiteral("FKmangerFrm")] = [&checked](QDialog *d) {
+        d->show();
+        auto *tabs = d->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        for (int j = 0; j < 2; ++j) {
+            tabs->setCurrentIndex(3 + j);
+            QCoreApplication::processEvents();
+            const QTableWidget *grid = d->findChild<QTableWidget *>(QStringLiteral("Grid1_%1").arg(j));
+            const int used = grid->horizontalHeader()->length();
+            EXPECT_GT(grid->columnWidth(1), 0) << j;
+            // The columns end inside the grid, short of its edge by at most
+            // the room kept for a scroll bar.
+            EXPECT_LE(used, grid->width()) << j;
+            EXPECT_GE(used, grid->width() - gridformat::px(360)) << j;
+            ++checked;
+        }
+        d->hide();
+        return int(QDialog::Rejected);
+    };
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_EQ(checked, 2);
 }
 
 KORVEL_DB_TESTS(LendingDeskTest);

@@ -1,9 +1,50 @@
 #include "circulation/readers/readertypes.h"
 #include "support/dbtest.h"
 
+#include <QSqlQuery>
+
 using namespace korvel;
 using namespace korvel::circulation;
 using korvel::test::DbTest;
+
+namespace {
+
+// Another desk adding a row of the same name to `table`, committed right
+// after this desk's own insert: before this desk's next statement, or when
+// it sends none, right after its call.
+struct OtherDesk {
+    QString setting, table, id, column, name;
+    bool armed = false;
+    bool insertSeen = false;
+    qint64 otherId = 0;
+};
+OtherDesk gOther;
+
+void otherDeskInserts()
+{
+    OtherDesk &o = gOther;
+    o.armed = false;
+    Connection c;
+    QSqlQuery q;
+    if (c.open(o.setting)
+        && c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?) RETURNING %3").arg(o.table, o.column, o.id), {o.name},
+                  &q)
+        && q.next())
+        o.otherId = q.value(0).toLongLong();
+}
+
+void insertRightAfter(const QString &sql, const QVariantList &)
+{
+    OtherDesk &o = gOther;
+    if (!o.armed)
+        return;
+    if (o.insertSeen)
+        otherDeskInserts();
+    else
+        o.insertSeen = sql.startsWith(QStringLiteral("INSERT INTO ") + o.table);
+}
+
+} // namespace
 
 class ReaderTypesTest : public DbTest {
 protected:
@@ -129,6 +170,39 @@ TEST_P(ReaderTypesTest, UnitsRefuseTakenNamesOnAddAndRename)
     ASSERT_TRUE(store.deleteUnit(units.at(0)).ok());
     EXPECT_EQ(store.deleteUnit(units.at(0)).kind, NameChange::Missing);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzdw")).toInt(), 1);
+}
+
+// Two desks adding one name at once: each add gives the id of the row it
+// inserted itself.
+TEST_P(ReaderTypesTest, AnAddGivesItsOwnRowsIdWhileAnotherDeskAddsTheSameName)
+{
+    if (backend() == Backend::SQLite)
+        GTEST_SKIP() << "an SQLite transaction holds the write lock: no other desk inserts in between";
+    const struct {
+        NameKind kind;
+        const char *table, *id, *column;
+    } cases[] = {{NameKind::Type, "dzlx", "dzlxid", "readerclass"}, {NameKind::Unit, "dzdw", "dzdwid", "readunit"}};
+    for (const auto &k : cases) {
+        const QString name = QStringLiteral("教师");
+        gOther = {setting(), QString::fromLatin1(k.table), QString::fromLatin1(k.id), QString::fromLatin1(k.column),
+                  name};
+        gOther.armed = true;
+        Connection c = connect();
+        ReaderTypeStore store(c);
+        setStatementObserver(&insertRightAfter);
+        const NameChange added = k.kind == NameKind::Type ? store.addType(name) : store.addUnit(name);
+        setStatementObserver(nullptr);
+        if (gOther.armed && gOther.insertSeen)
+            otherDeskInserts();
+        ASSERT_TRUE(added.ok()) << added.error.toStdString();
+        ASSERT_NE(gOther.otherId, 0) << k.table;
+        EXPECT_NE(added.id, gOther.otherId) << k.table;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?").arg(gOther.table, gOther.id, gOther.column),
+                         {added.id, name})
+                      .toInt(),
+                  1)
+            << k.table;
+    }
 }
 
 KORVEL_DB_TESTS(ReaderTypesTest);

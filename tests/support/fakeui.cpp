@@ -19,6 +19,11 @@ MsgResult FakeUi::message(QWidget *, const QString &text, const QString &title,
                           MsgButtons buttons, MsgIcon icon, MsgDefault defaultButton)
 {
     messages.push_back({text, title.isEmpty() ? programTitle() : title, buttons, icon, defaultButton});
+    if (whileShown) {
+        const auto hook = whileShown; // the hook may replace itself
+        const ShownMessage shown = messages.back();
+        hook(shown);
+    }
     if (!answers.empty()) {
         const MsgResult r = answers.front();
         answers.pop_front();

@@ -31,6 +31,9 @@ class FakeUi : public UiSeam {
 public:
     std::vector<ShownMessage> messages;
     std::deque<MsgResult> answers;
+    // Runs as each message is shown, before its answer is taken: what
+    // another desk does while this one waits for the operator.
+    std::function<void(const ShownMessage &)> whileShown;
     std::vector<QString> prompts;
     std::deque<std::optional<QString>> inputs;
     std::deque<QString> files;             // answers of the file and folder dialogs

@@ -78,6 +78,12 @@ QString WaitingReservation::question() const
            + QStringLiteral("】的读者最先预约了这本书。是否将这本书预约给这位读者？");
 }
 
+QString WaitingReservation::notPlacedText() const
+{
+    return QStringLiteral("这本书没有预约给读者证号为【") + readerCode
+           + QStringLiteral("】的读者：该预约已由另一册书满足或已取消。这本书按普通还书处理，请放回书架。");
+}
+
 DeskNotice Circulation::quotaNotice()
 {
     return {QStringLiteral("此读者借书额已满，不能再借新书！"), QString(), DeskNotice::Icon::Warning};
@@ -277,8 +283,10 @@ Circulation::Lookup Circulation::findLoan(const QString &barcode, CurrentLoan *l
 }
 
 bool Circulation::returnLoan(const CurrentLoan &loan, const QString &barcode, const QDate &today,
-                             const QString &operatorName)
+                             const QString &operatorName, CopyAfterReturn copyAfter,
+                             const std::function<bool(QString *why)> &alongside)
 {
+    const Dialect &d = m_conn.dialect();
     Transaction t(m_conn);
     auto failed = [this](const QString &why = QString()) {
         m_error = why.isEmpty() ? m_conn.errorText() : why;
@@ -287,26 +295,35 @@ bool Circulation::returnLoan(const CurrentLoan &loan, const QString &barcode, co
     if (!t.started())
         return failed();
     QSqlQuery q;
-    // The loan row is locked; a second desk finds it gone.
-    if (!m_conn.exec(QStringLiteral("SELECT readercode FROM jhsk WHERE jhskid = ?") + m_conn.dialect().rowLock(),
-                     {loan.id}, &q))
+    // The loan row is locked; a second desk finds it gone, and a loan of the
+    // copy made since (to any reader) is another row.
+    if (!m_conn.exec(QStringLiteral("SELECT jhskid FROM jhsk WHERE jhskid = ? AND readercode = ? AND barcode = ?")
+                         + d.rowLock(),
+                     {loan.id, loan.readerCode, barcode}, &q))
         return failed();
     if (!q.next())
         return failed(QStringLiteral("借书记录已不存在"));
-    const QString reader = q.value(0).toString();
+    QString why;
+    if (alongside && !alongside(&why))
+        return failed(why);
     if (!m_conn.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate, operater) "
                                     "SELECT readercode, barcode, orderdate, yhdate, %1, ? FROM jhsk WHERE jhskid = ?")
-                         .arg(selectedDate(m_conn.dialect())),
-                     {m_conn.dialect().dateParam(today), operatorName, loan.id}))
+                         .arg(selectedDate(d)),
+                     {d.dateParam(today), operatorName, loan.id}))
         return failed();
-    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook - 1 WHERE readercode = ?"), {reader}))
+    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook - 1 WHERE readercode = ?"), {loan.readerCode}))
         return failed();
-    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = 1, bookstatus = '库本' "
-                                    "WHERE barcode = ? AND bookstatus NOT IN (?, ?)"),
-                     {barcode, kLost, kWrittenOff}, &q))
+    const bool shelf = copyAfter == CopyAfterReturn::Shelf;
+    if (!m_conn.exec(shelf ? QStringLiteral("UPDATE sck SET borrowstatus = 1, bookstatus = '库本' "
+                                            "WHERE barcode = ? AND bookstatus NOT IN (?, ?)")
+                           : QStringLiteral("UPDATE sck SET borrowstatus = 0, "
+                                            "bookstatus = CASE WHEN bookstatus IN (?, ?) THEN bookstatus ELSE ? END "
+                                            "WHERE barcode = ?"),
+                     shelf ? QVariantList{barcode, kLost, kWrittenOff} : QVariantList{kLost, kWrittenOff, kLost, barcode},
+                     &q))
         return failed();
     if (q.numRowsAffected() != 1)
-        return failed(QStringLiteral("此书已丢失或注销"));
+        return failed(shelf ? QStringLiteral("此书已丢失或注销") : QStringLiteral("书库没有此书的记录"));
     if (!m_conn.exec(QStringLiteral("DELETE FROM jhsk WHERE jhskid = ?"), {loan.id}, &q))
         return failed();
     if (q.numRowsAffected() != 1)
@@ -334,15 +351,17 @@ std::optional<WaitingReservation> Circulation::reservationToOffer(const QString 
     return r;
 }
 
-bool Circulation::placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today)
+HoldOutcome Circulation::placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today)
 {
-    if (m_conn.exec(QStringLiteral("UPDATE yyk SET oldtime = ?, barcode = ?, orderstatus = 1 "
-                                   "WHERE readercode = ? AND zskid = ? AND orderstatus = 0 "
-                                   "AND (barcode = '' OR barcode IS NULL)"),
-                    {m_conn.dialect().dateParam(today.addDays(r.holdDays)), barcode, r.readerCode, r.titleId}))
-        return true;
-    m_error = m_conn.errorText();
-    return false;
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("UPDATE yyk SET oldtime = ?, barcode = ?, orderstatus = 1 "
+                                    "WHERE readercode = ? AND zskid = ? AND orderstatus = 0 "
+                                    "AND (barcode = '' OR barcode IS NULL)"),
+                     {m_conn.dialect().dateParam(today.addDays(r.holdDays)), barcode, r.readerCode, r.titleId}, &q)) {
+        m_error = m_conn.errorText();
+        return HoldOutcome::Failed;
+    }
+    return q.numRowsAffected() > 0 ? HoldOutcome::Placed : HoldOutcome::NotWaiting;
 }
 
 RenewalCheck Circulation::checkRenewal(const QString &barcode)

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace korvel {
@@ -64,12 +65,16 @@ struct BorrowPlan {
     QString holdQuestion() const;
 };
 
-// The current loan of a copy, as the return reads it.
+// The current loan of a copy, as the return reads it: its key and reader
+// name the one loan a return ends.
 struct CurrentLoan {
     qint64 id = 0;
     QString readerCode;
     QDate due;
 };
+
+// Where a return leaves the copy: back on the shelf and lendable, or lost.
+enum class CopyAfterReturn { Shelf, Lost };
 
 // The earliest reservation of a returned copy's title while it still waits,
 // with the hold days of its reader (10 without a reader row).
@@ -80,7 +85,14 @@ struct WaitingReservation {
 
     // The hand-over question naming the reader.
     QString question() const;
+    // Why the copy was not held after a Yes: the reservation no longer
+    // waited; the copy is returned as any other.
+    QString notPlacedText() const;
 };
+
+// What placing a hold did: placed; not placed because the reservation no
+// longer waits (another copy is held for it, or it is gone); failed.
+enum class HoldOutcome { Placed, NotWaiting, Failed };
 
 // A renewal check: count >= 1 is the new loan's renewal count; -1 refused
 // with `notice`, and the renewal box is cleared when clearBox.
@@ -124,19 +136,30 @@ public:
     enum class Lookup { Found, NotFound, Failed };
     // The current loan of a barcode.
     Lookup findLoan(const QString &barcode, CurrentLoan *loan);
-    // Moves the loan into the history as returned today by operatorName,
-    // puts the copy back on the shelf and lowers the loan's reader's count,
-    // in one transaction. False (nothing changed) when the loan is gone
-    // meanwhile, the copy is lost or written off, or a statement fails.
+    // Ends exactly the loan `loan` of the copy `barcode` (its key, reader
+    // and barcode) in one transaction: locks the loan row, runs `alongside`
+    // (the caller's own writes in the same transaction; false fails the
+    // return, with *why or the connection's error), moves the loan into the
+    // history as returned today by operatorName, lowers that reader's count
+    // by one, puts the copy back on the shelf (Shelf) or marks it lost
+    // (Lost; a copy lost or written off already keeps its state) and
+    // deletes the loan row. False, nothing changed and errorText() set,
+    // when that loan is gone meanwhile (returned, or the copy lent again),
+    // the copy update reaches no copy (Shelf: lost or written off
+    // meanwhile; Lost: no such copy), `alongside` fails or a statement
+    // fails.
     bool returnLoan(const CurrentLoan &loan, const QString &barcode, const QDate &today,
-                    const QString &operatorName);
+                    const QString &operatorName, CopyAfterReturn copyAfter = CopyAfterReturn::Shelf,
+                    const std::function<bool(QString *why)> &alongside = {});
 
     // The earliest reservation of the copy's title when it still waits for
     // a copy; nothing otherwise (also when the copy is lost or written off).
     std::optional<WaitingReservation> reservationToOffer(const QString &barcode);
     // Holds the copy for the reservation until today + its hold days, only
-    // while it still waits. False with errorText() when the statement fails.
-    bool placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today);
+    // while it still waits: NotWaiting when another copy was held for it
+    // or it was cancelled meanwhile (nothing changed); Failed with
+    // errorText() when the statement fails.
+    HoldOutcome placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today);
 
     // The renewal check of a current loan against its reader's rule.
     RenewalCheck checkRenewal(const QString &barcode);

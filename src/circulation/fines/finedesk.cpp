@@ -98,30 +98,34 @@ FineDesk::Lookup FineDesk::readerByName(const QString &name, QString *readerCode
 FineDesk::Lookup FineDesk::loanByBarcode(const QString &barcode, FineLoan *loan)
 {
     QSqlQuery q;
-    const Lookup r = lookup(QStringLiteral("SELECT ReaderCode, Name, BookName FROM JhskV WHERE BarCode = ?"),
+    const Lookup r = lookup(QStringLiteral("SELECT ReaderCode, Name, BookName, jhskid FROM JhskV WHERE BarCode = ?"),
                             {barcode}, &q);
     if (r == Lookup::Found)
-        *loan = {q.value(0).toString(), q.value(1).toString(), barcode, q.value(2).toString()};
+        *loan = {q.value(0).toString(), q.value(1).toString(), barcode, q.value(2).toString(),
+                 q.value(3).toLongLong()};
     return r;
 }
 
 FineDesk::Lookup FineDesk::loanByTitle(const QString &title, FineLoan *loan)
 {
     QSqlQuery q;
-    const Lookup r = lookup(m_conn.dialect().limit(QStringLiteral("SELECT ReaderCode, Name, BarCode FROM JhskV "
+    const Lookup r = lookup(m_conn.dialect().limit(QStringLiteral("SELECT ReaderCode, Name, BarCode, jhskid FROM JhskV "
                                                                   "WHERE BookName = ? ORDER BY jhskid"),
                                                    1),
                             {title}, &q);
     if (r == Lookup::Found)
-        *loan = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), title};
+        *loan = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), title, q.value(3).toLongLong()};
     return r;
 }
 
-FineDesk::Lookup FineDesk::readerHasLoan(const QString &readerCode, const QString &barcode)
+FineDesk::Lookup FineDesk::readerHasLoan(const QString &readerCode, const QString &barcode, qint64 *loanId)
 {
     QSqlQuery q;
-    return lookup(QStringLiteral("SELECT barcode FROM jhsk WHERE barcode = ? AND readercode = ?"),
-                  {barcode, readerCode}, &q);
+    const Lookup r = lookup(QStringLiteral("SELECT jhskid FROM jhsk WHERE barcode = ? AND readercode = ?"),
+                            {barcode, readerCode}, &q);
+    if (r == Lookup::Found && loanId)
+        *loanId = q.value(0).toLongLong();
+    return r;
 }
 
 bool FineDesk::overdueFine(const QString &readerCode, const QString &barcode, const QDate &today, OverdueFine *fine)
@@ -238,7 +242,7 @@ std::optional<WaitingReservation> FineDesk::reservationToOffer(const FineEntry &
 }
 
 bool FineDesk::saveFine(const FineEntry &entry, const QDate &today, const QString &operatorName,
-                        const std::optional<WaitingReservation> &hold)
+                        const std::optional<WaitingReservation> &hold, HoldOutcome *held)
 {
     const Dialect &d = m_conn.dialect();
     const QString &barcode = entry.loan.barcode;
@@ -265,60 +269,44 @@ bool FineDesk::saveFine(const FineEntry &entry, const QDate &today, const QStrin
     }
     const bool lost = entry.ticked[int(FineCause::Loss)];
 
-    Transaction t(m_conn);
-    auto failed = [this](const QString &why = QString()) {
-        m_error = why.isEmpty() ? m_conn.errorText() : why;
-        return false;
+    HoldOutcome holdOutcome = HoldOutcome::NotWaiting;
+    // The fines and the hold go into the return's transaction, after the
+    // loan row is locked.
+    auto writeFines = [&](QString *why) {
+        for (const Row &r : fineRows) {
+            const int k = int(r.cause);
+            if (!m_conn.exec(QStringLiteral("INSERT INTO fkk (readercode, name, barcode, bookname, yfmoney, sfmoney, "
+                                            "cause, oprater, opratedate, memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             {entry.loan.readerCode, entry.loan.name, barcode, entry.loan.bookName, r.due.param(),
+                              r.charged.param(), fineCauseText(r.cause), operatorName, d.dateParam(today),
+                              entry.memo[k]}))
+                return false;
+            if (r.cause == FineCause::Loss
+                && !m_conn.exec(QStringLiteral("INSERT INTO BookOut (bookname, author, barcode, price, cause, outdate, "
+                                               "operater) SELECT z.bookname, z.author, s.barcode, s.price, ?, %1, ? "
+                                               "FROM sck s LEFT JOIN zsk z ON z.zskid = s.zskid "
+                                               "WHERE s.barcode = ? AND s.bookstatus NOT IN (?, ?)")
+                                    .arg(selectedDate(d)),
+                                {kLost, d.dateParam(today), operatorName, barcode, kLost, kWrittenOff}))
+                return false;
+        }
+        if (!hold || lost)
+            return true;
+        Circulation circ(m_conn);
+        holdOutcome = circ.placeHold(*hold, barcode, today);
+        if (holdOutcome == HoldOutcome::Failed)
+            *why = circ.errorText();
+        return holdOutcome != HoldOutcome::Failed;
     };
-    if (!t.started())
-        return failed();
-    QSqlQuery q;
-    // The loan row is locked; a second desk or form finds it gone.
-    if (!m_conn.exec(QStringLiteral("SELECT jhskid, readercode FROM jhsk WHERE barcode = ?") + d.rowLock(), {barcode},
-                     &q))
-        return failed();
-    if (!q.next())
-        return failed(QStringLiteral("借书记录已不存在"));
-    const qint64 loanId = q.value(0).toLongLong();
-    const QString borrower = q.value(1).toString();
-
-    for (const Row &r : fineRows) {
-        const int k = int(r.cause);
-        if (!m_conn.exec(QStringLiteral("INSERT INTO fkk (readercode, name, barcode, bookname, yfmoney, sfmoney, "
-                                        "cause, oprater, opratedate, memo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {entry.loan.readerCode, entry.loan.name, barcode, entry.loan.bookName, r.due.param(),
-                          r.charged.param(), fineCauseText(r.cause), operatorName, d.dateParam(today),
-                          entry.memo[k]}))
-            return failed();
-        if (r.cause == FineCause::Loss
-            && !m_conn.exec(QStringLiteral("INSERT INTO BookOut (bookname, author, barcode, price, cause, outdate, "
-                                           "operater) SELECT z.bookname, z.author, s.barcode, s.price, ?, %1, ? "
-                                           "FROM sck s LEFT JOIN zsk z ON z.zskid = s.zskid "
-                                           "WHERE s.barcode = ? AND s.bookstatus NOT IN (?, ?)")
-                                .arg(selectedDate(d)),
-                            {kLost, d.dateParam(today), operatorName, barcode, kLost, kWrittenOff}))
-            return failed();
+    Circulation circ(m_conn);
+    if (!circ.returnLoan({entry.loan.loanId, entry.loan.readerCode, {}}, barcode, today, operatorName,
+                         lost ? CopyAfterReturn::Lost : CopyAfterReturn::Shelf, writeFines)) {
+        m_error = circ.errorText();
+        return false;
     }
-    if (hold && !lost && !Circulation(m_conn).placeHold(*hold, barcode, today))
-        return failed();
-    if (!m_conn.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate, operater) "
-                                    "SELECT readercode, barcode, orderdate, yhdate, %1, ? FROM jhsk WHERE jhskid = ?")
-                         .arg(selectedDate(d)),
-                     {d.dateParam(today), operatorName, loanId}))
-        return failed();
-    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook - 1 WHERE readercode = ?"), {borrower}))
-        return failed();
-    if (!m_conn.exec(lost ? QStringLiteral("UPDATE sck SET borrowstatus = 0, bookstatus = ? "
-                                           "WHERE barcode = ? AND bookstatus NOT IN (?, ?)")
-                          : QStringLiteral("UPDATE sck SET borrowstatus = 1, bookstatus = ? "
-                                           "WHERE barcode = ? AND bookstatus NOT IN (?, ?)"),
-                     {lost ? kLost : QStringLiteral("库本"), barcode, kLost, kWrittenOff}))
-        return failed();
-    if (!m_conn.exec(QStringLiteral("DELETE FROM jhsk WHERE jhskid = ?"), {loanId}, &q))
-        return failed();
-    if (q.numRowsAffected() != 1)
-        return failed(QStringLiteral("借书记录已不存在"));
-    return t.commit() || failed();
+    if (held && hold && !lost)
+        *held = holdOutcome;
+    return true;
 }
 
 } // namespace korvel::circulation

@@ -20,12 +20,14 @@ namespace circulation {
 enum class FineCause { Overdue = 0, Damage = 1, Loss = 2 };
 QString fineCauseText(FineCause cause);
 
-// The loan a fine is for, as the fine form's identity boxes show it.
+// The loan a fine is for, as the fine form's identity boxes show it, and
+// the key of the loan row they were filled from.
 struct FineLoan {
     QString readerCode;
     QString name;
     QString barcode;
     QString bookName;
+    qint64 loanId = 0;
 };
 
 // An amount due and how it was formed ("=(0.50*12)").
@@ -70,8 +72,9 @@ public:
     // The current loan of a barcode, or the first current loan of a title.
     Lookup loanByBarcode(const QString &barcode, FineLoan *loan);
     Lookup loanByTitle(const QString &title, FineLoan *loan);
-    // True when the reader has the barcode on loan.
-    Lookup readerHasLoan(const QString &readerCode, const QString &barcode);
+    // Found when the reader has the barcode on loan; *loanId (when given)
+    // is that loan's key.
+    Lookup readerHasLoan(const QString &readerCode, const QString &barcode, qint64 *loanId = nullptr);
 
     // The overdue fine of a loan on `today`; false when a statement fails.
     bool overdueFine(const QString &readerCode, const QString &barcode, const QDate &today, OverdueFine *fine);
@@ -90,15 +93,18 @@ public:
     std::optional<WaitingReservation> reservationToOffer(const FineEntry &entry);
 
     // Records the ticked causes in order (超期, 污损, 丢失), a write-off row
-    // for a loss of a copy not yet lost or written off, and ends the loan:
-    // history row returned today, the loan's reader's count one lower, the
-    // copy back on the shelf (or lost), the loan row deleted. `hold`, when
-    // given, is placed only while that reservation still waits. All in one
-    // transaction; false (nothing written, errorText() set) when a ticked
-    // cause has an amount that is empty or no amount, the loan is gone or a
-    // statement fails.
+    // for a loss of a copy not yet lost or written off, and ends the loan
+    // the entry was filled from (its key, reader and barcode) as the desk's
+    // return does (Circulation::returnLoan), the copy lost for a loss.
+    // `hold`, when given, is placed only while that reservation still
+    // waits; then *held (when given) tells whether it was (Placed or
+    // NotWaiting). All in one transaction; false (nothing written,
+    // errorText() set) when a ticked cause has an amount that is empty or
+    // no amount, that loan is gone (returned meanwhile, the copy maybe lent
+    // again), the copy is not where the return expects it, or a statement
+    // fails.
     bool saveFine(const FineEntry &entry, const QDate &today, const QString &operatorName,
-                  const std::optional<WaitingReservation> &hold);
+                  const std::optional<WaitingReservation> &hold, HoldOutcome *held = nullptr);
 
     // An amount typed into an amount-charged box: a decimal number, rounded
     // half away from zero to whole fen; nothing for any other text.

@@ -42,6 +42,16 @@ QList<NameRow> ReaderTypeStore::list(NameKind kind)
     return rows;
 }
 
+QVariant ReaderTypeStore::insertedId(const QString &insert, const QString &name)
+{
+    // The id comes back from the insert itself: a later MAX(id) may be
+    // another desk's row of the same name.
+    QSqlQuery q;
+    if (!m_conn.exec(insert, {name}, &q) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
 int ReaderTypeStore::taken(NameKind kind, const QString &name, qint64 exceptId)
 {
     const ListTable t = tableOf(kind);
@@ -64,9 +74,7 @@ NameChange ReaderTypeStore::addType(const QString &name)
         return failed();
     if (found > 0)
         return {NameChange::Duplicate};
-    if (!m_conn.exec(QStringLiteral("INSERT INTO dzlx (readerclass) VALUES (?)"), {name}))
-        return failed();
-    const QVariant id = m_conn.scalar(QStringLiteral("SELECT MAX(dzlxid) FROM dzlx WHERE readerclass = ?"), {name});
+    const QVariant id = insertedId(QStringLiteral("INSERT INTO dzlx (readerclass) VALUES (?) RETURNING dzlxid"), name);
     if (!id.isValid())
         return failed();
     const QVariant rules = m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM jycs WHERE readerclass = ?"), {name});
@@ -159,11 +167,8 @@ NameChange ReaderTypeStore::addUnit(const QString &name)
         return failed();
     if (found > 0)
         return {NameChange::Duplicate};
-    Transaction tx(m_conn);
-    if (!tx.started() || !m_conn.exec(QStringLiteral("INSERT INTO dzdw (readunit) VALUES (?)"), {name}))
-        return failed();
-    const QVariant id = m_conn.scalar(QStringLiteral("SELECT MAX(dzdwid) FROM dzdw WHERE readunit = ?"), {name});
-    if (!id.isValid() || !tx.commit())
+    const QVariant id = insertedId(QStringLiteral("INSERT INTO dzdw (readunit) VALUES (?) RETURNING dzdwid"), name);
+    if (!id.isValid())
         return failed();
     NameChange done;
     done.id = id.toLongLong();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace korvel {
 class Connection;
@@ -77,6 +78,9 @@ public:
 
 private:
     NameChange failed();
+    // Runs an INSERT ... RETURNING of one name; the new row's id, or an
+    // invalid value on failure.
+    QVariant insertedId(const QString &insert, const QString &name);
     // 1 when a row of the list other than `exceptId` has the name, 0 when
     // none, -1 on failure.
     int taken(NameKind kind, const QString &name, qint64 exceptId = -1);

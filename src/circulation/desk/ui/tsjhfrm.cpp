@@ -632,9 +632,16 @@ void TsjhFrm::offerHold(circulation::Circulation &circ, const QString &barcode, 
     const std::optional<circulation::WaitingReservation> r = circ.reservationToOffer(barcode);
     if (!r || msgBox(r->question(), MsgButtons::YesNo, MsgIcon::Information, kPrompt, this) != MsgResult::Yes)
         return;
-    if (!circ.placeHold(*r, barcode, today))
+    switch (circ.placeHold(*r, barcode, today)) {
+    case circulation::HoldOutcome::Placed: break;
+    case circulation::HoldOutcome::NotWaiting:
+        msgBox(r->notPlacedText(), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
+        break;
+    case circulation::HoldOutcome::Failed:
         msgBox(QStringLiteral("预约失败！原因如下：\r\n") + circ.errorText(), MsgButtons::Ok, MsgIcon::Information,
                kPrompt, this);
+        break;
+    }
 }
 
 int TsjhFrm::ReturnBook(const QString &barcode)

@@ -31,6 +31,8 @@ namespace {
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kLoansFormat = QStringLiteral("^条 形 码|<书    名|^借阅日期|^应还日期");
 const QString kFinesFormat = QStringLiteral("^条 形 码|<书    名|^罚款原因|>罚款金额|^罚款日期");
+// Column widths in twips; the title (column 1) takes the rest.
+const QList<int> kGridTwips[2] = {{1200, 0, 1200, 1200}, {1200, 0, 1000, 1000, 1200}};
 
 bool isAmountCharged(int i) { return i == 5 || i == 8 || i == 11; }
 
@@ -103,6 +105,7 @@ FKmangerFrm::FKmangerFrm(QWidget *parent, const QString &mode) : QDialog(parent)
         m_grid[j]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_grid[j]->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_grid[j]->verticalHeader()->hide();
+        m_grid[j]->installEventFilter(this); // the widths follow the grid's size
     }
     m_tabs->addTab(m_grid[0], QStringLiteral("借阅明细"));
     m_tabs->addTab(m_grid[1], QStringLiteral("罚款明细"));
@@ -134,6 +137,11 @@ FKmangerFrm::FKmangerFrm(QWidget *parent, const QString &mode) : QDialog(parent)
 
 bool FKmangerFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    // A grid gets its size only once the form is laid out and the grid's
+    // tab is shown; the rest column is worked out again then.
+    for (int j = 0; j < 2; ++j)
+        if (watched == m_grid[j] && event->type() == QEvent::Resize)
+            fitGridWidths(j);
     for (int i = 0; i < 13; ++i) {
         if (watched != m_text[i])
             continue;
@@ -185,6 +193,7 @@ void FKmangerFrm::clearAll()
     for (QLabel *l : m_formula)
         l->clear();
     m_gridReader.clear();
+    m_loanId = 0;
     clearGrids();
 }
 
@@ -241,6 +250,7 @@ void FKmangerFrm::Text1_LostFocus(int index)
             m_text[1]->setText(loan.name);
             m_text[2]->setText(loan.barcode);
             m_text[3]->setText(loan.bookName);
+            m_loanId = loan.loanId;
         }
         notFound = index == 2 ? QStringLiteral("此条形码不存在 或 不存在借阅信息。")
                               : QStringLiteral("此图书名不存在 或 不存在借阅信息。");
@@ -273,11 +283,12 @@ void FKmangerFrm::afterReaderFound()
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
     FineDesk desk(conn);
-    if (desk.readerHasLoan(m_text[0]->text(), m_text[2]->text()) == FineDesk::Lookup::Found) {
+    if (desk.readerHasLoan(m_text[0]->text(), m_text[2]->text(), &m_loanId) == FineDesk::Lookup::Found) {
         m_lookupDone = true;
         return;
     }
     warn(QStringLiteral("该读者并不存在此书刊的节阅信息。"));
+    m_loanId = 0;
     for (int i = 2; i < 13; ++i)
         m_text[i]->clear();
     uncheckAll();
@@ -396,10 +407,15 @@ void FKmangerFrm::formatGrids()
 {
     gridformat::applyFormat(m_grid[0], kLoansFormat);
     gridformat::applyFormat(m_grid[1], kFinesFormat);
-    gridformat::applyWidths(m_grid[0], {1200, 0, 1200, 1200}, 1);
-    gridformat::applyWidths(m_grid[1], {1200, 0, 1000, 1000, 1200}, 1);
-    for (QTableWidget *g : m_grid)
-        g->selectRow(0);
+    for (int j = 0; j < 2; ++j) {
+        fitGridWidths(j);
+        m_grid[j]->selectRow(0);
+    }
+}
+
+void FKmangerFrm::fitGridWidths(int grid)
+{
+    gridformat::applyWidths(m_grid[grid], kGridTwips[grid], 1);
 }
 
 bool FKmangerFrm::validateFine()
@@ -437,7 +453,7 @@ void FKmangerFrm::saveFine(int button)
         return;
     FineDesk desk(conn);
     circulation::FineEntry entry;
-    entry.loan = {m_text[0]->text(), m_text[1]->text(), m_text[2]->text(), m_text[3]->text()};
+    entry.loan = {m_text[0]->text(), m_text[1]->text(), m_text[2]->text(), m_text[3]->text(), m_loanId};
     for (int k = 0; k < 3; ++k) {
         entry.ticked[k] = m_check[k]->isChecked();
         entry.due[k] = m_text[4 + 3 * k]->text();
@@ -449,17 +465,21 @@ void FKmangerFrm::saveFine(int button)
     std::optional<circulation::WaitingReservation> hold = desk.reservationToOffer(entry);
     if (hold && msgBox(hold->question(), MsgButtons::YesNo, MsgIcon::Information, kPrompt, this) != MsgResult::Yes)
         hold.reset();
-    if (!desk.saveFine(entry, SubLib::GetServerDate().date(), gOperatorName, hold)) {
+    circulation::HoldOutcome held = circulation::HoldOutcome::Placed;
+    if (!desk.saveFine(entry, SubLib::GetServerDate().date(), gOperatorName, hold, &held)) {
         warn(QStringLiteral("数据保存出错，取消该操作。"));
         return;
     }
     m_saved = QStringLiteral("yes");
+    if (hold && held == circulation::HoldOutcome::NotWaiting)
+        warn(hold->notPlacedText());
     if (m_mode == QStringLiteral("E") || button == 1) {
         accept();
         return;
     }
     for (int i = 2; i < 13; ++i)
         m_text[i]->clear();
+    m_loanId = 0;
     uncheckAll();
     for (QLabel *l : m_formula)
         l->clear();

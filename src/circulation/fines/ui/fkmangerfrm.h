@@ -53,6 +53,8 @@ protected:
 
 private:
     void calcCauseFine(int cause, const QString &barcode);
+    // The column widths of grid 0 (loans) or 1 (fines) for its present size.
+    void fitGridWidths(int grid);
     void clearAll();
     void afterReaderFound();
     void afterLoanFound(bool byBarcode);
@@ -65,10 +67,11 @@ private:
     QString m_saved;
     bool m_lookupDone = false;
     QString m_gridReader;
+    qint64 m_loanId = 0; // the key of the loan the identity boxes were filled from
     QLineEdit *m_text[13];
     QCheckBox *m_check[3];
     QLabel *m_formula[3];
-    QTableWidget *m_grid[2];
+    QTableWidget *m_grid[2] = {};
     QTabWidget *m_tabs;
     QPushButton *m_buttons[3];
 };
