@@ -2,7 +2,7 @@
 // it cuts to the subfield reader and the copy-cataloguing column mapping.
 // Every record is at most the reader's bound and ends with its terminator;
 // the mapping keeps every column within its width.
-#include "recordfiles/marcfilereader.h"
+#include "common/marc/marcfilereader.h"
 #include "recordfiles/taoluimport.h"
 
 #include <QBuffer>
@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace korvel::recordfiles;
+    using namespace korvel::marc;
+    using korvel::recordfiles::taoluRowOf;
     QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

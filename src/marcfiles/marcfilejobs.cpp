@@ -1,5 +1,5 @@
 #include "marcfiles/marcfilejobs.h"
-#include "recordfiles/marcfilereader.h"
+#include "common/marc/marcfilereader.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +66,7 @@ template <typename OutputFor, typename Counted>
 bool copyRecords(QFile &in, MarcFileProgress *progress, qint64 *total, OutputFor outputFor, Counted counted,
                  QString *error)
 {
-    recordfiles::MarcFileReader reader(&in);
+    marc::MarcFileReader reader(&in);
     for (;;) {
         if (progress)
             progress->beforeRecord();

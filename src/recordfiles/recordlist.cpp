@@ -1,7 +1,7 @@
 #include "recordfiles/recordlist.h"
-#include "recordfiles/marcfilereader.h"
 #include "recordfiles/taoluimport.h"
 #include "common/database.h"
+#include "common/marc/marcfilereader.h"
 
 #include <QFile>
 
@@ -27,7 +27,7 @@ ReadOutcome readRecordFile(const QString &path, RecordList &list, int skip, int 
     if (!file.open(QIODevice::ReadOnly))
         return out;
     out.opened = true;
-    MarcFileReader reader(&file);
+    marc::MarcFileReader reader(&file);
     int i = 0;
     for (;;) {
         QByteArray record = reader.next();
@@ -39,7 +39,7 @@ ReadOutcome readRecordFile(const QString &path, RecordList &list, int skip, int 
             return out; // met, not listed: the file is not read to its end
         if (i > skip) {
             list.ensureRows(i);
-            const SubfieldLookup title = getMarcSubfield(record, u"200a");
+            const marc::SubfieldLookup title = marc::getMarcSubfield(record, u"200a");
             RecordRow &row = list.row(i - 1);
             row.number = QString::number(i);
             row.title = title.value;
@@ -60,7 +60,7 @@ qint64 CountFileLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    return countLines(&file);
+    return marc::countLines(&file);
 }
 
 bool ImportRun::step()

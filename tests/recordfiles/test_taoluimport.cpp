@@ -1,8 +1,8 @@
 // Storing records in the copy-cataloguing store, on both databases.
 #include "recordfixture.h"
-#include "recordfiles/marcfilereader.h"
 #include "recordfiles/recordlist.h"
 #include "recordfiles/taoluimport.h"
+#include "common/marc/marcfilereader.h"
 #include "support/dbtest.h"
 
 #include <QBuffer>
@@ -223,7 +223,7 @@ TEST_P(TaoluImportTest, ImportsAFileThatYazWroteAndFindsItsRecords)
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    MarcFileReader reader(&buffer);
+    marc::MarcFileReader reader(&buffer);
     Connection conn = connect();
     TaoluStore store(conn);
     int n = 0;

@@ -1,15 +1,12 @@
-#include "recordfiles/marcfilereader.h"
-#include "common/marc/marctext.h"
+#include "common/marc/marcfilereader.h"
+#include "common/marc/record.h"
 
 #include <QIODevice>
 #include <cstring>
 
-namespace korvel::recordfiles {
+namespace korvel::marc {
 
 namespace {
-constexpr char kRecordEnd = 0x1D;
-constexpr char kFieldEnd = 0x1E;
-constexpr char kDelimiter = 0x1F;
 constexpr qint64 kBlock = 1 << 16;
 } // namespace
 
@@ -28,7 +25,7 @@ qint64 leadingNumber(QByteArrayView text)
 
 qsizetype directoryEnd(QByteArrayView record)
 {
-    return record.indexOf(kFieldEnd);
+    return record.indexOf(kFieldTerminator);
 }
 
 } // namespace detail
@@ -59,7 +56,7 @@ QByteArray MarcFileReader::next()
         const qsizetype size = m_block.size();
         // Line ends belong to no record: before a record they are empty
         // lines, inside one they join its lines.
-        const void *hit = std::memchr(data + m_pos, kRecordEnd, size_t(size - m_pos));
+        const void *hit = std::memchr(data + m_pos, kRecordTerminator, size_t(size - m_pos));
         const qsizetype stop = hit ? static_cast<const char *>(hit) - data + 1 : size;
         if (!skipping) {
             for (qsizetype i = m_pos; i < stop; ++i) {
@@ -120,11 +117,11 @@ SubfieldLookup getMarcSubfield(QByteArrayView record, QStringView want)
     const bool whole = forEachField(record, [&](const FieldBytes &field) {
         if (field.tag != tag || field.data.isEmpty())
             return true;
-        QString text = marc::fromGbk(field.data);
+        QString text = fromGbk(field.data);
         text.chop(1); // the field terminator
-        qsizetype at = text.indexOf(QChar(kDelimiter));
+        qsizetype at = text.indexOf(QChar(kSubfieldDelimiter));
         while (at >= 0) {
-            const qsizetype next = text.indexOf(QChar(kDelimiter), at + 1);
+            const qsizetype next = text.indexOf(QChar(kSubfieldDelimiter), at + 1);
             if (at + 1 < text.size() && text[at + 1] == code) {
                 const qsizetype from = at + 2;
                 result.value = text.mid(from, next < 0 ? -1 : next - from);
@@ -138,4 +135,4 @@ SubfieldLookup getMarcSubfield(QByteArrayView record, QStringView want)
     return result;
 }
 
-} // namespace korvel::recordfiles
+} // namespace korvel::marc

@@ -6,7 +6,7 @@
 
 class QIODevice;
 
-namespace korvel::recordfiles {
+namespace korvel::marc {
 
 // Reads the records of an ISO 2709 record file as they come, without
 // holding more of the file than one record and one read block.
@@ -107,4 +107,4 @@ bool forEachField(QByteArrayView record, Visit visit)
     return true;
 }
 
-} // namespace korvel::recordfiles
+} // namespace korvel::marc

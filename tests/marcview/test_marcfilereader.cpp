@@ -1,16 +1,24 @@
 // Reading record files: lines, records, the bound on a record, the line
 // count and the subfield reader.
-#include "recordfixture.h"
-#include "recordfiles/marcfilereader.h"
+#include "common/marc/marcfilereader.h"
+#include "marctestutil.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 
 using namespace korvel;
-using namespace korvel::recordfiles;
-using korvel::test::cnmarc;
+using namespace korvel::marc;
+using korvel::test::gbkField;
 
 namespace {
+
+// A record with a control field, the extra fields, then 200 $a title.
+QByteArray cnmarc(const QString &title, const QList<Field> &extra = {})
+{
+    QList<Field> fields{Field{"001", "012000000001", {}, {}}};
+    fields << extra << gbkField("200", {{'a', title}}, "1 ");
+    return korvel::test::writeFields(fields);
+}
 
 QList<QByteArray> readAll(const QByteArray &file, int *oversized = nullptr)
 {
@@ -82,12 +90,10 @@ TEST(MarcFileReader, PassesOverARecordTooLongToBeOne)
 
 TEST(GetMarcSubfield, FindsTheFirstSubfieldByGbkOffsets)
 {
-    using korvel::test::field;
-    using korvel::test::sub;
     // A Chinese 200 before the wanted fields: offsets count GBK bytes.
     const QByteArray rec = cnmarc(QStringLiteral("计算机网络"),
-                                  {field("101", {sub('a', QStringLiteral("chi"))}),
-                                   field("200", {sub('b', QStringLiteral("专著")), sub('f', QStringLiteral("王五"))})});
+                                  {gbkField("101", {{'a', QStringLiteral("chi")}}),
+                                   gbkField("200", {{'b', QStringLiteral("专著")}, {'f', QStringLiteral("王五")}})});
     EXPECT_EQ(getMarcSubfield(rec, u"200f").value, QStringLiteral("王五"));
     // 200 repeated: the first field that has $a (directory order) wins.
     EXPECT_EQ(getMarcSubfield(rec, u"200a").value, QStringLiteral("计算机网络"));
