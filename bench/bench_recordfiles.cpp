@@ -31,7 +31,8 @@ qint64 readWithTitles(QIODevice *device)
 {
     marc::MarcFileReader reader(device);
     qint64 n = 0, chars = 0;
-    for (QByteArray r = reader.next(); !r.isEmpty(); r = reader.next()) {
+    QByteArrayView r;
+    while (reader.next(&r) == marc::MarcFileReader::Cut::Record) {
         chars += marc::getMarcSubfield(r, u"200a").value.size();
         ++n;
     }

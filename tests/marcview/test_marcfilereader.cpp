@@ -20,18 +20,48 @@ QByteArray cnmarc(const QString &title, const QList<Field> &extra = {})
     return korvel::test::writeFields(fields);
 }
 
-QList<QByteArray> readAll(const QByteArray &file, int *oversized = nullptr)
+using Cut = MarcFileReader::Cut;
+
+// What the reader meets in a file, one entry a call: the record, or for a
+// record too long (and an unfinished one at the end) the pieces it handed
+// over, joined.
+struct Met {
+    Cut cut;
+    QByteArray bytes;
+    bool operator==(const Met &) const = default;
+};
+
+QList<Met> meetAll(const QByteArray &file, qsizetype *largestPiece = nullptr)
 {
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     MarcFileReader reader(&buffer);
-    QList<QByteArray> records;
-    for (QByteArray r = reader.next(); !r.isEmpty(); r = reader.next())
-        records << r;
+    QList<Met> met;
+    for (;;) {
+        QByteArray pieces;
+        QByteArrayView record;
+        const Cut cut = reader.next(&record, [&](QByteArrayView piece) {
+            pieces += piece;
+            if (largestPiece)
+                *largestPiece = qMax(*largestPiece, piece.size());
+        });
+        met.append({cut, cut == Cut::Record ? record.toByteArray() : pieces});
+        if (cut == Cut::End)
+            break;
+    }
     EXPECT_TRUE(reader.atEnd());
-    if (oversized)
-        *oversized = reader.oversized();
+    return met;
+}
+
+QList<QByteArray> readAll(const QByteArray &file)
+{
+    QList<QByteArray> records;
+    for (const Met &m : meetAll(file)) {
+        EXPECT_NE(m.cut, Cut::TooLong);
+        if (m.cut == Cut::Record)
+            records << m.bytes;
+    }
     return records;
 }
 
@@ -75,17 +105,65 @@ TEST(MarcFileReader, CutsRecordsWhateverTheLineEnds)
     }
 }
 
-TEST(MarcFileReader, PassesOverARecordTooLongToBeOne)
+TEST(MarcFileReader, ReadsRecordsAcrossItsReadBlocks)
 {
-    const QByteArray a = cnmarc(QStringLiteral("甲"));
-    const QByteArray huge(MarcFileReader::kMaxRecordBytes + 10, 'x');
-    int oversized = 0;
-    const QList<QByteArray> got = readAll(huge + "\x1D" + a + QByteArray(300000, 'y'), &oversized);
-    ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0], a);
-    EXPECT_EQ(oversized, 1);
+    // Enough records to fill several read blocks, with every kind of line
+    // end between and inside them, so that records, wrapped lines and CR LF
+    // pairs fall across block boundaries.
+    const char *const ends[] = {"\r\n", "\n", "", "\r", "\r\n\r\n"};
+    QList<QByteArray> records;
+    QByteArray file;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray r = cnmarc(QStringLiteral("第%1本书").arg(i));
+        records << r;
+        file += i % 7 == 3 ? r.left(40) + "\r\n" + r.mid(40) : r;
+        file += ends[i % 5];
+    }
+    ASSERT_GT(file.size(), 4 * 65536);
+    EXPECT_EQ(readAll(file), records);
     EXPECT_TRUE(readAll(QByteArray()).isEmpty());
     EXPECT_EQ(lines(QByteArray()), 0);
+}
+
+TEST(MarcFileReader, HandsOverARecordTooLongInPiecesAndReadsOn)
+{
+    const QByteArray a = cnmarc(QStringLiteral("甲"));
+    const QByteArray c = cnmarc(QStringLiteral("丙"));
+    const QByteArray longest = QByteArray(MarcFileReader::kMaxRecordBytes - 1, 'x') + "\x1D";
+    const QByteArray over = QByteArray(MarcFileReader::kMaxRecordBytes, 'y') + "\x1D";
+    const QByteArray huge = QByteArray(250000, 'z') + "\x1D";
+    const QByteArray wrappedHuge = huge.left(70000) + "\r\n" + huge.mid(70000, 100) + "\n" + huge.mid(70100);
+    const QByteArray tail(150000, 'w');
+    qsizetype largestPiece = 0;
+    const QList<Met> met =
+        meetAll(a + "\r\n" + longest + "\r\n" + over + wrappedHuge + "\r\n" + c + "\r\n" + tail, &largestPiece);
+    const QList<Met> expected{{Cut::Record, a},     {Cut::Record, longest}, {Cut::TooLong, over},
+                              {Cut::TooLong, huge}, {Cut::Record, c},       {Cut::End, tail}};
+    ASSERT_EQ(met.size(), expected.size());
+    for (qsizetype i = 0; i < met.size(); ++i) {
+        EXPECT_EQ(met[i].cut, expected[i].cut) << i;
+        EXPECT_TRUE(met[i].bytes == expected[i].bytes) << i; // no line end, nothing lost or shifted
+    }
+    // Never more than a record's bound and one read block at a time.
+    EXPECT_LT(largestPiece, 2 * MarcFileReader::kMaxRecordBytes);
+}
+
+TEST(MarcFileReader, IsAtItsEndOnlyWhenNothingButLineEndsFollows)
+{
+    const QByteArray a = cnmarc(QStringLiteral("甲"));
+    const struct {
+        QByteArray rest;
+        bool atEnd;
+    } cases[] = {{"", true}, {"\r\n\n\r", true}, {"\r\n" + a, false}, {"\r\n00042nam", false}};
+    for (const auto &k : cases) {
+        QByteArray file = a + k.rest;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        MarcFileReader reader(&buffer);
+        QByteArrayView record;
+        ASSERT_EQ(reader.next(&record), Cut::Record);
+        EXPECT_EQ(reader.atEnd(), k.atEnd) << k.rest.toStdString();
+    }
 }
 
 TEST(GetMarcSubfield, FindsTheFirstSubfieldByGbkOffsets)

@@ -227,7 +227,7 @@ TEST_P(TaoluImportTest, ImportsAFileThatYazWroteAndFindsItsRecords)
     Connection conn = connect();
     TaoluStore store(conn);
     int n = 0;
-    for (QByteArray r = reader.next(); !r.isEmpty(); r = reader.next(), ++n)
+    for (QByteArrayView r; reader.next(&r) == marc::MarcFileReader::Cut::Record; ++n)
         EXPECT_EQ(store.importRecord(r), TaoluStore::Outcome::Stored);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT bookname FROM taoluTable WHERE UPPER(isbn) = UPPER(?)"),

@@ -7,7 +7,33 @@
 namespace korvel::marc {
 
 namespace {
+
 constexpr qint64 kBlock = 1 << 16;
+static_assert(kBlock <= MarcFileReader::kMaxRecordBytes, "a record within one block is never too long");
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Calls take with each run of bytes from `from` up to `to` that holds no
+// line end, in order.
+template <typename Take>
+void forEachLinePiece(const char *from, const char *to, Take take)
+{
+    while (from < to) {
+        const auto *cr = static_cast<const char *>(std::memchr(from, '\r', size_t(to - from)));
+        const char *stop = cr ? cr : to;
+        if (const auto *lf = static_cast<const char *>(std::memchr(from, '\n', size_t(stop - from))))
+            stop = lf;
+        if (stop > from)
+            take(QByteArrayView(from, stop - from));
+        if (stop == to)
+            break;
+        from = stop + 1;
+    }
+}
+
 } // namespace
 
 namespace detail {
@@ -36,46 +62,82 @@ bool MarcFileReader::fill()
 {
     if (m_eof)
         return false;
-    m_block = m_device->read(kBlock);
+    // The block's storage is reused: what next() showed of it ends with the
+    // next call anyway.
+    m_block.resize(kBlock);
+    const qint64 n = m_device->read(m_block.data(), kBlock);
     m_pos = 0;
-    if (m_block.isEmpty()) {
+    if (n <= 0) {
+        m_block.resize(0);
         m_eof = true;
         return false;
     }
+    m_block.resize(n);
     return true;
 }
 
-QByteArray MarcFileReader::next()
+MarcFileReader::Cut MarcFileReader::next(QByteArrayView *record, const Spill &spill)
 {
-    QByteArray record;
-    bool skipping = false;
+    *record = {};
+    m_record.resize(0); // keeps its storage for the next record
+    bool tooLong = false;
+    const auto take = [&](QByteArrayView piece) {
+        if (tooLong) {
+            if (spill)
+                spill(piece);
+            return;
+        }
+        m_record.append(piece);
+        if (m_record.size() > kMaxRecordBytes) {
+            tooLong = true;
+            if (spill)
+                spill(m_record);
+            m_record.resize(0);
+        }
+    };
     for (;;) {
         if (m_pos >= m_block.size() && !fill())
-            return {}; // an unfinished record at the end is dropped
+            return Cut::End; // an unfinished record at the end is dropped
         const char *data = m_block.constData();
-        const qsizetype size = m_block.size();
-        // Line ends belong to no record: before a record they are empty
-        // lines, inside one they join its lines.
-        const void *hit = std::memchr(data + m_pos, kRecordTerminator, size_t(size - m_pos));
-        const qsizetype stop = hit ? static_cast<const char *>(hit) - data + 1 : size;
-        if (!skipping) {
-            for (qsizetype i = m_pos; i < stop; ++i) {
-                const char c = data[i];
-                if (c != '\r' && c != '\n')
-                    record.append(c);
-            }
-            if (record.size() > kMaxRecordBytes) {
-                record.clear();
-                skipping = true;
-            }
+        const char *from = data + m_pos;
+        const char *const end = data + m_block.size();
+        if (m_record.isEmpty() && !tooLong) {
+            // Empty lines before a record.
+            while (from < end && isLineEnd(*from))
+                ++from;
+            m_pos = from - data;
+            if (from == end)
+                continue;
         }
-        m_pos = stop;
+        const auto *hit = static_cast<const char *>(std::memchr(from, kRecordTerminator, size_t(end - from)));
+        const char *const stop = hit ? hit + 1 : end;
+        m_pos = stop - data;
+        const size_t run = size_t(stop - from);
+        // The usual record: begun and ended in this block, on one line. It is
+        // shown where it stands (no longer than a block, so never too long).
+        if (hit && m_record.isEmpty() && !tooLong && !std::memchr(from, '\r', run) && !std::memchr(from, '\n', run)) {
+            *record = QByteArrayView(from, qsizetype(run));
+            return Cut::Record;
+        }
+        forEachLinePiece(from, stop, take);
         if (hit) {
-            if (!skipping)
-                return record;
-            ++m_oversized;
-            skipping = false;
+            if (tooLong)
+                return Cut::TooLong;
+            *record = m_record;
+            return Cut::Record;
         }
+    }
+}
+
+bool MarcFileReader::atEnd()
+{
+    for (;;) {
+        while (m_pos < m_block.size() && isLineEnd(m_block.at(m_pos)))
+            ++m_pos;
+        if (m_pos < m_block.size())
+            return false;
+        if (!fill())
+            return true;
     }
 }
 

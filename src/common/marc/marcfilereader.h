@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 class QIODevice;
 
@@ -15,35 +16,47 @@ namespace korvel::marc {
 // are never part of a record. Empty lines before a record are passed over,
 // the lines of one record are joined, a record runs up to and including its
 // 0x1D, and several records may share a line. Text after the last 0x1D is
-// an unfinished record and is dropped. A record that grows past
-// kMaxRecordBytes without its terminator is passed over up to its 0x1D (an
-// ISO 2709 record is at most 99999 bytes), so a hostile file cannot make the
-// reader hold it whole.
+// an unfinished record and is dropped. A record longer than kMaxRecordBytes
+// (an ISO 2709 record is at most 99999 bytes) is never held whole, so a
+// hostile file cannot make the reader hold it: it is met as TooLong, and
+// its bytes go piece by piece to whoever wants to copy it.
 class MarcFileReader {
 public:
     static constexpr qsizetype kMaxRecordBytes = 99999;
+
+    // What next() met.
+    enum class Cut {
+        Record,  // a record of at most kMaxRecordBytes
+        TooLong, // a record cut at its 0x1D, but longer than kMaxRecordBytes
+        End,     // no further record
+    };
+    // Takes the bytes of a record too long to hold, a piece at a time.
+    using Spill = std::function<void(QByteArrayView piece)>;
 
     // Reads from device, which must be open for reading; the reader does
     // not own it.
     explicit MarcFileReader(QIODevice *device);
 
-    // The next record's bytes, 0x1D included; empty at the end of the file.
-    QByteArray next();
+    // Reads the next record. Record: *record shows its bytes, 0x1D
+    // included, until the next call (of next() or atEnd()). TooLong:
+    // *record is empty; spill, when given, has had the record's bytes in
+    // order as they were read (0x1D in the last piece). A record too long
+    // that the file ends inside is unfinished: End follows the pieces it
+    // gave spill, and those bytes are not a record.
+    Cut next(QByteArrayView *record, const Spill &spill = {});
 
-    // True once the whole file has been read and nothing unfinished was
-    // left (an unfinished tail counts as the end too, it is dropped).
-    bool atEnd() const { return m_eof && m_pos >= m_block.size(); }
-    // Records passed over for being too long.
-    int oversized() const { return m_oversized; }
+    // True when nothing but line ends is left to read: no further record
+    // and no unfinished one follows. Reads on past line ends as needed.
+    bool atEnd();
 
 private:
     bool fill();
 
     QIODevice *m_device;
-    QByteArray m_block;
-    qsizetype m_pos = 0;
+    QByteArray m_block;  // the block read last
+    qsizetype m_pos = 0; // the first byte of m_block not yet taken
+    QByteArray m_record; // a record gathered over line ends or blocks
     bool m_eof = false;
-    int m_oversized = 0;
 };
 
 // The number of text lines of a device read to its end: CR, LF and CR LF

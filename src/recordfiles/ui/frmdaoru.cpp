@@ -240,14 +240,14 @@ void frmDaoru::PreReadMarcFile(const QString &path, int limit)
             Text3->setText(QString::number(i));
             if (bad)
                 tellBadDirectory(i);
-            if (i == 1)
+            if (i == 1 && !m_list.row(0).record.isEmpty())
                 m_editor->ParseRecordToGrid(m_list.row(0).record);
         },
         [this] {
             QCoreApplication::processEvents();
             return stopFlag != QStringLiteral("yes");
         });
-    if (out.wholeFile || (limit > 0 && out.counted > limit))
+    if (out.wholeFile)
         Text4->setText(QString::number(out.counted));
     m_moving = true;
     Grid2->setCurrentCell(0, 1);
