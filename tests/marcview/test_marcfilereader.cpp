@@ -166,6 +166,40 @@ TEST(MarcFileReader, IsAtItsEndOnlyWhenNothingButLineEndsFollows)
     }
 }
 
+TEST(ForEachField, ReadsLengthAndStartFromTheirLeadingDigits)
+{
+    const QByteArray data = "0123456789ABCDEFGHIJ";
+    const struct {
+        QByteArray length, start; // 4 and 5 characters
+        QByteArray field;
+    } cases[] = {
+        {"0003", "00002", "234"},
+        {"0020", "00000", data},
+        {"0001", "00019", "J"},
+        {"  03", " 0002", "234"},     // blanks before the digits
+        {"3   ", "2    ", "234"},     // after them
+        {"03x5", "00002", "234"},     // the digits up to the first other character
+        {"0003", "0000 ", "012"},     // the ninth character alone not a digit
+        {"0003", "0000\xB2", "012"},  // nor a GBK byte
+        {"\xB0\xA1" "03", "00002", ""}, // no leading digit: length 0
+        {"9999", "00002", ""},        // outside the record
+        {"0003", "99999", ""},
+    };
+    QByteArray directory;
+    for (const auto &k : cases)
+        directory += "200" + k.length + k.start;
+    QByteArray record = "00000nam  22" + QByteArray::number(24 + directory.size() + 1).rightJustified(5, '0') + "   450 ";
+    record += directory + "\x1E" + data + "\x1D";
+    QList<QByteArray> fields;
+    EXPECT_TRUE(forEachField(record, [&fields](const FieldBytes &f) {
+        fields << f.data.toByteArray();
+        return true;
+    }));
+    ASSERT_EQ(fields.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(fields[i], cases[i].field) << i;
+}
+
 TEST(GetMarcSubfield, FindsTheFirstSubfieldByGbkOffsets)
 {
     // A Chinese 200 before the wanted fields: offsets count GBK bytes.

@@ -38,17 +38,6 @@ void forEachLinePiece(const char *from, const char *to, Take take)
 
 namespace detail {
 
-qint64 leadingNumber(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    qint64 n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = n * 10 + (text[i] - '0'); // at most five digits: never overflows
-    return n;
-}
-
 qsizetype directoryEnd(QByteArrayView record)
 {
     return record.indexOf(kFieldTerminator);
@@ -67,6 +56,7 @@ bool MarcFileReader::fill()
     m_block.resize(kBlock);
     const qint64 n = m_device->read(m_block.data(), kBlock);
     m_pos = 0;
+    m_lineEnd = -1;
     if (n <= 0) {
         m_block.resize(0);
         m_eof = true;
@@ -115,7 +105,7 @@ MarcFileReader::Cut MarcFileReader::next(QByteArrayView *record, const Spill &sp
         const size_t run = size_t(stop - from);
         // The usual record: begun and ended in this block, on one line. It is
         // shown where it stands (no longer than a block, so never too long).
-        if (hit && m_record.isEmpty() && !tooLong && !std::memchr(from, '\r', run) && !std::memchr(from, '\n', run)) {
+        if (hit && m_record.isEmpty() && !tooLong && stop - data <= lineEndFrom(from - data)) {
             *record = QByteArrayView(from, qsizetype(run));
             return Cut::Record;
         }
@@ -127,6 +117,21 @@ MarcFileReader::Cut MarcFileReader::next(QByteArrayView *record, const Spill &sp
             return Cut::Record;
         }
     }
+}
+
+qsizetype MarcFileReader::lineEndFrom(qsizetype from)
+{
+    // Looked for once for the bytes it passes over: a block without line
+    // ends is searched for them once, not once a record.
+    if (m_lineEnd < from) {
+        const char *data = m_block.constData();
+        const qsizetype size = m_block.size();
+        const auto *cr = static_cast<const char *>(std::memchr(data + from, '\r', size_t(size - from)));
+        m_lineEnd = cr ? cr - data : size;
+        if (const auto *lf = static_cast<const char *>(std::memchr(data + from, '\n', size_t(m_lineEnd - from))))
+            m_lineEnd = lf - data;
+    }
+    return m_lineEnd;
 }
 
 bool MarcFileReader::atEnd()

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QtEndian>
+#include <cstring>
 #include <functional>
 
 class QIODevice;
@@ -51,11 +53,13 @@ public:
 
 private:
     bool fill();
+    qsizetype lineEndFrom(qsizetype from);
 
     QIODevice *m_device;
-    QByteArray m_block;  // the block read last
-    qsizetype m_pos = 0; // the first byte of m_block not yet taken
-    QByteArray m_record; // a record gathered over line ends or blocks
+    QByteArray m_block;       // the block read last
+    qsizetype m_pos = 0;      // the first byte of m_block not yet taken
+    qsizetype m_lineEnd = -1; // the first line end of m_block at or after it was looked for
+    QByteArray m_record;      // a record gathered over line ends or blocks
     bool m_eof = false;
 };
 
@@ -94,7 +98,42 @@ struct SubfieldLookup {
 SubfieldLookup getMarcSubfield(QByteArrayView record, QStringView want);
 
 namespace detail {
-qint64 leadingNumber(QByteArrayView text);
+// The digits after leading blanks, as a number (0 when there are none).
+// Inline: a directory walk reads three for each entry.
+inline qint64 leadingNumber(QByteArrayView text)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end && *p == ' ')
+        ++p;
+    qint64 n = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        n = n * 10 + (*p - '0'); // at most five digits: never overflows
+    return n;
+}
+
+// The length (4 characters) and start (5) of a directory entry's nine
+// characters at digits, each as leadingNumber() reads it. Nine digits, the
+// usual case, are read eight at a time.
+inline void entryNumbers(const char *digits, qint64 *length, qint64 *start)
+{
+    quint64 v;
+    std::memcpy(&v, digits, 8);
+    v = qFromLittleEndian(v); // the first character in the lowest byte
+    constexpr quint64 kZeros = 0x3030303030303030;
+    const bool eightDigits = (((v - kZeros) | (v + 0x4646464646464646)) & 0x8080808080808080) == 0;
+    if (eightDigits && digits[8] >= '0' && digits[8] <= '9') {
+        quint64 d = v - kZeros;                          // a digit a byte
+        d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FF;   // two digits a 16-bit lane
+        d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFF; // four digits a 32-bit lane
+        *length = qint64(d & 0xFFFF);
+        *start = qint64(d >> 32) * 10 + (digits[8] - '0');
+        return;
+    }
+    *length = leadingNumber(QByteArrayView(digits, 4));
+    *start = leadingNumber(QByteArrayView(digits + 4, 5));
+}
+
 qsizetype directoryEnd(QByteArrayView record);
 } // namespace detail
 
@@ -109,8 +148,9 @@ bool forEachField(QByteArrayView record, Visit visit)
     const qint64 base = detail::leadingNumber(record.sliced(12, 5));
     for (qsizetype at = 24; at < end; at += 12) {
         const QByteArrayView entry = record.sliced(at, 12);
-        const qint64 length = detail::leadingNumber(entry.sliced(3, 4));
-        const qint64 start = base + detail::leadingNumber(entry.sliced(7, 5));
+        qint64 length = 0, start = 0;
+        detail::entryNumbers(entry.data() + 3, &length, &start);
+        start += base;
         QByteArrayView data;
         if (start >= 0 && length > 0 && start <= record.size() && length <= record.size() - start)
             data = record.sliced(start, length);
