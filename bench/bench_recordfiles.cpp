@@ -7,9 +7,9 @@
 //                                         PostgreSQL
 //   bench_recordfiles --read-file <path>  reads a file's records with their
 //                                         titles; prints records and records/s
-#include "recordfiles/marcfilereader.h"
 #include "recordfiles/recordlist.h"
 #include "common/database.h"
+#include "common/marc/marcfilereader.h"
 #include "common/schema.h"
 #include "support/marcrecords.h"
 
@@ -29,10 +29,11 @@ namespace {
 
 qint64 readWithTitles(QIODevice *device)
 {
-    MarcFileReader reader(device);
+    marc::MarcFileReader reader(device);
     qint64 n = 0, chars = 0;
-    for (QByteArray r = reader.next(); !r.isEmpty(); r = reader.next()) {
-        chars += getMarcSubfield(r, u"200a").value.size();
+    QByteArrayView r;
+    while (reader.next(&r) == marc::MarcFileReader::Cut::Record) {
+        chars += marc::getMarcSubfield(r, u"200a").value.size();
         ++n;
     }
     benchmark::DoNotOptimize(chars);

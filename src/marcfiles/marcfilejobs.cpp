@@ -1,5 +1,5 @@
 #include "marcfiles/marcfilejobs.h"
-#include "recordfiles/marcfilereader.h"
+#include "common/marc/marcfilereader.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +34,10 @@ QString openError(const QFile &file, const QString &name)
     return QStringLiteral("%1: %2").arg(name, file.errorString());
 }
 
-// Writes one record and its line end; false with *error set when the
-// file takes less than all of it.
-bool writeRecord(QFile &out, const QByteArray &record, QString *error)
+// Writes bytes; false with *error set when the file takes less than all of them.
+bool writeBytes(QFile &out, QByteArrayView bytes, QString *error)
 {
-    if (out.write(record) != record.size() || out.write(kRecordEnd) != kRecordEnd.size()) {
+    if (out.write(bytes.data(), bytes.size()) != bytes.size()) {
         *error = openError(out, out.fileName());
         return false;
     }
@@ -60,21 +59,49 @@ bool closeOutput(QFile &out, QString *error)
 
 // Copies the records of one open source: for each, outputFor() gives the
 // file to write it to (null after an error), then the record and its CR LF
-// are written, counted in *total, and counted() runs. False with *error
-// set when reading or writing fails.
+// are written, counted in *total, and counted() runs. A record longer than
+// ISO 2709 allows is copied whole all the same, piece by piece as it is
+// read. False with *error set when reading or writing fails.
 template <typename OutputFor, typename Counted>
 bool copyRecords(QFile &in, MarcFileProgress *progress, qint64 *total, OutputFor outputFor, Counted counted,
                  QString *error)
 {
-    recordfiles::MarcFileReader reader(&in);
+    marc::MarcFileReader reader(&in);
     for (;;) {
         if (progress)
             progress->beforeRecord();
-        const QByteArray record = reader.next();
-        if (record.isEmpty())
+        QFile *out = nullptr;
+        qint64 start = 0; // where a record written piece by piece begins
+        bool failed = false;
+        const auto toOutput = [&](QByteArrayView bytes) {
+            if (failed)
+                return;
+            if (!out) {
+                out = outputFor();
+                if (!out) {
+                    failed = true;
+                    return;
+                }
+                start = out->pos();
+            }
+            failed = !writeBytes(*out, bytes, error);
+        };
+        QByteArrayView record;
+        const auto cut = reader.next(&record, toOutput);
+        if (cut == marc::MarcFileReader::Cut::Record)
+            toOutput(record);
+        if (failed)
+            return false;
+        if (cut == marc::MarcFileReader::Cut::End) {
+            // The file ended inside a long record: what was written of it
+            // goes, as an unfinished record does.
+            if (out && !out->resize(start)) {
+                *error = openError(*out, out->fileName());
+                return false;
+            }
             break;
-        QFile *out = outputFor();
-        if (!out || !writeRecord(*out, record, error))
+        }
+        if (!writeBytes(*out, kRecordEnd, error))
             return false;
         ++*total;
         counted();
@@ -232,7 +259,15 @@ bool SplitJob::run(MarcFileProgress *progress)
         return false;
     if (inFile > 0 && !full)
         fileLine();
-    return closeOutput(out, &m_error);
+    if (!closeOutput(out, &m_error))
+        return false;
+    // A file begun for a long record that the source ended inside holds
+    // nothing: it goes.
+    if (inFile == 0 && number > SplitTarget::kFirstNumber && !out.remove()) {
+        m_error = openError(out, out.fileName());
+        return false;
+    }
+    return true;
 }
 
 MergeJob::MergeJob(const QStringList &sources, const QString &target) : m_sources(sources), m_target(target) {}

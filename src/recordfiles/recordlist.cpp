@@ -1,11 +1,16 @@
 #include "recordfiles/recordlist.h"
-#include "recordfiles/marcfilereader.h"
 #include "recordfiles/taoluimport.h"
 #include "common/database.h"
+#include "common/marc/marcfilereader.h"
 
 #include <QFile>
 
 namespace korvel::recordfiles {
+
+namespace {
+const QString kTooLongTitle = QStringLiteral("（记录超过99999个字节）");
+const QString kTooLongReason = QStringLiteral("记录超过99999个字节，不是ISO 2709记录，不能导入");
+} // namespace
 
 void RecordList::reset()
 {
@@ -27,29 +32,42 @@ ReadOutcome readRecordFile(const QString &path, RecordList &list, int skip, int 
     if (!file.open(QIODevice::ReadOnly))
         return out;
     out.opened = true;
-    MarcFileReader reader(&file);
+    marc::MarcFileReader reader(&file);
     int i = 0;
     for (;;) {
-        QByteArray record = reader.next();
-        if (record.isEmpty())
+        QByteArrayView record;
+        const auto cut = reader.next(&record);
+        if (cut == marc::MarcFileReader::Cut::End)
             break;
         ++i;
         out.counted = i;
-        if (limit > 0 && i > limit)
-            return out; // met, not listed: the file is not read to its end
+        if (limit > 0 && i > limit) {
+            out.wholeFile = reader.atEnd(); // met, not listed
+            return out;
+        }
         if (i > skip) {
             list.ensureRows(i);
-            const SubfieldLookup title = getMarcSubfield(record, u"200a");
             RecordRow &row = list.row(i - 1);
             row.number = QString::number(i);
-            row.title = title.value;
-            row.record = std::move(record);
+            row.tooLong = cut == marc::MarcFileReader::Cut::TooLong;
+            bool badDirectory = false;
+            if (row.tooLong) {
+                row.title = kTooLongTitle;
+                row.record.clear();
+            } else {
+                const marc::SubfieldLookup title = marc::getMarcSubfield(record, u"200a");
+                row.title = title.value;
+                row.record = record.toByteArray();
+                badDirectory = title.badDirectory;
+            }
             out.lastListed = i;
             if (listed)
-                listed(i, title.badDirectory);
+                listed(i, badDirectory);
         }
-        if (keepGoing && !keepGoing())
+        if (keepGoing && !keepGoing()) {
+            out.wholeFile = reader.atEnd();
             return out;
+        }
     }
     out.wholeFile = true;
     return out;
@@ -60,7 +78,7 @@ qint64 CountFileLines(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    return countLines(&file);
+    return marc::countLines(&file);
 }
 
 bool ImportRun::step()
@@ -69,7 +87,9 @@ bool ImportRun::step()
         return true;
     const int r = m_done++;
     bool ok = true;
-    if (r < m_list.rowCount() && !m_list.row(r).record.isEmpty()) {
+    if (r < m_list.rowCount() && m_list.row(r).tooLong) {
+        m_failures.append({m_list.row(r).number, QString(), kTooLongReason});
+    } else if (r < m_list.rowCount() && !m_list.row(r).record.isEmpty()) {
         const RecordRow &row = m_list.row(r);
         if (m_batch.isEmpty() && !m_conn.inTransaction())
             m_conn.begin();

@@ -12,11 +12,14 @@ namespace korvel::recordfiles {
 
 // One row of the import form's record list: the record's number in the file
 // (as text), its title (first 200 $a) and its bytes up to and including
-// 0x1D. Empty rows have all three empty.
+// 0x1D. Empty rows have all three empty. A record longer than ISO 2709
+// allows keeps its number and is marked tooLong, with a title that says so
+// and no bytes: it cannot be imported.
 struct RecordRow {
     QString number;
     QString title;
     QByteArray record;
+    bool tooLong = false;
 };
 
 // The import form's record list: at least 20 rows after a reset; record i
@@ -42,12 +45,13 @@ struct ReadOutcome {
     bool opened = false;
     int lastListed = 0;   // the number of the last record listed (0: none)
     int counted = 0;      // records met, the one past the limit included
-    bool wholeFile = false; // the file was read to its end
+    bool wholeFile = false; // no record follows the last one met (line ends at most)
 };
 
 // Reads path's records into list: passes over the first skip records, then
 // lists each record (number, title, bytes) until limit records are met
-// (limit 0: no limit). listed(i, badDirectory) runs after record i was
+// (limit 0: no limit); a record too long for ISO 2709 is listed under its
+// number as tooLong. listed(i, badDirectory) runs after record i was
 // listed; keepGoing() runs after each record met and stops the reading
 // when it gives false.
 ReadOutcome readRecordFile(const QString &path, RecordList &list, int skip, int limit,
@@ -58,7 +62,7 @@ ReadOutcome readRecordFile(const QString &path, RecordList &list, int skip, int 
 qint64 CountFileLines(const QString &path);
 
 // A run over the first n rows of a record list, storing each non-empty
-// record in taoluTable through one connection. Records are committed in
+// record in taoluTable through one connection (a tooLong row is a failure). Records are committed in
 // batches of kBatch; a failed insert rolls its batch back and stores the
 // batch's earlier records again one by one, so a failure or a stop (finish)
 // keeps every earlier record stored.

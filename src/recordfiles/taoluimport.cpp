@@ -1,6 +1,6 @@
 #include "recordfiles/taoluimport.h"
-#include "recordfiles/marcfilereader.h"
 #include "common/database.h"
+#include "common/marc/marcfilereader.h"
 #include "common/marc/marctext.h"
 
 #include <QVariantList>
@@ -108,7 +108,7 @@ QString docClassOf(char code)
 std::optional<TaoluRow> taoluRowOf(QByteArrayView record)
 {
     TaoluRow row;
-    const auto ok = forEachField(record, [&row](const FieldBytes &field) {
+    const auto ok = marc::forEachField(record, [&row](const marc::FieldBytes &field) {
         static constexpr struct {
             const char *name;
             int tag;

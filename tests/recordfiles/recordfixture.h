@@ -22,6 +22,15 @@ inline QByteArray cnmarc(const QString &title, const QList<marc::Field> &extra =
     return marc::writeRecord(r);
 }
 
+// A record longer than ISO 2709 allows: a CNMARC record whose 200 runs on
+// for another 100,000 bytes.
+inline QByteArray oversizedRecord(const QString &title)
+{
+    QByteArray r = cnmarc(title);
+    r.insert(r.size() - 2, QByteArray(100000, 'x')); // before the field and record terminators
+    return r;
+}
+
 inline marc::Field field(const QByteArray &tag, const QList<marc::Subfield> &subfields)
 {
     marc::Field f;

@@ -197,6 +197,34 @@ TEST(MergeJob, CopiesEachListedSourceInOrder)
                                      dir.path("all.iso")));
 }
 
+TEST(MarcFileJobs, CopyARecordTooLongForIso2709WholeInItsPlace)
+{
+    // Over 99999 bytes, between two ordinary records, its lines wrapped;
+    // an unfinished record of that size ends the file.
+    const QByteArray huge = korvel::test::oversizedRecord(QStringLiteral("长记录"));
+    Dir dir;
+    writeFile(dir.path("src.iso"), record(1) + "\r\n" + huge.left(60000) + "\r\n" + huge.mid(60000) + "\r\n" +
+                                       record(3) + "\r\n" + QByteArray(120000, 'u'));
+
+    const auto target = SplitTarget::of(dir.path("part.iso"));
+    SplitJob split(dir.path("src.iso"), *target, 1);
+    ASSERT_TRUE(split.run()) << split.errorString().toStdString();
+    EXPECT_EQ(split.total(), 3);
+    EXPECT_EQ(readFile(target->nameOf(700)), record(1) + "\r\n");
+    EXPECT_TRUE(readFile(target->nameOf(701)) == huge + "\r\n"); // byte for byte
+    EXPECT_EQ(readFile(target->nameOf(702)), record(3) + "\r\n");
+    EXPECT_FALSE(QFile::exists(target->nameOf(703))); // nothing of the unfinished one
+    EXPECT_TRUE(split.report().contains(QStringLiteral("处理了3条记录")));
+
+    MergeJob merge({dir.path("src.iso"), target->nameOf(701)}, dir.path("all.iso"));
+    ASSERT_TRUE(merge.run()) << merge.errorString().toStdString();
+    EXPECT_EQ(merge.total(), 4);
+    EXPECT_TRUE(readFile(dir.path("all.iso")) ==
+                record(1) + "\r\n" + huge + "\r\n" + record(3) + "\r\n" + huge + "\r\n");
+    EXPECT_EQ(merge.sourceLines(), QStringLiteral("文件{%1}处理了3条记录！\r\n文件{%2}处理了1条记录！\r\n")
+                                       .arg(dir.path("src.iso"), target->nameOf(701)));
+}
+
 TEST(MergeJob, KnowsTheTargetAmongTheSourcesByItsCanonicalPath)
 {
     Dir dir;

@@ -160,6 +160,25 @@ TEST(RecDeskImportForm, PreReadsTwoHundredAndReadsTheRestOnRequest)
     EXPECT_EQ(form.Grid2->item(200, 1)->text(), QStringLiteral("书名201"));
 }
 
+TEST(RecDeskImportForm, KeepsTheLineEstimateUntilTheWholeFileIsRead)
+{
+    // 300 records, an empty line after each: 600 lines.
+    QByteArray file;
+    for (int i = 1; i <= 300; ++i)
+        file += cnmarc(QStringLiteral("书名%1").arg(i)) + "\r\n\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.iso"));
+    korvel::test::writeFile(path, file);
+    frmDaoru form;
+    form.publicMarcFile = path;
+    form.formLoad();
+    EXPECT_EQ(form.Text3->text(), QStringLiteral("200"));
+    EXPECT_EQ(form.Text4->text(), QStringLiteral("600"));
+    form.cmdclick[3]->click();
+    EXPECT_EQ(form.Text3->text(), QStringLiteral("300"));
+    EXPECT_EQ(form.Text4->text(), QStringLiteral("300"));
+}
+
 TEST(RecDeskImportForm, LeavingAnEditedRowWithYesKeepsTheRebuiltRecord)
 {
     QTemporaryDir dir;
@@ -273,6 +292,41 @@ TEST_P(RecDeskRunTest, AConnectionThatFailsStopsTheRunAfterOneMessage)
     empty.RunImport(); // nothing listed
     EXPECT_EQ(empty.labJinDuShu->text(), QStringLiteral("处理完毕！"));
     EXPECT_EQ(empty.labTishi->text(), QStringLiteral("本次成功处理的记录数：0"));
+}
+
+TEST_P(RecDeskRunTest, ARecordTooLongIsListedAndReportedUnderItsNumber)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.iso"));
+    korvel::test::writeFile(path, cnmarc(QStringLiteral("书名1")) + "\r\n" +
+                                      korvel::test::oversizedRecord(QStringLiteral("书名2")) + "\r\n" +
+                                      cnmarc(QStringLiteral("书名3")) + "\r\n");
+    frmDaoru form;
+    form.publicMarcFile = path;
+    form.formLoad();
+    EXPECT_EQ(form.Text3->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.Text4->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.Grid2->item(1, 0)->text(), QStringLiteral("2"));
+    EXPECT_TRUE(form.Grid2->item(1, 1)->text().contains(QStringLiteral("超过99999个字节")));
+    EXPECT_EQ(form.Grid2->item(2, 0)->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.Grid2->item(2, 1)->text(), QStringLiteral("书名3"));
+
+    QString summary, report;
+    fakeUi().dialogHandlers[QStringLiteral("frmDaoRuJindu")] = [&summary](QDialog *d) {
+        auto *run = static_cast<frmDaoRuJindu *>(d);
+        run->RunImport();
+        summary = run->labTishi->text();
+        return 1;
+    };
+    fakeUi().dialogHandlers[QStringLiteral("frmMessage")] = [&report](QDialog *d) {
+        report = static_cast<FrmMessage *>(d)->report();
+        return 0;
+    };
+    form.cmdclick[5]->click();
+    EXPECT_EQ(summary, QStringLiteral("本次成功处理的记录数：2"));
+    EXPECT_TRUE(report.startsWith(QStringLiteral("第2条记录")) && report.contains(QStringLiteral("超过99999个字节")))
+        << report.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), 2);
 }
 
 KORVEL_DB_TESTS(RecDeskRunTest);

@@ -1,8 +1,8 @@
 // Storing records in the copy-cataloguing store, on both databases.
 #include "recordfixture.h"
-#include "recordfiles/marcfilereader.h"
 #include "recordfiles/recordlist.h"
 #include "recordfiles/taoluimport.h"
+#include "common/marc/marcfilereader.h"
 #include "support/dbtest.h"
 
 #include <QBuffer>
@@ -223,11 +223,11 @@ TEST_P(TaoluImportTest, ImportsAFileThatYazWroteAndFindsItsRecords)
     QByteArray copy = file;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    MarcFileReader reader(&buffer);
+    marc::MarcFileReader reader(&buffer);
     Connection conn = connect();
     TaoluStore store(conn);
     int n = 0;
-    for (QByteArray r = reader.next(); !r.isEmpty(); r = reader.next(), ++n)
+    for (QByteArrayView r; reader.next(&r) == marc::MarcFileReader::Cut::Record; ++n)
         EXPECT_EQ(store.importRecord(r), TaoluStore::Outcome::Stored);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT bookname FROM taoluTable WHERE UPPER(isbn) = UPPER(?)"),

@@ -1,10 +1,10 @@
 #include "recordfiles/ui/frmdaoru.h"
-#include "recordfiles/marcfilereader.h"
 #include "recordfiles/recglobals.h"
 #include "recordfiles/ui/frmdaorujindu.h"
 #include "cataloguing/editor/recordchecks.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/editor/ui/marceditor.h"
+#include "common/marc/marcfilereader.h"
 #include "common/marc/marctext.h"
 #include "common/ui/uiseam.h"
 #include "marcview/ui/frmmarckapian.h"
@@ -240,14 +240,14 @@ void frmDaoru::PreReadMarcFile(const QString &path, int limit)
             Text3->setText(QString::number(i));
             if (bad)
                 tellBadDirectory(i);
-            if (i == 1)
+            if (i == 1 && !m_list.row(0).record.isEmpty())
                 m_editor->ParseRecordToGrid(m_list.row(0).record);
         },
         [this] {
             QCoreApplication::processEvents();
             return stopFlag != QStringLiteral("yes");
         });
-    if (out.wholeFile || (limit > 0 && out.counted > limit))
+    if (out.wholeFile)
         Text4->setText(QString::number(out.counted));
     m_moving = true;
     Grid2->setCurrentCell(0, 1);
@@ -344,7 +344,7 @@ void frmDaoru::leaveRow(int r)
         } else {
             RecordRow &row = m_list.row(r);
             row.record = record;
-            const QString title = getMarcSubfield(record, u"200a").value;
+            const QString title = marc::getMarcSubfield(record, u"200a").value;
             if (!title.isEmpty())
                 row.title = title;
             showRow(r);
