@@ -1,3 +1,35 @@
+# The Qt and standard headers most files include, precompiled once per kind
+# of target and reused by every target of that kind (same flags and Qt
+# modules): "core" for the QtCore/QtSql libraries, "ui" for the form
+# libraries, "test" for the test executables.
+set(KORVEL_PCH_core
+    <algorithm> <functional> <memory> <optional> <vector>
+    <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo>
+    <QHash> <QList> <QRegularExpression> <QSet> <QSqlError> <QSqlQuery> <QString>
+    <QStringList> <QVariant>)
+set(KORVEL_PCH_ui ${KORVEL_PCH_core}
+    <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
+    <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QPointer>
+    <QPushButton> <QTableWidget> <QTimer> <QVBoxLayout> <QWidget>)
+set(KORVEL_PCH_test ${KORVEL_PCH_ui} <QTemporaryDir> <QTest> <gtest/gtest.h>)
+
+# korvel_pch(<target> core|ui|test): the first target of a kind makes the
+# precompiled header, the others reuse it. Clang (the fuzz build) refuses a
+# header made with other macros (the YAZ libraries add some), so there each
+# target makes its own.
+function(korvel_pch target kind)
+  if(NOT KORVEL_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY KORVEL_PCH_OWNER_${kind})
+  if(owner AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_${kind}})
+    set_property(GLOBAL PROPERTY KORVEL_PCH_OWNER_${kind} ${target})
+  endif()
+endfunction()
+
 # korvel_folder(<name> DIR <dir> [EXCLUDE <subdir>...] [DEPS ...] [UI_DEPS ...])
 #
 # One folder of the source tree becomes up to two static libraries:
@@ -39,6 +71,7 @@ function(korvel_folder name)
   if(core)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql ${K_DEPS})
+    korvel_pch(${name} core)
   else()
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE Qt6::Core Qt6::Sql ${K_DEPS})
@@ -47,6 +80,7 @@ function(korvel_folder name)
     add_library(${name}_ui STATIC ${uis})
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Gui Qt6::Widgets
                           Qt6::PrintSupport ${K_UI_DEPS})
+    korvel_pch(${name}_ui ui)
   endif()
 endfunction()
 
@@ -57,6 +91,7 @@ function(korvel_program exe)
        ${K_DIR}/app/*.cpp ${K_DIR}/app/*.h ${K_DIR}/app/*.qrc)
   add_executable(${exe} ${files})
   target_link_libraries(${exe} PRIVATE ${K_LIBS})
+  korvel_pch(${exe} ui)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   install(TARGETS ${exe} RUNTIME DESTINATION bin)
   # `korvel_programs` builds the programs alone (scripts/start.sh), without
@@ -74,6 +109,7 @@ function(korvel_tests name)
   file(GLOB files CONFIGURE_DEPENDS ${K_DIR}/*.cpp ${K_DIR}/*.h)
   add_executable(test_${name} ${files})
   target_link_libraries(test_${name} PRIVATE korvel_testsupport ${K_LIBS})
+  korvel_pch(test_${name} test)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -8,4 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_BUILD_DIR:-$root/build}
 name=${1:-bench_connection}
 shift || true
+# CI builds the benchmarks cheaply (KORVEL_BENCH_LIGHT); a run measures them
+# built as the programs are (scripts/test.sh builds them again).
+cmake -S "$root" -B "$build" -G Ninja -DKORVEL_BENCH_LIGHT=OFF >/dev/null
 KORVEL_TEST_COMMAND="$build/bench/$name $*" exec "$root/scripts/test.sh"

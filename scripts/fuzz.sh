@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer) in their own
 # build folder and runs each for a while on the seed corpus: the MARC reader
 # and card builder (fuzz_marc), the MARC and OPAC record classes
-# (fuzz_marcxml), the MARC editor's parse and rebuild (fuzz_marceditor), the record-file reader and copy-cataloguing mapping (fuzz_recordfile). Usage: scripts/fuzz.sh [seconds per target, default 60]
+# (fuzz_marcxml), the MARC editor's parse and rebuild (fuzz_marceditor), the record-file reader and copy-cataloguing mapping (fuzz_recordfile). Usage: scripts/fuzz.sh [seconds per target, default 60; 0 only builds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -14,6 +14,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address" >/dev/null
 targets="fuzz_marc fuzz_marcxml fuzz_marceditor fuzz_recordfile"
 cmake --build "$build" -j"${KORVEL_JOBS:-$(nproc)}" --target $targets
+[ "$seconds" -eq 0 ] && exit 0
 cd "$build/fuzz"
 for target in $targets; do
   # New inputs go to a scratch corpus; the seeds in fuzz/corpus stay as they are.

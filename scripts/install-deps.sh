@@ -2,7 +2,7 @@
 # Installs what the suite needs to build, run and test (Debian 12).
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libgl-dev libsodium-dev libpq-dev libsqlite3-dev libyaz-dev yaz libxlsxwriter-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest libbenchmark-dev

@@ -12,6 +12,7 @@ constexpr unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 std::atomic<quint64> g_checks{0};
+std::atomic<bool> g_cheap{false};
 
 // A stored text with the same cost as the real ones, for checks that must
 // take as long as a real one.
@@ -64,10 +65,15 @@ QString makeStoredPassword(const QString &typed)
         return QString();
     const QByteArray pw = normalisePassword(typed).toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, pw.constData(), pw.size(), kOpsLimit, kMemLimit) != 0)
+    const bool cheap = g_cheap.load();
+    if (crypto_pwhash_str(out, pw.constData(), pw.size(), cheap ? crypto_pwhash_OPSLIMIT_MIN : kOpsLimit,
+                          cheap ? crypto_pwhash_MEMLIMIT_MIN : kMemLimit)
+        != 0)
         return QString();
     return QString::fromLatin1(out);
 }
+
+void setCheapPasswordsForTesting(bool cheap) { g_cheap = cheap; }
 
 bool checkStoredPassword(const QString &typed, const QString &stored)
 {

@@ -26,6 +26,11 @@ QString normaliseUserName(const QString &typed);
 // a fresh salt on every call. Pass the text as typed. Empty on failure.
 QString makeStoredPassword(const QString &typed);
 
+// For the test programs only: passwords made from now on in this process use
+// argon2id's least cost instead of the interactive cost that every program
+// uses (checks read the cost from the stored text, so both kinds check).
+void setCheapPasswordsForTesting(bool cheap);
+
 // True when normalisePassword(typed) matches the stored text; a stored text
 // that cannot be read never matches. The hash runs in every case (against a
 // fixed dummy text when the stored one is unusable), so the time taken does

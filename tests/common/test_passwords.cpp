@@ -22,6 +22,24 @@ TEST(Passwords, EachStoredTextHasItsOwnSaltAndChecksOnlyItsPassword)
     }
 }
 
+// The test programs make cheap passwords; the programs' own cost is argon2id
+// at libsodium's interactive limits (64 MiB, two passes).
+TEST(Passwords, ProgramsHashAtTheInteractiveCost)
+{
+    struct Cheap {
+        ~Cheap() { setCheapPasswordsForTesting(true); }
+    } restore;
+    setCheapPasswordsForTesting(false);
+    const QString stored = makeStoredPassword(QStringLiteral("pw"));
+    EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$"))) << stored.toStdString();
+    EXPECT_TRUE(checkStoredPassword(QStringLiteral("pw"), stored));
+    EXPECT_FALSE(checkStoredPassword(QStringLiteral("pw2"), stored));
+    setCheapPasswordsForTesting(true);
+    const QString cheap = makeStoredPassword(QStringLiteral("pw"));
+    EXPECT_TRUE(cheap.startsWith(QLatin1String("$argon2id$v=19$m=8,t=1,p=1$"))) << cheap.toStdString();
+    EXPECT_TRUE(checkStoredPassword(QStringLiteral("pw"), cheap));
+}
+
 TEST(Passwords, OnlyTrailingBlanksAreIgnored)
 {
     // "　" is the full-width blank (U+3000), a blank like " " at the end.

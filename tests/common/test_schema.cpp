@@ -107,7 +107,11 @@ QStringList words(const QString &s) { return s.split(QLatin1Char(' '), Qt::SkipE
 
 } // namespace
 
-class SchemaTest : public DbTest {};
+// The schema's tests make it themselves, from an empty database.
+class SchemaTest : public DbTest {
+protected:
+    SchemaTest() { m_emptyDatabase = true; }
+};
 
 TEST_P(SchemaTest, FreshDatabaseHasEveryTableViewAndColumnTheProgramsName)
 {

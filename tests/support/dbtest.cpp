@@ -1,9 +1,13 @@
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 #include "common/globals.h"
+#include "common/schema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,13 +17,115 @@ namespace korvel::test {
 namespace {
 const QString kAdmin = QStringLiteral("korvel-test-admin");
 
-QString testSchema() { return QStringLiteral("kt_%1").arg(QCoreApplication::applicationPid()); }
+QString testDatabase() { return QStringLiteral("kt_%1").arg(QCoreApplication::applicationPid()); }
 
-// A plain connection outside the pool, for resetting the test schema.
-bool adminExec(const QString &setting, const QString &sql, QString *error)
+QString sqliteSetting(const QString &file)
+{
+    ConnectionSpec s;
+    s.driver = kDriverSQLite;
+    s.server = QStringLiteral("localhost");
+    s.database = file;
+    return s.toString();
+}
+
+QString withDatabase(const QString &setting, const QString &database)
+{
+    ConnectionSpec s = ConnectionSpec::parse(setting);
+    s.database = database;
+    return s.toString();
+}
+
+// The test program's templates are named after it and after a key of the
+// program file and the schema version, so that a rebuilt program makes its
+// templates again (a changed schema comes with a rebuilt program).
+QString templatePrefix()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower();
+    for (QChar &c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            c = QLatin1Char('_');
+    return QStringLiteral("kt_tpl_%1_").arg(name);
+}
+
+constexpr int kTemplateKeyLength = 12;
+
+QString templateName()
+{
+    static const QString name = [] {
+        const QFileInfo exe(QCoreApplication::applicationFilePath());
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        h.addData(exe.absoluteFilePath().toUtf8());
+        h.addData(QByteArray::number(exe.lastModified().toMSecsSinceEpoch()));
+        h.addData(QByteArray::number(exe.size()));
+        h.addData(QByteArray::number(currentSchemaVersion()));
+        return templatePrefix() + QString::fromLatin1(h.result().toHex().left(kTemplateKeyLength));
+    }();
+    return name;
+}
+
+// Opens a database once, which gives it the schema and the delivered rows,
+// and closes every connection again.
+bool fillWithSchema(const QString &setting, QString *error)
+{
+    pool::clear();
+    bool ok = false;
+    {
+        Connection c;
+        ok = c.open(setting);
+        if (!ok)
+            *error = c.errorText();
+    }
+    pool::clear();
+    return ok;
+}
+
+// The SQLite template beside the test program; made under a name of its own
+// and renamed into place, so that test processes starting together never see
+// half of one. Older programs' templates are removed.
+bool sqliteTemplate(QString *path, QString *error)
+{
+    const QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/dbtest-templates"));
+    *path = dir.filePath(templateName() + QStringLiteral(".db"));
+    if (QFileInfo::exists(*path))
+        return true;
+    if (!QDir().mkpath(dir.path())) {
+        *error = QStringLiteral("cannot make %1").arg(dir.path());
+        return false;
+    }
+    const QString building = *path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(building);
+    QFile file(building);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    file.close();
+    if (!fillWithSchema(sqliteSetting(building), error))
+        return false;
+    // The last connection folds the write-ahead log into the file.
+    if (QFileInfo::exists(building + QStringLiteral("-wal"))) {
+        *error = QStringLiteral("the template %1 kept its write-ahead log").arg(building);
+        return false;
+    }
+    for (const QString &old : dir.entryList({templatePrefix() + QStringLiteral("*.db")}, QDir::Files))
+        if (old != QFileInfo(*path).fileName())
+            QFile::remove(dir.filePath(old));
+    // Another process may have put its own in place meanwhile: either will do.
+    if (!QFile::rename(building, *path))
+        QFile::remove(building);
+    if (!QFileInfo::exists(*path)) {
+        *error = QStringLiteral("cannot make the template %1").arg(*path);
+        return false;
+    }
+    return true;
+}
+
+// A plain connection outside the pool, to the server's test database, for
+// making and dropping the test databases.
+bool adminExec(const QString &sql, QString *error, QSqlQuery *result = nullptr)
 {
     if (!QSqlDatabase::contains(kAdmin)) {
-        const ConnectionSpec s = ConnectionSpec::parse(setting);
+        const ConnectionSpec s = ConnectionSpec::parse(postgresSetting());
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kAdmin);
         QString host = s.server;
         const int colon = host.indexOf(QLatin1Char(':'));
@@ -42,7 +148,56 @@ bool adminExec(const QString &setting, const QString &sql, QString *error)
         *error = q.lastError().text();
         return false;
     }
+    if (result)
+        *result = std::move(q);
     return true;
+}
+
+// The PostgreSQL template database of this test program: made by the first
+// test process that needs it while the others wait on an advisory lock, under
+// a name of its own and renamed when complete. Older programs' templates are
+// dropped.
+bool postgresTemplate(QString *name, QString *error)
+{
+    *name = templateName();
+    const QString lock = QStringLiteral("SELECT pg_advisory_lock(74611, 90)");
+    if (!adminExec(lock, error))
+        return false;
+    const auto made = [&] {
+        QSqlQuery q;
+        if (!adminExec(QStringLiteral("SELECT datname FROM pg_database WHERE left(datname, %1) = '%2' "
+                                      "AND length(datname) = %3")
+                           .arg(templatePrefix().size())
+                           .arg(templatePrefix())
+                           .arg(name->size()),
+                       error, &q))
+            return false;
+        QStringList old;
+        bool present = false;
+        while (q.next()) {
+            const QString n = q.value(0).toString();
+            if (n == *name)
+                present = true;
+            else
+                old << n;
+        }
+        if (present)
+            return true;
+        const QString building = *name + QStringLiteral("_new");
+        if (!adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building), error)
+            || !adminExec(QStringLiteral("CREATE DATABASE %1").arg(building), error)
+            || !fillWithSchema(withDatabase(postgresSetting(), building), error))
+            return false;
+        for (const QString &n : std::as_const(old))
+            if (!adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(n), error))
+                return false;
+        return adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, *name), error);
+    }();
+    QString unlockError;
+    const bool unlocked = adminExec(QStringLiteral("SELECT pg_advisory_unlock(74611, 90)"), &unlockError);
+    if (made && !unlocked)
+        *error = unlockError;
+    return made && unlocked;
 }
 } // namespace
 
@@ -59,14 +214,17 @@ void DbTest::SetUp()
     pool::clear();
     ASSERT_TRUE(m_dir.isValid());
     if (backend() == Backend::SQLite) {
-        ConnectionSpec s;
-        s.driver = kDriverSQLite;
-        s.server = QStringLiteral("localhost");
-        s.database = m_dir.filePath(QStringLiteral("korvel.db"));
-        m_setting = s.toString();
-        // An empty file is an empty SQLite database (opens never make one).
-        QFile empty(s.database);
-        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        const QString file = m_dir.filePath(QStringLiteral("korvel.db"));
+        m_setting = sqliteSetting(file);
+        if (m_emptyDatabase) {
+            // An empty file is an empty SQLite database (opens never make one).
+            QFile empty(file);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        } else {
+            QString templ, error;
+            ASSERT_TRUE(sqliteTemplate(&templ, &error)) << error.toStdString();
+            ASSERT_TRUE(QFile::copy(templ, file)) << file.toStdString();
+        }
     } else {
         m_setting = postgresSetting();
         if (m_setting.isEmpty()) {
@@ -74,12 +232,16 @@ void DbTest::SetUp()
                 FAIL() << "KORVEL_TEST_PG is not set: the PostgreSQL test server is required under CI";
             GTEST_SKIP() << "no PostgreSQL test server (set KORVEL_TEST_PG)";
         }
-        QString error;
-        ASSERT_TRUE(adminExec(m_setting,
-                              QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1")
-                                  .arg(testSchema()),
+        QString error, templ;
+        if (!m_emptyDatabase)
+            ASSERT_TRUE(postgresTemplate(&templ, &error)) << error.toStdString();
+        ASSERT_TRUE(adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(testDatabase()), &error))
+            << error.toStdString();
+        ASSERT_TRUE(adminExec(templ.isEmpty() ? QStringLiteral("CREATE DATABASE %1").arg(testDatabase())
+                                              : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(testDatabase(), templ),
                               &error))
             << error.toStdString();
+        m_setting = withDatabase(m_setting, testDatabase());
     }
     QString error;
     ASSERT_TRUE(writeConnectionSetting(m_setting, &error)) << error.toStdString();
@@ -95,7 +257,7 @@ void DbTest::TearDown()
     pool::clear();
     if (backend() == Backend::PostgreSQL && !m_setting.isEmpty()) {
         QString error;
-        adminExec(m_setting, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(testSchema()), &error);
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(testDatabase()), &error);
     }
 }
 

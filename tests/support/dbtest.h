@@ -12,15 +12,23 @@ namespace korvel::test {
 // The PostgreSQL test server's setting text (env KORVEL_TEST_PG), or empty.
 QString postgresSetting();
 
-// A fresh, empty database for each test, on the backend of the test's
-// parameter. SetUp stores the connection setting (as the connection dialog
-// would) and fills gConnectionString, gServerName and gDatabaseName, so that
-// the code under test finds the database the way a program does. On
-// PostgreSQL every test process works in a schema of its own. Without a
+// A fresh database for each test, on the backend of the test's parameter,
+// holding the suite's schema and its delivered rows and nothing else: a copy
+// of a template that the first test of a test program makes (a file on
+// SQLite, a template database on PostgreSQL) and that is made again when the
+// program is rebuilt. SetUp stores the connection setting (as the connection
+// dialog would) and fills gConnectionString, gServerName and gDatabaseName,
+// so that the code under test finds the database the way a program does. On
+// PostgreSQL every test process works in a database of its own. Without a
 // configured PostgreSQL server the PostgreSQL runs are skipped, except under
 // CI (CI=true), where that is a failure.
 class DbTest : public ::testing::TestWithParam<Backend> {
 protected:
+    // A fixture whose tests make the schema themselves (the schema's own
+    // tests) sets this in its constructor: its tests start from an empty
+    // database.
+    bool m_emptyDatabase = false;
+
     void SetUp() override;
     void TearDown() override;
 

@@ -1,8 +1,8 @@
 // The main of every test executable: an offscreen QApplication with the
-// programs' app-wide behaviour, private settings and data folders, the
-// scripted seam, and on PostgreSQL a schema
-// of this process's own (libpq takes it from PGOPTIONS).
+// programs' app-wide behaviour, private settings and data folders and the
+// scripted seam (the test databases: support/dbtest.h).
 #include "support/fakeui.h"
+#include "common/passwords.h"
 #include "common/schema.h"
 #include "common/ui/programstart.h"
 #include "common/ui/sublib.h"
@@ -36,11 +36,13 @@ int main(int argc, char **argv)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    qputenv("PGOPTIONS", QStringLiteral("-c search_path=kt_%1").arg(QCoreApplication::applicationPid()).toLocal8Bit());
     qputenv("TZ", qgetenv("TZ").isEmpty() ? QByteArray("Asia/Shanghai") : qgetenv("TZ"));
 
     QApplication app(argc, argv);
     korvel::installSchema();
+    // Hashing at the interactive cost is what makes password tests slow; the
+    // cost itself is tested on its own (test_passwords.cpp).
+    korvel::setCheapPasswordsForTesting(true);
     korvel::installAppBehaviour(app);
     korvel::setUi(&korvel::test::fakeUi());
     ::testing::InitGoogleTest(&argc, argv);

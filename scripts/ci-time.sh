@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# What CI runs (.ci/run), one step after another, with the wall-clock time and
+# the CPU time (of the step's processes) of each step, and a table of them at
+# the end: source checks, apt installs, the fuzz targets' build and their run
+# (60 seconds each), the build of the programs, tests and benchmarks (the
+# benchmarks only compiled, cheaply), and every test on SQLite and PostgreSQL.
+# The variables of scripts/test.sh (KORVEL_BUILD_DIR, KORVEL_TEST_PG_PORT,
+# KORVEL_JOBS) apply.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KORVEL_BUILD_DIR:-$root/build}
+fuzz_seconds=${KORVEL_FUZZ_SECONDS:-60}
+
+# Children's user + system seconds so far (bash's `times`, second line).
+cpu_so_far() {
+  times | tail -n 1 | awk '{
+    n = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); n += p[1] * 60 + p[2] }
+    printf "%.1f", n }'
+}
+report=()
+step() {
+  local name=$1
+  shift
+  local start cpu0
+  start=$(date +%s.%N)
+  cpu0=$(cpu_so_far)
+  echo "== $name: $*"
+  "$@"
+  local wall cpu
+  wall=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  cpu=$(awk -v a="$cpu0" -v b="$(cpu_so_far)" 'BEGIN { printf "%.1f", b - a }')
+  echo "== $name: ${wall} s wall, ${cpu} CPU-s"
+  report+=("$(printf '%-12s %9s s %10s CPU-s' "$name" "$wall" "$cpu")")
+}
+total_start=$(date +%s.%N)
+
+step checks bash "$root/scripts/check-sources.sh"
+step apt bash "$root/scripts/install-deps.sh"
+step fuzz-build bash "$root/scripts/fuzz.sh" 0
+step fuzz-run bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+step configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BENCH_LIGHT=ON
+step build bash "$root/scripts/build.sh"
+step tests bash "$root/scripts/test.sh"
+
+echo
+echo "CI steps on $(nproc) CPUs ($(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://'))"
+printf '%s\n' "${report[@]}"
+awk -v a="$total_start" -v b="$(date +%s.%N)" 'BEGIN { printf "total        %9.1f s\n", b - a }'
