@@ -11,27 +11,33 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_BUILD_DIR:-$root/build}
 fuzz_seconds=${KORVEL_FUZZ_SECONDS:-60}
 
-# Children's user + system seconds so far (bash's `times`, second line).
-cpu_so_far() {
-  times | tail -n 1 | awk '{
+# The user + system seconds of this shell's finished children so far, in
+# $cpu (bash's `times`, second line; it must run in this shell, not in a
+# subshell of its own).
+timesfile=$(mktemp)
+trap 'rm -f "$timesfile"' EXIT
+cpu_now() {
+  times > "$timesfile"
+  cpu=$(tail -n 1 "$timesfile" | awk '{
     n = 0
     for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); n += p[1] * 60 + p[2] }
-    printf "%.1f", n }'
+    printf "%.1f", n }')
 }
 report=()
 step() {
   local name=$1
   shift
-  local start cpu0
+  local start cpu0 wall used
   start=$(date +%s.%N)
-  cpu0=$(cpu_so_far)
+  cpu_now
+  cpu0=$cpu
   echo "== $name: $*"
   "$@"
-  local wall cpu
   wall=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-  cpu=$(awk -v a="$cpu0" -v b="$(cpu_so_far)" 'BEGIN { printf "%.1f", b - a }')
-  echo "== $name: ${wall} s wall, ${cpu} CPU-s"
-  report+=("$(printf '%-12s %9s s %10s CPU-s' "$name" "$wall" "$cpu")")
+  cpu_now
+  used=$(awk -v a="$cpu0" -v b="$cpu" 'BEGIN { printf "%.1f", b - a }')
+  echo "== $name: ${wall} s wall, ${used} CPU-s"
+  report+=("$(printf '%-12s %9s s %10s CPU-s' "$name" "$wall" "$used")")
 }
 total_start=$(date +%s.%N)
 
