@@ -84,16 +84,20 @@ function(korvel_folder name)
   endif()
 endfunction()
 
-# korvel_program(<ExeName> DIR <dir> LIBS ...): the files under <dir>/app/.
+# korvel_program(<ExeName> DIR <dir> LIBS ... [NOT_IN_PACKAGE]): the files
+# under <dir>/app/. NOT_IN_PACKAGE: the Debian package leaves the program out
+# (the installation wizard travels beside the package, not in it).
 function(korvel_program exe)
-  cmake_parse_arguments(K "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "NOT_IN_PACKAGE" "DIR" "LIBS" ${ARGN})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS
        ${K_DIR}/app/*.cpp ${K_DIR}/app/*.h ${K_DIR}/app/*.qrc)
   add_executable(${exe} ${files})
   target_link_libraries(${exe} PRIVATE ${K_LIBS})
   korvel_pch(${exe} ui)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
-  install(TARGETS ${exe} RUNTIME DESTINATION bin)
+  if(NOT (KORVEL_PACKAGE AND K_NOT_IN_PACKAGE))
+    install(TARGETS ${exe} RUNTIME DESTINATION ${KORVEL_INSTALL_BINDIR})
+  endif()
   # `korvel_programs` builds the programs alone (scripts/start.sh), without
   # the tests and benchmarks.
   if(NOT TARGET korvel_programs)

@@ -3,7 +3,8 @@
 # the CPU time (of the step's processes) of each step, and a table of them at
 # the end: source checks, apt installs, the fuzz targets' build and their run
 # (60 seconds each), the build of the programs, tests and benchmarks (the
-# benchmarks only compiled, cheaply), and every test on SQLite and PostgreSQL.
+# benchmarks only compiled, cheaply), every test on SQLite and PostgreSQL,
+# and the Debian package (built, installed, started offscreen, removed).
 # The variables of scripts/test.sh (KORVEL_BUILD_DIR, KORVEL_TEST_PG_PORT,
 # KORVEL_JOBS) apply.
 set -euo pipefail
@@ -48,6 +49,7 @@ step fuzz-run bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 step configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BENCH_LIGHT=ON
 step build bash "$root/scripts/build.sh"
 step tests bash "$root/scripts/test.sh"
+step package bash "$root/scripts/package-check.sh"
 
 echo
 echo "CI steps on $(nproc) CPUs ($(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://'))"

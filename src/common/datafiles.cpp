@@ -11,11 +11,13 @@ QStringList dataDirectories()
     QStringList dirs{QStringLiteral(KORVEL_DATA_DIR)};
     if (QCoreApplication::instance()) {
         const QString relocated = QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                                  + QStringLiteral("/../share/korvel"));
+                                                  + QStringLiteral("/" KORVEL_DATA_FROM_PROGRAMS));
         if (!dirs.contains(relocated))
             dirs << relocated;
     }
+#ifdef KORVEL_SOURCE_DATA_DIR
     dirs << QStringLiteral(KORVEL_SOURCE_DATA_DIR);
+#endif
     return dirs;
 }
 

@@ -1,0 +1,92 @@
+# The suite as a Debian package (scripts/package.sh): the programs in
+# <prefix>/lib/korvel, the start command `korvel`, the menu entries with their
+# icons, and CPack's DEB generator over the install rules.
+
+set(KORVEL_PROGRAMS_DIR "${CMAKE_INSTALL_PREFIX}/${KORVEL_INSTALL_BINDIR}")
+set(packaging ${PROJECT_SOURCE_DIR}/packaging)
+
+configure_file(${packaging}/korvel.in ${PROJECT_BINARY_DIR}/packaging/korvel @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/korvel DESTINATION bin)
+
+# One menu entry a line: program|icon|name|comment. The launcher's entry runs
+# the start command, the others their program directly.
+set(entries
+  "korvel|korvel|Korvel图书馆管理集成系统|采购、编目、流通、期刊与检索的图书馆管理集成系统"
+  "CatDesk|korvel-catdesk|图书编目子系统|图书编目、馆藏管理与编目统计"
+  "CircDesk|korvel-circdesk|图书流通子系统|借书、还书、续借、预约与读者管理"
+  "BuyDesk|korvel-buydesk|图书采购子系统|订购、验收与采购统计"
+  "SerialDesk|korvel-serialdesk|期刊管理子系统|期刊预订、记到、目次与装订"
+  "SearchDesk|korvel-searchdesk|图书检索子系统|馆藏书目检索"
+  "RecDesk|korvel-recdesk|CNMARC工具|CNMARC记录文件的导入、导出、拆分与合并"
+  "RemoteDesk|korvel-remotedesk|Z39.50客户端|从远程书目数据库检索并下载MARC记录"
+  "DbKeeper|korvel-dbkeeper|数据库工具|创建、恢复数据库与自动备份设置"
+  "WebDbConf|korvel-webdbconf|Web检索连接设置|设置Web检索使用的数据库连接")
+foreach(entry ${entries})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 program)
+  list(GET fields 1 entry_icon)
+  list(GET fields 2 entry_name)
+  list(GET fields 3 entry_comment)
+  if(program STREQUAL "korvel")
+    set(entry_exec "${CMAKE_INSTALL_PREFIX}/bin/korvel")
+  else()
+    set(entry_exec "${KORVEL_PROGRAMS_DIR}/${program}")
+  endif()
+  configure_file(${packaging}/korvel.desktop.in
+                 ${PROJECT_BINARY_DIR}/packaging/${entry_icon}.desktop @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/${entry_icon}.desktop DESTINATION share/applications)
+endforeach()
+
+# Icons: the drawing itself, and pictures at the theme's fixed sizes made
+# from it when the package is built.
+find_program(KORVEL_RSVG_CONVERT rsvg-convert REQUIRED) # librsvg2-bin
+file(GLOB icons ${packaging}/icons/*.svg)
+set(pictures)
+foreach(icon ${icons})
+  get_filename_component(name ${icon} NAME_WE)
+  install(FILES ${icon} DESTINATION share/icons/hicolor/scalable/apps)
+  foreach(size 16 22 24 32 48 64 128 256)
+    set(png ${PROJECT_BINARY_DIR}/packaging/icons/${size}/${name}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging/icons/${size}
+      COMMAND ${KORVEL_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon}
+      DEPENDS ${icon} VERBATIM)
+    list(APPEND pictures ${png})
+    install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endforeach()
+add_custom_target(korvel_icons ALL DEPENDS ${pictures})
+
+# The package's dependencies: what the programs link, as dpkg-shlibdeps finds
+# it, and what they load at run time: Qt's database drivers, Qt's own
+# Chinese texts and the fonts (every font that scripts/install-deps.sh
+# installs).
+file(READ ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh deps_script)
+string(REGEX MATCHALL "fonts-[a-z0-9.+-]+" fonts "${deps_script}")
+list(REMOVE_DUPLICATES fonts)
+if(NOT fonts)
+  message(FATAL_ERROR "scripts/install-deps.sh names no font package")
+endif()
+set(run_time libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n ${fonts})
+list(JOIN run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# DbKeeper's backups of a PostgreSQL database (pg_dump, pg_restore), and the
+# desktop's opening of exported files and web addresses.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "postgresql-client, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Korvel library-management suite for Chinese libraries")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A launcher with the administration, cataloguing, circulation, acquisitions, \
+periodicals and catalogue-search programs, the CNMARC record-file tool, a \
+Z39.50 client and the database tool, sharing one database: an embedded \
+SQLite file or a PostgreSQL server.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Korvel developers <korvel@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_FILE_NAME korvel.deb)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
