@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -206,6 +208,41 @@ TEST_P(PeriodReportFormsTest, WorkloadShowsItsFiguresAndAFailureDisablesPrinting
     frm->exportExcel();
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("没有需要导出的数据！")});
     delete frm;
+}
+
+// The two per-reader figures stand under their heading, and every column
+// of the grid, the last (注销册数) included, is seen whole at the window's
+// size with a year's or a month's rows.
+TEST_P(PeriodReportFormsTest, WorkloadFiguresHaveTheirHeadingAndTheGridFits)
+{
+    for (const auto &[kind, period] : {std::pair{Kind::YearWorkload, "2003"}, std::pair{Kind::MonthWorkload, "2003-03"}}) {
+        PeriodReportFrm *frm = open(kind, QString::fromLatin1(period));
+        frm->show();
+        frm->startQuery();
+        ASSERT_GT(frm->dataRowCount(), 12);
+        QCoreApplication::processEvents();
+        auto *heading = frm->findChild<QLabel *>(QStringLiteral("Label1_1"));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), QStringLiteral("人平均："));
+        EXPECT_TRUE(heading->isVisible());
+        auto *count = frm->findChild<QLabel *>(QStringLiteral("labReaderCount"));
+        auto *lent = frm->findChild<QLabel *>(QStringLiteral("labBookJieChu"));
+        auto *returned = frm->findChild<QLabel *>(QStringLiteral("labBookHuanHui"));
+        auto *useRate = frm->findChild<QLabel *>(QStringLiteral("LabBiLv_0"));
+        ASSERT_TRUE(count && lent && returned && useRate);
+        auto top = [frm](QWidget *w) { return w->mapTo(frm, QPoint(0, 0)).y(); };
+        EXPECT_LT(top(count), top(heading));
+        EXPECT_LT(top(heading), top(lent));
+        EXPECT_LT(top(lent), top(returned));
+        EXPECT_LT(top(returned), top(useRate));
+
+        QTableWidget *grid = frm->Grid1();
+        const int last = grid->columnCount() - 1;
+        EXPECT_EQ(header(grid, last), QStringLiteral("注销册数"));
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << period;
+        EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width()) << period;
+        delete frm;
+    }
 }
 
 TEST_P(PeriodReportFormsTest, ReaderTypesByDayPrintAReportAndClose)
