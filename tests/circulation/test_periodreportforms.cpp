@@ -396,4 +396,38 @@ TEST_P(PeriodReportFormsTest, ReadersOfAYearNarrowedByUnitAndType)
     EXPECT_TRUE(shown);
 }
 
+// A year of many readers: 检索 shows the first rows without reading them
+// all; scrolling reads on, and the Excel copy holds every reader.
+TEST_P(PeriodReportFormsTest, ReadersOfAYearAreReadAsTheListNeedsThem)
+{
+    QStringList readers, loans;
+    for (int i = 1; i <= 600; ++i) {
+        const QString card = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+        readers << QStringLiteral("('%1', '读者', '学生', '三班')").arg(card);
+        loans << QStringLiteral("('%1', 'C%2', '2004-0%3-01', '2004-09-01', '2004-09-01')").arg(card).arg(i).arg(1 + i % 9);
+    }
+    exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit) VALUES ") + readers.join(u','));
+    exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES ") + loans.join(u','));
+    QPointer<NdzjytjFrm> frm = new NdzjytjFrm;
+    frm->show();
+    frm->Text1()->setText(QStringLiteral("2004"));
+    frm->search();
+    EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
+    const int first = frm->dataRowCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 600);
+    EXPECT_EQ(cell(frm->resultGrid(), 0, 3), QStringLiteral("P0001"));
+    frm->resultGrid()->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(frm->dataRowCount(), first);
+
+    frm->exportExcel();
+    EXPECT_EQ(frm->dataRowCount(), 600);
+    const QJsonObject book = exported({QStringLiteral("D603"), QStringLiteral("E603"), QStringLiteral("A604")});
+    EXPECT_EQ(value(book, QStringLiteral("D603")), QStringLiteral("P0600"));
+    EXPECT_EQ(value(book, QStringLiteral("E603")), QStringLiteral("1"));
+    EXPECT_EQ(value(book, QStringLiteral("A604")), QString());
+    delete frm;
+}
+
 KORVEL_DB_TESTS(PeriodReportFormsTest);
