@@ -123,47 +123,31 @@ void timed(benchmark::State &state, const std::function<bool(PeriodReports &, qi
 
 ReportPeriod month() { return ReportPeriod{loans::today().year() - 1, 6}; }
 
-void YearByClass(benchmark::State &state)
+void byClass(benchmark::State &state, const ReportPeriod &period)
 {
-    timed(state, [](PeriodReports &r, qint64 *n) {
+    timed(state, [&period](PeriodReports &r, qint64 *n) {
         QList<QVariantList> rows;
-        const bool ok = r.loansByClass(year(), &rows);
+        const bool ok = r.loansByClass(period, &rows);
         *n = rows.isEmpty() ? 0 : rows.last().last().toLongLong();
         return ok;
     });
 }
 
-void MonthByClass(benchmark::State &state)
+void workload(benchmark::State &state, const ReportPeriod &period)
 {
-    timed(state, [](PeriodReports &r, qint64 *n) {
-        QList<QVariantList> rows;
-        const bool ok = r.loansByClass(month(), &rows);
-        *n = rows.isEmpty() ? 0 : rows.last().last().toLongLong();
-        return ok;
-    });
-}
-
-void YearWorkload(benchmark::State &state)
-{
-    timed(state, [](PeriodReports &r, qint64 *n) {
+    timed(state, [&period](PeriodReports &r, qint64 *n) {
         QList<QVariantList> rows;
         PeriodReports::Counts counts;
-        const bool ok = r.workload(year(), &rows, &counts);
+        const bool ok = r.workload(period, &rows, &counts);
         *n = counts.L;
         return ok;
     });
 }
 
-void MonthWorkload(benchmark::State &state)
-{
-    timed(state, [](PeriodReports &r, qint64 *n) {
-        QList<QVariantList> rows;
-        PeriodReports::Counts counts;
-        const bool ok = r.workload(month(), &rows, &counts);
-        *n = counts.L;
-        return ok;
-    });
-}
+void YearByClass(benchmark::State &state) { byClass(state, year()); }
+void MonthByClass(benchmark::State &state) { byClass(state, month()); }
+void YearWorkload(benchmark::State &state) { workload(state, year()); }
+void MonthWorkload(benchmark::State &state) { workload(state, month()); }
 
 void YearPerReader(benchmark::State &state)
 {
