@@ -2,20 +2,22 @@
 // SQLite or PostgreSQL at a chosen size (see README: Benchmarks): the
 // annual loans by class, the annual workload with its counts and the
 // annual loans per reader, each on a connection of its own, for the year
-// before the generated "today"; and the per-reader window's 检索 for that
-// year, from the click to the rows shown and scrolled to the last.
+// before the generated "today", the monthly ones for its June; and the
+// per-reader window's 检索 for that year, from the click to its first
+// screen and to its last row. Each routine is set against its bare
+// statements (see measured()).
 //
 //   bench_periodreports [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
 // The data is the circulation statistics' loan history (support/loanhistory.h):
 // at --size 300000, 300,000 titles, 900,000 copies, 500,000 readers and
-// 5,000,000 returned loans from 2022 on. Counter median_ms: the median of
-// one call.
+// 5,000,000 returned loans from 2022 on.
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
 #include "support/circulation.h"
 #include "support/loanhistory.h"
+#include "support/measure.h"
 
 #include "circulation/statistics/periodreports.h"
 #include "circulation/statistics/ui/ndzjytjfrm.h"
@@ -42,24 +44,63 @@ QString g_setting;
 ReportPeriod year() { return ReportPeriod{loans::today().year() - 1, 0}; }
 
 // One call per iteration, timed from its start; run tells the rows it
-// found, or fails with the reason. Counter median_ms: the median call.
-void measured(benchmark::State &state, const std::function<bool(qint64 *, QString *)> &run)
+// found, or fails with the reason. Counters: median_ms and p95_ms of the
+// calls, target_ms (2 s), and with bare (the statements of one call, as
+// recorded) bare_ms, the median of those statements run directly through
+// QSqlQuery for as many calls, every row fetched and every column read,
+// with its limit target_ratio (1.5); anon_mb, the peak of the program's own
+// memory.
+void measured(benchmark::State &state, const std::function<bool(qint64 *, QString *)> &run, bool bare = true)
 {
-    std::vector<double> ms;
+    QList<Statement> log;
     qint64 rows = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        QString error;
-        if (!run(&rows, &error)) {
+    QString error;
+    if (bare) {
+        bool ok = false;
+        log = recordStatements([&](QString *why) { return run(&rows, why); }, &ok, &error);
+        if (!ok) {
             state.SkipWithError(qPrintable(error));
             return;
         }
-        ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
+    Laps laps;
+    double anon = 0;
+    {
+        const AnonPeak peak;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            if (!run(&rows, &error)) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            laps.addNs(t.nsecsElapsed());
+        }
+        anon = peak.megabytes();
+    }
+    laps.report(state);
+    setTarget(state, 2000);
     state.counters["rows"] = double(rows);
+    state.counters["anon_mb"] = anon;
+    if (!bare)
+        return;
+    Connection c;
+    if (!c.open(g_setting)) {
+        state.SkipWithError(qPrintable(c.errorText()));
+        return;
+    }
+    Laps direct;
+    for (size_t i = 0; i < laps.count(); ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!replayStatements(c.database(), log, false, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        direct.addNs(t.nsecsElapsed());
+    }
+    state.counters["bare_ms"] = direct.median();
+    state.counters["target_ratio"] = 1.5;
 }
 
 // A report routine on a connection opened for the call, as a window does.
@@ -80,26 +121,33 @@ void timed(benchmark::State &state, const std::function<bool(PeriodReports &, qi
     });
 }
 
-void YearByClass(benchmark::State &state)
+ReportPeriod month() { return ReportPeriod{loans::today().year() - 1, 6}; }
+
+void byClass(benchmark::State &state, const ReportPeriod &period)
 {
-    timed(state, [](PeriodReports &r, qint64 *n) {
+    timed(state, [&period](PeriodReports &r, qint64 *n) {
         QList<QVariantList> rows;
-        const bool ok = r.loansByClass(year(), &rows);
+        const bool ok = r.loansByClass(period, &rows);
         *n = rows.isEmpty() ? 0 : rows.last().last().toLongLong();
         return ok;
     });
 }
 
-void YearWorkload(benchmark::State &state)
+void workload(benchmark::State &state, const ReportPeriod &period)
 {
-    timed(state, [](PeriodReports &r, qint64 *n) {
+    timed(state, [&period](PeriodReports &r, qint64 *n) {
         QList<QVariantList> rows;
         PeriodReports::Counts counts;
-        const bool ok = r.workload(year(), &rows, &counts);
+        const bool ok = r.workload(period, &rows, &counts);
         *n = counts.L;
         return ok;
     });
 }
+
+void YearByClass(benchmark::State &state) { byClass(state, year()); }
+void MonthByClass(benchmark::State &state) { byClass(state, month()); }
+void YearWorkload(benchmark::State &state) { workload(state, year()); }
+void MonthWorkload(benchmark::State &state) { workload(state, month()); }
 
 void YearPerReader(benchmark::State &state)
 {
@@ -111,28 +159,45 @@ void YearPerReader(benchmark::State &state)
     });
 }
 
-void YearPerReaderWindow(benchmark::State &state)
+// The per-reader window's 检索, from the click to its first screen shown;
+// with `whole`, on to its last row read.
+void perReaderWindow(benchmark::State &state, bool whole)
 {
-    measured(state, [](qint64 *rows, QString *error) {
-        NdzjytjFrm window;
-        window.show();
-        window.Text1()->setText(QString::number(year().year));
-        window.search();
-        QCoreApplication::processEvents();
-        window.resultGrid()->scrollToBottom();
-        QCoreApplication::processEvents();
-        *rows = window.dataRowCount();
-        *error = QStringLiteral("the window found no reader");
-        return *rows > 0;
-    });
+    measured(
+        state,
+        [whole](qint64 *rows, QString *error) {
+            NdzjytjFrm window;
+            window.show();
+            window.Text1()->setText(QString::number(year().year));
+            window.search();
+            QCoreApplication::processEvents();
+            if (whole) {
+                window.resultGrid()->scrollToBottom();
+                while (window.resultGrid()->model()->canFetchMore(QModelIndex())) {
+                    window.resultGrid()->model()->fetchMore(QModelIndex());
+                    window.resultGrid()->scrollToBottom();
+                }
+                QCoreApplication::processEvents();
+            }
+            *rows = window.dataRowCount();
+            *error = QStringLiteral("the window found no reader");
+            return *rows > 0;
+        },
+        false);
 }
+
+void YearPerReaderWindowFirstScreen(benchmark::State &state) { perReaderWindow(state, false); }
+void YearPerReaderWindowToLastRow(benchmark::State &state) { perReaderWindow(state, true); }
 
 } // namespace
 
 BENCHMARK(YearByClass)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MonthByClass)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(YearWorkload)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(MonthWorkload)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(YearPerReader)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(YearPerReaderWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(YearPerReaderWindowFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(YearPerReaderWindowToLastRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {

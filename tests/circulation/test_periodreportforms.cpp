@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -208,6 +210,41 @@ TEST_P(PeriodReportFormsTest, WorkloadShowsItsFiguresAndAFailureDisablesPrinting
     delete frm;
 }
 
+// The two per-reader figures stand under their heading, and every column
+// of the grid, the last (注销册数) included, is seen whole at the window's
+// size with a year's or a month's rows.
+TEST_P(PeriodReportFormsTest, WorkloadFiguresHaveTheirHeadingAndTheGridFits)
+{
+    for (const auto &[kind, period] : {std::pair{Kind::YearWorkload, "2003"}, std::pair{Kind::MonthWorkload, "2003-03"}}) {
+        PeriodReportFrm *frm = open(kind, QString::fromLatin1(period));
+        frm->show();
+        frm->startQuery();
+        ASSERT_GT(frm->dataRowCount(), 12);
+        QCoreApplication::processEvents();
+        auto *heading = frm->findChild<QLabel *>(QStringLiteral("Label1_1"));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), QStringLiteral("人平均："));
+        EXPECT_TRUE(heading->isVisible());
+        auto *count = frm->findChild<QLabel *>(QStringLiteral("labReaderCount"));
+        auto *lent = frm->findChild<QLabel *>(QStringLiteral("labBookJieChu"));
+        auto *returned = frm->findChild<QLabel *>(QStringLiteral("labBookHuanHui"));
+        auto *useRate = frm->findChild<QLabel *>(QStringLiteral("LabBiLv_0"));
+        ASSERT_TRUE(count && lent && returned && useRate);
+        auto top = [frm](QWidget *w) { return w->mapTo(frm, QPoint(0, 0)).y(); };
+        EXPECT_LT(top(count), top(heading));
+        EXPECT_LT(top(heading), top(lent));
+        EXPECT_LT(top(lent), top(returned));
+        EXPECT_LT(top(returned), top(useRate));
+
+        QTableWidget *grid = frm->Grid1();
+        const int last = grid->columnCount() - 1;
+        EXPECT_EQ(header(grid, last), QStringLiteral("注销册数"));
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << period;
+        EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width()) << period;
+        delete frm;
+    }
+}
+
 TEST_P(PeriodReportFormsTest, ReaderTypesByDayPrintAReportAndClose)
 {
     exec(QStringLiteral("INSERT INTO dzlx (readerclass) VALUES ('学生'), ('教师')"));
@@ -357,6 +394,40 @@ TEST_P(PeriodReportFormsTest, ReadersOfAYearNarrowedByUnitAndType)
             p->close();
         }
     EXPECT_TRUE(shown);
+}
+
+// A year of many readers: 检索 shows the first rows without reading them
+// all; scrolling reads on, and the Excel copy holds every reader.
+TEST_P(PeriodReportFormsTest, ReadersOfAYearAreReadAsTheListNeedsThem)
+{
+    QStringList readers, loans;
+    for (int i = 1; i <= 600; ++i) {
+        const QString card = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+        readers << QStringLiteral("('%1', '读者', '学生', '三班')").arg(card);
+        loans << QStringLiteral("('%1', 'C%2', '2004-0%3-01', '2004-09-01', '2004-09-01')").arg(card).arg(i).arg(1 + i % 9);
+    }
+    exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit) VALUES ") + readers.join(u','));
+    exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) VALUES ") + loans.join(u','));
+    QPointer<NdzjytjFrm> frm = new NdzjytjFrm;
+    frm->show();
+    frm->Text1()->setText(QStringLiteral("2004"));
+    frm->search();
+    EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
+    const int first = frm->dataRowCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 600);
+    EXPECT_EQ(cell(frm->resultGrid(), 0, 3), QStringLiteral("P0001"));
+    frm->resultGrid()->scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_GT(frm->dataRowCount(), first);
+
+    frm->exportExcel();
+    EXPECT_EQ(frm->dataRowCount(), 600);
+    const QJsonObject book = exported({QStringLiteral("D603"), QStringLiteral("E603"), QStringLiteral("A604")});
+    EXPECT_EQ(value(book, QStringLiteral("D603")), QStringLiteral("P0600"));
+    EXPECT_EQ(value(book, QStringLiteral("E603")), QStringLiteral("1"));
+    EXPECT_EQ(value(book, QStringLiteral("A604")), QString());
+    delete frm;
 }
 
 KORVEL_DB_TESTS(PeriodReportFormsTest);

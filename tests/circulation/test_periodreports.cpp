@@ -2,6 +2,8 @@
 #include "common/database.h"
 #include "support/dbtest.h"
 
+#include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -205,6 +207,33 @@ TEST_P(PeriodReportsTest, WorkloadAndItsCounts)
     EXPECT_EQ(workloadFigures(n, false).useRate, QStringLiteral("0.00%"));
 }
 
+// A return is late by its day: a time of day stored with the return or
+// the due day makes no return on its due day late.
+TEST_P(PeriodReportsTest, ReturnsAreLateByTheirDayNotTheirTime)
+{
+    struct Case { const char *yhdate, *backdate; bool late; };
+    const Case cases[] = {
+        {"2005-03-10", "2005-03-10 15:30:00", false},          {"2005-03-10", "2005-03-10", false},
+        {"2005-03-10 00:00:00", "2005-03-10 23:59:59", false}, {"2005-03-10 18:00:00", "2005-03-10 09:00:00", false},
+        {"2005-03-10", "2005-03-11 08:00:00", true},           {"2005-03-10 23:59:59", "2005-03-11", true},
+        {"2005-03-12", "2005-03-10 12:00:00", false},
+    };
+    int late = 0;
+    for (const Case &c : cases) {
+        exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) "
+                            "VALUES ('R1', 'I1', '2005-02-01', ?, ?)"),
+             {QString::fromLatin1(c.yhdate), QString::fromLatin1(c.backdate)});
+        late += c.late ? 1 : 0;
+    }
+    const QList<QVariantList> days = rows(&workload, *parseReportMonth(QStringLiteral("2005-03")));
+    ASSERT_EQ(days.size(), 32);
+    EXPECT_EQ(line(days[9]), QStringLiteral("10|0|5|0|0.00|1|0"));
+    EXPECT_EQ(line(days[10]), QStringLiteral("11|0|2|2|0.00|1|0"));
+    EXPECT_EQ(days[31].value(3).toInt(), late);
+    const QList<QVariantList> months = rows(&workload, *parseReportYear(QStringLiteral("2005")));
+    EXPECT_EQ(line(months[2]), QStringLiteral("3月|0|7|2|0.00|2|0"));
+}
+
 TEST_P(PeriodReportsTest, LoansByReaderTypeAndPerReader)
 {
     exec(QStringLiteral("INSERT INTO dzlx (readerclass) VALUES ('教师'), ('学生'), ('研究生')"));
@@ -303,6 +332,85 @@ TEST_P(PeriodReportsTest, LoansPerReaderAtTheEdgesOfTheMonths)
         << qPrintable(reports.errorText());
     ASSERT_EQ(readers.size(), 1);
     EXPECT_EQ(line(readers[0]), QStringLiteral("一班|甲|R1|学生|6|2|1|0|0|0|0|0|0|0|0|1|2"));
+}
+
+// The per-reader rows against plain statements: every reader of dzk, its
+// loans of each month counted one by one, ordered by unit and card by
+// code point; units and names empty or missing, loans without a reader or
+// of a reader without a card row, loans outside the year.
+TEST_P(PeriodReportsTest, LoansPerReaderAgreeWithPlainCounts)
+{
+    exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit) VALUES "
+                        "('a7', NULL, '学生', NULL), ('B2', '己', NULL, ''), ('Z9', '庚', '教师', 'B班'), "
+                        "('r10', '辛', '学生', 'a班'), ('R10', '壬', '学生', '一班')"));
+    const QStringList cards{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3"), QStringLiteral("R5"),
+                            QStringLiteral("a7"), QStringLiteral("B2"), QStringLiteral("Z9"), QStringLiteral("r10"),
+                            QStringLiteral("R10"), QStringLiteral("X0")};
+    for (int i = 0; i < 240; ++i) {
+        const QDate lent = QDate(2005, 12, 20).addDays((i * 37) % 400);
+        const QString day = lent.toString(Qt::ISODate);
+        const QString barcode = QStringLiteral("B%1").arg(i);
+        const QString card = cards[(i * 7) % cards.size()];
+        if (i % 3 == 0)
+            exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES (?, ?, ?, ?)"),
+                 {card, barcode, day, day});
+        else
+            exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {i % 23 == 1 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(card), barcode, day, day, day});
+    }
+    Connection c = connect();
+    const ReportPeriod year = *parseReportYear(QStringLiteral("2006"));
+    auto day = [&](const QDate &d) { return c.dialect().dateParam(d); };
+    struct Expected { QString unit, card; QString line; };
+    auto expected = [&](const QString &unit, const QString &type) {
+        std::vector<Expected> out;
+        QSqlQuery q;
+        EXPECT_TRUE(c.exec(QStringLiteral("SELECT readercode, readunit, name, readerclass FROM dzk"), {}, &q));
+        while (q.next()) {
+            if ((unit != QStringLiteral("全部") && (q.value(1).isNull() || q.value(1).toString() != unit))
+                || (type != QStringLiteral("全部") && (q.value(3).isNull() || q.value(3).toString() != type)))
+                continue;
+            QStringList months;
+            qint64 total = 0;
+            for (int m = 1; m <= 12; ++m) {
+                const QDate first(2006, m, 1);
+                const qint64 n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM JHK WHERE readercode = ? "
+                                                         "AND orderdate >= ? AND orderdate < ?"),
+                                          {q.value(0), day(first), day(first.addMonths(1))})
+                                     .toLongLong();
+                months << QString::number(n);
+                total += n;
+            }
+            if (total == 0)
+                continue;
+            const QString card = q.value(0).toString();
+            out.push_back({q.value(1).toString(), card,
+                           QStringList{q.value(1).toString(), q.value(2).toString(), card, q.value(3).toString(),
+                                       QString::number(total)}.join(u'|')
+                               + u'|' + months.join(u'|')});
+        }
+        std::sort(out.begin(), out.end(), [](const Expected &a, const Expected &b) {
+            return a.unit != b.unit ? a.unit < b.unit : a.card < b.card;
+        });
+        QStringList lines;
+        for (const Expected &e : out)
+            lines << e.line;
+        return lines;
+    };
+    PeriodReports reports(c);
+    for (const auto &[unit, type] : {std::pair{u"全部", u"全部"}, std::pair{u"一班", u"全部"}, std::pair{u"全部", u"学生"},
+                                     std::pair{u"", u"全部"}}) {
+        QList<QVariantList> readers;
+        ASSERT_TRUE(reports.loansPerReader(year, QString::fromUtf16(unit), QString::fromUtf16(type), &readers))
+            << qPrintable(reports.errorText());
+        QStringList lines;
+        for (const QVariantList &r : readers)
+            lines << line(r);
+        const QStringList want = expected(QString::fromUtf16(unit), QString::fromUtf16(type));
+        EXPECT_FALSE(want.isEmpty());
+        EXPECT_EQ(lines, want) << qPrintable(QString::fromUtf16(unit));
+    }
 }
 
 // The planner settings a report routine runs with are the routine's own:

@@ -269,70 +269,70 @@ bool PeriodReports::loansByClassRead(const ReportPeriod &period, const std::func
     return true;
 }
 
-// Every loan lent and every loan returned in the period with its reader,
-// read once: the loans by month or day, the readers served a day (a reader
-// counts once a day, with a loan or a return or both), and who borrowed,
-// returned or did both in the whole period. Each reader gets a number and
-// each day the list of the numbers met that day.
+// The loans by month or day, the readers served a day (a reader counts
+// once a day, with a loan or a return or both; the rows without a reader
+// count as one reader a day) and who borrowed, returned or did both in the
+// whole period (the rows without a reader are nobody there), all counted
+// by the database.
 bool PeriodReports::readerDays(const ReportPeriod &period, ReaderDays *out)
 {
     const Dialect &d = m_conn.dialect();
-    const PeriodDays days(period);
-    enum : unsigned char { Current = 1, Lent = 2, Returned = 4 };
-    TextIds readers;
-    std::vector<unsigned char> kinds;  // per reader
-    // The readers of each day of the period, as often as they come. A loan
-    // history row without a reader counts as one reader a day, as it always
-    // has; it is nobody in the period's counts.
-    constexpr quint32 kNobody = 0xFFFFFFFF;
-    std::vector<std::vector<quint32>> byDay(size_t(days.count()));
     *out = ReaderDays{};
-    out->lent.assign(size_t(bucketCount(period) + 1), 0);
-    out->visits.assign(size_t(bucketCount(period) + 1), 0);
-    const QString lentIn = within(QStringLiteral("orderdate"));
-    const QVariantList r = range(d, period);
-    struct Row {
-        int day;
-        unsigned char kind;
+    const int buckets = bucketCount(period);
+    out->lent.assign(size_t(buckets + 1), 0);
+    out->visits.assign(size_t(buckets + 1), 0);
+    // The day of a stored date: SQLite's text may carry a time of day.
+    auto day = [&d](const QString &column) {
+        return d.isPostgres() ? column : QStringLiteral("SUBSTR(%1, 1, 10)").arg(column);
     };
-    TextIdRuns<Row> named(readers, TextIdRuns<Row>::Add, [&](int reader, const Row &row) {
-        if (size_t(reader) >= kinds.size())
-            kinds.resize(size_t(reader) + 1, 0);
-        kinds[size_t(reader)] |= row.kind;
-        byDay[size_t(row.day)].push_back(quint32(reader));
-    });
-    if (!m_conn.scan(QStringLiteral("SELECT orderdate, readercode, 1 FROM jhsk WHERE %1 "
-                                    "UNION ALL SELECT orderdate, readercode, 2 FROM jhslsk WHERE %1 "
-                                    "UNION ALL SELECT backdate, readercode, 4 FROM jhslsk WHERE %2")
-                         .arg(lentIn, within(QStringLiteral("backdate"))),
-                     r + r + r, [&](const ScanRow &row) {
-                         const int at = days.at(row.date(0));
-                         if (at < 0)
-                             return;
-                         const auto kind = static_cast<unsigned char>(row.integer(2));
-                         if (kind != Returned)
-                             ++out->lent[size_t(days.bucket(at))];
-                         if (row.isNull(1))
-                             byDay[size_t(at)].push_back(kNobody);
-                         else
-                             named.push(row.text(1), Row{at, kind});
-                     }))
-        return false;
-    named.flush();
-    // A reader counts once a day: the day the reader was last counted.
-    std::vector<int> counted(kinds.size(), -1);
-    for (int at = 0; at < days.count(); ++at) {
-        bool nobody = false;
-        for (quint32 reader : byDay[size_t(at)]) {
-            if (reader == kNobody ? std::exchange(nobody, true) : std::exchange(counted[reader], at) == at)
-                continue;
-            ++out->visits[size_t(days.bucket(at))];
+    const QString lentIn = within(QStringLiteral("orderdate"));
+    const QString returnedIn = within(QStringLiteral("backdate"));
+    const QVariantList r = range(d, period);
+    struct Figure {
+        QString sql;
+        QVariantList values;
+        std::vector<qint64> *into;
+    };
+    const Figure figures[] = {
+        {byBucket(d, period,
+                  QStringLiteral("SELECT orderdate AS d, COUNT(*) AS n FROM JHK WHERE %1 GROUP BY orderdate").arg(lentIn),
+                  {QStringLiteral("n")}),
+         r, &out->lent},
+        {byBucket(d, period,
+                  QStringLiteral("SELECT p.d AS d, COUNT(*) AS n FROM ("
+                                 "SELECT %1 AS d, readercode FROM jhsk WHERE %3 "
+                                 "UNION SELECT %1, readercode FROM jhslsk WHERE %3 "
+                                 "UNION SELECT %2, readercode FROM jhslsk WHERE %4) p GROUP BY p.d")
+                      .arg(day(QStringLiteral("orderdate")), day(QStringLiteral("backdate")), lentIn, returnedIn),
+                  {QStringLiteral("n")}),
+         r + r + r, &out->visits},
+    };
+    QSqlQuery q;
+    for (const Figure &f : figures) {
+        if (!m_conn.exec(f.sql, f.values, &q))
+            return false;
+        while (q.next()) {
+            const int b = q.value(0).toInt();
+            if (b >= 1 && b <= buckets)
+                (*f.into)[size_t(b)] += q.value(1).toLongLong();
         }
     }
-    for (unsigned char k : kinds) {
-        out->R += (k & (Current | Returned)) ? 1 : 0;
-        out->A += (k & (Current | Lent)) ? 1 : 0;
-        out->B += (k & Returned) ? 1 : 0;
+    // Served: a current loan lent or a return in the period; borrowing: a
+    // loan lent in it; returning: a return in it.
+    const QString readers =
+        QStringLiteral("SELECT SUM(CASE WHEN c + r > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN c + l > 0 THEN 1 ELSE 0 END), "
+                       "SUM(r) FROM (SELECT MAX(c) AS c, MAX(l) AS l, MAX(r) AS r FROM ("
+                       "SELECT readercode, 1 AS c, 0 AS l, 0 AS r FROM jhsk WHERE %1 "
+                       "UNION ALL SELECT readercode, 0, 1, 0 FROM jhslsk WHERE %1 "
+                       "UNION ALL SELECT readercode, 0, 0, 1 FROM jhslsk WHERE %2) x "
+                       "WHERE readercode IS NOT NULL GROUP BY readercode) g")
+            .arg(lentIn, returnedIn);
+    if (!m_conn.exec(readers, r + r + r, &q))
+        return false;
+    if (q.next()) {
+        out->R = q.value(0).toLongLong();
+        out->A = q.value(1).toLongLong();
+        out->B = q.value(2).toLongLong();
     }
     return true;
 }
@@ -358,12 +358,16 @@ bool PeriodReports::workload(const ReportPeriod &period, QList<QVariantList> *ro
         QString sql;
         QList<int> columns;  // the figures its columns 1 … give
     };
+    // A return is late when its day is after its due day: on SQLite a
+    // stored return may carry a time of day, which a comparison of the
+    // texts would count against a due day without one.
     const QList<Statement> statements{
         {byBucket(d, period,
                   QStringLiteral("SELECT backdate AS d, COUNT(*) AS n, "
-                                 "SUM(CASE WHEN backdate > yhdate THEN 1 ELSE 0 END) AS late FROM jhslsk "
-                                 "WHERE %1 GROUP BY backdate")
-                      .arg(within(QStringLiteral("backdate"))),
+                                 "SUM(CASE WHEN %1 > 0 THEN 1 ELSE 0 END) AS late FROM jhslsk "
+                                 "WHERE %2 GROUP BY backdate")
+                      .arg(d.dayDiff(QStringLiteral("yhdate"), QStringLiteral("backdate")),
+                           within(QStringLiteral("backdate"))),
                   {QStringLiteral("n"), QStringLiteral("late")}),
          {Returned, Overdue}},
         {byBucket(d, period,
@@ -485,105 +489,82 @@ bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantL
     return true;
 }
 
+PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeriod &year, const QString &unit,
+                                                                  const QString &type) const
+{
+    const Dialect &d = m_conn.dialect();
+    const QString all = QStringLiteral("全部");
+    // The year's loans counted per reader and month by the database, then
+    // joined to the readers of the unit and type. Units and cards are
+    // ordered by code point on both databases.
+    const QString month = d.isPostgres() ? QStringLiteral("CAST(EXTRACT(MONTH FROM orderdate) AS INTEGER)")
+                                         : QStringLiteral("CAST(SUBSTR(orderdate, 6, 2) AS INTEGER)");
+    QStringList months;
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END) AS m%1").arg(m);
+    QStringList monthColumns;
+    for (int m = 1; m <= 12; ++m)
+        monthColumns << QStringLiteral("c.m%1").arg(m);
+    Statement s;
+    s.values = range(d, year);
+    QStringList filters;
+    if (unit.trimmed() != all) {
+        filters << QStringLiteral("k.readunit = ?");
+        s.values << unit;
+    }
+    if (type.trimmed() != all) {
+        filters << QStringLiteral("k.readerclass = ?");
+        s.values << type;
+    }
+    const QString binary = d.isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString();
+    s.sql = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
+                           "COALESCE(k.readerclass, ''), c.n, %1 FROM ("
+                           "SELECT readercode, COUNT(*) AS n, %2 FROM ("
+                           "SELECT readercode, %3 AS m FROM JHK WHERE %4) l "
+                           "WHERE readercode IS NOT NULL GROUP BY readercode) c "
+                           "JOIN dzk k ON k.readercode = c.readercode%5 "
+                           "ORDER BY COALESCE(k.readunit, '')%6, k.readercode%6")
+                .arg(monthColumns.join(QStringLiteral(", ")), months.join(QStringLiteral(", ")), month,
+                     within(QStringLiteral("orderdate")),
+                     filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND ")),
+                     binary);
+    return s;
+}
+
+QVariantList PeriodReports::loansPerReaderRow(const QSqlQuery &q)
+{
+    QVariantList row;
+    row.reserve(17);
+    for (int c = 0; c < 4; ++c)
+        row << q.value(c).toString();
+    for (int c = 4; c < 17; ++c)
+        row << q.value(c).toLongLong();
+    return row;
+}
+
 bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit, const QString &type,
                                    QList<QVariantList> *rows)
 {
     const SessionSettings settings = reportSettings(m_conn);
-    const Dialect &d = m_conn.dialect();
-    const QString all = QStringLiteral("全部");
-    // The year's loans counted per reader and month as they are read; then
-    // the readers of the unit and type, each borrower among them a row.
-    const PeriodDays days(year);
-    TextIds borrowers;
-    std::vector<std::array<qint32, 12>> months;  // per borrower
-    TextIdRuns<int> lent(borrowers, TextIdRuns<int>::Add, [&](int borrower, const int &month) {
-        if (size_t(borrower) >= months.size())
-            months.resize(size_t(borrower) + 1);
-        ++months[size_t(borrower)][size_t(month - 1)];
-    });
-    if (!m_conn.scan(QStringLiteral("SELECT readercode, orderdate FROM JHK WHERE %1").arg(within(QStringLiteral("orderdate"))),
-                     range(d, year), [&](const ScanRow &r) {
-                         const int at = days.at(r.date(1));
-                         if (at >= 0 && !r.isNull(0))
-                             lent.push(r.text(0), days.bucket(at));
-                     }))
-        return fail();
-    lent.flush();
-    QString sql = QStringLiteral("SELECT readercode, readunit, name, readerclass FROM dzk");
-    QVariantList values;
-    QStringList filters;
-    if (unit.trimmed() != all) {
-        filters << QStringLiteral("readunit = ?");
-        values << unit;
-    }
-    if (type.trimmed() != all) {
-        filters << QStringLiteral("readerclass = ?");
-        values << type;
-    }
-    if (!filters.isEmpty())
-        sql += QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND "));
-    // Each row as it is shown: 读者单位, 读者姓名, 借书证号, 读者类型, the
-    // year, the twelve months; ordered by unit, then card, afterwards.
-    std::vector<QVariantList> read;
-    struct Key {
-        int unit;  // its number in units, then its rank
-        QString card;
-        size_t at;
-    };
-    std::vector<Key> keys;
+    const Statement s = loansPerReaderStatement(year, unit, type);
     // Units and types are few: each name is made once and shared by its rows.
-    TextIds units, types;
-    std::vector<QString> unitNames, typeNames;
-    struct Reader {
-        std::string card, unit, name, type;
+    std::map<std::string, QString, std::less<>> names;
+    auto shared = [&names](std::string_view text) -> QString {
+        auto at = names.find(text);
+        if (at == names.end())
+            at = names.emplace(std::string(text), utf8(text)).first;
+        return at->second;
     };
-    TextIdRuns<Reader> readers(borrowers, TextIdRuns<Reader>::Find, [&](int borrower, const Reader &r) {
-        if (borrower < 0)
-            return;
-        const int unitNumber = units.add(r.unit);
-        if (size_t(unitNumber) == unitNames.size())
-            unitNames.push_back(utf8(r.unit));
-        const int typeNumber = types.add(r.type);
-        if (size_t(typeNumber) == typeNames.size())
-            typeNames.push_back(utf8(r.type));
-        const std::array<qint32, 12> &n = months[size_t(borrower)];
-        const QString card = utf8(r.card);
-        QVariantList row;
-        row.reserve(17);
-        row << unitNames[size_t(unitNumber)] << utf8(r.name) << card << typeNames[size_t(typeNumber)];
-        qint64 total = 0;
-        for (qint32 m : n)
-            total += m;
-        row << total;
-        for (qint32 m : n)
-            row << qint64(m);
-        keys.push_back({unitNumber, card, read.size()});
-        read.push_back(std::move(row));
-    });
-    if (!m_conn.scan(sql, values, [&](const ScanRow &r) {
-            const std::string_view card = r.text(0);
-            readers.push(card, Reader{std::string(card), std::string(r.text(1)), std::string(r.text(2)),
-                                      std::string(r.text(3))});
+    rows->clear();
+    if (!m_conn.scan(s.sql, s.values, [&](const ScanRow &r) {
+            QVariantList row;
+            row.reserve(17);
+            row << shared(r.text(0)) << utf8(r.text(1)) << utf8(r.text(2)) << shared(r.text(3));
+            for (int c = 4; c < 17; ++c)
+                row << r.integer(c);
+            rows->append(std::move(row));
         }))
         return fail();
-    readers.flush();
-    // The few units are ranked once, so that the sort compares numbers
-    // before it compares cards.
-    std::vector<int> byName(unitNames.size());
-    for (size_t i = 0; i < byName.size(); ++i)
-        byName[i] = int(i);
-    std::sort(byName.begin(), byName.end(), [&](int a, int b) { return unitNames[size_t(a)] < unitNames[size_t(b)]; });
-    std::vector<int> rank(unitNames.size());
-    for (size_t i = 0; i < byName.size(); ++i)
-        rank[size_t(byName[i])] = int(i);
-    for (Key &k : keys)
-        k.unit = rank[size_t(k.unit)];
-    std::sort(keys.begin(), keys.end(),
-              [](const Key &a, const Key &b) { return a.unit != b.unit ? a.unit < b.unit : a.card < b.card; });
-    rows->clear();
-    rows->reserve(qsizetype(keys.size()));
-    for (const Key &k : keys)
-        rows->append(std::move(read[k.at]));
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QSqlQuery;
+
 namespace korvel {
 
 class Connection;
@@ -85,10 +87,21 @@ public:
     bool loansByReaderType(const ReportPeriod &month, QList<QVariantList> *rows);
 
     // Loans of a year per reader of a unit and a type ("全部" for all):
-    // one row per reader with a loan in the year, by unit then card;
+    // one row per reader with a loan in the year, by unit then card (code
+    // point order), counted by the database;
     // 读者单位, 读者姓名, 借书证号, 读者类型, 小计, 一月 … 十二月.
     bool loansPerReader(const ReportPeriod &year, const QString &unit, const QString &type,
                         QList<QVariantList> *rows);
+
+    // The statement of loansPerReader with its values, for a list that
+    // reads its rows as they are shown; loansPerReaderRow makes a row of
+    // its current row.
+    struct Statement {
+        QString sql;
+        QVariantList values;
+    };
+    Statement loansPerReaderStatement(const ReportPeriod &year, const QString &unit, const QString &type) const;
+    static QVariantList loansPerReaderRow(const QSqlQuery &q);
 
     QString errorText() const { return m_error; }
 

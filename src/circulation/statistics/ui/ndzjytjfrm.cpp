@@ -6,7 +6,7 @@
 #include "common/report/report.h"
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/gridformat.h"
-#include "common/ui/listgridmodel.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
@@ -175,7 +175,10 @@ NdzjytjFrm::NdzjytjFrm(QWidget *parent)
     connect(made[2], &QPushButton::clicked, this, &NdzjytjFrm::exportExcel);
     connect(made[3], &QPushButton::clicked, this, &NdzjytjFrm::quit);
 
-    m_model = new ListGridModel(this);
+    m_model = new LazyRowsModel(this);
+    m_model->setHeaders(QStringList{QString()} << resultColumns());
+    m_model->setBlankRowWhenEmpty(true);
+    connect(m_model, &LazyRowsModel::readFailed, this, &NdzjytjFrm::showError);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("MSHFlexGrid2"));
     m_grid->setModel(m_model);
@@ -185,7 +188,6 @@ NdzjytjFrm::NdzjytjFrm(QWidget *parent)
     // One height for every row: a long result is laid out without
     // measuring each row.
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    showRows({});
 
     m_list = new QTableWidget(0, 1, this);
     m_list->setObjectName(QStringLiteral("MSHFlexGrid1"));
@@ -214,6 +216,12 @@ bool NdzjytjFrm::checkYear()
     return false;
 }
 
+void NdzjytjFrm::showError(const QString &error)
+{
+    msgBox(QStringLiteral("[") + error + QStringLiteral("]\n请检查数据库？"), MsgButtons::Ok, MsgIcon::None, kPrompt,
+           this);
+}
+
 bool NdzjytjFrm::run(const QString &year, QList<QVariantList> *rows)
 {
     QString error = m_conn.isOpen() ? QString() : m_conn.errorText();
@@ -225,8 +233,7 @@ bool NdzjytjFrm::run(const QString &year, QList<QVariantList> *rows)
     }
     if (error.isEmpty())
         return true;
-    msgBox(QStringLiteral("[") + error + QStringLiteral("]\n请检查数据库？"), MsgButtons::Ok, MsgIcon::None, kPrompt,
-           this);
+    showError(error);
     return false;
 }
 
@@ -235,24 +242,33 @@ void NdzjytjFrm::search()
     if (!checkYear())
         return;
     m_periodText = m_year->text().trimmed();
-    showRows({});
-    QList<QVariantList> rows;
-    if (!run(m_periodText.left(4), &rows))
+    m_model->clear();
+    // The list reads its first rows now and the others as it is scrolled,
+    // on a connection of its own while rows remain.
+    Connection conn;
+    QString error;
+    if (conn.open(gConnectionString)) {
+        const circulation::PeriodReports reports(conn);
+        const auto s = reports.loansPerReaderStatement(circulation::ReportPeriod{m_periodText.left(4).toInt(), 0},
+                                                       filterArgument(m_filters[0]), filterArgument(m_filters[1]));
+        if (!m_model->start(std::move(conn), s.sql, s.values, [](const QSqlQuery &q) {
+                return LazyRowsModel::Row{QVariant()} << circulation::PeriodReports::loansPerReaderRow(q);
+            }))
+            error = m_model->errorText();
+    } else {
+        error = conn.errorText();
+    }
+    if (!error.isEmpty()) {
+        showError(error);
         return;
-    m_excel->setEnabled(!rows.isEmpty());
-    showRows(std::move(rows));
+    }
+    m_excel->setEnabled(m_model->loadedRows() > 0);
     m_grid->setColumnWidth(0, px(int(std::lround(11055 / 70.0))));
     m_grid->verticalHeader()->setDefaultSectionSize(px(300));
     m_grid->setCurrentIndex(m_model->index(0, 1));
 }
 
-void NdzjytjFrm::showRows(QList<QVariantList> rows)
-{
-    m_rows = std::move(rows);
-    m_model->reset(QStringList{QString()} << resultColumns(), int(m_rows.size()), [this](int row, int column) {
-        return column > 0 ? m_rows[row].value(column - 1).toString() : QString();
-    });
-}
+int NdzjytjFrm::dataRowCount() const { return m_model->loadedRows(); }
 
 void NdzjytjFrm::print()
 {
@@ -273,7 +289,12 @@ void NdzjytjFrm::print()
 
 void NdzjytjFrm::exportExcel()
 {
-    if (m_rows.isEmpty()) {
+    // Every row of the list, the ones not yet scrolled to included.
+    if (!m_model->atEnd() && !m_model->fetchAll()) {
+        showError(m_model->errorText());
+        return;
+    }
+    if (m_model->loadedRows() == 0) {
         msgBox(QStringLiteral("没有需要导出的数据！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
         return;
     }
@@ -289,9 +310,9 @@ void NdzjytjFrm::exportExcel()
         layout.columns << ExcelColumn(headers.at(c), c < 5 ? widths[c] : 7);
     // Sheet columns A … Q from grid columns 1, 2, 4, 3, 5, 6 … 17.
     static const int order[] = {1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-    FunctionRowSource rows(m_rows.size(), [this](qint64 r, QVariantList *row) {
+    FunctionRowSource rows(m_model->loadedRows(), [this](qint64 r, QVariantList *row) {
         for (int c : order)
-            *row << m_rows[int(r)].value(c - 1).toString().trimmed();
+            *row << m_model->row(int(r)).value(c).toString().trimmed();
     });
     exportToExcel(this, layout, rows);
 }

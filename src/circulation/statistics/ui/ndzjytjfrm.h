@@ -11,7 +11,7 @@ class QTableWidget;
 
 namespace korvel {
 
-class ListGridModel;
+class LazyRowsModel;
 class ReportPreviewFrm;
 
 // "年读者借阅统计": the loans of one year per reader, month by month,
@@ -33,13 +33,14 @@ public:
 
     QLineEdit *Text1() const { return m_year; }
     QLineEdit *Text2(int index) const { return m_filters[index]; }
-    // The result: a view over the rows read (a year of a large library's
-    // readers, without a widget item per cell).
+    // The result: the rows read so far; the list reads its first screen at
+    // 检索 and the rest as it is scrolled (or exported).
     QTableView *resultGrid() const { return m_grid; }
     QTableWidget *choiceList() const { return m_list; }
     QPushButton *cmdToExcel() const { return m_excel; }
     const QString &periodText() const { return m_periodText; }
-    int dataRowCount() const { return int(m_rows.size()); }
+    // The rows of the last 检索 read so far.
+    int dataRowCount() const;
     ReportPreviewFrm *preview() const;
 
     // Opens the choice list of a filter box (0 units, 1 types).
@@ -51,8 +52,7 @@ protected:
 private:
     bool checkYear();
     bool run(const QString &year, QList<QVariantList> *rows);
-    // Shows rows (none: one empty row) under the result headers.
-    void showRows(QList<QVariantList> rows);
+    void showError(const QString &error);
 
     Connection m_conn;
     QString m_periodText;
@@ -60,8 +60,7 @@ private:
     QLineEdit *m_year = nullptr;
     QLineEdit *m_filters[2] = {};
     QPushButton *m_excel = nullptr;
-    QList<QVariantList> m_rows;  // as the grid shows them from its column 1 on
-    ListGridModel *m_model = nullptr;
+    LazyRowsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QTableWidget *m_list = nullptr;
     QPointer<ReportPreviewFrm> m_preview;

@@ -157,13 +157,22 @@ PeriodReportFrm::PeriodReportFrm(Kind kind, QWidget *parent)
     left->addLayout(periodRow);
     left->addWidget(m_select);
     if (isWorkload()) {
-        // The figures of the period beside the grid.
-        const struct { const char *name; const char16_t *caption; } figures[] = {
-            {"labReaderCount", u"借还总人数："}, {"labBookJieChu", u"借出："},  {"labBookHuanHui", u"还回："},
-            {"LabBiLv_0", u"藏书利用率："},      {"LabBiLv_1", u"读者到馆率："}, {"LabBiLv_2", u"读者阅读率："},
+        // The figures of the period beside the grid; the two per-reader
+        // figures stand indented under their heading "人平均：".
+        const struct { const char *name; const char16_t *caption; bool perReader; } figures[] = {
+            {"labReaderCount", u"借还总人数：", false}, {"labBookJieChu", u"借出：", true},
+            {"labBookHuanHui", u"还回：", true},        {"LabBiLv_0", u"藏书利用率：", false},
+            {"LabBiLv_1", u"读者到馆率：", false},      {"LabBiLv_2", u"读者阅读率：", false},
         };
         for (const auto &f : figures) {
+            if (f.perReader && m_figures.size() == 1) {
+                auto *heading = new QLabel(QStringLiteral("人平均："), this);
+                heading->setObjectName(QStringLiteral("Label1_1"));
+                left->addWidget(heading);
+            }
             auto *row = new QHBoxLayout;
+            if (f.perReader)
+                row->addSpacing(px(840 - 360));
             row->addWidget(new QLabel(QString::fromUtf16(f.caption), this));
             auto *value = new QLabel(this);
             value->setObjectName(QString::fromLatin1(f.name));
@@ -190,10 +199,16 @@ PeriodReportFrm::PeriodReportFrm(Kind kind, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     // The current cell stands out (192, 192, 255).
     m_grid->setStyleSheet(QStringLiteral("QTableWidget::item:focus { background: rgb(192, 192, 255); }"));
+    // The grid's columns are seen whole at the window's size: the period
+    // box is no wider than its text needs and the margins are the window's
+    // own (the grid 120 twips inside its frame).
+    m_box->setMaximumWidth(px(1335));
     auto *frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->setContentsMargins(px(120), px(60), px(120), px(120));
     frameLayout->addWidget(m_grid);
 
     auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(px(120), px(120), px(120), px(120));
     layout->addLayout(left);
     layout->addWidget(m_frame, 1);
 
