@@ -138,6 +138,15 @@ QStringList neededPieces(const QStringList &runs)
     return out;
 }
 
+// True when text holds a letter outside ASCII that has a case.
+bool hasNonAsciiCase(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x80 && (ch.toCaseFolded() != ch || ch.toUpper() != ch))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QStringList columns()
@@ -208,7 +217,9 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     for (const QString &col : cols)
         indexed = indexed && columns().contains(col);
     const QStringList runs = runsOf(typed);
-    const bool trigrams = usableFor(typed);
+    // FTS5's trigrams fold ASCII letters only: a text with other letters
+    // that have a case goes through the pieces, which fold as the search does.
+    const bool trigrams = usableFor(typed) && (dialect.isPostgres() || !hasNonAsciiCase(typed));
     // SQLite: the trigram or the pieces table names the rows first.
     QString pre;
     if (indexed && !dialect.isPostgres() && trigrams) {

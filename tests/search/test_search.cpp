@@ -308,7 +308,7 @@ TEST_P(SearchTest, LongListShowsItsFirstScreenAndFillsTheRestInOrder)
              .arg(99 + n));
     const SqlWhere where = FieldSearch::condition(Dialect(backend()), QStringLiteral("bookname"), QStringLiteral("t"));
     const std::vector<qint64> all = ids(where, QStringLiteral("bookname,zskid"));
-    ASSERT_EQ(all.size(), size_t(n));
+    ASSERT_EQ(all.size(), size_t(n) + 1);  // and "abc Data_100% 手册"
     for (bool waitForTheLoop : {true, false}) {
         TitleRowsModel model;
         QSignalSpy listed(&model, &TitleRowsModel::listed);
@@ -323,7 +323,7 @@ TEST_P(SearchTest, LongListShowsItsFirstScreenAndFillsTheRestInOrder)
         else
             ASSERT_TRUE(model.readAll(&error)) << error.toStdString();
         ASSERT_EQ(listed.count(), 1);
-        EXPECT_EQ(listed.at(0).at(0).toLongLong(), n);
+        EXPECT_EQ(listed.at(0).at(0).toLongLong(), n + 1);
         EXPECT_TRUE(model.complete());
         std::vector<qint64> shown;
         for (int r = 0; r < model.rowCount(); ++r)
