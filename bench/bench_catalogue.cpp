@@ -393,10 +393,15 @@ void registerAll()
         })->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     add("finder_isbn", [=](benchmark::State &s) { finder(s, TitleFinder::By::Isbn, isbn); });
-    add("finder_title", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase); });
-    add("finder_author", [=](benchmark::State &s) { finder(s, TitleFinder::By::Author, author); });
+    // By title and author within 100 ms, whatever the length of the text.
+    add("finder_title", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase); }, 100);
+    add("finder_title_2chars", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase.right(2)); }, 100);
+    add("finder_author", [=](benchmark::State &s) { finder(s, TitleFinder::By::Author, author); }, 100);
     add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
-    add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); });
+    add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); },
+        100);
+    add("precatalogue_title_2chars",
+        [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase.right(2)); }, 100);
     add("title_load", &titleLoad);
     add("booknumber_leave", &bookNumberLeave, 1);
     add("gap_finder_busy_class", &gapFinder, 10);

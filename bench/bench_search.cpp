@@ -1,15 +1,17 @@
 // The catalogue search (SearchDesk) on a generated catalogue, on SQLite or
 // PostgreSQL at a chosen size (see README: Benchmarks). Each case is one
 // load of the result list as the program runs it: a connection opened for
-// the action, the list's ids read in order (the count), and the list model
-// reset with its first screen of rows read — no widget item per title.
+// the action, the list model started on the search and its first screen of
+// rows read (or, for the full list, every id read) — no widget item per
+// title.
 //
 //   bench_search [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
-// Counters: titles (rows of the list).
+// Counters: median_ms, p95_ms, target_ms, titles (rows listed).
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
+#include "support/measure.h"
 
 #include "common/database.h"
 #include "common/globals.h"
@@ -17,9 +19,11 @@
 #include "search/titlesearch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace korvel;
 using namespace korvel::bench;
@@ -58,30 +62,44 @@ QString wholeIsbn()
             return catalogue::isbnOf(g_cfg.seed, id);
 }
 
-void load(benchmark::State &state, const std::function<SqlWhere(Connection &)> &where, const QString &orderby)
+// One search as SearchDesk runs it: a connection opened for the action, the
+// list model started on the id statement and the first screen of rows read
+// (full: every id of the list read too, as the list fills while the user
+// looks). median_ms and p95_ms per call; titles, the rows listed (full) or
+// read first.
+void load(benchmark::State &state, const std::function<SqlWhere(Connection &)> &where, const QString &orderby,
+          bool full)
 {
-    TitleRowsModel model;
+    Laps laps;
     qint64 titles = 0;
     auto once = [&] {
+        QElapsedTimer t;
+        t.start();
         Connection c;
-        std::vector<qint64> ids;
         QString error;
-        if (!c.open(g_setting) || !TitleSearch::loadIds(c, where(c), orderby, &ids, &error)) {
-            state.SkipWithError(qPrintable(error.isEmpty() ? c.errorText() : error));
+        auto model = std::make_unique<TitleRowsModel>();
+        if (!c.open(g_setting)) {
+            state.SkipWithError(qPrintable(c.errorText()));
             return false;
         }
-        c.close();
-        titles = qint64(ids.size());
-        model.reset(std::move(ids), g_setting);
-        for (int r = 0; r < qMin(kScreenRows, model.rowCount()); ++r)
-            benchmark::DoNotOptimize(model.index(r, 2).data());
-        return true;
+        const SqlWhere w = where(c);
+        if (!model->start(std::move(c), g_setting, w, orderby, &error)
+            || (full && !model->readAll(&error))) {
+            state.SkipWithError(qPrintable(error));
+            return false;
+        }
+        for (int r = 0; r < qMin(kScreenRows, model->rowCount()); ++r)
+            benchmark::DoNotOptimize(model->index(r, 2).data());
+        laps.addNs(t.nsecsElapsed());
+        titles = model->dataRows();
+        return true;  // the model, going, stops a statement still running
     };
     if (!once())
         return;
     for (auto _ : state)
         if (!once())
             return;
+    laps.report(state);
     state.counters["titles"] = double(titles);
 }
 
@@ -91,27 +109,55 @@ void registerAll()
     const QString isbn = wholeIsbn();
     const QString barcode = middleBarcode();
     const QString two = catalogue::phraseOf(g_cfg.seed, g_cfg.titles / 5).right(2);
+    const QString author = catalogue::authorOf(g_cfg.seed, g_cfg.titles / 4);
+    const QString cls = catalogue::classOf(g_cfg.seed, g_cfg.titles / 6);
     auto field = [](const QString &key, const QString &value) {
         return [key, value](Connection &c) { return FieldSearch::condition(c.dialect(), key, value); };
     };
-    auto add = [](const char *name, auto fn) {
-        benchmark::RegisterBenchmark(name, fn)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+    // target: the case's target in milliseconds (0 for none).
+    auto add = [](const std::string &name, auto fn, double target) {
+        benchmark::RegisterBenchmark(name.c_str(), [fn, target](benchmark::State &s) {
+            fn(s);
+            if (target > 0)
+                setTarget(s, target);
+        })->Unit(benchmark::kMillisecond)->UseRealTime();
     };
-    std::fprintf(stderr, "title fragment \"%s\", ISBN %s, barcode %s, two characters \"%s\"\n", qPrintable(title),
-                 qPrintable(isbn), qPrintable(barcode), qPrintable(two));
-    add("search_title_fragment", [=](benchmark::State &s) { load(s, field(QStringLiteral("bookname"), title), QString()); });
-    add("search_isbn", [=](benchmark::State &s) { load(s, field(QStringLiteral("ISBN"), isbn), QString()); });
+    std::fprintf(stderr, "title fragment \"%s\", ISBN %s, barcode %s, two characters \"%s\", author \"%s\", class %s\n",
+                 qPrintable(title), qPrintable(isbn), qPrintable(barcode), qPrintable(two), qPrintable(author),
+                 qPrintable(cls));
+    // Every field search, fragments of one, two and more characters: the
+    // first screen within 100 ms.
+    const struct { const char *name; const char *key; QString value; } searches[] = {
+        {"title_1char", "bookname", two.left(1)},
+        {"title_2chars", "bookname", two},
+        {"title_fragment", "bookname", title},
+        {"author_1char", "author", author.left(1)},
+        {"author_2chars", "author", author.left(2)},
+        {"author_whole", "author", author},
+        {"class_1char", "classcode", cls.left(1)},
+        {"class_2chars", "classcode", cls.left(2)},
+        {"class_whole", "classcode", cls},
+        {"publisher_2chars", "publisher", QStringLiteral("中华")},
+        {"publisher_1char", "publisher", QStringLiteral("科")},
+        {"isbn_2chars", "ISBN", isbn.right(2)},
+        {"isbn_whole", "ISBN", isbn},
+    };
+    for (const auto &k : searches)
+        add(std::string("search_") + k.name,
+            [=](benchmark::State &s) { load(s, field(QLatin1String(k.key), k.value), QString(), false); }, 100);
     add("search_barcode", [=](benchmark::State &s) {
-        load(s, [=](Connection &c) { return FieldSearch::barcodeCondition(c, barcode); }, QString());
-    });
-    add("search_two_characters", [=](benchmark::State &s) { load(s, field(QStringLiteral("bookname"), two), QString()); });
+        load(s, [=](Connection &c) { return FieldSearch::barcodeCondition(c, barcode); }, QString(), false);
+    }, 100);
     add("search_whole_by_bookname", [](benchmark::State &s) {
-        load(s, [](Connection &) { return SqlWhere(); }, QStringLiteral("bookname"));
-    });
+        load(s, [](Connection &) { return SqlWhere(); }, QStringLiteral("bookname"), false);
+    }, 100);
+    // The whole list of a search with about 100,000 hits (a publisher's
+    // books at the scale of a million titles): within a second.
+    add("search_publisher_full_list", [](benchmark::State &s) {
+        load(s, [](Connection &c) {
+            return FieldSearch::condition(c.dialect(), QStringLiteral("publisher"), QStringLiteral("中华"));
+        }, QString(), true);
+    }, 1000);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/database.h"
 #include "common/connectionstring.h"
+#include "common/sqlitetext.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,6 +130,20 @@ bool sqliteOpenWith(QSqlDatabase &db, const QString &uri)
     return db.open();
 }
 
+// Gives a freshly opened embedded database the suite's text functions
+// (sqlitetext.h); on failure the connection is closed.
+bool installTextFunctions(QSqlDatabase &db, QString *error, ConnectFailure *failure)
+{
+    auto *lib = static_cast<sqlite3 *>(nativeHandle(db, {"sqlite3*"}));
+    QString why = QStringLiteral("no handle");
+    if (lib && sqlitetext::install(lib, &why))
+        return true;
+    *error = QStringLiteral("无法打开数据库文件：") + why;
+    *failure = ConnectFailure::Other;
+    db.close();
+    return false;
+}
+
 // Opens the embedded database on db: read-write in WAL mode; when the file
 // or its folder cannot be written, read-only. *readOnly tells which.
 bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, ReadOnlyOpen *readOnly,
@@ -247,7 +262,9 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
         }
         QElapsedTimer timer;
         timer.start();
-        bool ok = sqlite ? openSQLite(db, spec.database, createFile, readOnly, error, failure) : db.open();
+        bool ok = sqlite ? openSQLite(db, spec.database, createFile, readOnly, error, failure)
+                             && installTextFunctions(db, error, failure)
+                         : db.open();
         if (ok && !sqlite) {
             // The session keeps this computer's time zone, so that the server's
             // "now" is local time even on a server that runs in UTC.

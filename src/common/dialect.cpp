@@ -45,8 +45,10 @@ QString Dialect::ilike(const QString &expr, const QString &pattern) const
 {
     if (isPostgres())
         return expr + QStringLiteral(" ILIKE ") + pattern;
-    // SQLite's LIKE folds ASCII case; lower() on both sides keeps it explicit.
-    return QStringLiteral("lower(") + expr + QStringLiteral(") LIKE lower(") + pattern + QLatin1Char(')');
+    // SQLite's lower() and LIKE fold ASCII letters only; korvel_fold(), which
+    // every connection is given when it opens, folds the whole of Unicode as
+    // ILIKE does ("ｓｑｌ" finds "ＳＱＬ", "é" finds "É").
+    return QStringLiteral("korvel_fold(") + expr + QStringLiteral(") LIKE korvel_fold(") + pattern + QLatin1Char(')');
 }
 
 QString Dialect::ilikeEscaped(const QString &expr, const QString &pattern) const

@@ -473,8 +473,8 @@ Definition makeSuiteSchema()
     // 34 the covering indexes of the circulation statistics (declared
     // indexes are made by the upgrade itself); 35 those of the monthly and
     // annual circulation reports; 40 the copies of a title by price and
-    // state.
-    def.version = 40;
+    // state; 43 the index of the short fragments of the catalogue search.
+    def.version = 43;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -511,7 +511,10 @@ Definition makeSuiteSchema()
                  // Version 40: the fund statistics count a title's copies in
                  // stock by price from sck (zskid, price, bookstatus), declared
                  // like those of version 34.
-                 {40, [](Connection &, QString *) { return true; }}};
+                 {40, [](Connection &, QString *) { return true; }},
+                 // Version 43: the catalogue search's fragments of one and two
+                 // characters through an index of their own.
+                 {43, &titleindex::createShortIndex}};
     return def;
 }
 

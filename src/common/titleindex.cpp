@@ -1,7 +1,9 @@
 #include "common/titleindex.h"
 #include "common/database.h"
+#include "common/sqlitetext.h"
 
 #include <QSqlQuery>
+#include <utility>
 
 namespace korvel::titleindex {
 
@@ -15,7 +17,9 @@ bool run(Connection &c, const QString &sql, QString *error)
     return false;
 }
 
-bool createSqlite(Connection &c, QString *error)
+// An FTS5 table over the columns of zsk (external content, rowid zskid)
+// with the tokenizer given, kept by triggers named after it, and filled.
+bool createFts(Connection &c, const QString &table, const QString &options, QString *error)
 {
     const QString cols = columns().join(QLatin1Char(','));
     QStringList newCols, oldCols;
@@ -23,19 +27,24 @@ bool createSqlite(Connection &c, QString *error)
         newCols << QStringLiteral("new.") + col;
         oldCols << QStringLiteral("old.") + col;
     }
-    const QString insertNew = QStringLiteral("INSERT INTO zsk_fts(rowid,%1) VALUES (new.zskid,%2);")
-                                  .arg(cols, newCols.join(QLatin1Char(',')));
-    const QString deleteOld = QStringLiteral("INSERT INTO zsk_fts(zsk_fts,rowid,%1) VALUES ('delete',old.zskid,%2);")
-                                  .arg(cols, oldCols.join(QLatin1Char(',')));
-    return run(c, QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS zsk_fts USING fts5(%1, content='zsk', "
-                                 "content_rowid='zskid', tokenize='trigram')").arg(cols), error)
-           && run(c, QStringLiteral("CREATE TRIGGER IF NOT EXISTS zsk_fts_ai AFTER INSERT ON zsk BEGIN %1 END")
-                         .arg(insertNew), error)
-           && run(c, QStringLiteral("CREATE TRIGGER IF NOT EXISTS zsk_fts_ad AFTER DELETE ON zsk BEGIN %1 END")
-                         .arg(deleteOld), error)
-           && run(c, QStringLiteral("CREATE TRIGGER IF NOT EXISTS zsk_fts_au AFTER UPDATE OF zskid,%1 ON zsk "
-                                    "BEGIN %2 %3 END").arg(cols, deleteOld, insertNew), error)
-           && run(c, QStringLiteral("INSERT INTO zsk_fts(zsk_fts) VALUES ('rebuild')"), error);
+    const QString insertNew = QStringLiteral("INSERT INTO %1(rowid,%2) VALUES (new.zskid,%3);")
+                                  .arg(table, cols, newCols.join(QLatin1Char(',')));
+    const QString deleteOld = QStringLiteral("INSERT INTO %1(%1,rowid,%2) VALUES ('delete',old.zskid,%3);")
+                                  .arg(table, cols, oldCols.join(QLatin1Char(',')));
+    return run(c, QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='zsk', "
+                                 "content_rowid='zskid', %3)").arg(table, cols, options), error)
+           && run(c, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_ai AFTER INSERT ON zsk BEGIN %2 END")
+                         .arg(table, insertNew), error)
+           && run(c, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_ad AFTER DELETE ON zsk BEGIN %2 END")
+                         .arg(table, deleteOld), error)
+           && run(c, QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_au AFTER UPDATE OF zskid,%2 ON zsk "
+                                    "BEGIN %3 %4 END").arg(table, cols, deleteOld, insertNew), error)
+           && run(c, QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(table), error);
+}
+
+bool createSqlite(Connection &c, QString *error)
+{
+    return createFts(c, QStringLiteral("zsk_fts"), QStringLiteral("tokenize='trigram'"), error);
 }
 
 // The schema that holds pg_trgm; empty when the database has none.
@@ -87,6 +96,57 @@ bool createPostgres(Connection &c, QString *error)
     return true;
 }
 
+// The 1- and 2-character pieces of a text in lower case, as ILIKE folds
+// it; an index over it serves the fragments too short for trigrams.
+const QString kPiecesFunction = QStringLiteral(
+    "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
+    "AS $$SELECT ARRAY(SELECT DISTINCT substr(l, i, n) FROM (SELECT lower(t) AS l) s, "
+    "generate_series(1, char_length(l)) i, (VALUES (1), (2)) w(n) WHERE i + n - 1 <= char_length(l))$$");
+
+// The runs of a typed pattern between its wildcards "%" and "_".
+QStringList runsOf(const QString &typed)
+{
+    QStringList runs;
+    QString run;
+    for (const QChar ch : typed) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_')) {
+            if (!run.isEmpty())
+                runs << std::exchange(run, QString());
+        } else {
+            run += ch;
+        }
+    }
+    if (!run.isEmpty())
+        runs << run;
+    return runs;
+}
+
+// The pieces a row must hold to contain every run: a run of one character
+// itself, a longer one each two neighbouring characters.
+QStringList neededPieces(const QStringList &runs)
+{
+    QStringList out;
+    for (const QString &r : runs) {
+        const QStringList all = sqlitetext::pieces(r);
+        if (all.size() == 1)
+            out << all;
+        for (const QString &p : all)
+            if (p.size() > 1 && (p.size() > 2 || !p[0].isHighSurrogate()))
+                out << p;
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+// True when text holds a letter outside ASCII that has a case.
+bool hasNonAsciiCase(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x80 && (ch.toCaseFolded() != ch || ch.toUpper() != ch))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QStringList columns()
@@ -105,6 +165,20 @@ bool createTitleOrderIndex(Connection &conn, QString *error)
     return !conn.dialect().isPostgres()
            || run(conn, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_bookname_zskid ON zsk (bookname, zskid)"),
                   error);
+}
+
+bool createShortIndex(Connection &conn, QString *error)
+{
+    if (!conn.dialect().isPostgres())
+        return createFts(conn, QStringLiteral("zsk_pieces"),
+                         QStringLiteral("tokenize='korvel_pieces', detail=column"), error);
+    if (!run(conn, kPiecesFunction, error))
+        return false;
+    for (const QString &col : columns())
+        if (!run(conn, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
+                           .arg(col), error))
+            return false;
+    return true;
 }
 
 bool usableFor(const QString &pattern)
@@ -129,6 +203,64 @@ QString preselect(const Dialect &dialect, const QStringList &cols, const QString
     for (const QString &col : cols)
         parts << QStringLiteral("SELECT rowid FROM zsk_fts WHERE %1 LIKE ?").arg(col);
     return QStringLiteral("zsk.zskid IN (") + parts.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
+}
+
+} // namespace korvel::titleindex
+
+namespace korvel::titleindex {
+
+SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString &typed, bool useIndex)
+{
+    SqlWhere w;
+    const QString pattern = QLatin1Char('%') + Dialect::likeEscaped(typed, true) + QLatin1Char('%');
+    bool indexed = useIndex && !cols.isEmpty();
+    for (const QString &col : cols)
+        indexed = indexed && columns().contains(col);
+    const QStringList runs = runsOf(typed);
+    // FTS5's trigrams fold ASCII letters only: a text with other letters
+    // that have a case goes through the pieces, which fold as the search does.
+    const bool trigrams = usableFor(typed) && (dialect.isPostgres() || !hasNonAsciiCase(typed));
+    // SQLite: the trigram or the pieces table names the rows first.
+    QString pre;
+    if (indexed && !dialect.isPostgres() && trigrams) {
+        pre = preselect(dialect, cols, typed);
+        for (int i = 0; i < cols.size(); ++i)
+            w.values << QString(QLatin1Char('%') + typed + QLatin1Char('%'));
+    } else if (indexed && !dialect.isPostgres() && !runs.isEmpty()) {
+        QStringList folded, quoted;
+        for (const QString &r : runs)
+            folded << sqlitetext::fold(r);
+        for (QString p : neededPieces(folded))
+            quoted << QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        pre = QStringLiteral("zsk.zskid IN (SELECT rowid FROM zsk_pieces WHERE zsk_pieces MATCH ?)");
+        w.values << QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), quoted.join(QStringLiteral(" AND ")));
+    }
+    // PostgreSQL: the trigram indexes serve ILIKE itself; shorter runs go
+    // through the pieces of each column.
+    QStringList pgPieces;
+    if (indexed && dialect.isPostgres() && !trigrams && !runs.isEmpty())
+        pgPieces = neededPieces(runs);
+    QStringList parts;
+    for (const QString &col : cols) {
+        const QString column = QStringLiteral("zsk.") + col;
+        QString part = dialect.ilikeEscaped(column, QStringLiteral("?"));
+        if (!pgPieces.isEmpty()) {
+            QStringList marks;
+            for (const QString &p : std::as_const(pgPieces)) {
+                marks << QStringLiteral("lower(?)");
+                w.values << p;
+            }
+            part = QStringLiteral("(korvel_pieces(%1) @> ARRAY[%2] AND %3)").arg(column, marks.join(QLatin1Char(',')), part);
+        }
+        parts << part;
+        w.values << pattern;
+    }
+    w.text = parts.join(QStringLiteral(" OR "));
+    if (!pre.isEmpty())
+        w.text = pre + QStringLiteral(" AND (") + w.text + QLatin1Char(')');
+    else if (cols.size() > 1)
+        w.text = QLatin1Char('(') + w.text + QLatin1Char(')');
+    return w;
 }
 
 } // namespace korvel::titleindex

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/dialect.h"
+#include "common/querybuilder.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,23 @@ bool create(Connection &conn, QString *error);
 // table (SQLite's index on bookname holds the rowid zskid already). Meant
 // for a schema upgrade step.
 bool createTitleOrderIndex(Connection &conn, QString *error);
+
+// The index of the short fragments, which trigrams cannot serve: SQLite's
+// FTS5 table `zsk_pieces` (the tokenizer korvel_pieces, see sqlitetext.h;
+// external content `zsk`, kept by the triggers zsk_pieces_ai/_ad/_au) and
+// on PostgreSQL GIN indexes over korvel_pieces(column), an IMMUTABLE SQL
+// function giving a text's 1- and 2-character pieces in lower case. Meant
+// for a schema upgrade step.
+bool createShortIndex(Connection &conn, QString *error);
+
+// The contains-search of typed (as typed: "%" and "_" stay wildcards,
+// everything else matches itself, letter case aside) in any of the columns
+// of zsk (names without the table), qualified "zsk.". The case-insensitive
+// LIKE of each column is the final word; when every column is indexed and
+// useIndex holds, the index names the candidate rows first: a run of three
+// characters through the trigrams (FTS5 on SQLite, pg_trgm serving ILIKE on
+// PostgreSQL), shorter runs through the pieces of createShortIndex().
+SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString &typed, bool useIndex = true);
 
 // True when a LIKE pattern as typed ("%" and "_" wildcards) holds a run of
 // three characters without a wildcard: only then can the trigram index

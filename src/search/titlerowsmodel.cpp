@@ -1,6 +1,7 @@
 #include "search/titlerowsmodel.h"
 #include "common/database.h"
 
+#include <QTimer>
 #include <climits>
 
 namespace korvel::search {
@@ -14,6 +15,8 @@ QStringList TitleRowsModel::headers()
 
 void TitleRowsModel::reset(std::vector<qint64> ids, const QString &setting)
 {
+    m_cursor.reset();
+    ++m_generation;
     beginResetModel();
     m_ids = std::move(ids);
     m_setting = setting;
@@ -21,6 +24,78 @@ void TitleRowsModel::reset(std::vector<qint64> ids, const QString &setting)
     m_order.clear();
     m_pagesRead = 0;
     endResetModel();
+}
+
+bool TitleRowsModel::start(Connection &&conn, const QString &setting, const SqlWhere &where, const QString &orderby,
+                           QString *error)
+{
+    auto cursor = std::make_unique<RowCursor>();
+    const QString sql = TitleSearch::idStatement(conn.dialect(), where, orderby);
+    std::vector<qint64> first;
+    if (!cursor->open(std::move(conn), sql, where.values)) {
+        *error = cursor->errorText();
+        return false;
+    }
+    first.reserve(kFirstIds);
+    cursor->read(kFirstIds, [&](const QSqlQuery &q) { first.push_back(q.value(0).toLongLong()); });
+    if (!cursor->errorText().isEmpty()) {
+        *error = cursor->errorText();
+        return false;
+    }
+    reset(std::move(first), setting);
+    m_cursor = std::move(cursor);
+    if (complete())
+        emit listed(dataRows());
+    else
+        readLater();
+    return true;
+}
+
+bool TitleRowsModel::readIds(int n, QString *error)
+{
+    std::vector<qint64> more;
+    m_cursor->read(n, [&](const QSqlQuery &q) { more.push_back(q.value(0).toLongLong()); });
+    if (!m_cursor->errorText().isEmpty()) {
+        *error = m_cursor->errorText();
+        m_cursor.reset();
+        return false;
+    }
+    if (!more.empty()) {
+        const size_t from = m_ids.size();
+        if (from == 0) {
+            beginResetModel();  // the one empty row becomes the first title
+            m_ids = std::move(more);
+            endResetModel();
+        } else {
+            beginInsertRows(QModelIndex(), int(from), int(from + more.size() - 1));
+            m_ids.insert(m_ids.end(), more.begin(), more.end());
+            endInsertRows();
+        }
+    }
+    if (complete())
+        emit listed(dataRows());
+    return true;
+}
+
+void TitleRowsModel::readLater()
+{
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation != m_generation || complete())
+            return;
+        QString error;
+        if (!readIds(kIdsPerBatch, &error))
+            emit readFailed(error);
+        else if (!complete())
+            readLater();
+    });
+}
+
+bool TitleRowsModel::readAll(QString *error)
+{
+    while (!complete())
+        if (!readIds(kIdsPerBatch, error))
+            return false;
+    return true;
 }
 
 qint64 TitleRowsModel::zskidAt(int row) const

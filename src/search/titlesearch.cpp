@@ -86,25 +86,7 @@ SqlWhere FieldSearch::condition(const Dialect &dialect, const QString &key, cons
     const QStringList cols = keyColumns(key);
     if (cols.isEmpty())
         return {};
-    const QString pattern = QLatin1Char('%') + Dialect::likeEscaped(value, true) + QLatin1Char('%');
-    QStringList parts;
-    SqlWhere w;
-    for (const QString &col : cols) {
-        parts << dialect.ilikeEscaped(QStringLiteral("zsk.") + col, QStringLiteral("?"));
-        w.values << pattern;
-    }
-    w.text = parts.join(QStringLiteral(" OR "));
-    const QString pre = titleindex::preselect(dialect, cols, value);
-    if (!pre.isEmpty()) {
-        w.text = pre + QStringLiteral(" AND (") + w.text + QLatin1Char(')');
-        QVariantList values;
-        for (int i = 0; i < cols.size(); ++i)
-            values << QString(QLatin1Char('%') + value + QLatin1Char('%'));
-        w.values = values + w.values;
-    } else if (cols.size() > 1) {
-        w.text = QLatin1Char('(') + w.text + QLatin1Char(')');
-    }
-    return w;
+    return titleindex::contains(dialect, cols, value);
 }
 
 SqlWhere FieldSearch::barcodeCondition(Connection &conn, const QString &barcode)

@@ -42,10 +42,10 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
         QString sql;
         bool covering;
     } statements[] = {
-        {"title finder by ISBN", TitleFinder::statement(d, TitleFinder::By::Isbn), false},
-        {"pre-cataloguing by ISBN", PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, false), false},
+        {"title finder by ISBN", TitleFinder::statement(d, TitleFinder::By::Isbn, QString()).text, false},
+        {"pre-cataloguing by ISBN", PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), false).text, false},
         {"pre-cataloguing by ISBN with the copy store",
-         PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, true), false},
+         PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), true).text, false},
         {"highest book number of a class", BookNumbers::highestStatement(), true},
         {"book number in use", BookNumbers::inUseStatement(), true},
         {"book numbers of a class", BookNumbers::classNumbersStatement(), true},
@@ -73,6 +73,46 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
         // Both tables of the copy-store search go through an index.
         if (s.sql.contains(QLatin1String("taolutable")))
             EXPECT_GE(shown.count(d.isPostgres() ? QLatin1String("Index") : QLatin1String("INDEX")), 2) << where;
+    }
+    c.rollback();
+}
+
+// The title finder and the pre-cataloguing search find titles and authors
+// through the catalogue's fragment index whatever the length of the text.
+TEST_P(IndexUseTest, TitleAndAuthorTextsOfEveryLengthUseTheFragmentIndex)
+{
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    using F = TitleFinder::By;
+    using P = PreCatalogueSearch::By;
+    const struct {
+        const char *what;
+        QString sql;
+    } statements[] = {
+        {"finder, one character", TitleFinder::statement(d, F::Title, QStringLiteral("红")).text},
+        {"finder, two characters of an author", TitleFinder::statement(d, F::Author, QStringLiteral("曹雪")).text},
+        {"finder, five characters", TitleFinder::statement(d, F::Title, QStringLiteral("红楼梦魇a")).text},
+        {"pre-cataloguing, two characters", PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼"), false).text},
+        {"pre-cataloguing, five characters with the copy store",
+         PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼梦魇a"), true).text},
+    };
+    ASSERT_TRUE(c.begin());
+    if (d.isPostgres())
+        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) << c.errorText().toStdString();
+    for (const auto &s : statements) {
+        const QStringList lines = plan(c, s.sql);
+        const QString shown = lines.join(QLatin1Char('\n'));
+        const auto where = s.what + std::string(":\n") + shown.toStdString();
+        if (d.isPostgres()) {
+            EXPECT_TRUE(shown.contains(QLatin1String("ix_zsk_pieces_")) || shown.contains(QLatin1String("ix_zsk_trgm_")))
+                << where;
+            EXPECT_FALSE(shown.contains(QLatin1String("Seq Scan on zsk"))) << where;
+        } else {
+            EXPECT_TRUE(shown.contains(QLatin1String("zsk_pieces VIRTUAL TABLE"))
+                        || shown.contains(QLatin1String("zsk_fts VIRTUAL TABLE")))
+                << where;
+            EXPECT_FALSE(lines.contains(QLatin1String("SCAN zsk"))) << where;
+        }
     }
     c.rollback();
 }

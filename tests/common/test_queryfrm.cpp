@@ -71,7 +71,7 @@ TEST(QueryBuilderTest, ConditionsFollowTheFieldTypeAndBindWhatWasTyped)
         {Name, u"等于", QStringLiteral("Children's"), QStringLiteral("bookname=?"), {QStringLiteral("Children's")}},
         {Name, u"不等于", QStringLiteral(" a "), QStringLiteral("bookname<>?"), {QStringLiteral(" a ")}},
         // "%" and "_" stay wildcards; the escape character itself is escaped.
-        {Name, u"包含", QStringLiteral("50%!"), QStringLiteral("lower(bookname) LIKE lower(?) ESCAPE '!'"),
+        {Name, u"包含", QStringLiteral("50%!"), QStringLiteral("korvel_fold(bookname) LIKE korvel_fold(?) ESCAPE '!'"),
          {QStringLiteral("%50%!!%")}},
         {Name, u"大于", QStringLiteral("x"), QString(), {}},                 // not a text operator
         {Price, u"不小于", QStringLiteral("20"), QStringLiteral("price>=CAST(? AS NUMERIC)"), {QStringLiteral("20")}},
@@ -373,7 +373,7 @@ TEST_F(QueryFrmTest, ConditionsTypedByTheUserReachTheTargetAfterOk)
     click("Command1_1");
     EXPECT_FALSE(frm.isVisible());
     ASSERT_EQ(target.calls, 1);
-    EXPECT_EQ(target.where.text, QStringLiteral("lower(bookname) LIKE lower(?) ESCAPE '!' And "
+    EXPECT_EQ(target.where.text, QStringLiteral("korvel_fold(bookname) LIKE korvel_fold(?) ESCAPE '!' And "
                                                 "strftime('%Y/%m/%d',outdate) >?"));
     EXPECT_EQ(target.where.values, QVariantList({QStringLiteral("%计算机%"), QStringLiteral("2003/05/99")}));
     EXPECT_EQ(target.orderby, QStringLiteral("outdate Desc"));

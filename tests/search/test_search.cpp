@@ -13,6 +13,7 @@
 #include "support/fakeui.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <algorithm>
 #include <set>
@@ -117,38 +118,37 @@ TEST_P(SearchTest, FieldSearchesFindTheirTitles)
 }
 
 // The fragment index only pre-selects: every pattern finds what a plain
-// scan of the same condition finds, wildcards and short runs included.
+// scan of the same condition finds, short runs, wildcards, mixed Chinese and
+// Latin and letters outside ASCII included.
 TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, classcode, publisher, pubplace, isbn) VALUES "
                         "(20, '红楼梦魇', 'ABCDE', 'I207.411', '红楼出版社', '楼梦', '7-5000-1'), "
                         "(21, 'x%y_z 红 楼', 'abcde', 'I2%', '%楼梦_', 'Abc', '978-7-5000-12'), "
-                        "(22, '梦红楼红楼梦', 'aBcDe', 'I207', NULL, '上海', NULL)"));
-    const QStringList patterns = {QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"),
-                                  QStringLiteral("楼梦魇"), QStringLiteral("红楼梦魇"), QStringLiteral("%"),
-                                  QStringLiteral("_"),      QStringLiteral("红_梦"),  QStringLiteral("红%梦"),
-                                  QStringLiteral("楼梦_"),  QStringLiteral("_楼梦"),  QStringLiteral("%楼梦%"),
-                                  QStringLiteral("abc"),    QStringLiteral("BCD"),    QStringLiteral("a_cde"),
-                                  QStringLiteral("abcd%"),  QStringLiteral("I207"),   QStringLiteral("7-50"),
-                                  QStringLiteral("x%y"),    QStringLiteral("y_z"),    QStringLiteral("红 楼"),
-                                  QStringLiteral("I2%")};
+                        "(22, '梦红楼红楼梦', 'aBcDe', 'I207', NULL, '上海', NULL), "
+                        "(23, 'ＳＱＬ入门', 'Émile \"Zola\"', 'TP311.13', 'Ｏ''Reilly', 'école', 'ISBN X!1')"));
+    const QStringList patterns = {
+        QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"), QStringLiteral("楼梦魇"),
+        QStringLiteral("红楼梦魇"), QStringLiteral("%"),      QStringLiteral("_"),      QStringLiteral("红_梦"),
+        QStringLiteral("红%梦"),   QStringLiteral("楼梦_"),  QStringLiteral("_楼梦"),  QStringLiteral("%楼梦%"),
+        QStringLiteral("abc"),    QStringLiteral("BCD"),    QStringLiteral("a_cde"),  QStringLiteral("abcd%"),
+        QStringLiteral("I207"),   QStringLiteral("7-50"),   QStringLiteral("x%y"),    QStringLiteral("y_z"),
+        QStringLiteral("红 楼"),   QStringLiteral("I2%"),    QStringLiteral("a"),      QStringLiteral("B"),
+        QStringLiteral("ｓ"),     QStringLiteral("Ｌ入"),   QStringLiteral("ｓｑｌ"),  QStringLiteral("é"),
+        QStringLiteral("ÉM"),     QStringLiteral("\""),    QStringLiteral("!"),      QStringLiteral("x!"),
+        QStringLiteral("'"),      QStringLiteral("ｏ'r"),   QStringLiteral("1"),      QStringLiteral("3%1"),
+        QStringLiteral("梦_")};
     Connection c = connect();
     const Dialect &d = c.dialect();
     for (const QString &key : {QStringLiteral("bookname"), QStringLiteral("author"), QStringLiteral("classcode"),
                                QStringLiteral("publisher"), QStringLiteral("ISBN")})
         for (const QString &p : patterns) {
             const SqlWhere indexed = FieldSearch::condition(d, key, p);
-            // The same condition without the pre-selection, and on
-            // PostgreSQL with the planner kept off the indexes.
-            SqlWhere plain = indexed;
-            const QString pre = titleindex::preselect(d, key == QLatin1String("publisher")
-                                                            ? QStringList{"publisher", "pubplace"}
-                                                            : QStringList{key.toLower()}, p);
-            if (!pre.isEmpty()) {
-                plain.text = indexed.text.mid(pre.size() + 6);  // after " AND ("
-                plain.text.chop(1);
-                plain.values = plain.values.mid(key == QLatin1String("publisher") ? 2 : 1);
-            }
+            // The same condition without the index, and on PostgreSQL with
+            // the planner kept off the indexes.
+            const SqlWhere plain = titleindex::contains(
+                d, key == QLatin1String("publisher") ? QStringList{"publisher", "pubplace"} : QStringList{key.toLower()},
+                p, false);
             ASSERT_TRUE(c.begin());
             if (d.isPostgres())
                 ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_bitmapscan = off")));
@@ -157,37 +157,70 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
             ASSERT_TRUE(TitleSearch::loadIds(c, plain, QStringLiteral("zskid"), &scanned, &error)) << error.toStdString();
             c.rollback();
             std::vector<qint64> viaIndex;
-            ASSERT_TRUE(TitleSearch::loadIds(c, indexed, QStringLiteral("zskid"), &viaIndex, &error));
+            ASSERT_TRUE(TitleSearch::loadIds(c, indexed, QStringLiteral("zskid"), &viaIndex, &error))
+                << error.toStdString();
             EXPECT_EQ(viaIndex, scanned) << key.toStdString() << " " << p.toStdString();
-            EXPECT_EQ(!pre.isEmpty(), !d.isPostgres() && titleindex::usableFor(p)) << p.toStdString();
         }
     EXPECT_TRUE(titleindex::usableFor(QStringLiteral("a%bcd")));
     EXPECT_FALSE(titleindex::usableFor(QStringLiteral("ab_cd")));
     EXPECT_FALSE(titleindex::usableFor(QString::fromUtf16(u"\U00020000\U00020001")));
 }
 
-TEST_P(SearchTest, ThreeCharacterFragmentUsesTheTrigramIndex)
+// Letter case is folded over the whole of Unicode on both databases, for
+// fragments of every length, with and without the index.
+TEST_P(SearchTest, ContainsFoldsLettersBeyondAscii)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (30, 'ＳＱＬ入门', 'ÉCOLE法语'), "
+                         "(31, 'sql', 'ecole')"));
+    struct Case { const char16_t *typed; std::vector<qint64> titles; };
+    const Case cases[] = {
+        {u"ｓ", {30}},   {u"ｓｑ", {30}},  {u"ｓｑｌ", {30}}, {u"ｑｌ入门", {30}}, {u"Ｑ%门", {30}},
+        {u"é", {30}},    {u"éc", {30}},    {u"école", {30}},  {u"LE法", {30}},    {u"SQ", {31}},
+        {u"q", {31}},
+    };
+    Connection c = connect();
+    for (const Case &k : cases)
+        for (bool useIndex : {true, false}) {
+            const QString typed = QString::fromUtf16(k.typed);
+            const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname"), QStringLiteral("author")},
+                                                    typed, useIndex);
+            std::vector<qint64> got;
+            QString error;
+            ASSERT_TRUE(TitleSearch::loadIds(c, w, QStringLiteral("zskid"), &got, &error)) << error.toStdString();
+            EXPECT_EQ(got, k.titles) << typed.toStdString() << (useIndex ? " indexed" : " plain");
+        }
+}
+
+// Fragments of every length are answered through an index, never a scan
+// of the catalogue.
+TEST_P(SearchTest, FragmentsOfEveryLengthUseAnIndex)
 {
     Connection c = connect();
-    const SqlWhere w = FieldSearch::condition(c.dialect(), QStringLiteral("bookname"), QStringLiteral("红楼梦"));
-    // PostgreSQL cannot prepare an EXPLAIN: the values go in as literals.
-    QString sql = TitleSearch::idStatement(c.dialect(), w, QString());
-    for (const QVariant &v : w.values)
-        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
-    ASSERT_TRUE(c.begin());
-    if (c.dialect().isPostgres())
-        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
-    QSqlQuery q;
-    ASSERT_TRUE(c.exec((c.dialect().isPostgres() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql,
-                       {}, &q))
-        << c.errorText().toStdString();
-    QString plan;
-    while (q.next())
-        plan += q.value(c.dialect().isPostgres() ? 0 : 3).toString() + QLatin1Char('\n');
-    c.rollback();
-    EXPECT_TRUE(plan.contains(c.dialect().isPostgres() ? QStringLiteral("ix_zsk_trgm_bookname")
-                                                       : QStringLiteral("zsk_fts VIRTUAL TABLE")))
-        << plan.toStdString();
+    const bool pg = c.dialect().isPostgres();
+    const struct { const char16_t *typed; QString index; } cases[] = {
+        {u"红楼梦", pg ? QStringLiteral("ix_zsk_trgm_bookname") : QStringLiteral("zsk_fts VIRTUAL TABLE")},
+        {u"红楼", pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE")},
+        {u"红", pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE")},
+        {u"红_a", pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE")},
+    };
+    for (const auto &k : cases) {
+        const SqlWhere w = FieldSearch::condition(c.dialect(), QStringLiteral("bookname"), QString::fromUtf16(k.typed));
+        // PostgreSQL cannot prepare an EXPLAIN: the values go in as literals.
+        QString sql = TitleSearch::idStatement(c.dialect(), w, QString());
+        for (const QVariant &v : w.values)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+        ASSERT_TRUE(c.begin());
+        if (pg)
+            ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
+        QSqlQuery q;
+        ASSERT_TRUE(c.exec((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql, {}, &q))
+            << c.errorText().toStdString();
+        QString plan;
+        while (q.next())
+            plan += q.value(pg ? 0 : 3).toString() + QLatin1Char('\n');
+        c.rollback();
+        EXPECT_TRUE(plan.contains(k.index)) << plan.toStdString();
+    }
 }
 
 // The SQLite index follows every change of the catalogue, and data
@@ -198,8 +231,14 @@ TEST_P(SearchTest, IndexFollowsChangesAndDataInitialisation)
     exec(QStringLiteral("DELETE FROM zsk WHERE zskid = 3"));
     EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("红楼梦")), std::set<qint64>());
     EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("水浒传")), std::set<qint64>({2}));
-    if (backend() == Backend::SQLite)
-        exec(QStringLiteral("INSERT INTO zsk_fts(zsk_fts) VALUES ('integrity-check')"));
+    const auto checkIndexes = [this] {
+        if (backend() == Backend::SQLite)
+            for (const char *t : {"zsk_fts", "zsk_pieces"})
+                exec(QStringLiteral("INSERT INTO %1(%1) VALUES ('integrity-check')").arg(QLatin1String(t)));
+    };
+    checkIndexes();
+    EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("水浒")), std::set<qint64>({2}));
+    EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("梦")), std::set<qint64>());
     {
         Connection c = connect();
         DataInitialiser init(c);
@@ -207,11 +246,13 @@ TEST_P(SearchTest, IndexFollowsChangesAndDataInitialisation)
     }
     if (backend() == Backend::SQLite) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk_fts_docsize")).toInt(), 0);
-        exec(QStringLiteral("INSERT INTO zsk_fts(zsk_fts) VALUES ('integrity-check')"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk_pieces_docsize")).toInt(), 0);
     }
+    checkIndexes();
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (2, '西游记')"));
     EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("水浒传")), std::set<qint64>());
     EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("西游记")), std::set<qint64>({2}));
+    EXPECT_EQ(found(QStringLiteral("bookname"), QStringLiteral("游")), std::set<qint64>({2}));
 }
 
 TEST_P(SearchTest, ListRowsCountOnlyLiveCopiesAndSortByCallNumber)
@@ -254,6 +295,48 @@ TEST_P(SearchTest, ListRowsCountOnlyLiveCopiesAndSortByCallNumber)
     model.reset({}, setting());
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, 0).data().toString(), QString());
+}
+
+// A long list shows its first screen before the rest of its ids are read;
+// the rest follow from the event loop, in the order of the statement, and
+// the count comes with the last.
+TEST_P(SearchTest, LongListShowsItsFirstScreenAndFillsTheRestInOrder)
+{
+    const int n = TitleRowsModel::kFirstIds + TitleRowsModel::kIdsPerBatch + 500;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO zsk (zskid, bookname) SELECT i, 'T' || CAST(i % 997 AS VARCHAR(12)) FROM n")
+             .arg(99 + n));
+    const SqlWhere where = FieldSearch::condition(Dialect(backend()), QStringLiteral("bookname"), QStringLiteral("t"));
+    const std::vector<qint64> all = ids(where, QStringLiteral("bookname,zskid"));
+    ASSERT_EQ(all.size(), size_t(n) + 1);  // and "abc Data_100% 手册"
+    for (bool waitForTheLoop : {true, false}) {
+        TitleRowsModel model;
+        QSignalSpy listed(&model, &TitleRowsModel::listed);
+        QString error;
+        ASSERT_TRUE(model.start(connect(), setting(), where, QStringLiteral("bookname,zskid"), &error)) << error.toStdString();
+        EXPECT_EQ(model.dataRows(), TitleRowsModel::kFirstIds);
+        EXPECT_FALSE(model.complete());
+        EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("T0"));
+        EXPECT_EQ(listed.count(), 0);
+        if (waitForTheLoop)
+            ASSERT_TRUE(listed.wait(20000));
+        else
+            ASSERT_TRUE(model.readAll(&error)) << error.toStdString();
+        ASSERT_EQ(listed.count(), 1);
+        EXPECT_EQ(listed.at(0).at(0).toLongLong(), n + 1);
+        EXPECT_TRUE(model.complete());
+        std::vector<qint64> shown;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown.push_back(model.zskidAt(r));
+        EXPECT_EQ(shown, all);
+    }
+    // A statement that fails leaves the list as it was.
+    TitleRowsModel model;
+    QString error;
+    ASSERT_TRUE(model.start(connect(), setting(), {}, QStringLiteral("zskid"), &error));
+    EXPECT_FALSE(model.start(connect(), setting(), {QStringLiteral("nosuch = 1"), {}}, QString(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(model.zskidAt(0), 1);
 }
 
 TEST_P(SearchTest, DetailsListEveryCopyWithTheDueDateOfLiveLoans)

@@ -1,6 +1,7 @@
 #include "cataloguing/copycat/precataloguesearch.h"
 
 #include "common/database.h"
+#include "common/titleindex.h"
 
 #include <QSqlQuery>
 
@@ -11,30 +12,34 @@ QString PreCatalogueSearch::placeName(HitSource source)
     return source == HitSource::Catalogue ? QStringLiteral("总书库") : QStringLiteral("套录库");
 }
 
-QString PreCatalogueSearch::statement(const Dialect &d, By by, bool withCopyStore)
+SqlWhere PreCatalogueSearch::statement(const Dialect &d, By by, const QString &text, bool withCopyStore)
 {
-    // By ISBN as the indexes on UPPER(isbn) spell it.
-    const QString condition = by == By::Isbn ? QStringLiteral("UPPER(isbn) = UPPER(?)")
-                                             : d.ilikeEscaped(QStringLiteral("bookname"), QStringLiteral("?"));
-    QString sql = QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE %1").arg(condition);
-    if (withCopyStore)
-        sql += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE %1")
-                   .arg(condition);
-    return sql + QStringLiteral(" ORDER BY itype, zskid");
+    // By ISBN as the indexes on UPPER(isbn) spell it; the catalogue's titles
+    // through its fragment index.
+    const SqlWhere isbn{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}};
+    const SqlWhere catalogue = by == By::Isbn ? isbn : titleindex::contains(d, {QStringLiteral("bookname")}, text);
+    SqlWhere s{QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE %1").arg(catalogue.text),
+               catalogue.values};
+    if (withCopyStore) {
+        const SqlWhere store = by == By::Isbn
+            ? isbn
+            : SqlWhere{d.ilikeEscaped(QStringLiteral("bookname"), QStringLiteral("?")),
+                       {QString(QLatin1Char('%') + Dialect::likeEscaped(text, true) + QLatin1Char('%'))}};
+        s.text += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE %1")
+                      .arg(store.text);
+        s.values += store.values;
+    }
+    s.text += QStringLiteral(" ORDER BY itype, zskid");
+    return s;
 }
 
 bool PreCatalogueSearch::search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits)
 {
     m_error.clear();
     hits->clear();
-    const QVariant value = by == By::Isbn
-                               ? QVariant(text)
-                               : QVariant(QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%"));
-    QVariantList values{value};
-    if (withCopyStore)
-        values << value;
+    const SqlWhere s = statement(m_conn.dialect(), by, text, withCopyStore);
     QSqlQuery q;
-    if (!m_conn.exec(statement(m_conn.dialect(), by, withCopyStore), values, &q)) {
+    if (!m_conn.exec(s.text, s.values, &q)) {
         m_error = m_conn.errorText();
         return false;
     }

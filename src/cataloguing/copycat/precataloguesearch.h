@@ -1,4 +1,6 @@
 #pragma once
+#include "common/querybuilder.h"
+
 #include <QList>
 #include <QString>
 
@@ -36,9 +38,8 @@ public:
     // statement failed.
     bool search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits);
 
-    // The statement search() runs: one placeholder for the search text, and
-    // a second one with the copy store.
-    static QString statement(const Dialect &dialect, By by, bool withCopyStore);
+    // The statement search() runs for text (in text) with its values.
+    static SqlWhere statement(const Dialect &dialect, By by, const QString &text, bool withCopyStore);
 
     // The detail lines of a catalogued title as the result list's tooltip
     // shows them ("书    名:…" CR LF "作    者:…" …); an empty text when the

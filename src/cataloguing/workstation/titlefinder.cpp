@@ -1,39 +1,31 @@
 #include "cataloguing/workstation/titlefinder.h"
 
 #include "common/database.h"
+#include "common/titleindex.h"
 
 namespace korvel {
 
-QString TitleFinder::statement(const Dialect &d, By by)
+SqlWhere TitleFinder::statement(const Dialect &d, By by, const QString &text)
 {
-    QString condition;
-    switch (by) {
-    case By::Isbn:
-        // As the index on UPPER(isbn) spells it.
-        condition = QStringLiteral("UPPER(isbn) = UPPER(?)");
-        break;
-    case By::Title:
-    case By::Series:
-    case By::Author: {
-        const QString column = by == By::Title ? QStringLiteral("bookname")
-                               : by == By::Series ? QStringLiteral("books")
-                                                  : QStringLiteral("author");
-        condition = d.ilikeEscaped(column, QStringLiteral("?"));
-        break;
-    }
-    }
-    return QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(condition);
+    // By ISBN as the index on UPPER(isbn) spells it; the texts through the
+    // catalogue's fragment index.
+    SqlWhere w = by == By::Isbn ? SqlWhere{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}}
+                 : titleindex::contains(d,
+                                        {by == By::Title    ? QStringLiteral("bookname")
+                                         : by == By::Series ? QStringLiteral("books")
+                                                            : QStringLiteral("author")},
+                                        text);
+    w.text = QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(w.text);
+    return w;
 }
 
 bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
 {
     m_error.clear();
     found->clear();
-    const QVariant value = by == By::Isbn
-                               ? QVariant(text)
-                               : QVariant(QStringLiteral("%") + Dialect::likeEscaped(text, true) + QStringLiteral("%"));
+    const SqlWhere s = statement(m_conn.dialect(), by, text);
     QSqlQuery q;
-    if (!m_conn.exec(statement(m_conn.dialect(), by), {value}, &q)) {
+    if (!m_conn.exec(s.text, s.values, &q)) {
         m_error = m_conn.errorText();
         return false;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/querybuilder.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,8 +30,8 @@ public:
     // with errorText().
     bool find(By by, const QString &text, QList<FoundTitle> *found);
 
-    // The statement find() runs, with one placeholder for the search text.
-    static QString statement(const Dialect &dialect, By by);
+    // The statement find() runs for text (in text) with its values.
+    static SqlWhere statement(const Dialect &dialect, By by, const QString &text);
 
     QString errorText() const { return m_error; }
 

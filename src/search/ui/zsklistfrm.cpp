@@ -58,6 +58,8 @@ ZSKListFrm::ZSKListFrm(QWidget *parent) : QWidget(parent)
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { showDetails(); });
+    connect(m_model, &TitleRowsModel::listed, this, [this] { showCount(); });
+    connect(m_model, &TitleRowsModel::readFailed, this, [this](const QString &error) { unexpectedError(error, this); });
 
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
@@ -137,6 +139,12 @@ void ZSKListFrm::gridFix()
     }
 }
 
+void ZSKListFrm::showCount()
+{
+    m_count->setText(QStringLiteral("记录数：")
+                     + (m_model->complete() ? QString::number(m_model->dataRows()) : QString()));
+}
+
 void ZSKListFrm::selectFirst()
 {
     const QModelIndex first = m_model->index(0, 1);
@@ -151,19 +159,17 @@ void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby)
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
-    std::vector<qint64> ids;
+    const QString print = TitleSearch::printStatement(conn.dialect(), where);
     QString error;
-    if (!TitleSearch::loadIds(conn, where, order, &ids, &error)) {
-        SubLib::CloseConnection(conn);
+    // The first screen is shown at once; the rest of the list and its count
+    // follow while the user looks (listed()).
+    if (!m_model->start(std::move(conn), gConnectionString, where, order, &error)) {
         unexpectedError(error, this);
         return;
     }
-    const QString print = ids.empty() ? QString() : TitleSearch::printStatement(conn.dialect(), where);
-    SubLib::CloseConnection(conn);
-    m_count->setText(QStringLiteral("记录数：") + QString::number(qint64(ids.size())));
-    m_model->reset(std::move(ids), gConnectionString);
+    showCount();
     m_where = where;
-    m_sql = print;
+    m_sql = m_model->complete() && m_model->dataRows() == 0 ? QString() : print;
     gridFix();
     selectFirst();
 }

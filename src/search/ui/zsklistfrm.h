@@ -66,6 +66,8 @@ protected:
 
 private:
     void selectFirst();
+    // "记录数：" with the list's count once every title is known.
+    void showCount();
 
     TitleRowsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

@@ -1,0 +1,135 @@
+#include "common/sqlitetext.h"
+
+#include <QList>
+#include <sqlite3.h>
+#include <string>
+
+namespace korvel::sqlitetext {
+
+namespace {
+
+// The characters of a text as spans of it (a surrogate pair is one).
+QList<QStringView> characters(const QString &text)
+{
+    QList<QStringView> out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        out.append(QStringView(text).mid(i, n));
+        i += n;
+    }
+    return out;
+}
+
+void foldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!t) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i)
+        ascii = (static_cast<unsigned char>(t[i]) & 0x80) == 0;
+    if (ascii) {
+        // The common case without a detour through UTF-16.
+        std::string out(t, size_t(n));
+        for (char &c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        sqlite3_result_text64(ctx, out.data(), sqlite3_uint64(out.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    const QByteArray folded = fold(QString::fromUtf8(t, n)).toUtf8();
+    sqlite3_result_text64(ctx, folded.constData(), sqlite3_uint64(folded.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// The tokenizer keeps no state; its instance is a token of its existence.
+int tokenizerCreate(void *, const char **, int, Fts5Tokenizer **out)
+{
+    static int instance = 0;
+    *out = reinterpret_cast<Fts5Tokenizer *>(&instance);
+    return SQLITE_OK;
+}
+
+void tokenizerDelete(Fts5Tokenizer *) {}
+
+using TokenFn = int (*)(void *, int, const char *, int, int, int);
+
+int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int nText, TokenFn token)
+{
+    const QString folded = fold(QString::fromUtf8(text, nText));
+    if (folded.isEmpty())
+        return SQLITE_OK;
+    if (flags & FTS5_TOKENIZE_QUERY) {
+        // A query names its pieces itself, one quoted piece each.
+        const QByteArray t = folded.toUtf8();
+        return token(ctx, 0, t.constData(), int(t.size()), 0, nText);
+    }
+    for (const QString &p : pieces(folded)) {
+        const QByteArray t = p.toUtf8();
+        // The offsets serve only highlighting, which nothing asks of this index.
+        if (const int rc = token(ctx, 0, t.constData(), int(t.size()), 0, nText); rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+bool registerTokenizer(sqlite3 *db, QString *error)
+{
+    fts5_api *api = nullptr;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void *>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (!api) {
+        *error = QStringLiteral("SQLite 没有 FTS5 全文索引：") + QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    static fts5_tokenizer tokenizer{&tokenizerCreate, &tokenizerDelete, &tokenize};
+    if (api->xCreateTokenizer(api, "korvel_pieces", nullptr, &tokenizer, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString fold(const QString &text)
+{
+    return text.toCaseFolded();
+}
+
+QStringList pieces(const QString &folded)
+{
+    const QList<QStringView> chars = characters(folded);
+    QStringList out;
+    out.reserve(chars.size() * 2);
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        out << chars[i].toString();
+        if (i + 1 < chars.size())
+            out << chars[i].toString() + chars[i + 1].toString();
+    }
+    return out;
+}
+
+bool install(sqlite3 *db, QString *error)
+{
+    if (sqlite3_create_function_v2(db, "korvel_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, &foldFunction, nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    return registerTokenizer(db, error);
+}
+
+} // namespace korvel::sqlitetext

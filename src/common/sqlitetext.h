@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace korvel::sqlitetext {
+
+// The text functions every embedded-database connection is given when it
+// opens (Connection::open), so that SQLite compares text as PostgreSQL does:
+//
+// - korvel_fold(x): x case-folded over the whole of Unicode
+//   (QString::toCaseFolded), NULL for NULL. SQLite's own lower() and LIKE
+//   fold ASCII letters only; the dialect's case-insensitive contains folds
+//   both sides with this.
+// - the FTS5 tokenizer "korvel_pieces": a text's 1- and 2-character pieces,
+//   case-folded, for the fragment index of the short searches (see
+//   titleindex.h). In a query it takes the quoted text as one piece.
+//
+// A table whose index uses the tokenizer can only be written on a
+// connection that has it. False with *error when a registration fails.
+bool install(sqlite3 *db, QString *error);
+
+// The folding of korvel_fold().
+QString fold(const QString &text);
+
+// The pieces of a folded text that the tokenizer indexes, in the order met
+// (repeats kept): each character, each two neighbouring characters.
+QStringList pieces(const QString &folded);
+
+} // namespace korvel::sqlitetext
