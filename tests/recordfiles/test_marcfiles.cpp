@@ -7,7 +7,10 @@
 #include "support/fakeui.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -423,4 +426,38 @@ TEST(FrmUnionFile, MergesTheListAndRefusesASourceAsTarget)
     EXPECT_TRUE(w.cmdSave->isEnabled());
     EXPECT_FALSE(w.Text1->isReadOnly());
     EXPECT_FALSE(w.running());
+}
+
+// RemoteDesk's look: the desktop colour really fills the window behind the
+// light-yellow texts, and the windows' own message boxes keep the standard
+// colours.
+TEST(MarcFileWindows, RemoteDeskLookStopsAtItsMessageBoxes)
+{
+    const QString desktop = QStringLiteral("#3a6ea5");
+    const QString lightYellow = QStringLiteral("#ffffc0");
+    MarcFileWindowSetup setup;
+    setup.look = MarcFileWindowSetup::Look::RemoteDesk;
+    frmCutFile cut(setup);
+    frmUnionFile merge(setup);
+    for (MarcFileWindow *w : {static_cast<MarcFileWindow *>(&cut), static_cast<MarcFileWindow *>(&merge)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        EXPECT_EQ(w->palette().color(w->backgroundRole()).name(), desktop);
+        const QImage image = w->grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, image.height() - 3).name(), desktop); // the margin, as drawn
+        auto *frame = w->findChild<QGroupBox *>();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->palette().color(QPalette::WindowText).name(), lightYellow);
+        EXPECT_EQ(w->labJinDu->palette().color(w->labJinDu->foregroundRole()).name(), QStringLiteral("#ff0000"));
+
+        QMessageBox box(w);
+        box.setText(QStringLiteral("确实要退出吗？"));
+        box.show();
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->palette().color(label->foregroundRole()).name(),
+                  QApplication::palette(label).color(QPalette::WindowText).name());
+        EXPECT_EQ(box.palette().color(box.backgroundRole()).name(), QApplication::palette(&box).color(QPalette::Window).name());
+        w->hide();
+    }
 }

@@ -14,6 +14,8 @@ namespace korvel::marcfiles {
 namespace {
 const QString kTitle = QStringLiteral("操作提示");
 const QString kDone = QStringLiteral("处理结束");
+const QColor kDesktopColour(0x3a, 0x6e, 0xa5);
+const QColor kLightYellow(0xff, 0xff, 0xc0);
 } // namespace
 
 MarcFileWindow::MarcFileWindow(const QString &objectName, const QString &caption, const MarcFileWindowSetup &setup,
@@ -30,11 +32,13 @@ void MarcFileWindow::applyLook()
         // Listed in the taskbar: a window of its own, not a tool dialog.
         setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
-        setStyleSheet(QStringLiteral("QDialog { background-color: palette(window); }"
-                                     "QGroupBox, QGroupBox::title, QLabel { color: #ffffc0; background: transparent; }"
-                                     "QLabel#labJinDu, QLabel#labShuDo { color: red; }"));
+        // The desktop colour behind light-yellow texts, by palette alone: a
+        // window's palette stops at its own message boxes (they are windows),
+        // where a style sheet would reach them. The red progress labels keep
+        // their own colour.
         QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0x3a, 0x6e, 0xa5)); // the desktop colour
+        p.setColor(QPalette::Window, kDesktopColour);
+        p.setColor(QPalette::WindowText, kLightYellow);
         setPalette(p);
         setAutoFillBackground(true);
     } else {
