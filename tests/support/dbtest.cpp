@@ -137,6 +137,9 @@ bool adminExec(const QString &sql, QString *error, QSqlQuery *result = nullptr)
         db.setUserName(s.user);
         db.setPassword(s.password);
         db.setDatabaseName(s.database);
+        // No notice for every "DROP DATABASE IF EXISTS" of a database not there.
+        if (db.open())
+            QSqlQuery(QStringLiteral("SET client_min_messages TO warning"), db);
     }
     QSqlDatabase db = QSqlDatabase::database(kAdmin);
     if (!db.isOpen()) {
