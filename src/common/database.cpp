@@ -60,6 +60,7 @@ struct ThreadPool {
     QSet<QString> schemaReady;         // keys whose schema is known to be current
     QHash<QString, qint64> givenBack;  // PostgreSQL connection name -> when it was last given back
     QHash<QString, PreparedStatements> prepared; // PostgreSQL connection name -> its prepared statements
+    QSet<QString> lost;                // PostgreSQL connections whose session ended: dropped, never pooled
     int livenessChecks = 0;
     qint64 roundTrips = 0;
     ~ThreadPool() { dropAll(); }
@@ -391,6 +392,7 @@ bool stillAlive(const QString &name, Backend backend)
 
 void dropPhysical(const QString &name)
 {
+    threadPool().lost.remove(name);
     threadPool().givenBack.remove(name);
     threadPool().prepared.remove(name);
     threadPool().backend.remove(name);
@@ -400,6 +402,37 @@ void dropPhysical(const QString &name)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The words before the server's when a statement failed because its session
+// ended.
+const QString kSessionLost =
+    QStringLiteral("与数据库服务器的连接已断开（服务器重新启动、停止或结束了这个会话），请重新操作。");
+
+// The reason of a failed statement on the physical connection `name`. A
+// PostgreSQL session that has ended (SQLSTATE class 08, 57P01 to 57P03, or
+// libpq's connection gone) is marked lost, so that it is dropped instead of
+// pooled when its handle closes and the next action gets a live one; its
+// reason says so. A reason is never empty.
+QString failedStatement(const QString &name, const Dialect &dialect, const QString &detail, const QString &sqlState)
+{
+    if (!dialect.isPostgres() || name.isEmpty())
+        return detail;
+    pg_conn *pg = postgresHandle(QSqlDatabase::database(name, false));
+    const bool lost = sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
+        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03") || !pg
+        || PQstatus(pg) == CONNECTION_BAD;
+    QString reason = detail;
+    if (reason.isEmpty() && pg)
+        reason = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    if (lost) {
+        threadPool().lost.insert(name);
+        return reason.isEmpty() ? kSessionLost : kSessionLost + QLatin1Char('\n') + reason;
+    }
+    if (reason.isEmpty())
+        reason = sqlState.isEmpty() ? QStringLiteral("数据库没有给出原因。")
+                                    : QStringLiteral("数据库没有给出原因（SQLSTATE %1）。").arg(sqlState);
+    return reason;
 }
 
 } // namespace
@@ -474,7 +507,9 @@ void Connection::close()
         rollback();
     const QString name = std::exchange(m_name, QString());
     QStringList &idle = threadPool().idle[m_key];
-    if (g_poolEnabled && idle.size() < kMaxIdlePerKey) {
+    if (threadPool().lost.contains(name)) {
+        dropPhysical(name);
+    } else if (g_poolEnabled && idle.size() < kMaxIdlePerKey) {
         idle.append(name);
         if (m_dialect.isPostgres())
             threadPool().givenBack.insert(name, monotonicMs());
@@ -537,7 +572,7 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
         }
     }
     if (!ok)
-        m_error = describe(q.lastError());
+        m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), q.lastError().nativeErrorCode());
     if (out)
         *out = std::move(q);
     return ok;
@@ -744,7 +779,7 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
     }
     const QByteArray text = numberedPlaceholders(sql).toUtf8();
     if (!PQsendQueryParams(pg, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
-        m_error = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(PQerrorMessage(pg)).trimmed(), QString());
         return false;
     }
     // Row by row; should the mode not take, the rows come in one result
@@ -773,7 +808,8 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
             break;
         default:
             if (ok)
-                m_error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+                m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(PQresultErrorMessage(r)).trimmed(),
+                                          QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)));
             ok = false;
         }
     }
@@ -829,7 +865,7 @@ bool Connection::begin()
         ++threadPool().roundTrips;
         ok = db.transaction();
         if (!ok)
-            m_error = describe(db.lastError());
+            m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode());
     } else {
         ok = exec(QStringLiteral("BEGIN IMMEDIATE"));
     }
@@ -846,7 +882,7 @@ bool Connection::commit()
     ++threadPool().roundTrips;
     const bool ok = db.commit();
     if (!ok) {
-        m_error = describe(db.lastError());
+        m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode());
         ++threadPool().roundTrips;
         db.rollback();
     }

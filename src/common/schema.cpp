@@ -513,6 +513,13 @@ bool ensureSchema(Connection &conn, QString *error)
 
 void installSchema() { setSchemaInitializer(&ensureSchema); }
 
+QString librarySchemaProbe()
+{
+    return QStringLiteral("SELECT (SELECT count(*) FROM %1) + (SELECT count(*) FROM LibUse WHERE 1 = 0)"
+                          " + (SELECT count(*) FROM zsk WHERE 1 = 0)")
+        .arg(schema::kVersionTable);
+}
+
 int currentSchemaVersion() { return schema::suiteSchema().version; }
 
 int columnWidth(const QString &table, const QString &column)

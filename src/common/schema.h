@@ -17,6 +17,12 @@ void installSchema();
 // The schema version this build creates and upgrades to.
 int currentSchemaVersion();
 
+// A statement, the same on both backends, that fails on a database without
+// this suite's schema marker (the version table) and its core tables, and
+// otherwise answers the number of rows of the marker (1 on a library). A
+// restore checks the copy with it before the copy may replace a library.
+QString librarySchemaProbe();
+
 // The width of a text column of the suite's schema: the most characters
 // it holds, or 0 when it is TEXT (or not declared). Saves check values
 // that the program filled in against it.

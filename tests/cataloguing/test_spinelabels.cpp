@@ -13,7 +13,9 @@
 #include "support/fakeui.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -22,6 +24,8 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace korvel;
 using namespace korvel::labels;
@@ -176,6 +180,80 @@ TEST_F(LabelStoreTest, MissingOrForeignFileIsNotOpened)
     other.write("not a database at all, just some bytes of text");
     other.close();
     EXPECT_EQ(openLabelStore(store, other.fileName()), StoreOpen::Failed);
+}
+
+// A store without its tables (a commit lost on a full disk, a kill between
+// file and tables) or no database at all is made again; one in order keeps
+// its labels.
+TEST_F(LabelStoreTest, AStoreWithoutItsTablesIsMadeAgain)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> make;
+    } cases[] = {
+        {"an empty file", [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"a database without the layout tables", [](const QString &path) {
+             Connection c;
+             ConnectionSpec s;
+             s.driver = kDriverSQLite;
+             s.database = path;
+             ASSERT_TRUE(c.open(s.toString(), false, true)) << qPrintable(c.errorText());
+             ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE printFLDZbq (madeid INTEGER PRIMARY KEY, "
+                                               "classCode TEXT, zch TEXT, fzqfh TEXT)")));
+             ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO printFLDZbq (classCode, zch) VALUES ('K825', '1')")));
+         }},
+        {"no database at all", [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         }},
+    };
+    int n = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = m_dir.filePath(QStringLiteral("case%1/qvPrint.dll").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        k.make(path);
+        QString error;
+        ASSERT_TRUE(ensureLabelStore(path, &error)) << qPrintable(error);
+        Connection store;
+        ASSERT_EQ(openLabelStore(store, path), StoreOpen::Open) << qPrintable(store.errorText());
+        ASSERT_TRUE(writeLayout(store, 3, {label(QStringLiteral("A"), QStringLiteral("1"))}, &error)) << qPrintable(error);
+    }
+    // A store in order keeps what it holds.
+    Connection store;
+    ASSERT_EQ(openLabelStore(store, labelStorePath()), StoreOpen::Open);
+    QString error;
+    ASSERT_TRUE(writeQueue(store, {{QStringLiteral("B"), QStringLiteral("2"), QString()}}, &error));
+    store.close();
+    ASSERT_TRUE(ensureLabelStore(labelStorePath(), &error)) << qPrintable(error);
+    ASSERT_EQ(openLabelStore(store, labelStorePath()), StoreOpen::Open);
+    QList<SpineLabel> queued;
+    ASSERT_TRUE(readQueue(store, &queued, &error));
+    EXPECT_EQ(queued.size(), 1);
+}
+
+// The store and the log files SQLite keeps beside it are the user's alone,
+// whatever the umask.
+TEST(LabelStoreFiles, TheStoreAndItsLogFilesAreTheOwnersAlone)
+{
+    QTemporaryDir dir;
+    const mode_t saved = ::umask(022);
+    const auto restore = qScopeGuard([saved] { ::umask(saved); });
+    const QString path = dir.filePath(QStringLiteral("qvPrint.dll"));
+    QString error;
+    ASSERT_TRUE(ensureLabelStore(path, &error)) << qPrintable(error);
+    Connection store;
+    ASSERT_EQ(openLabelStore(store, path), StoreOpen::Open);
+    ASSERT_TRUE(writeLayout(store, 3, {label(QStringLiteral("A"), QStringLiteral("1"))}, &error));
+    for (const QString &f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0) << qPrintable(f);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << qPrintable(f);
+    }
 }
 
 // The geometry of the printed labels, read back from the PDF.

@@ -7,8 +7,14 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QThread>
+#include <arpa/inet.h>
 #include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace korvel;
 using korvel::test::DbTest;
@@ -114,6 +120,178 @@ TEST_P(DatabaseTest, RecentlyUsedConnectionsSkipTheLivenessCheck)
     const int fresh = c.scalar(pidSql).toInt();
     EXPECT_NE(fresh, 0) << c.errorText().toStdString();
     EXPECT_NE(fresh, pid);
+}
+
+// A TCP relay in front of the PostgreSQL test server that can be stopped
+// (the server gone: open sessions cut, new ones refused) and started again
+// on the same port (the server back).
+class Relay {
+public:
+    ~Relay() { stop(); }
+    // Listens on 127.0.0.1:port (0: a free one) and relays to the upstream port.
+    bool start(quint16 upstream, quint16 port = 0)
+    {
+        m_upstream = upstream;
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a = address(port);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_listen, 16) != 0
+            || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0 || ::pipe(m_wake) != 0) {
+            ::close(m_listen);
+            return false;
+        }
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        (void)!::write(m_wake[1], "x", 1);
+        m_thread.join();
+        for (int fd : {m_listen, m_wake[0], m_wake[1]})
+            ::close(fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    static sockaddr_in address(quint16 port)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return a;
+    }
+    void run()
+    {
+        std::vector<std::pair<int, int>> links; // client, server
+        for (;;) {
+            std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+            for (const auto &l : links) {
+                fds.push_back({l.first, POLLIN, 0});
+                fds.push_back({l.second, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0)
+                continue;
+            if (fds[0].revents)
+                break;
+            if (fds[1].revents & POLLIN) {
+                const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const sockaddr_in a = address(m_upstream);
+                if (client >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0) {
+                    links.emplace_back(client, server);
+                } else {
+                    ::close(client);
+                    ::close(server);
+                }
+            }
+            std::vector<std::pair<int, int>> kept;
+            for (size_t i = 0; i < links.size(); ++i) {
+                bool open = true;
+                for (int side = 0; side < 2 && open; ++side) {
+                    const pollfd &p = fds[2 + 2 * i + size_t(side)];
+                    if (!p.revents)
+                        continue;
+                    const int from = side == 0 ? links[i].first : links[i].second;
+                    const int to = side == 0 ? links[i].second : links[i].first;
+                    char buf[65536];
+                    const ssize_t n = ::read(from, buf, sizeof buf);
+                    open = n > 0 && ::send(to, buf, size_t(n), MSG_NOSIGNAL) == n;
+                }
+                if (open) {
+                    kept.push_back(links[i]);
+                } else {
+                    ::close(links[i].first);
+                    ::close(links[i].second);
+                }
+            }
+            links = kept;
+        }
+        for (const auto &l : links) {
+            ::close(l.first);
+            ::close(l.second);
+        }
+    }
+    quint16 m_upstream = 0;
+    quint16 m_port = 0;
+    int m_listen = -1;
+    int m_wake[2] = {-1, -1};
+    std::thread m_thread;
+};
+
+// A statement that fails because its session ended drops that session: the
+// next action gets a live one (or, while the server is away, says that no
+// server answers), and every failure gives its reason. The pooled session
+// is trusted without a check, as within the first seconds after it was
+// given back.
+TEST_P(DatabaseTest, AnEndedSessionIsDroppedAndTheNextActionGetsALiveOne)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no server";
+    struct Restore { ~Restore() { pool::setTrustedIdleMs(5000); } } restore;
+    pool::setTrustedIdleMs(60000);
+    const QString pidSql = QStringLiteral("SELECT pg_backend_pid()");
+    const QString lost = QStringLiteral("与数据库服务器的连接已断开");
+
+    // The session ended by the server's administrator (SQLSTATE 57P01).
+    int pid = 0;
+    Connection killer;
+    {
+        Connection c = connect();
+        pid = c.scalar(pidSql).toInt();
+        killer = connect(); // a second session, while the first is out
+    }
+    ASSERT_TRUE(killer.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+    for (int i = 0; i < 250 && killer.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
+        QThread::msleep(20);
+    for (int action = 0; action < 3; ++action) {
+        SCOPED_TRACE(action);
+        Connection c = connect();
+        const int now = c.scalar(pidSql).toInt();
+        if (action == 0) { // the dead session, handed out unchecked
+            EXPECT_EQ(now, 0);
+            EXPECT_TRUE(c.errorText().startsWith(lost)) << c.errorText().toStdString();
+            EXPECT_TRUE(c.errorText().contains(QLatin1Char('\n'))) << "the server's own words follow";
+        } else {
+            EXPECT_NE(now, 0) << c.errorText().toStdString();
+            EXPECT_NE(now, pid);
+        }
+    }
+    killer.close();
+
+    // The server gone and back.
+    Relay relay;
+    ASSERT_TRUE(relay.start(quint16(spec().server.section(QLatin1Char(':'), 1).toInt())));
+    ConnectionSpec through = spec();
+    through.server = QStringLiteral("127.0.0.1:%1").arg(relay.port());
+    const QString setting = through.toString();
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(setting)) << c.errorText().toStdString();
+        ASSERT_NE(c.scalar(pidSql).toInt(), 0);
+    }
+    relay.stop();
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(setting)); // the pooled session, trusted
+        EXPECT_FALSE(c.exec(pidSql));
+        EXPECT_TRUE(c.errorText().startsWith(lost)) << c.errorText().toStdString();
+    }
+    {
+        Connection c;
+        EXPECT_FALSE(c.open(setting));
+        EXPECT_EQ(c.failure(), ConnectFailure::Unreachable) << c.errorText().toStdString();
+        EXPECT_TRUE(c.errorText().startsWith(connectFailureLead(ConnectFailure::Unreachable))) << c.errorText().toStdString();
+    }
+    ASSERT_TRUE(relay.start(quint16(spec().server.section(QLatin1Char(':'), 1).toInt()), through.server.section(QLatin1Char(':'), 1).toUShort()));
+    Connection c;
+    ASSERT_TRUE(c.open(setting)) << c.errorText().toStdString();
+    EXPECT_NE(c.scalar(pidSql).toInt(), 0) << c.errorText().toStdString();
 }
 
 TEST_P(DatabaseTest, WritersOnTwoConnectionsDoNotCorruptCounter)

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace korvel::test {
 namespace {
@@ -154,6 +155,39 @@ TEST_P(DbKeeperForms, BackupSettingAsksForAFolderAndInstallsTheJob)
     QString line;
     EXPECT_EQ(runAutoBackup(places.jobFile, QDate(2026, 12, 16), &line), 0) << line.toStdString();
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/libdataSave3.qv"))) << line.toStdString();
+}
+
+// The restore waits for a desk's write on a thread of its own: the window
+// goes on (here a timer ends the desk's write during the wait), and a desk
+// that keeps its write past the wait gives the time-out text.
+TEST_P(DbKeeperForms, RestoreWaitsForADeskWithoutFreezingTheWindow)
+{
+    if (backend() != Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL ends the desks' sessions instead of waiting";
+    struct Restore { ~Restore() { setRestoreLockWaitMs(10000); } } restore;
+    const QString n = made(QStringLiteral("libdata56"));
+    const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), QDate(2026, 12, 16));
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    Restorefrm f;
+    typeLogin(f, 4, n);
+    f.field(3)->setText(b.file);
+    Connection desk;
+    ASSERT_TRUE(desk.open(adminLogin(n).toString(), false));
+    ASSERT_TRUE(desk.exec(QStringLiteral("DELETE FROM ztfdl")));
+
+    setRestoreLockWaitMs(300);
+    ASSERT_TRUE(desk.begin());
+    click(f, "cmdOK");
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("恢复数据库失败，超时！请重试！\r\n详细信息如下：")))
+        << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("恢复数据库"));
+
+    setRestoreLockWaitMs(60000);
+    QTimer::singleShot(200, &f, [&] { desk.rollback(); });
+    click(f, "cmdOK");
+    EXPECT_EQ(fakeUi().lastText(), onServer(f, QStringLiteral("成功恢复了数据库"), f.field(4)->text().trimmed()));
+    EXPECT_FALSE(desk.inTransaction());
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 22);
 }
 
 KORVEL_DB_TESTS(DbKeeperForms);

@@ -3,7 +3,13 @@
 #include "utilities/dbkeeper/autobackup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +160,159 @@ TEST_P(DbTasksTest, WrongPasswordGivesTheLoginLine)
                     .startsWith(QStringLiteral("连接sql server失败，请检查用户名和密码！然后重试！\r\n详细信息如下：")));
 }
 
+TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
+{
+    const QString library = made(QStringLiteral("libdata50"));
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(adminLogin(library).toString(), false));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, ?)"),
+                           {QStringLiteral("王五"), QStringLiteral("x")}));
+    }
+    const QMap<QString, int> before = rowCounts(library);
+    const struct {
+        const char *what;
+        std::function<QString()> make; // the database whose backup is restored
+    } cases[] = {
+        {"another program's store", [&] {
+             const QString n = nameOf(QStringLiteral("qvserver"));
+             Connection c;
+             if (backend() == Backend::PostgreSQL) {
+                 Connection m;
+                 EXPECT_TRUE(m.open(adminLogin(QStringLiteral("postgres")).toString(), false));
+                 EXPECT_TRUE(m.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(n))));
+             }
+             EXPECT_TRUE(c.open(adminLogin(n).toString(), false, true)) << c.errorText().toStdString();
+             EXPECT_TRUE(c.exec(QStringLiteral("CREATE TABLE zhuji (name TEXT, addr TEXT)")));
+             EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO zhuji VALUES ('desk1', '10.0.0.1')")));
+             return n;
+         }},
+        {"a library without its schema marker", [&] {
+             const QString n = made(QStringLiteral("libdata51"));
+             Connection c;
+             EXPECT_TRUE(c.open(adminLogin(n).toString(), false));
+             EXPECT_TRUE(c.exec(QStringLiteral("DROP TABLE korvel_schema"))) << c.errorText().toStdString();
+             return n;
+         }},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString other = k.make();
+        pool::clear();
+        const TaskResult b = backupDatabase(loginFor(other), other, m_dir.path(), kWednesday);
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        const TaskResult r = restoreDatabase(loginFor(library), b.file, library);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(failureReport(r, QStringLiteral("T"), QStringLiteral("G")),
+                  QStringLiteral("G\r\n详细信息如下：备份文件不是本系统的数据库。"));
+        EXPECT_EQ(rowCounts(library), before);
+        if (backend() == Backend::PostgreSQL)
+            EXPECT_EQ(scalarIn(QStringLiteral("postgres"),
+                               QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel_restore_%1_%'")
+                                   .arg(QCoreApplication::applicationPid())),
+                      0);
+    }
+}
+
+TEST_P(DbTasksTest, RestoreWaitsForADesksWriteOnlySoLong)
+{
+    if (backend() != Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL ends the desks' sessions instead of waiting";
+    struct Restore { ~Restore() { setRestoreLockWaitMs(10000); } } restore;
+    const QString n = made(QStringLiteral("libdata52"));
+    const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    Connection desk;
+    ASSERT_TRUE(desk.open(adminLogin(n).toString(), false));
+    ASSERT_TRUE(desk.exec(QStringLiteral("DELETE FROM ztfdl")));
+    ASSERT_TRUE(desk.begin());
+    ASSERT_TRUE(desk.exec(QStringLiteral("INSERT INTO ztfdl (leibie, mingcheng) VALUES ('Q', 'q')"))) << desk.errorText().toStdString();
+
+    setRestoreLockWaitMs(300);
+    QElapsedTimer took;
+    took.start();
+    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
+    EXPECT_LT(took.elapsed(), 5000);
+    ASSERT_FALSE(r.ok);
+    EXPECT_TRUE(failureReport(r, QStringLiteral("恢复数据库失败，超时！请重试！"), QStringLiteral("G"))
+                    .startsWith(QStringLiteral("恢复数据库失败，超时！请重试！\r\n详细信息如下：")))
+        << r.error.toStdString();
+    ASSERT_TRUE(desk.commit());
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 1); // the desk's row, nothing restored
+
+    // Once the desk is done, the same restore goes through.
+    const TaskResult again = restoreDatabase(loginFor(n), b.file, n);
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 22);
+}
+
+// A restore killed half-way left its working copy on the server: the next
+// restore drops it, while one that another program is still running stays.
+TEST_P(DbTasksTest, TheNextRestoreDropsWhatAKilledRestoreLeft)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an SQLite restore works beside the file";
+    const QString from = made(QStringLiteral("libdata53"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString dead = QStringLiteral("korvel_restore_%1_1").arg(pid);
+    const QString running = QStringLiteral("korvel_restore_%1_2").arg(pid);
+    m_made << dead << running;
+    Connection killed;   // the session of a restore that was killed
+    Connection other;    // the session of a restore still running
+    for (Connection *c : {&killed, &other})
+        ASSERT_TRUE(c->open(adminLogin(QStringLiteral("postgres")).toString(), false));
+    ASSERT_TRUE(holdRestoreName(killed, dead));
+    ASSERT_TRUE(holdRestoreName(other, running));
+    ASSERT_FALSE(holdRestoreName(killed, running)); // one holder at a time
+    for (const QString &n : {dead, running})
+        ASSERT_TRUE(other.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(n)))) << other.errorText().toStdString();
+    // The kill: the server ends the session with the program.
+    const QVariant killedPid = killed.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(other.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {killedPid}).toBool());
+    for (int i = 0; i < 250 && other.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"),
+                                             {killedPid}).toInt() > 0; ++i)
+        QThread::msleep(20);
+    killed.close();
+    pool::clear(); // the program that held it is gone, and its session with it
+
+    const QString to = nameOf(QStringLiteral("libdata54"));
+    const TaskResult r = restoreDatabase(loginFor(to), b.file, to);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const auto exists = [&](const QString &n) {
+        return other.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {n}).toInt() == 1;
+    };
+    EXPECT_FALSE(exists(dead));
+    EXPECT_TRUE(exists(running));
+    EXPECT_EQ(rowCounts(to), rowCounts(from));
+}
+
+TEST_P(DbTasksTest, BackupsAreTheOwnersAloneAndAKilledRunsPartsGo)
+{
+    const QString n = made(QStringLiteral("libdata55"));
+    const mode_t saved = ::umask(022);
+    struct Umask { mode_t m; ~Umask() { ::umask(m); } } restoreUmask{saved};
+    const auto part = [&](int day) { return m_dir.filePath(QStringLiteral("libdataSave%1.qv.part").arg(day)); };
+    // A killed run's leftover, and the file of a run still writing (it holds its lock).
+    QFile stale(part(5));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("half a dump");
+    stale.close();
+    QFile live(part(6));
+    ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(live.handle(), LOCK_EX | LOCK_NB), 0);
+
+    const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(b.file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(QFile::exists(part(5)));
+    EXPECT_TRUE(QFile::exists(part(6)));
+    EXPECT_FALSE(QFile::exists(part(3)));
+}
+
 // Job places in the test's folder; nothing is enabled.
 JobPlaces placesIn(const QString &dir)
 {
@@ -272,6 +431,45 @@ TEST(AutoBackupJob, SystemdWordsComeBackAsOneArgument)
     };
     for (const auto &k : cases)
         EXPECT_EQ(systemdWord(QString::fromUtf8(k.word)), QString::fromUtf8(k.written)) << k.word;
+}
+
+// A tool the program started ends when the program is killed.
+TEST(ToolProcess, EndsWithTheProgram)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        QProcess tool;
+        endWithParent(tool);
+        tool.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        const qint64 pid = tool.waitForStarted() ? tool.processId() : 0;
+        (void)!::write(fds[1], &pid, sizeof pid);
+        ::_exit(0); // as killed: nothing cleans up
+    }
+    ::close(fds[1]);
+    qint64 tool = 0;
+    ASSERT_EQ(::read(fds[0], &tool, sizeof tool), ssize_t(sizeof tool));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ASSERT_GT(tool, 0);
+    // Running means alive and not yet a zombie waiting for its new parent.
+    const auto running = [tool] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(tool));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
+    };
+    for (int i = 0; i < 100 && running(); ++i)
+        QThread::msleep(20);
+    const bool stillRunning = running();
+    if (stillRunning)
+        ::kill(pid_t(tool), SIGKILL);
+    EXPECT_FALSE(stillRunning);
 }
 
 TEST(FailureReport, ChoosesTheFirstLineByTheFailure)

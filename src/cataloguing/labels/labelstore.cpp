@@ -9,6 +9,12 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace korvel::labels {
 
 namespace {
@@ -34,6 +40,71 @@ QStringList layoutColumns(int perRow)
 
 const QString kQueue = QStringLiteral("printFLDZbq");
 
+// Succeeds on a store that has all its tables.
+const QString kTablesProbe = QStringLiteral("SELECT COUNT(*) FROM printFLDZ, printFLDZln, printFLDZbq WHERE 1 = 0");
+
+// The store's log files beside it, which SQLite makes with the store's mode.
+QStringList logFiles(const QString &path)
+{
+    return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+// Makes an empty store file, owner-only from its first byte; SQLite takes
+// an empty file as a new database and gives its log files the same mode.
+bool createPrivateFile(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        if (error)
+            *error = QStringLiteral("无法创建 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// Creates the tables the store lacks, in one transaction.
+bool createTables(Connection &conn, QString *error)
+{
+    QStringList statements;
+    for (int perRow : {3, 4}) {
+        QStringList cols;
+        for (const QString &c : layoutColumns(perRow))
+            cols << c + QStringLiteral(" TEXT");
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (fldzid INTEGER PRIMARY KEY AUTOINCREMENT, %2)")
+                          .arg(layoutTable(perRow), cols.join(QStringLiteral(", ")));
+    }
+    statements << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (madeid INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "classCode TEXT, zch TEXT, fzqfh TEXT)").arg(kQueue);
+    Transaction t(conn);
+    for (const QString &sql : statements)
+        if (!conn.exec(sql)) {
+            if (error)
+                *error = conn.errorText();
+            return false;
+        }
+    if (!t.commit()) {
+        if (error)
+            *error = conn.errorText();
+        return false;
+    }
+    return true;
+}
+
+// Opens the store at path and gives it the tables it lacks.
+bool completeStore(const QString &path, QString *error)
+{
+    Connection conn;
+    if (!conn.open(storeSetting(path), false, false)) {
+        if (error)
+            *error = conn.errorText();
+        return false;
+    }
+    return conn.exec(kTablesProbe) || createTables(conn, error);
+}
+
 } // namespace
 
 QString labelStorePath()
@@ -48,42 +119,25 @@ void setLabelStoreFolder(const QString &folder) { g_folder = folder; }
 
 bool ensureLabelStore(const QString &path, QString *error)
 {
-    if (QFileInfo::exists(path))
-        return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    Connection conn;
-    if (!conn.open(storeSetting(path), false, true)) {
-        if (error)
-            *error = conn.errorText();
+    // The labels are the user's own work: readable by the user alone, the
+    // log files beside the store too.
+    const bool existed = QFileInfo::exists(path);
+    if (!existed && !createPrivateFile(path, error))
         return false;
-    }
-    QStringList statements;
-    for (int perRow : {3, 4}) {
-        QStringList cols;
-        for (const QString &c : layoutColumns(perRow))
-            cols << c + QStringLiteral(" TEXT");
-        statements << QStringLiteral("CREATE TABLE %1 (fldzid INTEGER PRIMARY KEY AUTOINCREMENT, %2)")
-                          .arg(layoutTable(perRow), cols.join(QStringLiteral(", ")));
-    }
-    statements << QStringLiteral("CREATE TABLE %1 (madeid INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                 "classCode TEXT, zch TEXT, fzqfh TEXT)").arg(kQueue);
-    Transaction t(conn);
-    for (const QString &sql : statements)
-        if (!conn.exec(sql)) {
-            if (error)
-                *error = conn.errorText();
-            conn.close();
-            QFile::remove(path);
-            return false;
-        }
-    if (!t.commit()) {
-        if (error)
-            *error = conn.errorText();
+    for (const QString &f : logFiles(path))
+        if (QFileInfo::exists(f))
+            QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (completeStore(path, error))
+        return true;
+    if (!existed)
         return false;
-    }
-    // The labels are the user's own work: readable by the user alone.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    // No store that can be mended (not a database, or damaged): its content
+    // is only the print queue, so it is made again.
+    pool::clear(); // no idle session may keep the old file
+    for (const QString &f : QStringList{path} + logFiles(path))
+        QFile::remove(f);
+    return createPrivateFile(path, error) && completeStore(path, error);
 }
 
 StoreOpen openLabelStore(Connection &conn, const QString &path)
@@ -94,9 +148,8 @@ StoreOpen openLabelStore(Connection &conn, const QString &path)
         return StoreOpen::Failed;
     // A file that is no label store (or a damaged one) fails here, not
     // half-way through a job.
-    if (!conn.exec(QStringLiteral("SELECT COUNT(*) FROM printFLDZ, printFLDZln, printFLDZbq WHERE 1 = 0"))) {
+    if (!conn.exec(kTablesProbe))
         return StoreOpen::Failed;
-    }
     return StoreOpen::Open;
 }
 

@@ -25,8 +25,11 @@ QString labelStorePath();
 void setLabelStoreFolder(const QString &folder);
 
 // Makes the store with its three empty tables when the file is missing
-// (at the program's start); an existing file is left as it is. False with
-// *error when the file cannot be made.
+// (at the program's start), owner-only (0600) from its first byte; gives an
+// existing store the tables it lacks (an empty file, a kill between file
+// and tables), and makes one that is no database again (its content is only
+// the print queue). The log files beside it (-wal, -shm) are kept
+// owner-only too. False with *error when the store cannot be made.
 bool ensureLabelStore(const QString &path, QString *error = nullptr);
 
 // Opens the store on conn. Missing: the file is not there (nothing made);

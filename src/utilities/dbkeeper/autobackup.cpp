@@ -176,14 +176,21 @@ int runAutoBackup(const QString &jobFile, const QDate &date, QString *logLine)
         return 1;
     }
     const QString what = isEmbedded(job.login) ? job.login.database : job.name;
+    // Copies that killed restores left on the server go first.
+    const QStringList leftovers = dropRestoreLeftovers(job.login);
+    const QString dropped = leftovers.isEmpty()
+        ? QString()
+        : QStringLiteral("；删除了中断的恢复留下的 %1 个临时数据库：%2")
+              .arg(leftovers.size())
+              .arg(leftovers.join(QStringLiteral("、")));
     const TaskResult r = backupDatabase(job.login, job.name, job.folder, date);
     if (!r.ok) {
         QString reason = r.error;
         reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        *logLine = QStringLiteral("自动备份数据库【%1】失败：%2").arg(what, reason.simplified());
+        *logLine = QStringLiteral("自动备份数据库【%1】失败：%2").arg(what, reason.simplified()) + dropped;
         return 1;
     }
-    *logLine = QStringLiteral("自动备份数据库【%1】到 %2").arg(what, r.file);
+    *logLine = QStringLiteral("自动备份数据库【%1】到 %2").arg(what, r.file) + dropped;
     return 0;
 }
 

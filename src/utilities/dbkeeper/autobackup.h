@@ -53,9 +53,11 @@ TaskResult installAutoBackup(const BackupJob &job, const JobPlaces &places);
 // Reads a job file and its password file.
 bool readBackupJob(const QString &jobFile, BackupJob *job, QString *error);
 
-// The run at machine start: reads the job and backs up for the date. Returns
-// the process exit code (0 done, 1 failed) and *logLine, one line that
-// tells what was written or why nothing was.
+// The run at machine start: reads the job, drops the temporary databases
+// that killed restores left on its server (dropRestoreLeftovers) and backs
+// up for the date. Returns the process exit code (0 done, 1 failed) and
+// *logLine, one line that tells what was written or why nothing was, and
+// names the leftovers dropped.
 int runAutoBackup(const QString &jobFile, const QDate &date, QString *logLine);
 
 } // namespace korvel::dbkeeper

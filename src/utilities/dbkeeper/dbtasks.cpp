@@ -1,9 +1,11 @@
 #include "utilities/dbkeeper/dbtasks.h"
 
 #include "common/database.h"
+#include "common/schema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,16 +14,30 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
-#include <sqlite3.h>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvel::dbkeeper {
 
 namespace {
 
+std::atomic<int> g_restoreLockWaitMs{10000};
+
+// The first key of the session locks that mark running restores.
+constexpr int kRestoreLockClass = 74612;
 
 TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::Other)
 {
@@ -91,6 +107,7 @@ bool runTool(const QString &program, const QStringList &args, const QProcessEnvi
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    endWithParent(p);
     p.start(program, args);
     if (!p.waitForStarted()) {
         *error = QStringLiteral("无法启动 %1：%2").arg(program, p.errorString());
@@ -182,7 +199,20 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     Connection c;
     if (!openMaintenance(c, login))
         return failOn(c);
+    dropRestoreLeftovers(c);
     const QString temp = QStringLiteral("korvel_restore_%1").arg(uniqueSuffix());
+    // The name is held before the database exists, so that another
+    // program's sweep never takes a restore in progress for a leftover.
+    if (!holdRestoreName(c, temp))
+        return c.errorText().isEmpty() ? fail(QStringLiteral("无法锁定临时数据库名称 %1").arg(temp)) : failOn(c);
+    struct Release {
+        Connection &c;
+        QString name;
+        ~Release()
+        {
+            c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, name});
+        }
+    } release{c, temp};
     // An empty database: what template1 carries would clash with the archive.
     if (!c.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoteIdentifier(temp))))
         return failOn(c);
@@ -201,18 +231,28 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
         dropTemp();
         return fail(error);
     }
-    // The tables keep their owners and grants, and the database goes to the
-    // role that owns them: the desks' role may then still bring the schema
-    // forward, also after an administrator restored it.
+    // Only a library of this system may replace the library. The tables
+    // keep their owners and grants, and the database goes to the role that
+    // owns them: the desks' role may then still bring the schema forward,
+    // also after an administrator restored it.
     {
         Connection restored;
-        if (restored.open(onDatabase(login, temp).toString(), false)) {
-            const QString owner = restored.scalar(QStringLiteral(
-                "SELECT tableowner FROM pg_tables WHERE tablename = 'libuse' AND tableowner <> current_user")).toString();
-            restored.close();
-            if (!owner.isEmpty())
-                c.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdentifier(temp), quoteIdentifier(owner)));
+        if (!restored.open(onDatabase(login, temp).toString(), false)) {
+            const TaskResult r = failOn(restored);
+            dropTemp();
+            return r;
         }
+        if (restored.scalar(librarySchemaProbe()).toInt() < 1) {
+            restored.close();
+            pool::clear();
+            dropTemp();
+            return fail(kNotOurDatabase);
+        }
+        const QString owner = restored.scalar(QStringLiteral(
+            "SELECT tableowner FROM pg_tables WHERE tablename = 'libuse' AND tableowner <> current_user")).toString();
+        restored.close();
+        if (!owner.isEmpty())
+            c.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdentifier(temp), quoteIdentifier(owner)));
     }
     // The restored copy is complete: swap it in. The old database is renamed
     // aside first and dropped only once the new one has its name.
@@ -263,7 +303,7 @@ bool openBackupFile(const QString &file, sqlite3 **db, QString *error)
 }
 
 // Checks a backup file: SQLite's structural check of every page (a cut or
-// damaged file fails it), and tables in it.
+// damaged file fails it), then that it holds a library of this system.
 bool checkSQLiteFile(const QString &file, QString *error)
 {
     sqlite3 *db = nullptr;
@@ -279,10 +319,11 @@ bool checkSQLiteFile(const QString &file, QString *error)
         } else {
             sqlite3_finalize(st);
             st = nullptr;
-            ok = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK
+            const QByteArray probe = librarySchemaProbe().toUtf8();
+            ok = sqlite3_prepare_v2(db, probe.constData(), -1, &st, nullptr) == SQLITE_OK
                 && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
             if (!ok)
-                *error = QStringLiteral("备份文件不是本系统的数据库。");
+                *error = kNotOurDatabase;
         }
         sqlite3_finalize(st);
     }
@@ -291,8 +332,9 @@ bool checkSQLiteFile(const QString &file, QString *error)
 }
 
 // Copies every page of the database file `from` into the database `to` with
-// SQLite's backup API, waiting up to 10 s for the other connections' locks.
-bool copyIntoDatabase(const QString &from, const QString &to, QString *error)
+// SQLite's backup API, waiting up to restoreLockWaitMs() for the other
+// connections' locks; past that it fails as a time-out and `to` is as it was.
+bool copyIntoDatabase(const QString &from, const QString &to, QString *error, ConnectFailure *failure)
 {
     sqlite3 *source = nullptr;
     sqlite3 *dest = nullptr;
@@ -309,22 +351,36 @@ bool copyIntoDatabase(const QString &from, const QString &to, QString *error)
         closeBoth();
         return false;
     }
-    sqlite3_busy_timeout(dest, 10000);
+    // The wait is counted here; each step asks once.
+    sqlite3_busy_timeout(dest, 0);
     sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source, "main");
     if (!backup) {
         *error = QString::fromUtf8(sqlite3_errmsg(dest));
         closeBoth();
         return false;
     }
+    QElapsedTimer waited;
+    waited.start();
     int rc = SQLITE_OK;
+    bool timedOut = false;
     do {
         rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(100);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited.elapsed() >= g_restoreLockWaitMs) {
+                timedOut = true;
+                break;
+            }
+            sqlite3_sleep(50);
+        }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
+    if (timedOut) {
+        *error = QStringLiteral("数据库文件 %1 被其他程序锁定，%2 毫秒后仍未释放。").arg(to).arg(waited.elapsed());
+        *failure = ConnectFailure::Timeout;
+    } else if (rc != SQLITE_DONE) {
         *error = QStringLiteral("恢复数据库文件失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
+        *failure = ConnectFailure::Other;
+    }
     closeBoth();
     return rc == SQLITE_DONE;
 }
@@ -350,12 +406,127 @@ TaskResult restoreSQLite(const ConnectionSpec &login, const QString &backupFile)
     // Into the database that the desks may have open, through SQLite's own
     // locks: one write transaction, so they see the old content or the new,
     // and a failure leaves the old.
-    if (!copyIntoDatabase(backupFile, target, &error))
-        return fail(error);
+    ConnectFailure failure = ConnectFailure::None;
+    if (!copyIntoDatabase(backupFile, target, &error, &failure))
+        return fail(error, failure);
     return success();
 }
 
+// The ".part" file of a weekday backup while it is written: made with mode
+// 0600 (whatever the umask) and locked (flock) for as long as the run
+// holds it, so that another run tells a live one from a leftover. Removed
+// at the end unless it was renamed into place.
+class PartFile {
+public:
+    PartFile() = default;
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+    ~PartFile()
+    {
+        if (m_fd < 0)
+            return;
+        if (!m_renamed)
+            ::unlink(m_name.constData());
+        ::close(m_fd);
+    }
+    bool create(const QString &path, QString *error)
+    {
+        m_name = QFile::encodeName(path);
+        m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            *error = QStringLiteral("无法写入 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            if (m_fd >= 0) {
+                ::close(m_fd);
+                ::unlink(m_name.constData());
+            }
+            m_fd = -1;
+            return false;
+        }
+        return true;
+    }
+    // Renames the finished file over `to`.
+    bool renameTo(const QString &to, QString *error)
+    {
+        m_renamed = replaceFile(QFile::decodeName(m_name), to, error);
+        return m_renamed;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
+// Removes the ".part" files of every weekday in the folder that no run
+// holds: what a killed run left.
+void removeStaleParts(const QString &folder)
+{
+    for (int day = 1; day <= 7; ++day) {
+        // 1 January 2024 was a Monday.
+        const QByteArray part = QFile::encodeName(
+            joinFolder(folder, weekdayBackupName(QDate(2024, 1, day)) + QStringLiteral(".part")));
+        const int fd = ::open(part.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(part.constData());
+        ::close(fd);
+    }
+}
+
 } // namespace
+
+void setRestoreLockWaitMs(int ms) { g_restoreLockWaitMs = qMax(0, ms); }
+
+int restoreLockWaitMs() { return g_restoreLockWaitMs; }
+
+bool holdRestoreName(Connection &maintenance, const QString &name)
+{
+    return maintenance.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kRestoreLockClass, name})
+        .toBool();
+}
+
+QStringList dropRestoreLeftovers(Connection &maintenance)
+{
+    static const QRegularExpression ours(QStringLiteral("^korvel_restore_[0-9]+_[0-9]+$"));
+    QSqlQuery q;
+    if (!maintenance.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel%restore%'"), {}, &q))
+        return {};
+    QStringList names;
+    while (q.next())
+        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch())
+            names << n;
+    QStringList dropped;
+    for (const QString &n : std::as_const(names)) {
+        if (!holdRestoreName(maintenance, n))
+            continue; // its restore still runs
+        if (maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n))))
+            dropped << n;
+        maintenance.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, n});
+    }
+    return dropped;
+}
+
+QStringList dropRestoreLeftovers(const ConnectionSpec &login)
+{
+    if (isEmbedded(login))
+        return {};
+    Connection c;
+    if (!openMaintenance(c, login))
+        return {};
+    return dropRestoreLeftovers(c);
+}
+
+void endWithParent(QProcess &process)
+{
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The program may have ended before the line above took effect.
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+}
 
 bool isEmbedded(const ConnectionSpec &login) { return login.dsn.isEmpty() && login.driver == kDriverSQLite; }
 
@@ -406,8 +577,14 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
 {
     const QString file = joinFolder(folder, weekdayBackupName(date));
     const QString temp = file + QStringLiteral(".part");
-    QFile::remove(temp);
+    removeStaleParts(folder);
+    // Made here, owner-only from its first byte and held for the run; the
+    // tools write into it as it is (pg_dump truncates it, VACUUM INTO takes
+    // an empty file).
+    PartFile part;
     QString error;
+    if (!part.create(temp, &error))
+        return fail(error);
     if (isEmbedded(login)) {
         if (!QFileInfo::exists(login.database))
             return fail(QStringLiteral("数据库文件【%1】不存在。").arg(login.database));
@@ -415,11 +592,8 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
         if (!c.open(login.toString(), false))
             return failOn(c);
         // A consistent copy even while others write.
-        if (!c.exec(QStringLiteral("VACUUM INTO ?"), {temp})) {
-            const TaskResult r = failOn(c);
-            QFile::remove(temp);
-            return r;
-        }
+        if (!c.exec(QStringLiteral("VACUUM INTO ?"), {temp}))
+            return failOn(c);
     } else {
         QProcessEnvironment env = toolEnvironment(login);
         // The name goes through the environment, where it is only ever a name.
@@ -430,15 +604,11 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
         if (!runTool(postgresTool(QStringLiteral("pg_dump")),
                      {QStringLiteral("--format=custom"), QStringLiteral("--compress=1"),
                       QStringLiteral("--file=%1").arg(temp)},
-                     env, &error)) {
-            QFile::remove(temp);
+                     env, &error))
             return fail(error);
-        }
     }
-    if (!replaceFile(temp, file, &error)) {
-        QFile::remove(temp);
+    if (!part.renameTo(file, &error))
         return fail(error);
-    }
     return success(file);
 }
 

@@ -4,6 +4,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+class QProcess;
+
+namespace korvel {
+class Connection;
+}
 
 namespace korvel::dbkeeper {
 
@@ -50,8 +57,37 @@ TaskResult createDatabase(const ConnectionSpec &login, const QString &name);
 // Replaces the database `name` (PostgreSQL; the file login.database on
 // SQLite) with the contents of a backup file: a custom-format archive or a
 // database file. The backup is first restored beside the target; the target
-// is only replaced once that has succeeded, so a bad file leaves it as it was.
+// is only replaced once that has succeeded and the copy has proved to be a
+// library of this system (librarySchemaProbe(), schema.h), so a bad or a
+// foreign file leaves it as it was ("备份文件不是本系统的数据库。").
+// SQLite: the copy into a database that the desks hold waits for their locks
+// at most restoreLockWaitMs(), then fails as a time-out.
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name);
+
+// The words of a restore refused because the backup holds another database.
+inline const QString kNotOurDatabase = QStringLiteral("备份文件不是本系统的数据库。");
+
+// How long an SQLite restore waits for the desks' locks (10000 ms unless
+// set; tests set less).
+void setRestoreLockWaitMs(int ms);
+int restoreLockWaitMs();
+
+// A PostgreSQL restore works in a database named "korvel_restore_<pid>_<ms>"
+// and holds a session lock on that name on the maintenance database for as
+// long as it runs. holdRestoreName() takes that lock on the connection (it
+// goes with the session, also when the program is killed);
+// dropRestoreLeftovers() drops every database of that naming whose lock
+// nobody holds (the restore that made it has ended) and answers their
+// names. Its own failures are left unsaid: a leftover stays for the next run.
+bool holdRestoreName(Connection &maintenance, const QString &name);
+QStringList dropRestoreLeftovers(Connection &maintenance);
+// dropRestoreLeftovers() on a PostgreSQL login's maintenance database;
+// nothing on SQLite.
+QStringList dropRestoreLeftovers(const ConnectionSpec &login);
+
+// Makes a child process end with this program: the child is sent SIGTERM
+// when the thread that started it ends (the program killed included).
+void endWithParent(QProcess &process);
 
 // "libdataSave" + weekday of the date (Monday 1 ... Sunday 7) + ".qv".
 QString weekdayBackupName(const QDate &date);
@@ -60,8 +96,10 @@ QString weekdayBackupName(const QDate &date);
 QString joinFolder(const QString &folder, const QString &file);
 
 // Backs the database up into folder/weekdayBackupName(date). The file is
-// written under a temporary name and renamed when complete, so an older
-// backup of that weekday survives a failed run.
+// written under a temporary name (".part") and renamed when complete, so an
+// older backup of that weekday survives a failed run. Both are owner-only
+// (0600) from their first byte. A ".part" of any weekday left by a killed
+// run (no run holds it) is removed first.
 TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, const QString &folder,
                           const QDate &date);
 

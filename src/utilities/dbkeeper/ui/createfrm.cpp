@@ -29,7 +29,10 @@ Createfrm::Createfrm(QWidget *parent)
 {
 }
 
-TaskResult Createfrm::runTask() { return createDatabase(login(), trimmed(5)); }
+std::function<TaskResult()> Createfrm::task()
+{
+    return [spec = login(), name = trimmed(5)] { return createDatabase(spec, name); };
+}
 
 QString Createfrm::successMessage() const
 {

@@ -12,7 +12,7 @@ public:
     explicit Createfrm(QWidget *parent = nullptr);
 
 protected:
-    TaskResult runTask() override;
+    std::function<TaskResult()> task() override;
     QString successMessage() const override;
     bool choosesNewFile() const override { return true; }
 };

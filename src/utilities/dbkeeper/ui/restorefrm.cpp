@@ -52,7 +52,10 @@ bool Restorefrm::taskChecks()
     return false;
 }
 
-TaskResult Restorefrm::runTask() { return restoreDatabase(login(), trimmed(3), trimmed(4)); }
+std::function<TaskResult()> Restorefrm::task()
+{
+    return [spec = login(), file = trimmed(3), name = trimmed(4)] { return restoreDatabase(spec, file, name); };
+}
 
 QString Restorefrm::successMessage() const
 {

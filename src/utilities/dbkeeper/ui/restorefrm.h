@@ -15,7 +15,7 @@ public:
 protected:
     QSet<int> testExempt() const override { return {2, 3}; }
     bool taskChecks() override;
-    TaskResult runTask() override;
+    std::function<TaskResult()> task() override;
     QString successMessage() const override;
     void choose(int position) override;
 };

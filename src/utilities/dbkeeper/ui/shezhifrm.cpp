@@ -56,19 +56,21 @@ bool Shezhifrm::taskChecks()
     return true;
 }
 
-TaskResult Shezhifrm::runTask()
+std::function<TaskResult()> Shezhifrm::task()
 {
     BackupJob job;
     job.login = login();
     job.name = trimmed(3);
     job.folder = savePath;
-    if (isEmbedded(job.login) && !QFileInfo(job.login.database).isFile()) {
-        TaskResult r;
-        r.error = QStringLiteral("数据库文件【%1】不存在。").arg(job.login.database);
-        r.failure = ConnectFailure::NoDatabase;
-        return r;
-    }
-    return installAutoBackup(job, m_places);
+    return [job, places = m_places] {
+        if (isEmbedded(job.login) && !QFileInfo(job.login.database).isFile()) {
+            TaskResult r;
+            r.error = QStringLiteral("数据库文件【%1】不存在。").arg(job.login.database);
+            r.failure = ConnectFailure::NoDatabase;
+            return r;
+        }
+        return installAutoBackup(job, places);
+    };
 }
 
 QString Shezhifrm::successMessage() const

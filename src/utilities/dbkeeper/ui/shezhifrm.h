@@ -20,7 +20,7 @@ public:
 
 protected:
     bool taskChecks() override;
-    TaskResult runTask() override;
+    std::function<TaskResult()> task() override;
     QString successMessage() const override;
     bool successAfterRestore() const override { return true; }
 

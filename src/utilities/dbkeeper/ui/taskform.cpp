@@ -3,7 +3,9 @@
 #include "common/ui/uiseam.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -205,7 +208,7 @@ void TaskForm::cmdCeshi_Click()
     {
         const BusyPointer busy;
         setProgress(QStringLiteral("----------正在尝试连接sql server,请稍候......."));
-        r = testConnection(login());
+        r = runAside([spec = login()] { return testConnection(spec); });
         restoreCaption();
     }
     if (!r.ok) {
@@ -224,10 +227,10 @@ void TaskForm::cmdOK_Click()
     {
         const BusyPointer busy;
         setProgress(QStringLiteral("----------正在连接sql server,请稍候......."));
-        r = testConnection(login());
+        r = runAside([spec = login()] { return testConnection(spec); });
         if (r.ok) {
             setProgress(m_texts.progress);
-            r = runTask();
+            r = runAside(task());
         }
         if (!r.ok || successAfterRestore())
             restoreCaption();
@@ -238,6 +241,30 @@ void TaskForm::cmdOK_Click()
     }
     tell(successMessage());
     restoreCaption();
+}
+
+TaskResult TaskForm::runAside(const std::function<TaskResult()> &work)
+{
+    TaskResult r;
+    QEventLoop loop;
+    QThread *worker = QThread::create([&r, &work] { r = work(); });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    m_running = true;
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    m_running = false;
+    return r;
+}
+
+void TaskForm::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 bool TaskForm::eventFilter(QObject *watched, QEvent *event)

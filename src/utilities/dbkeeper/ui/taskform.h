@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,8 +82,9 @@ protected:
     virtual QSet<int> testExempt() const { return {2}; }
     // The task's own checks before it connects; false after a message.
     virtual bool taskChecks() { return true; }
-    // The task's work once its login was accepted.
-    virtual TaskResult runTask() = 0;
+    // The task's work once its login was accepted, made from the fields on
+    // the window's thread; it runs on a thread of its own.
+    virtual std::function<TaskResult()> task() = 0;
     virtual QString successMessage() const = 0;
     // The success message shows after the caption and pointer are back
     // (the backup setting) rather than before.
@@ -94,8 +97,12 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Runs work on a thread of its own while the window goes on painting
+    // (input is held back; the window cannot be closed meanwhile).
+    TaskResult runAside(const std::function<TaskResult()> &work);
     void typeChanged();
     void chooseDatabaseFile();
 
@@ -108,6 +115,7 @@ private:
     QLabel *m_nameCaption = nullptr;
     QPushButton *m_file;
     bool m_placed = false;
+    bool m_running = false;
 };
 
 } // namespace korvel::dbkeeper
