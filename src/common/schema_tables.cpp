@@ -74,7 +74,8 @@ std::vector<Table> tables()
         // Catalogue.
         {"zsk", {key("zskid"), str("cataman", kOperator), str("bookname", 50), str("classcode", 10),
                  num("zch", "0"), str("author", 30), str("authorcode", 5), str("isbn", kIsbnBoxLength),
-                 str("pubplace", 10), str("pubdate", 10), str("ztc", 50), str("books", 50),
+                 // pubdate: the order form's box (11) feeds it too.
+                 str("pubplace", 10), str("pubdate", 11), str("ztc", 50), str("books", 50),
                  str("endnote", 50), date("catatime"), str("edition", 20), str("publisher", 30),
                  num("pages", "0"), str("appendix", 50), str("booksauthor", 30), text("docclass"),
                  text("lagclass"), text("measure"), text("fzqfh"), num("bookcount", "0")},
@@ -451,6 +452,51 @@ bool uniqueLoanPerCopy(Connection &c, QString *error)
     return false;
 }
 
+// The title table's text columns as declared (the publication date as wide
+// as the order form's box). SQLite rebuilds the table, which drops the
+// fragment index's triggers with it: they are made again.
+bool alignTitleColumns(Connection &c, QString *error)
+{
+    Definition titles;
+    for (const Table &t : suiteSchema().tables)
+        if (qstrcmp(t.name, "zsk") == 0)
+            titles.tables.push_back(t);
+    if (!alignColumnTypes(c, titles, error))
+        return false;
+    if (c.dialect().isPostgres())
+        return true;
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'zsk_fts_ai'"), {},
+                &q)
+        || !q.next()) {
+        *error = c.errorText();
+        return false;
+    }
+    return q.value(0).toInt() > 0 || titleindex::create(c, error);
+}
+
+// The second-level classes of T (工业技术), which the new-book bulletin and
+// the class statistics group by; a class already present, in whatever case,
+// keeps its row.
+bool seedTechnologyClasses(Connection &c, QString *error)
+{
+    struct Class { const char *code; const char *name; };
+    static const Class classes[] = {
+        {"TB", "一般工业技术"}, {"TD", "矿业工程"}, {"TE", "石油、天然气工业"}, {"TF", "冶金工业"},
+        {"TG", "金属学与金属工艺"}, {"TH", "机械、仪表工业"}, {"TJ", "武器工业"}, {"TK", "能源与动力工程"},
+        {"TL", "原子能技术"}, {"TM", "电工技术"}, {"TN", "无线电电子学、电信技术"},
+        {"TP", "自动化技术、计算机技术"}, {"TQ", "化学工业"}, {"TS", "轻工业、手工业"}, {"TU", "建筑科学"},
+        {"TV", "水利工程"},
+    };
+    for (const Class &k : classes) {
+        const QString code = QString::fromLatin1(k.code);
+        if (!insertIfMissing(c, QStringLiteral("ztfdl"), {"leibie", "mingcheng"}, {code, QString::fromUtf8(k.name)},
+                             QStringLiteral("UPPER(leibie) = ?"), {code}, error))
+            return false;
+    }
+    return true;
+}
+
 // The entry of the suite's own remote cataloguing service in the server
 // list. Its host is the installation's (setting "Korvel" / "Setup" /
 // "BuiltInServiceHost"); the searches go through the installation's chain.
@@ -473,7 +519,9 @@ Definition makeSuiteSchema()
     // 34 the covering indexes of the circulation statistics (declared
     // indexes are made by the upgrade itself); 35 those of the monthly and
     // annual circulation reports; 40 the copies of a title by price and
-    // state; 43 the index of the short fragments of the catalogue search.
+    // state; 41 the second-level classes of T in ztfdl; 42 widened
+    // zsk.pubdate to the order form's 11; 43 the index of the short fragments
+    // of the catalogue search.
     def.version = 43;
     def.tables = tables();
     def.views = views();
@@ -512,6 +560,10 @@ Definition makeSuiteSchema()
                  // stock by price from sck (zskid, price, bookstatus), declared
                  // like those of version 34.
                  {40, [](Connection &, QString *) { return true; }},
+                 // Version 41: the second-level classes of T.
+                 {41, &seedTechnologyClasses},
+                 // Version 42: zsk.pubdate takes the 11 characters of the order form.
+                 {42, &alignTitleColumns},
                  // Version 43: the catalogue search's fragments of one and two
                  // characters through an index of their own.
                  {43, &titleindex::createShortIndex}};

@@ -125,6 +125,8 @@ std::optional<qint64> CheckInStore::findIssue(qint64 qkid, const QString &label)
 
 qint64 CheckInStore::addIssue(qint64 qkid, const IssueEntry &entry, const QString &operatorName)
 {
+    m_error.clear();
+    m_taken = false;
     const qint64 id = nextPeriodicalId(m_conn, Counter::Issue, &m_error);
     if (id == 0)
         return 0;
@@ -139,7 +141,9 @@ qint64 CheckInStore::addIssue(qint64 qkid, const IssueEntry &entry, const QStrin
     Transaction tx(m_conn);
     QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("INSERT INTO qkfk (%1) VALUES (%2)").arg(columns, marks), values, &q)) {
-        m_error = m_conn.errorText();
+        // (qkid, fks) is unique: the label was checked in at another desk.
+        m_taken = isUniqueViolation(q.lastError());
+        m_error = m_taken ? QString() : m_conn.errorText();
         return 0;
     }
     if (q.numRowsAffected() != 1) {
@@ -191,7 +195,9 @@ bool CheckInStore::updateIssue(qint64 fkid, const IssueEntry &entry, bool *taken
                      {entry.date, entry.label, entry.copies, placeText(entry.location), nullIfEmpty(entry.memo),
                       fkid},
                      &q)) {
-        m_error = m_conn.errorText();
+        // Another desk gave an issue of the subscription the label meanwhile.
+        *taken = isUniqueViolation(q.lastError());
+        m_error = *taken ? QString() : m_conn.errorText();
         return false;
     }
     return q.numRowsAffected() == 1;

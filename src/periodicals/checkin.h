@@ -66,8 +66,10 @@ public:
     std::optional<qint64> findIssue(qint64 qkid, const QString &label);
 
     // A new issue of the subscription: the id drawn first ('fkid'), then one
-    // insert in a transaction of its own. 0 on failure.
+    // insert in a transaction of its own. 0 on failure; labelTaken() when
+    // another desk recorded the label since findIssue (errorText() empty).
     qint64 addIssue(qint64 qkid, const IssueEntry &entry, const QString &operatorName);
+    bool labelTaken() const { return m_taken; }
     // A second delivery: adds the copies to the issue in one transaction;
     // false when the statement failed or changed no row.
     bool mergeIssue(qint64 fkid, int copies);
@@ -93,6 +95,7 @@ public:
 private:
     Connection &m_conn;
     QString m_error;
+    bool m_taken = false;
 };
 
 } // namespace korvel::periodicals

@@ -267,6 +267,17 @@ TEST_P(ClassStatisticsTest, WindowFiguresPrintedPageAndTips)
     EXPECT_EQ(form.tooltip()->ToolText(form.Grid1()), QStringLiteral("哲学、宗教"));
     form.gridPressed(1, 2);
     EXPECT_EQ(form.tooltip()->ToolText(form.Grid1()), QString());
+    // T's tip is the main class's name, also when its row was stored after
+    // the second-level classes of T.
+    exec(QStringLiteral("DELETE FROM ztfdl WHERE leibie = 'T'"));
+    exec(QStringLiteral("INSERT INTO ztfdl (leibie, mingcheng) VALUES ('T', '工业技术')"));
+    ASSERT_EQ(form.Grid1()->item(17, 0)->text(), QStringLiteral("T"));
+    form.gridPressed(17, 0);
+    EXPECT_EQ(form.tooltip()->ToolText(form.Grid1()), QStringLiteral("工业技术"));
+    {
+        Connection c = connect();
+        EXPECT_EQ(mainClassName(c, QStringLiteral("t")), QStringLiteral("工业技术"));
+    }
     form.gridPressed(1, 0);
     exec(QStringLiteral("ALTER TABLE ztfdl RENAME TO ztfdl_gone"));
     form.gridPressed(2, 0);
@@ -295,7 +306,8 @@ TEST(ClassShare, RoundsAndGuards)
 KORVEL_DB_TESTS(ClassStatisticsTest);
 
 // Titles catalogued on 2003-05-06 in I and TP (three copies of one, a lost
-// one of another), one the day after, one in a class without a ztfdl row.
+// one of another), one the day after, one in a class without a ztfdl row;
+// two days after, two in classes typed small, one of them second-level.
 class NewBookBulletinTest : public DbTest {
 protected:
     void SetUp() override
@@ -303,13 +315,13 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        exec(QStringLiteral("INSERT INTO ztfdl (leibie, mingcheng) VALUES ('TP', '自动化技术')"));
         Connection c = connect();
         const QDate day(2003, 5, 6);
         struct Title { int id; const char *cls; int zch; const char16_t *name; QDate at; };
         const Title titles[] = {{1, "I247", 2, u"围城", day},     {2, "TP312", 1, u"编程", day},
                                 {3, "I24", 1, u"子夜", day},      {4, "I25", 1, u"明天", day.addDays(1)},
-                                {5, "W1", 1, u"无类", day},       {6, "I3", 7, u"丢了", day}};
+                                {5, "W1", 1, u"无类", day},       {6, "I3", 7, u"丢了", day},
+                                {7, "tn91", 3, u"通信", day.addDays(2)}, {8, "j51", 1, u"画册", day.addDays(2)}};
         for (const Title &t : titles)
             ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, classcode, zch, bookname, catatime) VALUES (?, ?, ?, ?, ?)"),
                                {t.id, QString::fromLatin1(t.cls), t.zch, QString::fromUtf16(t.name), c.dialect().dateParam(t.at)}))
@@ -317,7 +329,8 @@ protected:
         struct Copy { const char *barcode; int zskid; const char16_t *status; };
         const Copy copies[] = {{"0001201", 1, u"库本"}, {"0001202", 1, u"借出"}, {"0001260", 1, u"库本"},
                                {"0001203", 2, u"库本"}, {"0001204", 3, u"库本"}, {"0001205", 4, u"库本"},
-                               {"0001206", 5, u"库本"}, {"0001207", 6, u"丢失"}};
+                               {"0001206", 5, u"库本"}, {"0001207", 6, u"丢失"}, {"0001301", 7, u"库本"},
+                               {"0001302", 8, u"库本"}};
         for (const Copy &k : copies)
             ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, bookstatus) VALUES (?, ?, ?)"),
                                {k.zskid, QString::fromLatin1(k.barcode), QString::fromUtf16(k.status)}));
@@ -343,12 +356,18 @@ protected:
 TEST_P(NewBookBulletinTest, GroupsByMainClassAndCountsTitles)
 {
     const QDate day(2003, 5, 6);
-    EXPECT_EQ(summary({day, day}), QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2=2;自动化技术:TP312/1=1"));
+    EXPECT_EQ(summary({day, day}), QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2=2;自动化技术、计算机技术:TP312/1=1"));
     EXPECT_EQ(summary({day, day.addDays(1)}),
-              QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2,I25/1=3;自动化技术:TP312/1=1"));
+              QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2,I25/1=3;自动化技术、计算机技术:TP312/1=1"));
     EXPECT_EQ(summary({day.addDays(1), day}), QString());
     EXPECT_EQ(summary({day, day, true, QStringLiteral(" 0001200"), QStringLiteral("0001250 ")}),
-              QStringLiteral("文学:I24/1,I247/2,I247/2=2;自动化技术:TP312/1=1"));
+              QStringLiteral("文学:I24/1,I247/2,I247/2=2;自动化技术、计算机技术:TP312/1=1"));
+}
+
+TEST_P(NewBookBulletinTest, SecondLevelAndSmallClassLettersFindTheirClass)
+{
+    const QDate day(2003, 5, 8);
+    EXPECT_EQ(summary({day, day}), QStringLiteral("艺术:j51/1=1;无线电电子学、电信技术:tn91/3=1"));
 }
 
 TEST_P(NewBookBulletinTest, AQueryFailureCarriesItsReason)
@@ -374,7 +393,7 @@ TEST_P(NewBookBulletinTest, PrintedReportGroupsByClassWithTitleCounts)
     const QStringList lines = pdfLines(pdf);
     EXPECT_EQ(lines.filter(QStringLiteral("某市图书馆新书目录")).size(), 2) << lines.join('\n').toStdString();
     EXPECT_EQ(linesWith(lines, QStringLiteral("文献类型：")),
-              (QStringList{QStringLiteral("文献类型：文学"), QStringLiteral("文献类型：自动化技术")}));
+              (QStringList{QStringLiteral("文献类型：文学"), QStringLiteral("文献类型：自动化技术、计算机技术")}));
     EXPECT_EQ(linesWith(lines, QStringLiteral("本类合计：")),
               (QStringList{QStringLiteral("本类合计：2种图书"), QStringLiteral("本类合计：1种图书")}));
     EXPECT_EQ(lines.filter(QStringLiteral("I247/2")).size(), 3);

@@ -109,8 +109,8 @@ TEST_P(FieldLimitsTest, SaveRefusesWhatTheCatalogueCannotStore)
          controlCharacterMessage(QStringLiteral("正题名")), TitleEntry::Title, -1, -1},
         {"record separator in the title", [](TitleEntry &e) { e.fields[TitleEntry::Title] += QChar(0x1e); },
          controlCharacterMessage(QStringLiteral("正题名")), TitleEntry::Title, -1, -1},
-        {"an order's publication date", [](TitleEntry &e) { e.fields[TitleEntry::PubDate] = QStringLiteral("2024年05月第1版"); },
-         tooLongMessage(QStringLiteral("出版日期"), 10, 11), TitleEntry::PubDate, -1, -1},
+        {"a publication date longer than any box", [](TitleEntry &e) { e.fields[TitleEntry::PubDate] = QStringLiteral("2024年05月第10版"); },
+         tooLongMessage(QStringLiteral("出版日期"), 11, 12), TitleEntry::PubDate, -1, -1},
         {"an ISBN longer than ISBN-13", [](TitleEntry &e) { e.fields[TitleEntry::Isbn] = kIsbn13 + QStringLiteral("X"); },
          tooLongMessage(QStringLiteral("ISBN"), 17, 18), TitleEntry::Isbn, -1, -1},
         {"unit separator in the mark", [](TitleEntry &e) { e.mark = QStringLiteral(":") + QChar(0x1f) + QStringLiteral("a"); },
@@ -141,7 +141,7 @@ TEST_P(FieldLimitsTest, SaveRefusesWhatTheCatalogueCannotStore)
     TitleEntry e = newTitle();
     e.fields[TitleEntry::Title] = QString(50, QChar(0x6587));
     e.fields[TitleEntry::Isbn] = kIsbn13;
-    e.fields[TitleEntry::PubDate] = QStringLiteral("2024年05月1版");
+    e.fields[TitleEntry::PubDate] = QStringLiteral("2024年05月第1版"); // an order's: its box takes 11
     e.fields[TitleEntry::Notes] = QStringLiteral("附注\t第二部分");
     e.mark = QStringLiteral(":") + QString(30, QChar(0x5377));
     e.copies[0].barcode = QStringLiteral("B00000000000000000001");
@@ -163,8 +163,9 @@ TEST_P(FieldLimitsTest, TitleBoxesLimitTypingOnly)
     for (int i = 0; i < TitleEntry::FieldCount; ++i) {
         const QString column = titleFieldColumn(i);
         EXPECT_EQ(typingLimit(f->txtZSK(i)), titleFieldLimit(i)) << i;
+        // The publication date's column takes the order form's 11 as well.
         if (titleFieldLimit(i) > 0 && !column.isEmpty())
-            EXPECT_EQ(columnWidth(QStringLiteral("zsk"), column), titleFieldLimit(i)) << i;
+            EXPECT_EQ(columnWidth(QStringLiteral("zsk"), column), i == TitleEntry::PubDate ? 11 : titleFieldLimit(i)) << i;
     }
     EXPECT_EQ(typingLimit(f->Text1()), columnWidth(QStringLiteral("sck"), QStringLiteral("barcode")));
     EXPECT_EQ(typingLimit(f->Text1()), columnWidth(QStringLiteral("sck"), QStringLiteral("rollcode")));
@@ -185,23 +186,23 @@ TEST_P(FieldLimitsTest, TitleBoxesLimitTypingOnly)
     QTest::keyClicks(f->Grid1(), QString(55, QLatin1Char('9')));
     EXPECT_EQ(cell(f->Grid1(), 0, 1), QString(50, QLatin1Char('9')));
 
-    // An order's publication date, put in by the program, is kept whole and
-    // refused by the save, which puts the focus on it.
+    // A publication date longer than any box, put in by the program, is kept
+    // whole and refused by the save, which puts the focus on it.
     f->txtZSK(0)->setText(QStringLiteral("New"));
     f->txtZSK(1)->setText(gOperatorName);
     f->txtZSK(2)->setText(QStringLiteral("红楼梦"));
     f->txtZSK(3)->setText(QStringLiteral("I242"));
     f->txtZSK(7)->clear();
-    f->txtZSK(9)->setText(QStringLiteral("2024年05月第1版"));
+    f->txtZSK(9)->setText(QStringLiteral("2024年05月第10版"));
     f->txtZSK(13)->setText(QStringLiteral("2024-03-05"));
     f->txtZSK(20)->setText(QStringLiteral("1"));
-    EXPECT_EQ(f->txtZSK(9)->text(), QStringLiteral("2024年05月第1版"));
+    EXPECT_EQ(f->txtZSK(9)->text(), QStringLiteral("2024年05月第10版"));
     f->showCopyPanel(true);
     f->Command2(3)->click();
-    EXPECT_EQ(fakeUi().lastText(), tooLongMessage(QStringLiteral("出版日期"), 10, 11));
+    EXPECT_EQ(fakeUi().lastText(), tooLongMessage(QStringLiteral("出版日期"), 11, 12));
     EXPECT_EQ(f->doStatus, QStringLiteral("N"));
     EXPECT_EQ(titles(), 0);
-    EXPECT_EQ(f->txtZSK(9)->text(), QStringLiteral("2024年05月第1版"));
+    EXPECT_EQ(f->txtZSK(9)->text(), QStringLiteral("2024年05月第10版"));
 }
 
 // A hyphenated ISBN-13 typed into the pre-cataloguing search goes into the

@@ -301,6 +301,20 @@ TEST_P(CircStatsTest, RankingsShareRanksOnTiesAndStopAtN)
     EXPECT_EQ(rows.value(0, "bc").toLongLong(), 1); // ranked among its type only
 }
 
+// The class list offers the main classes, one letter each with its name,
+// though the delivered table also holds the second-level classes of T.
+TEST_P(CircStatsTest, RankingClassListOffersTheMainClasses)
+{
+    Connection c = connect();
+    QStringList classes;
+    QString error;
+    ASSERT_TRUE(LoanRankings::classes(c, &classes, &error)) << error.toStdString();
+    ASSERT_EQ(classes.size(), 22) << classes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(classes.at(0), QStringLiteral("A 马克思主义、列宁主义、毛泽东思想、邓小平理论"));
+    EXPECT_EQ(classes.at(17), QStringLiteral("T 工业技术"));
+    EXPECT_EQ(classes.at(18), QStringLiteral("U 交通运输"));
+}
+
 TEST_P(CircStatsTest, HistoryOfAReaderListsEveryLoanInLendingOrder)
 {
     Connection c = connect();

@@ -3,6 +3,7 @@
 #include "common/schema.h"
 #include "common/schemadef.h"
 #include "common/settings.h"
+#include "common/titleindex.h"
 #include "common/users.h"
 #include "support/dbtest.h"
 
@@ -146,7 +147,10 @@ TEST_P(SchemaTest, NewDatabaseHoldsTheDeliveredRows)
               QStringLiteral("预定中"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT fieldsname FROM cgkStatus WHERE fieldsstatus = 1")).toString(),
               QStringLiteral("已验收"));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ztfdl")).toInt(), 22);
+    // The 22 main classes and the 16 second-level classes of T.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ztfdl")).toInt(), 38);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT mingcheng FROM ztfdl WHERE leibie = 'TP'")).toString(),
+              QStringLiteral("自动化技术、计算机技术"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM type WHERE type = 'I'")).toString(), QStringLiteral("文学"));
     for (const char *set : {"cgk", "cgkys", "cggys", "qk", "qkfk", "qkcontent", "qkgq"})
         EXPECT_GT(c.scalar(QStringLiteral("SELECT COUNT(*) FROM FDict WHERE DbName = ?"),
@@ -232,7 +236,7 @@ TEST_P(SchemaTest, ColumnsHoldWhatTheirBoxesTake)
     ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO cgk (cgkid) VALUES (1)")));
     struct Case { const char *table; const char *column; int width; };
     const Case cases[] = {
-        {"sck", "barcode", 50}, {"sck", "rollcode", 50}, {"zsk", "isbn", 17}, {"zsk", "pubdate", 10},
+        {"sck", "barcode", 50}, {"sck", "rollcode", 50}, {"zsk", "isbn", 17}, {"zsk", "pubdate", 11},
         {"zsk", "bookname", 50}, {"cgk", "pubdate", 0}, {"zsk", "fzqfh", 0}, {"sck", "bookstatus", 0},
     };
     for (const Case &k : cases) {
@@ -456,6 +460,46 @@ TEST_P(SchemaTest, VersionOneColumnsTakeTheirBoxWidths)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT name FROM type WHERE type = 'I'")).toString(), QStringLiteral("文学"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookname FROM printCG WHERE runid = 'r1' ORDER BY rowno DESC")).toString(),
               QStringLiteral("乙"));
+}
+
+// A database of schema version 41, whose publication dates took 10
+// characters: the upgrade widens the column to the order form's 11, keeps
+// the titles and, on SQLite, the fragment index's triggers.
+TEST_P(SchemaTest, VersionFortyOneTakesAnOrdersPublicationDate)
+{
+    using namespace schema;
+    {
+        Connection c = connect();
+        for (const View &v : suiteSchema().views)
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP VIEW %1").arg(QString::fromLatin1(v.name))));
+        Table old;
+        for (const Table &t : suiteSchema().tables)
+            if (qstrcmp(t.name, "zsk") == 0)
+                old = t;
+        for (Column &col : old.columns)
+            if (qstrcmp(col.name, "pubdate") == 0)
+                col.width = 10;
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP TABLE zsk")));
+        ASSERT_TRUE(c.exec(createTableSql(old, c.dialect()))) << c.errorText().toStdString();
+        QString error;
+        ASSERT_TRUE(titleindex::create(c, &error)) << error.toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, pubdate) VALUES (1, '围城', '1947年5月')")));
+        EXPECT_FALSE(c.exec(QStringLiteral("UPDATE zsk SET pubdate = '2024年05月第1版'")));
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 41")));
+    }
+    pool::clear();
+    Connection c = connect();
+    ASSERT_TRUE(c.isOpen()) << c.errorText().toStdString();
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    EXPECT_TRUE(c.exec(QStringLiteral("UPDATE zsk SET pubdate = '2024年05月第1版' WHERE zskid = 1")))
+        << c.errorText().toStdString();
+    EXPECT_FALSE(c.exec(QStringLiteral("UPDATE zsk SET pubdate = '2024年05月第10版' WHERE zskid = 1")));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT bookname FROM zsk WHERE zskid = 1")).toString(), QStringLiteral("围城"));
+    EXPECT_TRUE(c.exec(QStringLiteral("SELECT cqday FROM JhskCqV")));
+    if (backend() == Backend::SQLite) {
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (2, '边城的故事')")));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM zsk_fts WHERE zsk_fts MATCH '城的故'")).toInt(), 1);
+    }
 }
 
 // The upgrade path by version, on a small definition of its own: version 1

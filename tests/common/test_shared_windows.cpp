@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -134,15 +136,34 @@ TEST(WorkingFrmTest, ExportRunnerOpensTheWorkbookOrSaysWhy)
 {
     QTemporaryDir dir;
 
-    // Written to a temporary file and opened with the desktop's program.
+    // Written under the title and the day in the documents folder, for the
+    // owner only, and opened with the desktop's program; a second export
+    // that day takes the next free name.
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     FunctionRowSource two(2, readerRow);
     ExportResult r = exportToExcel(nullptr, smallExport(), two);
     ASSERT_EQ(r.outcome, ExportOutcome::Written);
     ASSERT_EQ(fakeUi().urls.size(), 1u);
     const QString written = fakeUi().urls[0].toLocalFile();
-    EXPECT_TRUE(written.endsWith(QLatin1String(".xlsx")));
+    EXPECT_EQ(written, documents.filePath(QStringLiteral("读者资料一览表_%1.xlsx").arg(day)));
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_EQ(QFile::permissions(written) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_TRUE(fakeUi().messages.empty());
+
+    // No program opens it: the message names the file, which stays.
+    fakeUi().openUrlResult = false;
+    FunctionRowSource again(2, readerRow);
+    ASSERT_EQ(exportToExcel(nullptr, smallExport(), again).outcome, ExportOutcome::Written);
+    const QString second = documents.filePath(QStringLiteral("读者资料一览表_%1(2).xlsx").arg(day));
+    EXPECT_EQ(fakeUi().urls.back(), QUrl::fromLocalFile(second));
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("无法打开Excel文件，文件已保存为：\n") + second);
+    EXPECT_TRUE(QFile::exists(second));
     EXPECT_TRUE(QFile::exists(written));
     QFile::remove(written);
+    QFile::remove(second);
+    fakeUi().reset();
 
     // A chosen name gets its extension.
     fakeUi().files.push_back(dir.filePath(QStringLiteral("名单")));

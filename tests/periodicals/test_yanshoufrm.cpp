@@ -17,7 +17,35 @@ using korvel::test::fakeUi;
 
 namespace {
 enum { OrderNumber, Issn, Title, Date, Label, Copies, Memo };
+
+// Another desk checking in issue "1" of subscription 1 (4 copies) right
+// after this desk found the label free, as this desk begins drawing its id.
+struct OtherDesk {
+    QString setting;
+    bool armed = false;
+    bool findSeen = false;
+};
+OtherDesk gOther;
+
+void otherDeskChecksInAfterTheFind(const QString &sql, const QVariantList &)
+{
+    if (!gOther.armed)
+        return;
+    if (!gOther.findSeen) {
+        gOther.findSeen = sql.startsWith(QStringLiteral("SELECT fkid FROM qkfk"));
+        return;
+    }
+    gOther.armed = false;
+    Connection c;
+    if (!c.open(gOther.setting))
+        return;
+    IssueEntry e;
+    e.label = QStringLiteral("1");
+    e.copies = 4;
+    e.date = QDate(2024, 3, 5);
+    CheckInStore(c).addIssue(1, e, QStringLiteral("wang"));
 }
+} // namespace
 
 TEST(CheckInRules, TypedDatesAndCopies)
 {
@@ -119,6 +147,58 @@ TEST_P(YanShouTest, ACheckInRecordsTheIssueAndASecondDeliveryAddsItsCopies)
     EXPECT_TRUE(w.save(false));
     EXPECT_EQ(issues(), (QList<QVariantList>{{1, "1", 5, QDate(2024, 3, 5), "li", "期刊阅览室", true}}));
     EXPECT_EQ(w.doLeiBie(), QString());
+}
+
+// Two desks recording one label at once: the second insert meets the
+// unique (qkid, fks) and says the label is taken, never with the database's
+// text.
+TEST_P(YanShouTest, TheSecondDeskToRecordALabelLearnsItIsTaken)
+{
+    addSubscription(1, QStringLiteral("读者"), QStringLiteral("2024"));
+    Connection a = connect(), b = connect();
+    CheckInStore deskA(a), deskB(b);
+    IssueEntry e;
+    e.label = QStringLiteral("1");
+    e.copies = 2;
+    e.date = QDate(2024, 3, 5);
+    ASSERT_EQ(deskA.findIssue(1, e.label), 0);
+    ASSERT_EQ(deskB.findIssue(1, e.label), 0);
+    ASSERT_NE(deskA.addIssue(1, e, QStringLiteral("li")), 0) << deskA.errorText().toStdString();
+    EXPECT_FALSE(deskA.labelTaken());
+    EXPECT_EQ(deskB.addIssue(1, e, QStringLiteral("wang")), 0);
+    EXPECT_TRUE(deskB.labelTaken());
+    EXPECT_EQ(deskB.errorText(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM qkfk")).toInt(), 1);
+    // A failure of any other kind keeps its text.
+    exec(QStringLiteral("DROP TABLE qkfk"));
+    EXPECT_EQ(deskB.addIssue(1, e, QStringLiteral("wang")), 0);
+    EXPECT_FALSE(deskB.labelTaken());
+    EXPECT_FALSE(deskB.errorText().isEmpty());
+}
+
+// The window that loses that race asks the merge question, the label
+// existing now; 否 leaves the other desk's issue as it is.
+TEST_P(YanShouTest, TheDeskThatLosesTheRaceOffersTheMerge)
+{
+    addSubscription(1, QStringLiteral("读者"), QStringLiteral("2024"), QStringLiteral("Z01"), QString(), 3);
+    const QString merge = QStringLiteral("该期刊期数1已经存在，是否继续？\r\n如果继续将修改该期'期刊册数'为两次册数之和。");
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        exec(QStringLiteral("DELETE FROM qkfk"));
+        fakeUi().reset();
+        YanShoufrm w;
+        enter(w, OrderNumber, QStringLiteral("Z01"), QStringLiteral("1"), QStringLiteral("2024-03-05"));
+        fakeUi().answers = {answer};
+        gOther = {setting(), true, false};
+        setStatementObserver(&otherDeskChecksInAfterTheFind);
+        const bool saved = w.save(false);
+        setStatementObserver(nullptr);
+        ASSERT_FALSE(gOther.armed) << "the other desk never came in";
+        EXPECT_EQ(saved, answer == MsgResult::Yes);
+        EXPECT_EQ(fakeUi().texts(), QStringList{merge});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM qkfk")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT fkcounts FROM qkfk")).toInt(), answer == MsgResult::Yes ? 7 : 4);
+        EXPECT_EQ(text(QStringLiteral("SELECT ysname FROM qkfk")), QStringLiteral("wang"));
+    }
 }
 
 TEST_P(YanShouTest, TheIssueGoesToTheSubscriptionFound)

@@ -4,6 +4,8 @@
 
 #include "common/dialect.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QRadioButton>
@@ -144,6 +146,58 @@ TEST_P(YuDingTest, LeavingFieldsNormalisesAndAsks)
     EXPECT_FALSE(f.leaveCombo(2));
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("无效期刊发行期间（如：2002）。"));
     EXPECT_EQ(f.field(Year), QString());
+}
+
+// A new language reaches the table only through its question, also when
+// the save left no box: after the type's question (answered 是), a new
+// language saved at once or through the question before navigating.
+TEST_P(YuDingTest, ALanguageWithoutItsRowIsAskedForHoweverTheSaveCame)
+{
+    const QString language = QStringLiteral("作品语言：‘拉丁文’不存在，是否添加。");
+    YuDingfrm f;
+    scriptCheck(true, QStringLiteral("新刊"));
+    f.addClick();
+    fillRequired(f);
+    f.setField(Type, QStringLiteral("季刊X"));
+    fakeUi().answers = {MsgResult::Yes};
+    ASSERT_TRUE(f.leaveCombo(0));
+    f.setField(Language, QStringLiteral("拉丁文"));
+    fakeUi().reset();
+    fakeUi().answers = {MsgResult::No};
+    EXPECT_FALSE(f.saveClick());
+    EXPECT_EQ(fakeUi().texts(), QStringList{language});
+    EXPECT_EQ(f.field(Language), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM qk")).toInt(), 0);
+
+    f.setField(Language, QStringLiteral("拉丁文"));
+    fakeUi().reset();
+    fakeUi().answers = {MsgResult::Yes, MsgResult::Yes};
+    f.navigate(2);
+    EXPECT_EQ(fakeUi().texts(), (QStringList{kLeaveQuestion, language}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'language' AND code = ?"),
+                     {QStringLiteral("拉丁文")}).toInt(), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT lagclass FROM qk")), QStringLiteral("拉丁文"));
+    EXPECT_EQ(text(QStringLiteral("SELECT type FROM qk")), QStringLiteral("季刊X"));
+}
+
+// The language box is left when the focus moves on, not when a message box
+// or a popup list takes it over the window.
+TEST_P(YuDingTest, AMessageBoxOverTheWindowIsNoLeaving)
+{
+    YuDingfrm f;
+    scriptCheck(true, QStringLiteral("新刊"));
+    f.addClick();
+    f.setField(Language, QStringLiteral("拉丁文"));
+    fakeUi().reset();
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(f.combo(1), &away);
+    }
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    fakeUi().answers = {MsgResult::Yes};
+    QFocusEvent left(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(f.combo(1), &left);
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("作品语言：‘拉丁文’不存在，是否添加。")});
 }
 
 TEST_P(YuDingTest, AnEditWritesOnlyChangedFieldsAndEmptyAsNull)

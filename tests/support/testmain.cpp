@@ -32,6 +32,13 @@ int main(int argc, char **argv)
         const QString dir = home.filePath(QString::fromLatin1(var));
         qputenv(var, dir.toLocal8Bit());
     }
+    // Exports nobody placed go to the documents folder: the run's own.
+    {
+        QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME")));
+        QFile dirs(home.filePath(QStringLiteral("XDG_CONFIG_HOME/user-dirs.dirs")));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(home.filePath(QStringLiteral("Documents"))) + "\"\n");
+    }
     const QString runtime = home.filePath(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

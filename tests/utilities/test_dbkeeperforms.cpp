@@ -61,7 +61,7 @@ TEST_P(DbKeeperForms, CreateTellsSuccessThenRefusesTheSameDatabase)
     ASSERT_EQ(fakeUi().lastText(), onServer(f, QStringLiteral("成功创建了数据库"), shown));
     EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("创建数据库"));
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 22);
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
 
     click(f, "cmdOK");
     EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("创建数据库失败，错误未知！请重试！\r\n详细信息如下：")))

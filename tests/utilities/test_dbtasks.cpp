@@ -25,7 +25,7 @@ TEST_P(DbTasksTest, CreateGivesTablesAndDeliveredRowsAndRefusesAnExistingOne)
 {
     const QString n = made(QStringLiteral("libdata41"));
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM LibUse WHERE username = 'system'")), 1);
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 22);
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
     const TaskResult again = createDatabase(loginFor(n), n);
     EXPECT_FALSE(again.ok);
     EXPECT_FALSE(again.error.isEmpty());
@@ -105,7 +105,7 @@ TEST_P(DbTasksTest, FailuresLeaveTheDatabaseAndTheOlderBackupAlone)
     const TaskResult r = restoreDatabase(loginFor(n), cut, n);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 21);
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 37);
 
     // A backup of a database that is not there fails and keeps the older file.
     const QString missing = nameOf(QStringLiteral("libdata44"));

@@ -1,4 +1,5 @@
 #include "acquisitions/ui/caigoufrm.h"
+#include "common/ui/boxfocus.h"
 #include "acquisitions/orderentry.h"
 #include "acquisitions/ui/buyfindfrm.h"
 #include "acquisitions/ui/caigoufindfrm.h"
@@ -511,12 +512,10 @@ bool CaiGoufrm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         QMetaObject::invokeMethod(b, &QLineEdit::selectAll, Qt::QueuedConnection);
         break;
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    case QEvent::FocusOut:
+        if (leavesBox(event))
             Text1_LostFocus(i); // before a click that took the focus acts
         break;
-    }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,4 +1,5 @@
 #include "acquisitions/ui/cggysdofrm.h"
+#include "common/ui/boxfocus.h"
 #include "acquisitions/suppliers.h"
 #include "acquisitions/ui/cggysfrm.h"
 #include "acquisitions/ui/putgridrow.h"
@@ -312,10 +313,8 @@ bool cgGYSdofrm::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (i >= 0 && event->type() == QEvent::FocusIn) {
         QMetaObject::invokeMethod(b, &QLineEdit::selectAll, Qt::QueuedConnection);
-    } else if (i >= 0 && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Text1_LostFocus(i); // before a click that took the focus acts
+    } else if (i >= 0 && leavesBox(event)) {
+        Text1_LostFocus(i); // before a click that took the focus acts
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #include "acquisitions/ui/yanshoubrowerdofrm.h"
+#include "common/ui/boxfocus.h"
 #include "acquisitions/acceptance.h"
 #include "acquisitions/orderentry.h"
 #include "acquisitions/ui/yanshoubrowerfrm.h"
@@ -348,12 +349,8 @@ bool YanShouBrowerdofrm::eventFilter(QObject *watched, QEvent *event)
     if (i >= 0) {
         if (event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, m_fields[i], &QLineEdit::selectAll);
-        else if (event->type() == QEvent::FocusOut) {
-            // Not when a message box or another window takes the focus.
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-                fieldLeft(i);
-        }
+        else if (leavesBox(event))
+            fieldLeft(i);
     }
     return QDialog::eventFilter(watched, event);
 }

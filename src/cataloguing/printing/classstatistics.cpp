@@ -187,9 +187,13 @@ std::optional<HoldingsFigures> holdingsFigures(Connection &conn, QString *error)
 std::optional<QString> mainClassName(Connection &conn, const QString &letter, QString *error)
 {
     QSqlQuery q;
-    const QString sql = QStringLiteral("SELECT mingcheng FROM ztfdl WHERE %1 = ?")
-                            .arg(conn.dialect().left(QStringLiteral("leibie"), 1));
-    if (!conn.exec(sql, {letter.left(1)}, &q)) {
+    // The one-letter class first: the table holds second-level classes too.
+    const Dialect &d = conn.dialect();
+    const QString sql = d.limit(QStringLiteral("SELECT mingcheng FROM ztfdl WHERE UPPER(%1) = ? "
+                                               "ORDER BY LENGTH(leibie), leibie")
+                                    .arg(d.left(QStringLiteral("leibie"), 1)),
+                                1);
+    if (!conn.exec(sql, {letter.left(1).toUpper()}, &q)) {
         fail(conn, error);
         return std::nullopt;
     }

@@ -39,9 +39,10 @@ struct HoldingsFigures {
 };
 std::optional<HoldingsFigures> holdingsFigures(Connection &conn, QString *error = nullptr);
 
-// The name of a main class (ztfdl.mingcheng of the first row whose leibie
-// begins with letter), trimmed; "" when there is none. nullopt with *error
-// when the read fails.
+// The name of a main class (ztfdl.mingcheng of the row whose leibie is the
+// letter, in either case; failing that, of the first whose leibie begins
+// with it), trimmed; "" when there is none. nullopt with *error when the
+// read fails.
 std::optional<QString> mainClassName(Connection &conn, const QString &letter, QString *error = nullptr);
 
 // copies ÷ total × 100 as "12.50%"; "0.00%" for copies ≤ 0 or total 0.

@@ -83,8 +83,8 @@ std::optional<QList<NewBookBulletin::Group>> NewBookBulletin::query(Connection &
     QString sql =
         QStringLiteral("SELECT b.mingcheng, COALESCE(a.classcode, '') || '/' || %1 || COALESCE(a.fzqfh, '') AS ssh, "
                        "a.bookname, a.author, a.publisher, a.pubdate, a.zskid, b.leibie FROM zsk a "
-                       "JOIN ztfdl b ON (CASE WHEN SUBSTR(a.classcode, 2, 1) BETWEEN '0' AND '9' THEN %2 ELSE %3 END) "
-                       "= b.leibie JOIN sck c ON a.zskid = c.zskid "
+                       "JOIN ztfdl b ON UPPER(CASE WHEN SUBSTR(a.classcode, 2, 1) BETWEEN '0' AND '9' THEN %2 ELSE %3 END) "
+                       "= UPPER(b.leibie) JOIN sck c ON a.zskid = c.zskid "
                        "WHERE c.bookstatus <> '丢失' AND c.bookstatus <> '注销' AND a.catatime >= ? AND a.catatime < ?")
             .arg(number, d.left(QStringLiteral("a.classcode"), 1), d.left(QStringLiteral("a.classcode"), 2));
     QVariantList values{d.dateParam(k.from), d.dateParam(k.to.addDays(1))};

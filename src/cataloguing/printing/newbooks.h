@@ -14,7 +14,8 @@ class Connection;
 // range of days, neither lost nor written off, grouped by main class of the
 // Chinese Library Classification (ztfdl: the first letter of the class
 // number, or the first two when the second character is not a digit, as
-// TP312 → TP, I247 → I). A class without a ztfdl row is left out.
+// TP312 → TP, I247 → I; letters compared without case). A class without a
+// ztfdl row is left out.
 class NewBookBulletin {
 public:
     struct Criteria {

@@ -276,7 +276,7 @@ bool LoanRankings::readerTypes(Connection &c, QStringList *out, QString *error)
 
 bool LoanRankings::classes(Connection &c, QStringList *out, QString *error)
 {
-    return readTexts(c, QStringLiteral("select leibie,mingcheng from ztfdl order by leibie"), out, error,
+    return readTexts(c, QStringLiteral("select leibie,mingcheng from ztfdl where length(leibie) = 1 order by leibie"), out, error,
                      [](const QSqlQuery &q) {
                          return q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed();
                      });

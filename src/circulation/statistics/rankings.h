@@ -25,7 +25,8 @@ public:
     static QString failureMessage(const QString &reason);
 
     // The choices of the windows: the units and types readers have, the
-    // classes of the classification table ("A 马列主义…").
+    // main classes of the classification table, one letter each ("A 马列主义…";
+    // the second-level classes the table also holds are not offered).
     static bool units(Connection &c, QStringList *out, QString *error);
     static bool readerTypes(Connection &c, QStringList *out, QString *error);
     static bool classes(Connection &c, QStringList *out, QString *error);

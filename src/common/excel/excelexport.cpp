@@ -249,8 +249,8 @@ ExportResult ExcelWriter::write(const ExcelExport &layout, RowSource &rows, cons
                                                                    reserve.errorString());
             return result;
         }
-        reserve.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                               | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        // Owner-only from the first byte (QTemporaryFile's 0600): exports
+        // carry readers' names and card numbers.
         part = reserve.fileName();
     }
     auto fail = [&](const QString &why) {

@@ -6,14 +6,11 @@
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,20 +21,12 @@ const QString kPrompt = QStringLiteral("操作提示");
 const QString kAddCaption = QStringLiteral("期刊目录管理(添加)");
 const QString kEditFailed = QStringLiteral("期刊目录修改错误，取消该操作。");
 enum Box { Title, Subject, Author, Memo };
-
-void stop(const QString &text, QWidget *parent)
-{
-    msgBox(text, MsgButtons::Ok, MsgIcon::Critical, kPrompt, parent);
-}
 } // namespace
 
-contentfrm::contentfrm(const QString &mode, QWidget *parent) : QWidget(parent, Qt::Window), m_mode(mode)
+contentfrm::contentfrm(const QString &mode, QWidget *parent)
+    : PeriodicalEntryWindow(mode, QStringLiteral("contentfrm"), 5760, 2625, parent)
 {
-    setObjectName(QStringLiteral("contentfrm"));
     setWindowTitle(kAddCaption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    resize(5760 / 15, 2625 / 15);
-    m_keys = new EntryKeys(this);
 
     const int limits[4] = {30, 80, 30, 80};
     for (int i = 0; i < 4; ++i) {
@@ -51,9 +40,7 @@ contentfrm::contentfrm(const QString &mode, QWidget *parent) : QWidget(parent, Q
     m_sections->setObjectName(QStringLiteral("Combo1_1"));
     m_sections->setEditable(true);
     m_sections->setInsertPolicy(QComboBox::NoInsert);
-    m_list = new QToolButton(this);
-    m_list->setObjectName(QStringLiteral("Command1"));
-    m_list->setToolTip(QStringLiteral("查帐期刊名称(Alt+F1)"));
+    makeTitleListButton(QStringLiteral("Command1"), QString(), QStringLiteral("查帐期刊名称(Alt+F1)"));
 
     auto *grid = new QGridLayout;
     const struct {
@@ -66,16 +53,9 @@ contentfrm::contentfrm(const QString &mode, QWidget *parent) : QWidget(parent, Q
         grid->addWidget(rows[r].w, r, 1);
     }
     grid->addWidget(m_list, 0, 2);
-    const char *captions[3] = {"&A 保存增加", "&S  保存", "&X  关闭"};
-    auto *buttons = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        m_buttons[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        m_buttons[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
-        buttons->addWidget(m_buttons[i]);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(makeButtons(QStringLiteral("Command2_"), QStringLiteral("&X  关闭")));
     QWidget *order[] = {m_text[Title], m_issues, m_sections, m_text[Subject], m_text[Author], m_text[Memo],
                         m_buttons[0], m_buttons[1], m_buttons[2], m_list};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -87,17 +67,6 @@ contentfrm::contentfrm(const QString &mode, QWidget *parent) : QWidget(parent, Q
         m_keys->addBox(m_text[i], [this, i] { trimBox(m_text[i]); });
     m_keys->addCombo(m_issues);
     m_keys->addCombo(m_sections);
-    connect(m_buttons[0], &QPushButton::clicked, this, [this] { save(true); });
-    connect(m_buttons[1], &QPushButton::clicked, this, [this] { save(false); });
-    connect(m_buttons[2], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_list, &QToolButton::clicked, this, &contentfrm::showTitleList);
-    auto *altF1 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F1), this);
-    connect(altF1, &QShortcut::activated, this, &contentfrm::showTitleList);
-}
-
-QString contentfrm::currentYear() const
-{
-    return QString::number(SubLib::GetServerDate().date().year());
 }
 
 void contentfrm::fillIssues(const QList<IssueLabel> &issues)
@@ -127,7 +96,7 @@ void contentfrm::lookupTitle()
         m_changed = false;
         return;
     }
-    stop(QStringLiteral("无效‘期刊名称’，取消该操作。"), this);
+    stop(QStringLiteral("无效‘期刊名称’，取消该操作。"));
     m_text[Title]->clear();
     m_text[Subject]->clear();
     m_text[Title]->setFocus();
@@ -163,32 +132,55 @@ ArticleEntry contentfrm::entry() const
 bool contentfrm::checkInput()
 {
     if (m_text[Title]->text().trimmed().isEmpty()) {
-        stop(QStringLiteral("期刊验收‘期刊名’输入不能为空。"), this);
+        stop(QStringLiteral("期刊验收‘期刊名’输入不能为空。"));
         m_text[Title]->setFocus();
         return false;
     }
     if (m_issues->currentIndex() < 0) {
-        stop(QStringLiteral("期刊验收‘期  数’输入不能为空。"), this);
+        stop(QStringLiteral("期刊验收‘期  数’输入不能为空。"));
         m_issues->setFocus();
         return false;
     }
     if (m_text[Subject]->text().trimmed().isEmpty()) {
-        stop(QStringLiteral("期刊验收‘目  录’输入不能为空。"), this);
+        stop(QStringLiteral("期刊验收‘目  录’输入不能为空。"));
         m_text[Subject]->setFocus();
         return false;
     }
     return true;
 }
 
-bool contentfrm::save(bool addMore)
+bool contentfrm::writeEntry()
 {
     if (!checkInput())
         return false;
-    if (m_mode == QStringLiteral("A"))
-        return insertArticle(addMore);
-    if (m_mode == QStringLiteral("E"))
-        return updateArticle(addMore);
-    return false;
+    if (m_mode != QStringLiteral("A") && m_mode != QStringLiteral("E"))
+        return false;
+    Connection conn;
+    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+        return false;
+    ContentStore store(conn);
+    m_issuesAfterEdit.reset();
+    if (m_mode == QStringLiteral("A")) {
+        if (store.insertArticle(entry()) == 0) {
+            if (store.insertRefused())
+                msgBox(QStringLiteral("添加期刊目录失败，取消该操作。"), MsgButtons::YesNo, MsgIcon::Information,
+                       kPrompt, this);
+            else
+                unexpectedError(store.errorText(), this);
+            return false;
+        }
+        return true;
+    }
+    if (!store.updateArticle(m_editId, entry())) {
+        if (store.errorText().isEmpty())
+            stop(kEditFailed);
+        else
+            unexpectedError(store.errorText(), this);
+        return false;
+    }
+    if (const std::optional<ArticleEntry> article = store.loadArticle(m_editId))
+        m_issuesAfterEdit = store.issuesOfSubscription(article->qkid);
+    return true;
 }
 
 void contentfrm::addTypeItem()
@@ -202,69 +194,28 @@ void contentfrm::addTypeItem()
     m_sections->setEditText(section);
 }
 
-bool contentfrm::insertArticle(bool addMore)
+void contentfrm::readyForMore()
 {
-    Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
-        return false;
-    ContentStore store(conn);
-    if (store.insertArticle(entry()) == 0) {
-        if (store.insertRefused())
-            msgBox(QStringLiteral("添加期刊目录失败，取消该操作。"), MsgButtons::YesNo, MsgIcon::Information, kPrompt,
-                   this);
-        else
-            unexpectedError(store.errorText(), this);
-        return false;
-    }
-    if (!addMore) {
-        close();
-        return true;
-    }
-    for (int i : {int(Subject), int(Author), int(Memo)})
-        m_text[i]->clear();
-    m_changed = false;
-    addTypeItem();
-    m_text[Subject]->setFocus();
-    return true;
-}
-
-bool contentfrm::updateArticle(bool addMore)
-{
-    Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
-        return false;
-    ContentStore store(conn);
-    if (!store.updateArticle(m_wzid, entry())) {
-        if (store.errorText().isEmpty())
-            stop(kEditFailed, this);
-        else
-            unexpectedError(store.errorText(), this);
-        return false;
-    }
-    if (!addMore) {
-        close();
-        return true;
-    }
-    // On to adding articles to the same subscription, the issue shown chosen again.
-    const std::optional<ArticleEntry> article = store.loadArticle(m_wzid);
-    if (article) {
-        const qint64 shown = m_issues->currentData().toLongLong();
-        if (const auto issues = store.issuesOfSubscription(article->qkid)) {
-            fillIssues(*issues);
+    // After an edit: on to adding articles to the same subscription, the
+    // issue shown chosen again.
+    if (m_mode == QStringLiteral("E")) {
+        if (m_issuesAfterEdit) {
+            const qint64 shown = m_issues->currentData().toLongLong();
+            fillIssues(*m_issuesAfterEdit);
             m_issues->setCurrentIndex(m_issues->findData(shown));
         }
+        m_text[Title]->setEnabled(true);
+        m_issues->setEnabled(true);
+        m_mode = QStringLiteral("A");
+        m_editId = 0;
+        setWindowTitle(kAddCaption);
     }
+    m_issuesAfterEdit.reset();
     for (int i : {int(Subject), int(Author), int(Memo)})
         m_text[i]->clear();
     m_changed = false;
-    m_text[Title]->setEnabled(true);
-    m_issues->setEnabled(true);
-    m_mode = QStringLiteral("A");
-    m_wzid = 0;
     addTypeItem();
-    setWindowTitle(kAddCaption);
     m_text[Subject]->setFocus();
-    return true;
 }
 
 void contentfrm::loadEditdata()
@@ -274,10 +225,10 @@ void contentfrm::loadEditdata()
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
     ContentStore store(conn);
-    const std::optional<ArticleEntry> a = store.loadArticle(m_wzid);
+    const std::optional<ArticleEntry> a = store.loadArticle(m_editId);
     if (!a) {
         if (store.errorText().isEmpty())
-            stop(kEditFailed, this);
+            stop(kEditFailed);
         else
             unexpectedError(store.errorText(), this);
         m_text[Title]->setEnabled(false);
@@ -295,13 +246,6 @@ void contentfrm::loadEditdata()
     m_changed = false;
     m_text[Title]->setEnabled(false);
     m_issues->setEnabled(false);
-}
-
-void contentfrm::closeEvent(QCloseEvent *event)
-{
-    m_mode.clear();
-    m_wzid = 0;
-    QWidget::closeEvent(event);
 }
 
 } // namespace korvel::periodicals

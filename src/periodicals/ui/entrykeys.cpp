@@ -1,4 +1,5 @@
 #include "periodicals/ui/entrykeys.h"
+#include "common/ui/boxfocus.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,9 +46,7 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (m_leaving || m_owner.contains(watched) || reason == Qt::ActiveWindowFocusReason
-            || reason == Qt::PopupFocusReason)
+        if (m_leaving || m_owner.contains(watched) || !leavesBox(event))
             break;
         const std::function<void()> leave = m_leave.value(watched);
         if (leave) {

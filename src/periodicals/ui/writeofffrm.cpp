@@ -8,39 +8,26 @@
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korvel::periodicals {
 
 namespace {
-const QString kPrompt = QStringLiteral("操作提示");
 const QString kAddCaption = QStringLiteral("期刊装订管理(添加)");
 const QString kFailed = QStringLiteral("期刊装订操作错误，取消该操作。");
 const QString kEditFailed = QStringLiteral("期刊装订修改错误，取消该操作。");
 enum TextBox { Title, Memo };
-
-void stop(const QString &text, QWidget *parent)
-{
-    msgBox(text, MsgButtons::Ok, MsgIcon::Critical, kPrompt, parent);
-}
 } // namespace
 
-writeofffrm::writeofffrm(const QString &mode, QWidget *parent) : QWidget(parent, Qt::Window), m_mode(mode)
+writeofffrm::writeofffrm(const QString &mode, QWidget *parent)
+    : PeriodicalEntryWindow(mode, QStringLiteral("writeofffrm"), 5295, 2535, parent)
 {
-    setObjectName(QStringLiteral("writeofffrm"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    resize(5295 / 15, 2535 / 15);
-    m_keys = new EntryKeys(this);
-
     const QString masks[4] = {bindingbox::kYearMask, bindingbox::kMonthsMask, bindingbox::kCountMask,
                               bindingbox::kDateMask};
     for (int i = 0; i < 4; ++i) {
@@ -57,10 +44,7 @@ writeofffrm::writeofffrm(const QString &mode, QWidget *parent) : QWidget(parent,
     m_place->setObjectName(QStringLiteral("Combo1"));
     m_place->setEditable(true);
     m_place->setInsertPolicy(QComboBox::NoInsert);
-    m_list = new QToolButton(this);
-    m_list->setObjectName(QStringLiteral("Command1"));
-    m_list->setText(QStringLiteral(">"));
-    m_list->setToolTip(QStringLiteral("查询期刊名称(Alt+F1)"));
+    makeTitleListButton(QStringLiteral("Command1"), QStringLiteral(">"), QStringLiteral("查询期刊名称(Alt+F1)"));
 
     auto *grid = new QGridLayout;
     auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
@@ -79,16 +63,9 @@ writeofffrm::writeofffrm(const QString &mode, QWidget *parent) : QWidget(parent,
     grid->addWidget(m_place, 3, 3);
     grid->addWidget(label("备注："), 4, 0);
     grid->addWidget(m_text[Memo], 4, 1, 1, 3);
-    const char *captions[3] = {"&A 保存增加", "&S  保存", "&X  取消"};
-    auto *buttons = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        m_buttons[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        m_buttons[i]->setObjectName(QStringLiteral("Command2_%1").arg(i));
-        buttons->addWidget(m_buttons[i]);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(makeButtons(QStringLiteral("Command2_"), QStringLiteral("&X  取消")));
     QWidget *order[] = {m_masked[Year], m_text[Title], m_masked[Months], m_masked[Count], m_masked[Date], m_place,
                         m_text[Memo],   m_buttons[0],  m_buttons[1],     m_buttons[2],    m_list};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -103,12 +80,6 @@ writeofffrm::writeofffrm(const QString &mode, QWidget *parent) : QWidget(parent,
     m_keys->addBox(m_masked[Date], [this] { leaveDate(); });
     m_keys->addCombo(m_place, [this] { locationbox::check(m_place, this); });
     m_keys->addBox(m_text[Memo], [this] { trimBox(m_text[Memo]); });
-    connect(m_buttons[0], &QPushButton::clicked, this, [this] { save(true); });
-    connect(m_buttons[1], &QPushButton::clicked, this, [this] { save(false); });
-    connect(m_buttons[2], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_list, &QToolButton::clicked, this, &writeofffrm::showTitleList);
-    auto *altF1 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F1), this);
-    connect(altF1, &QShortcut::activated, this, &writeofffrm::showTitleList);
 
     if (m_mode == QStringLiteral("A")) {
         setWindowTitle(kAddCaption);
@@ -122,7 +93,7 @@ writeofffrm::writeofffrm(const QString &mode, QWidget *parent) : QWidget(parent,
 
 void writeofffrm::refuse(QWidget *box, const QString &message)
 {
-    stop(message, this);
+    stop(message);
     if (auto *edit = qobject_cast<QLineEdit *>(box))
         edit->clear();
     box->setFocus();
@@ -247,7 +218,7 @@ bool writeofffrm::checkInput(BindingEntry *entry)
     };
     for (const auto &r : required) {
         if (r.empty) {
-            stop(QString::fromUtf8(r.message), this);
+            stop(QString::fromUtf8(r.message));
             r.box->setFocus();
             return false;
         }
@@ -280,7 +251,7 @@ bool writeofffrm::checkInput(BindingEntry *entry)
     return true;
 }
 
-bool writeofffrm::save(bool addMore)
+bool writeofffrm::writeEntry()
 {
     BindingEntry entry;
     if (!checkInput(&entry))
@@ -294,31 +265,22 @@ bool writeofffrm::save(bool addMore)
     if (m_mode == QStringLiteral("A")) {
         if (store.insertBinding(entry, gOperatorName) == 0) {
             if (store.noSubscription() || store.insertRefused())
-                stop(kFailed, this);
+                stop(kFailed);
             else
                 unexpectedError(store.errorText(), this);
             return false;
         }
-    } else if (!store.updateBinding(m_gqid, entry)) {
+    } else if (!store.updateBinding(m_editId, entry)) {
         if (store.errorText().isEmpty())
-            stop(kEditFailed, this);
+            stop(kEditFailed);
         else
             unexpectedError(store.errorText(), this);
         return false;
     }
-    finishSave(addMore);
     return true;
 }
 
-void writeofffrm::finishSave(bool addMore)
-{
-    if (addMore)
-        reset();
-    else
-        close();
-}
-
-void writeofffrm::reset()
+void writeofffrm::readyForMore()
 {
     m_text[Title]->clear();
     m_text[Memo]->clear();
@@ -326,7 +288,7 @@ void writeofffrm::reset()
     m_masked[Year]->setEnabled(true);
     m_mode = QStringLiteral("A");
     setWindowTitle(kAddCaption);
-    m_gqid = 0;
+    m_editId = 0;
     const QDate today = SubLib::GetServerDate().date();
     m_masked[Year]->setText(bindingbox::yearText(today.year()));
     m_masked[Months]->clear();
@@ -346,10 +308,10 @@ void writeofffrm::loadEditdata()
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
     BindingStore store(conn);
-    const std::optional<BindingEntry> b = store.loadBinding(m_gqid);
+    const std::optional<BindingEntry> b = store.loadBinding(m_editId);
     if (!b) {
         if (store.errorText().isEmpty())
-            stop(kEditFailed, this);
+            stop(kEditFailed);
         else
             unexpectedError(store.errorText(), this);
         return;
@@ -365,13 +327,6 @@ void writeofffrm::loadEditdata()
     m_place->setEditText(b->location);
     m_text[Memo]->setText(b->memo);
     m_yearChanged = m_titleChanged = false;
-}
-
-void writeofffrm::closeEvent(QCloseEvent *event)
-{
-    m_mode.clear();
-    m_gqid = 0;
-    QWidget::closeEvent(event);
 }
 
 } // namespace korvel::periodicals

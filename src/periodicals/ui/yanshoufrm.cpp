@@ -9,14 +9,11 @@
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,20 +25,11 @@ const QString kAddCaption = QStringLiteral("期刊验收管理(添加)");
 const QString kEditCaption = QStringLiteral("期刊验收管理(修改)");
 const QString kEditFailed = QStringLiteral("期刊分刊修改错误，取消该操作。");
 enum Box { OrderNumber, Issn, Title, Date, Label, Copies, Memo };
-
-void stop(const QString &text, QWidget *parent)
-{
-    msgBox(text, MsgButtons::Ok, MsgIcon::Critical, kPrompt, parent);
-}
 } // namespace
 
-YanShoufrm::YanShoufrm(const QString &mode, QWidget *parent) : QWidget(parent, Qt::Window), m_mode(mode)
+YanShoufrm::YanShoufrm(const QString &mode, QWidget *parent)
+    : PeriodicalEntryWindow(mode, QStringLiteral("YanShoufrm"), 6045, 2835, parent)
 {
-    setObjectName(QStringLiteral("YanShoufrm"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    resize(6045 / 15, 2835 / 15);
-    m_keys = new EntryKeys(this);
-
     const char *labels[7] = {"征订编号：", "ISSN号：", "期刊名称：", "到刊日期：", "  期  数：", "  册  数：", "备注说明："};
     const int limits[7] = {20, 9, 30, 0, 10, 0, 50};
     auto *grid = new QGridLayout;
@@ -57,10 +45,7 @@ YanShoufrm::YanShoufrm(const QString &mode, QWidget *parent) : QWidget(parent, Q
     m_place->setObjectName(QStringLiteral("Combo1"));
     m_place->setEditable(true);
     m_place->setInsertPolicy(QComboBox::NoInsert);
-    m_list = new QToolButton(this);
-    m_list->setObjectName(QStringLiteral("cList"));
-    m_list->setText(QStringLiteral(">"));
-    m_list->setToolTip(QStringLiteral("查找期刊名称(Alt+F1)"));
+    makeTitleListButton(QStringLiteral("cList"), QStringLiteral(">"), QStringLiteral("查找期刊名称(Alt+F1)"));
     int row = 0;
     for (int i = 0; i < 7; ++i) {
         if (i == Memo) {
@@ -73,16 +58,9 @@ YanShoufrm::YanShoufrm(const QString &mode, QWidget *parent) : QWidget(parent, Q
             grid->addWidget(m_list, row, 2);
         ++row;
     }
-    const char *captions[3] = {"&A 保存增加", "&S  保存", "&X  取消"};
-    auto *buttons = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        m_buttons[i] = new QPushButton(QString::fromUtf8(captions[i]), this);
-        m_buttons[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        buttons->addWidget(m_buttons[i]);
-    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(makeButtons(QStringLiteral("Command1_"), QStringLiteral("&X  取消")));
     QWidget *order[] = {m_text[0], m_text[1], m_text[2], m_text[3], m_text[4], m_text[5], m_place, m_text[6],
                         m_buttons[0], m_buttons[1], m_buttons[2], m_list};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -97,12 +75,6 @@ YanShoufrm::YanShoufrm(const QString &mode, QWidget *parent) : QWidget(parent, Q
     m_keys->addBox(m_text[Copies], [this] { leaveCopies(); });
     m_keys->addBox(m_text[Memo], [this] { trimBox(m_text[Memo]); });
     m_keys->addCombo(m_place, [this] { locationbox::check(m_place, this); });
-    connect(m_buttons[0], &QPushButton::clicked, this, [this] { save(true); });
-    connect(m_buttons[1], &QPushButton::clicked, this, [this] { save(false); });
-    connect(m_buttons[2], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_list, &QToolButton::clicked, this, &YanShoufrm::showTitleList);
-    auto *altF1 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F1), this);
-    connect(altF1, &QShortcut::activated, this, &YanShoufrm::showTitleList);
 
     if (m_mode == QStringLiteral("A")) {
         m_text[Date]->setText(SubLib::GetServerDate().date().toString(QStringLiteral("yyyy-MM-dd")));
@@ -110,11 +82,6 @@ YanShoufrm::YanShoufrm(const QString &mode, QWidget *parent) : QWidget(parent, Q
         locationbox::load(m_place, this);
     }
     std::fill(std::begin(m_changed), std::end(m_changed), false);
-}
-
-QString YanShoufrm::currentYear() const
-{
-    return QString::number(SubLib::GetServerDate().date().year());
 }
 
 void YanShoufrm::lookupSubscription(int index)
@@ -141,7 +108,7 @@ void YanShoufrm::lookupSubscription(int index)
     if (!found) {
         const char *messages[3] = {"没有找到该订购编号，请重新输入！", "没有找到该期刊ISSN号，请重新输入ISSN号！",
                                    "无效‘期刊名称’，取消该操作。"};
-        stop(QString::fromUtf8(messages[index]), this);
+        stop(QString::fromUtf8(messages[index]));
         m_qkid = 0;
         for (int i = 0; i < 3; ++i)
             m_text[i]->clear();
@@ -199,7 +166,7 @@ void YanShoufrm::leaveCopies()
         return;
     const std::optional<QString> whole = wholeCopies(text);
     if (!whole) {
-        stop(QStringLiteral("无效'数字'格式，取消该操作。"), this);
+        stop(QStringLiteral("无效'数字'格式，取消该操作。"));
         m_text[Copies]->clear();
         m_text[Copies]->setFocus();
         return;
@@ -232,7 +199,7 @@ bool YanShoufrm::checkInput()
                     {Copies, "期刊验收‘期刊册数’输入不能为空。"}};
     for (const auto &r : required) {
         if (m_text[r.box]->text().trimmed().isEmpty()) {
-            stop(QString::fromUtf8(r.message), this);
+            stop(QString::fromUtf8(r.message));
             m_text[r.box]->setFocus();
             return false;
         }
@@ -240,14 +207,14 @@ bool YanShoufrm::checkInput()
     bool whole = false;
     m_text[Copies]->text().toInt(&whole);
     if (!whole) {
-        stop(QStringLiteral("无效'数字'格式，取消该操作。"), this);
+        stop(QStringLiteral("无效'数字'格式，取消该操作。"));
         m_text[Copies]->setFocus();
         return false;
     }
     return true;
 }
 
-bool YanShoufrm::save(bool addMore)
+bool YanShoufrm::writeEntry()
 {
     const TypedDate kind = readTypedDate(m_text[Date]->text().trimmed());
     if (kind != TypedDate::Valid) {
@@ -258,11 +225,11 @@ bool YanShoufrm::save(bool addMore)
     if (!checkInput())
         return false;
     if (m_mode == QStringLiteral("A"))
-        return checkInIssue(addMore);
-    return updateIssue(addMore);
+        return checkInIssue();
+    return updateIssue();
 }
 
-bool YanShoufrm::checkInIssue(bool addMore)
+bool YanShoufrm::checkInIssue()
 {
     const QString failed = QStringLiteral("期刊验收操作错误，取消该操作。");
     Connection conn;
@@ -287,63 +254,57 @@ bool YanShoufrm::checkInIssue(bool addMore)
         return false;
     }
     if (status.value_or(0) != 1) {
-        stop(failed, this);
+        stop(failed);
         return false;
     }
-    const std::optional<qint64> existing = store.findIssue(m_qkid, e.label);
+    bool written = false;
+    std::optional<qint64> existing = store.findIssue(m_qkid, e.label);
+    if (existing && *existing == 0) {
+        written = store.addIssue(m_qkid, e, gOperatorName) != 0;
+        // Another desk checked the label in meanwhile: it exists now.
+        if (!written && store.labelTaken())
+            existing = store.findIssue(m_qkid, e.label);
+    }
     if (!existing) {
         unexpectedError(store.errorText(), this);
         return false;
     }
-    bool written = false;
-    if (*existing != 0) {
+    if (!written && *existing != 0) {
         if (msgBox(QStringLiteral("该期刊期数") + e.label + QStringLiteral("已经存在，是否继续？\r\n")
                        + QStringLiteral("如果继续将修改该期'期刊册数'为两次册数之和。"),
                    MsgButtons::YesNo, MsgIcon::Information, kPrompt, this)
             != MsgResult::Yes)
             return false;
         written = store.mergeIssue(*existing, e.copies);
-    } else {
-        written = store.addIssue(m_qkid, e, gOperatorName) != 0;
     }
     if (!written) {
         if (store.errorText().isEmpty())
-            stop(QStringLiteral("期刊验收添加错误，取消该操作。"), this);
+            stop(QStringLiteral("期刊验收添加错误，取消该操作。"));
         else
             unexpectedError(store.errorText(), this);
         return false;
     }
-    finishSave(addMore);
     return true;
 }
 
-bool YanShoufrm::updateIssue(bool addMore)
+bool YanShoufrm::updateIssue()
 {
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return false;
     CheckInStore store(conn);
     bool taken = false;
-    if (!store.updateIssue(m_fkid, entry(), &taken)) {
+    if (!store.updateIssue(m_editId, entry(), &taken)) {
         if (store.errorText().isEmpty())
-            stop(kEditFailed, this);
+            stop(kEditFailed);
         else
             unexpectedError(store.errorText(), this);
         return false;
     }
-    finishSave(addMore);
     return true;
 }
 
-void YanShoufrm::finishSave(bool addMore)
-{
-    if (addMore)
-        reset();
-    else
-        close();
-}
-
-void YanShoufrm::reset()
+void YanShoufrm::readyForMore()
 {
     for (QLineEdit *t : m_text)
         t->clear();
@@ -353,7 +314,7 @@ void YanShoufrm::reset()
         m_text[i]->setEnabled(true);
     setWindowTitle(kAddCaption);
     m_mode = QStringLiteral("A");
-    m_fkid = 0;
+    m_editId = 0;
     m_qkid = 0;
     locationbox::load(m_place, this);
     m_text[OrderNumber]->setFocus();
@@ -368,10 +329,10 @@ void YanShoufrm::loadEditdata()
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
     CheckInStore store(conn);
-    const std::optional<IssueEntry> e = store.loadIssue(m_fkid);
+    const std::optional<IssueEntry> e = store.loadIssue(m_editId);
     if (!e) {
         if (store.errorText().isEmpty())
-            stop(kEditFailed, this);
+            stop(kEditFailed);
         else
             unexpectedError(store.errorText(), this);
         return;
@@ -383,13 +344,6 @@ void YanShoufrm::loadEditdata()
         m_text[i]->setText(values[i]);
     m_place->setEditText(e->location);
     std::fill(std::begin(m_changed), std::end(m_changed), false);
-}
-
-void YanShoufrm::closeEvent(QCloseEvent *event)
-{
-    m_mode.clear();
-    m_fkid = 0;
-    QWidget::closeEvent(event);
 }
 
 } // namespace korvel::periodicals

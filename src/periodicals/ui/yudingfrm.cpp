@@ -1,4 +1,5 @@
 #include "periodicals/ui/yudingfrm.h"
+#include "common/ui/boxfocus.h"
 #include "periodicals/numbertext.h"
 #include "periodicals/ui/loadcheckdatafrm.h"
 #include "common/codetables.h"
@@ -321,6 +322,12 @@ bool YuDingfrm::validateSubscription()
             return false;
         }
     }
+    // The code lists again: a save that left no box (a shortcut, or through
+    // the leaving question) asks for a type or language without its row
+    // too, so that none is stored unasked.
+    for (int combo : {0, 1})
+        if (!leaveCombo(combo))
+            return false;
     // Numbers again: a save through the leaving question skips the checks
     // of leaving a field.
     const int bad = invalidNumberField(fields());
@@ -539,8 +546,7 @@ bool YuDingfrm::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, m_text[text], &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (m_leaving || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (m_leaving || !leavesBox(event))
             break;
         if (combo >= 0 && watched != m_combo[combo])
             break;

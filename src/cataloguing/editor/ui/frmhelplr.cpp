@@ -1,4 +1,5 @@
 #include "cataloguing/editor/ui/frmhelplr.h"
+#include "common/ui/boxfocus.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 
@@ -22,14 +23,6 @@ constexpr int twips(int t) { return t / 15; }
 const QColor kEditable(0xFF, 0xFF, 0xC0);
 const QColor kFixed(0xC0, 0xC0, 0xC0);
 const QColor kDropList(0xFF, 0xD0, 0xA0);
-
-// Focus that goes with the window (a question box shown over it) is no
-// leaving of a box; coming back to the box is no entering.
-bool boxFocusCounts(const QEvent *event)
-{
-    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 void setTextColor(QWidget *w, const QColor &color)
 {
@@ -397,7 +390,7 @@ bool FrmHelpLR::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn && i != m_entered) {
             m_entered = i;
             enterBox(i);
-        } else if (event->type() == QEvent::FocusOut && boxFocusCounts(event)) {
+        } else if (leavesBox(event)) {
             if (m_entered == i)
                 m_entered = -1;
             leaveBox(i);

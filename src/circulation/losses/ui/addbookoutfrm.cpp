@@ -1,4 +1,5 @@
 #include "circulation/losses/ui/addbookoutfrm.h"
+#include "common/ui/boxfocus.h"
 #include "circulation/losses/writeoffs.h"
 #include "common/database.h"
 #include "common/globals.h"
@@ -265,11 +266,8 @@ bool AddBookOutFrm::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (event->type() == QEvent::FocusIn) {
             QMetaObject::invokeMethod(m_text[i], &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (event->type() == QEvent::FocusOut) {
-            // Focus lost to a message box or another window is no leaving.
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && isVisible())
-                Text1_LostFocus(i);
+        } else if (leavesBox(event) && isVisible()) {
+            Text1_LostFocus(i);
         }
         break;
     }

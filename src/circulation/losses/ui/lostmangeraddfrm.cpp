@@ -1,4 +1,5 @@
 #include "circulation/losses/ui/lostmangeraddfrm.h"
+#include "common/ui/boxfocus.h"
 #include "circulation/fines/finedesk.h"
 #include "circulation/losses/writeoffs.h"
 #include "common/database.h"
@@ -365,10 +366,8 @@ bool LostMangerAddfrm::eventFilter(QObject *watched, QEvent *event)
             continue;
         if (event->type() == QEvent::FocusIn) {
             QMetaObject::invokeMethod(m_text[i], &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && isVisible())
-                Text1_LostFocus(i);
+        } else if (leavesBox(event) && isVisible()) {
+            Text1_LostFocus(i);
         }
         break;
     }

@@ -1,4 +1,5 @@
 #include "circulation/readers/ui/holidayfrm.h"
+#include "common/ui/boxfocus.h"
 #include "circulation/readers/holidays.h"
 #include "common/globals.h"
 #include "common/ui/sublib.h"
@@ -378,8 +379,7 @@ bool HolidayAddFrm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, e, [e] { e->selectAll(); });
     if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (!leavesBox(event))
             return QDialog::eventFilter(watched, event);
         const QString trimmed = e->text().trimmed();
         if (trimmed != e->text())

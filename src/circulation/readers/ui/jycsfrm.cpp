@@ -1,4 +1,5 @@
 #include "circulation/readers/ui/jycsfrm.h"
+#include "common/ui/boxfocus.h"
 #include "circulation/readers/loanrules.h"
 #include "common/globals.h"
 #include "common/ui/report/reportprinter.h"
@@ -493,9 +494,7 @@ bool JycsAddFrm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, e, [e] { e->selectAll(); });
     if (event->type() == QEvent::FocusOut) {
-        // Leaving the window (a message box, another window) is no leaving of the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (!leavesBox(event))
             return QDialog::eventFilter(watched, event);
         const QString trimmed = e->text().trimmed();
         if (trimmed != e->text())

@@ -5,13 +5,41 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QDate>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace korvel {
 
 namespace {
 bool g_running = false;
+
+// The file of an export the user did not place: the report's title and the
+// day in the user's documents folder ("典藏统计表_20240305.xlsx"), numbered
+// when that name is taken ("…(2).xlsx"), so that no earlier export is
+// overwritten. Empty with *error when the folder cannot be made.
+QString documentsFile(const ExcelExport &layout, const ExcelTarget &target, QString *error)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        *error = QStringLiteral("无法建立文件夹“%1”").arg(QDir::toNativeSeparators(folder));
+        return QString();
+    }
+    QString base = layout.title.trimmed();
+    if (base.isEmpty())
+        base = QFileInfo(target.suggestedName).completeBaseName().trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("导出");
+    for (QChar &c : base)
+        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    base += QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QDir dir(folder);
+    QString path = dir.filePath(base + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1(%2).xlsx").arg(base).arg(n));
+    return path;
+}
 
 // The pointer shows the hourglass for the length of the export.
 struct WaitCursor {
@@ -41,14 +69,11 @@ ExportResult exportToExcel(QWidget *parent, const ExcelExport &layout, RowSource
         if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
             path += QLatin1String(".xlsx");
     } else {
-        QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/korvel-XXXXXX.xlsx"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) {
-            result.error = QStringLiteral("无法建立临时文件：%1").arg(tmp.errorString());
+        path = documentsFile(layout, target, &result.error);
+        if (path.isEmpty()) {
             unexpectedError(result.error, parent);
             return result;
         }
-        path = tmp.fileName();
     }
 
     g_running = true;
@@ -63,7 +88,9 @@ ExportResult exportToExcel(QWidget *parent, const ExcelExport &layout, RowSource
 
     switch (result.outcome) {
     case ExportOutcome::Written:
-        ui().openUrl(QUrl::fromLocalFile(path));
+        if (!ui().openUrl(QUrl::fromLocalFile(path)))
+            msgBox(QStringLiteral("无法打开Excel文件，文件已保存为：\n") + QDir::toNativeSeparators(path),
+                   MsgButtons::Ok, MsgIcon::Information, title, parent);
         break;
     case ExportOutcome::NoRows:
         msgBox(QStringLiteral("没有符合条件的记录！"), MsgButtons::Ok, MsgIcon::Information, title, parent);
@@ -76,8 +103,6 @@ ExportResult exportToExcel(QWidget *parent, const ExcelExport &layout, RowSource
     case ExportOutcome::Cancelled:
         break;
     }
-    if (result.outcome != ExportOutcome::Written && !target.askUser)
-        QFile::remove(path);  // the reserved temporary name
     return result;
 }
 

@@ -6,8 +6,9 @@ class QWidget;
 namespace korvel {
 
 // Where an export goes: a file the user chooses (the save dialog offers
-// suggestedName), or a temporary file. Either way the finished workbook is
-// opened with the desktop's program for .xlsx files.
+// suggestedName), or the report's title and the day in the user's documents
+// folder. Either way the finished workbook is opened with the desktop's
+// program for .xlsx files; when none opens it, a message names the file.
 struct ExcelTarget {
     bool askUser = false;
     QString suggestedName;  // e.g. "典藏统计表.xlsx"

@@ -1,0 +1,21 @@
+#pragma once
+
+class QEvent;
+
+namespace korvel {
+
+// The rule of leaving a box, shared by the entry forms whose boxes run a
+// check when the user leaves them: a focus event counts only when the user
+// moves between controls. When a message box, a question or another window
+// takes the focus over the box's window (Qt::ActiveWindowFocusReason), or a
+// popup list opens (Qt::PopupFocusReason), the box is not left, and the
+// focus coming back from them is no entering.
+
+// Whether a FocusIn or FocusOut event moves the focus between controls.
+bool focusMovesBetweenBoxes(const QEvent *event);
+
+// Whether the event is a FocusOut that leaves the box by that rule: where a
+// box's check on leaving runs.
+bool leavesBox(const QEvent *event);
+
+} // namespace korvel
