@@ -1,9 +1,10 @@
 // The circulation statistics over 5,000,000 history rows, 300,000 titles
 // and 500,000 readers (at --size 300000): a year's book ranking and reader
 // ranking (target 2 s each), the unit traffic count of a year (3 s) and
-// one reader's history (20 ms), median, on both backends. Each case runs
-// three times and reports mean, median and spread; the first run of a
-// process also reads the pages in.
+// one reader's history (20 ms), on both backends. Each case runs five
+// times and reports median_ms and p95_ms; the rankings also their bare
+// statements (bare_ms) and their targets for the scale run. The first run
+// of a process also reads the pages in.
 //   bench_circstat --db sqlite|postgres --size 300000
 #include "circulation/statistics/rankings.h"
 #include "circulation/statistics/traffic.h"
@@ -14,8 +15,10 @@
 #include "support/catalogue.h"
 #include "support/circulation.h"
 #include "support/loanhistory.h"
+#include "support/measure.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -39,25 +42,73 @@ bool openConnection(benchmark::State &state, Connection &conn)
 }
 
 // Runs one report per iteration on a connection of its own; fills the rows
-// or says why not. Returns the rows of the last run.
+// or says why not. Returns the rows of the last run. Counters: median_ms
+// and p95_ms of the runs; with a target, target_ms and bare_ms, the median
+// of the statements of one run (as recorded) sent directly through
+// QSqlQuery for as many runs, every row fetched and every column read, with
+// its limit target_ratio (1.5).
 using Report = std::function<bool(Connection &conn, ReportData *rows, QString *error)>;
-qint64 runReports(benchmark::State &state, const Report &report, qint64 *total = nullptr)
+qint64 runReports(benchmark::State &state, const Report &report, qint64 *total = nullptr, double targetMs = 0)
 {
-    qint64 last = 0;
-    for (auto _ : state) {
+    auto once = [&report](ReportData *rows, QString *error) {
         Connection conn;
-        if (!openConnection(state, conn))
-            return last;
+        if (!conn.open(gConnectionString)) {
+            *error = conn.errorText();
+            return false;
+        }
+        return report(conn, rows, error);
+    };
+    QList<Statement> log;
+    if (targetMs > 0) {
+        bool ok = false;
+        QString error;
+        log = recordStatements(
+            [&](QString *why) {
+                ReportData rows;
+                return once(&rows, why);
+            },
+            &ok, &error);
+        if (!ok) {
+            state.SkipWithError(qPrintable(error));
+            return 0;
+        }
+    }
+    qint64 last = 0;
+    Laps laps;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         ReportData rows;
         QString error;
-        if (!report(conn, &rows, &error)) {
+        if (!once(&rows, &error)) {
             state.SkipWithError(qPrintable(error));
             return last;
         }
+        laps.addNs(t.nsecsElapsed());
         last = rows.rowCount();
         if (total)
             *total += last;
     }
+    laps.report(state);
+    if (targetMs <= 0)
+        return last;
+    Connection c;
+    if (!openConnection(state, c))
+        return last;
+    Laps bare;
+    for (size_t i = 0; i < laps.count(); ++i) {
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!replayStatements(c.database(), log, false, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return last;
+        }
+        bare.addNs(t.nsecsElapsed());
+    }
+    setTarget(state, targetMs);
+    state.counters["bare_ms"] = bare.median();
+    state.counters["target_ratio"] = 1.5;
     return last;
 }
 
@@ -65,14 +116,14 @@ void BookRankingYear(benchmark::State &state)
 {
     state.counters["listed"] = double(runReports(state, [](Connection &conn, ReportData *rows, QString *error) {
         return LoanRankings::procjhphb(conn, QString(), QStringLiteral("100"), kFirst, kLast, QString(), rows, error);
-    }));
+    }, nullptr, 2000));
 }
 
 void ReaderRankingYear(benchmark::State &state)
 {
     state.counters["listed"] = double(runReports(state, [](Connection &conn, ReportData *rows, QString *error) {
         return LoanRankings::procdzjyphb(conn, QStringLiteral("全部"), QStringLiteral("100"), kFirst, kLast, rows, error);
-    }));
+    }, nullptr, 2000));
 }
 
 void UnitTrafficYear(benchmark::State &state)
@@ -122,7 +173,6 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(name, fn)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+            ->Iterations(5);
     return runBenchmarks(&argc, argv, cfg);
 }

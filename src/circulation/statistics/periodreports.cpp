@@ -54,11 +54,14 @@ QVariantList range(const Dialect &d, const ReportPeriod &p) { return {d.datePara
 // handful of rows and takes many times as long over a year of loans. While
 // a report routine runs, its statements are planned for their bounds on
 // every run, and not compiled to machine code: for these statements the
-// compiling costs more (0.1–0.3 s) than it saves.
+// compiling costs more (0.1–0.3 s) than it saves. Their groups of a
+// year's readers are hashed and sorted in memory (64 MB a step) instead of
+// on disk.
 SessionSettings reportSettings(Connection &conn)
 {
     return SessionSettings(conn, {{QStringLiteral("plan_cache_mode"), QStringLiteral("force_custom_plan")},
-                                  {QStringLiteral("jit"), QStringLiteral("off")}});
+                                  {QStringLiteral("jit"), QStringLiteral("off")},
+                                  {QStringLiteral("work_mem"), QStringLiteral("64MB")}});
 }
 
 int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
@@ -494,17 +497,17 @@ PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeri
 {
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
-    // The year's loans counted per reader and month by the database, then
-    // joined to the readers of the unit and type. Units and cards are
-    // ordered by code point on both databases.
+    // The year's loans counted per reader and month by the database, of
+    // the readers of the unit and type. Units and cards are ordered by code
+    // point on both databases.
     const QString month = d.isPostgres() ? QStringLiteral("CAST(EXTRACT(MONTH FROM orderdate) AS INTEGER)")
                                          : QStringLiteral("CAST(SUBSTR(orderdate, 6, 2) AS INTEGER)");
-    QStringList months;
-    for (int m = 1; m <= 12; ++m)
-        months << QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END) AS m%1").arg(m);
-    QStringList monthColumns;
-    for (int m = 1; m <= 12; ++m)
+    QStringList months, named, monthColumns;
+    for (int m = 1; m <= 12; ++m) {
+        months << QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END)").arg(m);
+        named << months.last() + QStringLiteral(" AS m%1").arg(m);
         monthColumns << QStringLiteral("c.m%1").arg(m);
+    }
     Statement s;
     s.values = range(d, year);
     QStringList filters;
@@ -516,18 +519,29 @@ PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeri
         filters << QStringLiteral("k.readerclass = ?");
         s.values << type;
     }
-    const QString binary = d.isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString();
+    const QString where = filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND "));
+    const QString loans = QStringLiteral("SELECT readercode, %1 AS m FROM JHK WHERE %2")
+                              .arg(month, within(QStringLiteral("orderdate")));
+    if (d.isPostgres()) {
+        // The loans are joined to the readers by hash before they are
+        // counted per reader (grouped by dzk's key): so the planner knows
+        // how many readers to expect, which it cannot tell of the loans'
+        // union.
+        s.sql = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
+                               "COALESCE(k.readerclass, ''), COUNT(*), %1 FROM (%2) l "
+                               "JOIN dzk k ON k.readercode = l.readercode%3 GROUP BY k.readercode "
+                               "ORDER BY COALESCE(k.readunit, '') COLLATE \"C\", k.readercode COLLATE \"C\"")
+                    .arg(months.join(QStringLiteral(", ")), loans, where);
+        return s;
+    }
+    // SQLite counts per reader first and then looks each reader up once.
     s.sql = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
                            "COALESCE(k.readerclass, ''), c.n, %1 FROM ("
-                           "SELECT readercode, COUNT(*) AS n, %2 FROM ("
-                           "SELECT readercode, %3 AS m FROM JHK WHERE %4) l "
+                           "SELECT readercode, COUNT(*) AS n, %2 FROM (%3) l "
                            "WHERE readercode IS NOT NULL GROUP BY readercode) c "
-                           "JOIN dzk k ON k.readercode = c.readercode%5 "
-                           "ORDER BY COALESCE(k.readunit, '')%6, k.readercode%6")
-                .arg(monthColumns.join(QStringLiteral(", ")), months.join(QStringLiteral(", ")), month,
-                     within(QStringLiteral("orderdate")),
-                     filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND ")),
-                     binary);
+                           "JOIN dzk k ON k.readercode = c.readercode%4 "
+                           "ORDER BY COALESCE(k.readunit, ''), k.readercode")
+                .arg(monthColumns.join(QStringLiteral(", ")), named.join(QStringLiteral(", ")), loans, where);
     return s;
 }
 
