@@ -7,6 +7,7 @@ pkgs=(
   libgl-dev libsodium-dev libpq-dev libsqlite3-dev libyaz-dev yaz libxlsxwriter-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest libbenchmark-dev
   postgresql poppler-utils python3-openpyxl fonts-noto-cjk
+  fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
   librsvg2-bin desktop-file-utils  # the package: its icons, the check of its menu entries
 )
 missing=()

@@ -39,6 +39,7 @@ using namespace korvel::acquisitions;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
 using korvel::test::loginWith;
+using korvel::test::pressAlt;
 using korvel::test::StandIn;
 
 namespace {
@@ -115,6 +116,29 @@ TEST_P(BuyDeskTest, LoginNeedsTheAcquisitionsRight)
         EXPECT_TRUE(f.programEnded());
         EXPECT_EQ(fakeUi().texts(), (QStringList{wrong, wrong, QStringLiteral("对不起，已经三次输入错误，退出该系统。")}));
     }
+}
+
+// The buttons carry this program's captions, and Alt+G and Alt+Q press them.
+TEST_P(BuyDeskTest, LoginButtonsAnswerAltGAndAltQ)
+{
+    addUser(QStringLiteral("o'k"), QStringLiteral("pw"), 1);
+    {
+        LoginFrm f(buyDeskLoginProfile());
+        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->text(), QStringLiteral("登 陆（&G）"));
+        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdExit"))->text(), QStringLiteral("退出（&Q）"));
+        f.findChild<QLineEdit *>(QStringLiteral("txtInName"))->setText(QStringLiteral("o'k"));
+        f.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->setText(QStringLiteral("pw"));
+        pressAlt(f, Qt::Key_G);
+        QPointer<Mainfrm> main = qobject_cast<Mainfrm *>(f.mainWindow());
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(f.isVisible());
+        delete main;
+    }
+    LoginFrm f(buyDeskLoginProfile());
+    pressAlt(f, Qt::Key_Q);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(f.mainWindow());
 }
 
 TEST_P(BuyDeskTest, MainWindowCaptionPanelsAndColour)

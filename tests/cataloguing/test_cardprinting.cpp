@@ -9,7 +9,9 @@
 #include "support/documents.h"
 #include "support/fakeui.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -241,3 +243,27 @@ TEST_P(CardSearchTest, CardViewOfTheCurrentRow)
 }
 
 KORVEL_DB_TESTS(CardSearchTest);
+
+// The notes in the right column are as high as their wrapped text needs and
+// end inside the window, in the designed font's stand-in and in a taller face.
+TEST(CardSearchForm, NotesAreNotCutAtTheWindowsEdge)
+{
+    const struct Restore {
+        QFont designed = QApplication::font();
+        ~Restore() { QApplication::setFont(designed); }
+    } restore;
+    const QFont &designed = restore.designed;
+    for (const QFont &font : {designed, QFont(QStringLiteral("Noto Sans CJK SC"), 9)}) {
+        SCOPED_TRACE(font.family().toStdString());
+        QApplication::setFont(font);
+        FrmTuShuKaPianprint form;
+        form.show();
+        for (int i = 0; i < 4; ++i) {
+            auto *note = form.findChild<QLabel *>(QStringLiteral("Label1_%1").arg(i));
+            ASSERT_TRUE(note);
+            SCOPED_TRACE(note->text().toStdString());
+            EXPECT_LE(note->heightForWidth(note->width()), note->height());
+            EXPECT_LE(note->geometry().bottom(), form.height() - 1);
+        }
+    }
+}

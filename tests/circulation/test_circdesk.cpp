@@ -34,6 +34,7 @@ using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
 using korvel::test::loginWith;
+using korvel::test::pressAlt;
 using korvel::test::StandIn;
 
 namespace {
@@ -122,6 +123,30 @@ TEST_P(CircDeskTest, LoginNeedsTheCirculationRight)
                                                  "用户名或用户密码输入错误，请核对后输入。",
                                                  "对不起，已经三次输入错误，退出该系统。"}));
     }
+}
+
+// The buttons carry this program's captions, and Alt+G and Alt+Q press them.
+TEST_P(CircDeskTest, LoginButtonsAnswerAltGAndAltQ)
+{
+    addUser(QStringLiteral("O'Neil"), QStringLiteral("pw"), 1);
+    exec(QStringLiteral("DELETE FROM jhsk WHERE barcode = 'B1'")); // nothing overdue
+    {
+        LoginFrm f(circDeskLoginProfile());
+        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->text(), QStringLiteral("进入(&G)"));
+        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdExit"))->text(), QStringLiteral("退出(&Q)"));
+        f.findChild<QLineEdit *>(QStringLiteral("txtInName"))->setText(QStringLiteral("O'Neil"));
+        f.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->setText(QStringLiteral("pw"));
+        pressAlt(f, Qt::Key_G);
+        QPointer<LtMainFrm> main = qobject_cast<LtMainFrm *>(f.mainWindow());
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(f.isVisible());
+        delete main;
+    }
+    LoginFrm f(circDeskLoginProfile());
+    pressAlt(f, Qt::Key_Q);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(f.mainWindow());
 }
 
 TEST_P(CircDeskTest, MainWindowShowsFourPanelsAndAsksAboutOverdueLoans)

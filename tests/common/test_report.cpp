@@ -20,23 +20,6 @@ using namespace korvel;
 
 namespace {
 
-// Qt's PDF writer maps each glyph back to the first character the font
-// gives it, so some ideographs come back as the radical that shares their
-// glyph (一 as U+2F00, 页 as U+2EDA) and a blank as a tab. This undoes that
-// for the texts these tests print.
-QString unifyGlyphText(QString text)
-{
-    for (QChar &c : text)
-        if (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF)  // Kangxi radicals
-            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-    static const char16_t pairs[][2] = {{u'\u2EDA', u'页'}, {u'\u2ED3', u'长'}, {u'\u2ED4', u'门'},
-                                        {u'\u2EE2', u'马'}, {u'\u2EC5', u'见'}, {u'\u2ECB', u'车'},
-                                        {u'\u2EC9', u'贝'}, {u'\u2ED8', u'青'}, {u'\u2EE9', u'黄'}};
-    for (const auto &p : pairs)
-        text.replace(QChar(p[0]), QChar(p[1]));
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
-
 // The text of a PDF, one entry per page (pdftotext separates pages by form feeds).
 QStringList pdfPages(const QString &path)
 {
@@ -44,7 +27,8 @@ QStringList pdfPages(const QString &path)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return {};
-    QStringList pages = unifyGlyphText(QString::fromUtf8(p.readAllStandardOutput())).split(QLatin1Char('\f'));
+    QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QStringList pages = text.replace(QLatin1Char('\t'), QLatin1Char(' ')).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
@@ -282,6 +266,35 @@ TEST(ReportLayoutTest, CardSizedPaperAndLandscapeReachThePdf)
     ASSERT_TRUE(writeReportPdf(wide, d, path));
     EXPECT_TRUE(pdfInfo(path).contains(QRegularExpression(QStringLiteral("Page size: +84[12](\\.\\d+)? x 595"))))
         << pdfInfo(path).toStdString();
+}
+
+// A report's PDF is searchable for every character drawn, in each designed
+// family: ideographs whose look a Kangxi radical shares (月 日 页 一 长 门…)
+// come back as themselves, not as the radical.
+TEST(ReportPrintingTest, PdfTextGivesBackTheCharactersDrawn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notice.pdf"));
+    const QString line = QStringLiteral("应还日期2026年12月17日，一长门马见车贝青黄");
+    Report r;
+    r.detail.setHeight(1200).field(QStringLiteral("t"), 0, 0, 8000);
+    for (const char16_t *family : {u"黑体", u"楷体"})
+        r.detail.field(QStringLiteral("t"), 0, family[0] == u'黑' ? 400 : 800, 8000)
+            .font(ReportFont{QString::fromUtf16(family)});
+    r.pageFooter.setHeight(360).label(QStringLiteral("报表日期：%D"), 705, 60, 3000)
+        .label(QStringLiteral("第%p页 共%P页"), 6360, 60, 2400);
+    ReportData d({QStringLiteral("t")});
+    d.addRow({line});
+    ASSERT_TRUE(writeReportPdf(r, d, path));
+    const QStringList pages = pdfPages(path);
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = squeeze(pages[0]);
+    EXPECT_EQ(text.count(line), 3) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("第1页共1页"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDate::currentDate().toString(QStringLiteral("报表日期：yyyy年M月d日"))))
+        << text.toStdString();
+    for (const QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
 }
 
 TEST(ReportPrintingTest, PreviewIsNotModalAndDrawsThePages)

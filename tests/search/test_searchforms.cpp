@@ -8,6 +8,7 @@
 #include "search/ui/zsklistfrm.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/gridfit.h"
 
 #include <QAction>
 #include <QLabel>
@@ -204,3 +205,22 @@ TEST_P(SearchFormsTest, MainWindowButtonsCaptionTheListAndCloseAsked)
 }
 
 KORVEL_DB_TESTS(SearchFormsTest);
+
+// The list shows an ISBN (hyphenated 13 digits too), a call number and a
+// date whole in their columns, and leaves room for the title and publisher.
+TEST(SearchListColumns, IsbnCallNumberAndDateFitTheirColumns)
+{
+    ZSKListFrm list;
+    list.show();
+    auto *grid = list.findChild<QTableView *>(QStringLiteral("Grid1"));
+    ASSERT_TRUE(grid);
+    const struct {
+        int column;
+        const char *text;
+    } cases[] = {{1, "978-7-111-12345-6"}, {1, "9787111123456"}, {4, "I247.55/1"}, {7, "2026-12-17"}};
+    for (const auto &c : cases)
+        EXPECT_LE(korvel::test::neededCellWidth(grid, QString::fromLatin1(c.text)), grid->columnWidth(c.column))
+            << grid->model()->headerData(c.column, Qt::Horizontal).toString().toStdString() << " " << c.text;
+    EXPECT_GT(grid->columnWidth(2), 100);
+    EXPECT_EQ(grid->columnWidth(2), grid->columnWidth(5));
+}

@@ -7,9 +7,8 @@ class QAbstractItemModel;
 
 namespace korvel::test {
 
-// The text of a PDF as pdftotext lays it out (-layout), with the radicals
-// that Qt's PDF writer puts for some ideographs mapped back and tabs as
-// blanks; empty when pdftotext fails.
+// The text of a PDF as pdftotext lays it out (-layout), tabs as blanks;
+// empty when pdftotext fails.
 QString pdfText(const QString &path);
 // The non-empty lines of a PDF's text, each with its runs of blanks
 // collapsed, so that a row reads as its values in order.

@@ -3,9 +3,13 @@
 #include "common/ui/formregistry.h"
 #include "common/ui/loginfrm.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 namespace korvel::test {
 
@@ -31,6 +35,20 @@ inline void loginWith(LoginFrm &f, const QString &name, const QString &password)
     f.findChild<QLineEdit *>(QStringLiteral("txtInName"))->setText(name);
     f.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->setText(password);
     f.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->click();
+}
+
+// Shows a window as the active one and presses Alt+key in it, as the
+// operator does to reach a button by the letter after its "&"; returns when
+// the button so pressed has been clicked (Qt clicks it after showing it down).
+inline void pressAlt(QWidget &window, Qt::Key key)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, key, Qt::AltModifier);
+    QTest::qWaitFor([&window] {
+        const QList<QAbstractButton *> buttons = window.findChildren<QAbstractButton *>();
+        return std::none_of(buttons.begin(), buttons.end(), [](QAbstractButton *b) { return b->isDown(); });
+    });
 }
 
 } // namespace korvel::test

@@ -10,6 +10,8 @@ LoginProfile buyDeskLoginProfile()
     p.caption = QStringLiteral("Korvel图书馆管理系统-------采购子系统");
     p.right = Right::Acquisitions;
     p.maxFailures = 3;
+    p.loginCaption = QStringLiteral("登 陆（&G）");
+    p.exitCaption = QStringLiteral("退出（&Q）");
     p.noRightText = QStringLiteral("对不起，你没有使用“图书采购子系统”的权限。");
     p.noRightEndsProgram = true;
     p.openMainWindow = [] {

@@ -42,9 +42,9 @@ LoginFrm::LoginFrm(LoginProfile profile, QWidget *parent)
     for (QLineEdit *box : {m_name, m_password})
         box->installEventFilter(this);
 
-    m_login = new QPushButton(QStringLiteral("登  陆"), this);
+    m_login = new QPushButton(m_profile.loginCaption, this);
     m_login->setObjectName(m_profile.loginButtonName);
-    m_exit = new QPushButton(QStringLiteral("退  出"), this);
+    m_exit = new QPushButton(m_profile.exitCaption, this);
     m_exit->setObjectName(QStringLiteral("cmdExit"));
     for (QPushButton *b : {m_login, m_exit}) {
         b->setAutoDefault(false);

@@ -20,6 +20,10 @@ struct LoginProfile {
     Right right = Right::Cataloguing;
     int maxFailures = 3;                        // 0 = any number of attempts
     QString loginButtonName = QStringLiteral("cmdLogin");   // "CmdLogin" in administration
+    // The captions of the two buttons; a "&" before a letter makes Alt+letter
+    // press the button.
+    QString loginCaption = QStringLiteral("登  陆");
+    QString exitCaption = QStringLiteral("退  出");
 
     // A wrong name or password (while attempts remain).
     QString wrongText = QStringLiteral("用户名或用户密码输入错误，请核对后输入。");

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/schema.h"
 #include "common/ui/commonresources.h"
+#include "common/ui/designedfonts.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
@@ -162,6 +163,7 @@ void installAppBehaviour(QApplication &app)
     enter->setObjectName(name);
     app.installEventFilter(enter);
     app.setStyle(new MaskStyle(app.style()->name()));
+    QApplication::setFont(designedDefaultFont());
     initCommonResources();
     app.setWindowIcon(QIcon(QStringLiteral(":/korvel/common/logo.png")));
 }

@@ -61,7 +61,9 @@ void initProgram(QApplication &app, const QString &fileName);
 //   buttons);
 // - every password box masks with "*", unless the box names another mask
 //   in the property kPasswordMaskProperty (the connection dialog's "#");
-// - every window carries the program's icon.
+// - every window carries the program's icon;
+// - every window and grid draws in 宋体 9 pt through its stand-in face
+//   (designedfonts.h), unless a control names its own font.
 void installAppBehaviour(QApplication &app);
 
 // The mask character of every password box.

@@ -129,9 +129,15 @@ void ZSKListFrm::gridFix()
     const int gridHeight = m_grid->height() * gridformat::kTwipsPerPixel;
     const int gridWidth = m_grid->width() * gridformat::kTwipsPerPixel;
     const qint64 fits = rowHeight > 0 ? (gridHeight - 350) / (rowHeight * gridformat::kTwipsPerPixel) : 0;
-    const int free = fits > m_model->rowCount() - 1 ? gridWidth - 5840 - 80 : gridWidth - 5840 - 360;
+    // Two columns are wider than 1340 and 910 twips, so that their values
+    // are shown whole with the cell's margins: a hyphenated 13-digit ISBN
+    // (17 characters) and a call number such as "I247.55/1".
+    constexpr int kIsbn = 1650;
+    constexpr int kCallNumber = 930;
+    constexpr int kFixed = kIsbn + 1340 + kCallNumber + 910 + 1340;
+    const int free = fits > m_model->rowCount() - 1 ? gridWidth - kFixed - 80 : gridWidth - kFixed - 360;
     const int half = qMax(0, free / 2);
-    const int widths[] = {0, 1340, half, 1340, 910, half, 910, 1340};
+    const int widths[] = {0, kIsbn, half, 1340, kCallNumber, half, 910, 1340};
     for (int c = 0; c < 8; ++c) {
         m_grid->setColumnHidden(c, widths[c] == 0);
         if (widths[c] > 0)

@@ -1,5 +1,6 @@
 #include "cataloguing/printing/ui/frmkapianprint.h"
 #include "cataloguing/printing/ui/pagefont.h"
+#include "common/ui/designedfonts.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/uiseam.h"
@@ -53,7 +54,7 @@ FrmKaPianPrint::FrmKaPianPrint(QWidget *parent) : QWidget(parent)
     m_mark->setObjectName(QStringLiteral("Label1"));
     m_mark->setFont(songti(15));
     m_mark->setGeometry(px(kMark.left()), px(kMark.top()), px(kMark.width()), px(kMark.height()));
-    installReportFontSubstitutions();
+    installFontSubstitutions();
 }
 
 FrmKaPianPrint::Rendered FrmKaPianPrint::kapianyuedu()

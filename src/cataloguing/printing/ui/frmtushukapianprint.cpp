@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace korvel {
 
 namespace {
@@ -95,7 +97,9 @@ FrmTuShuKaPianprint::FrmTuShuKaPianprint(QWidget *parent) : QDialog(parent)
         l->setObjectName(QStringLiteral("Label1_%1").arg(i));
         l->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0)"));
         l->setWordWrap(true);
-        l->setGeometry(px(7920), px(3600 + i * 420), px(1995), px(400));
+        // As high as its wrapped text needs: the last note takes two lines.
+        const int width = px(1995);
+        l->setGeometry(px(7920), px(3600 + i * 420), width, std::max(px(400), l->heightForWidth(width)));
     }
 
     InitGrid();

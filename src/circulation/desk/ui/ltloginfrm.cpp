@@ -10,6 +10,8 @@ LoginProfile circDeskLoginProfile()
     p.caption = QStringLiteral("Korvel 登录流通子系统");
     p.right = Right::Circulation;
     p.maxFailures = 3;
+    p.loginCaption = QStringLiteral("进入(&G)");
+    p.exitCaption = QStringLiteral("退出(&Q)");
     p.noRightText = QStringLiteral("对不起，你没有使用“图书流通子系统”的权限。");
     p.noRightEndsProgram = true;
     p.openMainWindow = [] {

@@ -1,4 +1,5 @@
 #include "common/ui/report/reportprinter.h"
+#include "common/ui/designedfonts.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/uiseam.h"
 
@@ -118,21 +119,6 @@ bool paintAll(const Report &report, const ReportData &data, QPagedPaintDevice &d
 }
 } // namespace
 
-void installReportFontSubstitutions()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QStringList serif{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
-    const QStringList sans{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")};
-    for (const char16_t *name : {u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"仿宋", u"仿宋_GB2312",
-                                 u"楷体", u"楷体_GB2312", u"KaiTi"})
-        QFont::insertSubstitutions(QString::fromUtf16(name), serif);
-    for (const char16_t *name : {u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei"})
-        QFont::insertSubstitutions(QString::fromUtf16(name), sans);
-}
-
 QPrinter &programPrinter()
 {
     if (!g_printer) {
@@ -168,7 +154,7 @@ PageFrame frameOf(const QPagedPaintDevice &device, const Paper &margins)
 
 int reportTextHeight(const ReportFont &font, const QString &text, int width)
 {
-    installReportFontSubstitutions();
+    installFontSubstitutions();
     QTextLayout layout;
     wrapText(layout, qfontOf(font), text, width, Qt::AlignLeft);
     const int n = layout.lineCount();
@@ -180,7 +166,7 @@ int reportTextHeight(const ReportFont &font, const QString &text, int width)
 
 void paintReportPage(QPainter &painter, const ReportLayout &layout, int pageIndex)
 {
-    installReportFontSubstitutions();
+    installFontSubstitutions();
     const Report &report = layout.report();
     const QFont defaultFont = qfontOf(report.font);
     painter.setPen(Qt::black);

@@ -65,8 +65,4 @@ ReportPreviewFrm *showReportPreview(QWidget *parent, Report report, ReportData d
 // without being shown. False with *error when the device cannot be painted.
 bool printWidgetImage(QWidget *form, QPagedPaintDevice &device, QString *error = nullptr);
 
-// Maps the families the forms name (宋体, 楷体, 黑体…) to installed CJK faces;
-// idempotent.
-void installReportFontSubstitutions();
-
 } // namespace korvel
