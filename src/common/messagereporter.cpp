@@ -16,6 +16,11 @@ MessageReporter *current = &silent;
 
 } // namespace
 
+QString unexpectedErrorText(const QString &detail)
+{
+    return QStringLiteral("出现意外错误！详细信息如下：\n") + detail;
+}
+
 MessageReporter &messageReporter()
 {
     return *current;

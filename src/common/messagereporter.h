@@ -19,6 +19,10 @@ public:
     virtual void showMessageList(const QString &text) = 0;
 };
 
+// "出现意外错误！详细信息如下：", a line break and detail: the text of every
+// unexpected-error message (korvel::unexpectedError shows it in a box).
+QString unexpectedErrorText(const QString &detail);
+
 // The reporter in use.
 MessageReporter &messageReporter();
 // Replaces it; the caller keeps ownership. nullptr restores the silent one.

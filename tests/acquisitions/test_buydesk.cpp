@@ -371,7 +371,7 @@ TEST_P(BuyDeskTest, PickListUnderABox)
     fakeUi().reset();
     EXPECT_FALSE(showPickList(box, &form, QStringLiteral("SELECT measure FROM nowhere")));
     ASSERT_EQ(fakeUi().messages.size(), 1u);
-    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：\r\n")));
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：\n")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form.findChildren<gListfrm *>().size(), 0);
     EXPECT_EQ(box->text(), QStringLiteral("typed"));

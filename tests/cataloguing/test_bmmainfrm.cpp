@@ -127,14 +127,14 @@ TEST_P(BmMainFrmTest, EntriesWithoutTheirFormAreDisabledAndOpenRegisteredOnes)
 
     // A registered code-table dialog opens modally on the chosen page.
     std::vector<int> pages;
-    catforms::registerForm(QStringLiteral("BmcsFrm"), [&pages](QWidget *parent, int page) {
+    catForms().registerForm(QStringLiteral("BmcsFrm"), [&pages](QWidget *parent, int page) {
         pages.push_back(page);
         auto *d = new QDialog(parent);
         d->setObjectName(QStringLiteral("BmcsFrm"));
         return static_cast<QWidget *>(d);
     });
     int made = 0;
-    catforms::registerForm(QStringLiteral("DcglFrm"), [&made](QWidget *, int) {
+    catForms().registerForm(QStringLiteral("DcglFrm"), [&made](QWidget *, int) {
         ++made;
         return new QWidget;
     });

@@ -173,7 +173,7 @@ TEST_P(ServerListTest, SaveAddsListsAndEdits)
     type(form, {QStringLiteral("other"), QString(), QStringLiteral("10.0.0.3")});
     fakeUi().reset();
     form.cmdSelect(3)->click();
-    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：\r\n")))
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：\n")))
         << fakeUi().lastText().toStdString();
     EXPECT_EQ(form.List1()->count(), 2);
 

@@ -1,4 +1,5 @@
 #include "circulation/readers/ui/holidayfrm.h"
+#include "support/blockdelete.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -121,6 +122,40 @@ TEST_P(HolidayFrmTest, ATakenNameIsRefusedWhenTheNameBoxIsLeft)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'holiday'")).toInt(), 0);
     EXPECT_EQ(f->grid1()->rowCount(), 1);
     EXPECT_TRUE(cell(0, 0).isEmpty());
+}
+
+TEST_P(HolidayFrmTest, ADeleteOfSelectedRowsIsAllOrNone)
+{
+    exec(QStringLiteral("INSERT INTO global (type, code, memo) VALUES ('holiday', '2003-01-01 2003-01-02', '甲'), "
+                        "('holiday', '2003-02-01 2003-02-02', '乙'), ('holiday', '2003-03-01 2003-03-02', '丙')"));
+    Connection c = connect();
+    const QString blocked = korvel::test::blockDelete(c, QStringLiteral("global"), QStringLiteral("memo"),
+                                                      QStringLiteral("乙"));
+    ASSERT_TRUE(blocked.isEmpty()) << blocked.toStdString();
+    HolidayFrm *f = open();
+    ASSERT_EQ(f->grid1()->rowCount(), 3);
+
+    // The middle row cannot go: the error window shows why and every row stays.
+    f->grid1()->setCurrentCell(0, 0);
+    f->grid1()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 1), true);
+    fakeUi().answers = {MsgResult::Yes};
+    f->command1(1)->click();
+    ASSERT_FALSE(fakeUi().dialogsShown.empty());
+    EXPECT_EQ(fakeUi().dialogsShown.back(), QStringLiteral("errMessageFrm"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'holiday'")).toInt(), 3);
+    ASSERT_EQ(f->grid1()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("甲"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("丙"));
+
+    // The rows around it go together and leave the grid.
+    f->grid1()->clearSelection();
+    f->grid1()->setCurrentCell(2, 0);
+    f->grid1()->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 1), true);
+    fakeUi().answers = {MsgResult::Yes};
+    f->command1(1)->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'holiday'")).toInt(), 2);
+    ASSERT_EQ(f->grid1()->rowCount(), 2);
+    EXPECT_EQ(cell(1, 0), QStringLiteral("乙"));
 }
 
 KORVEL_DB_TESTS(HolidayFrmTest);

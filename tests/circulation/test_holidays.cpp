@@ -77,7 +77,7 @@ TEST_P(HolidaysTest, PeriodsAreStoredInTheFixedFormAndReadBackAsDatePairs)
     EXPECT_EQ(store.nameTaken(QStringLiteral("O'Day")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT code FROM global WHERE memo = '春节'")).toString(),
               QStringLiteral("2003-02-01 2003-02-07"));
-    ASSERT_TRUE(store.remove(QStringLiteral("春节")));
+    ASSERT_TRUE(store.remove({QStringLiteral("春节")}));
     EXPECT_EQ(store.list().size(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'tdfl2'")).toInt(), 1);
 

@@ -50,9 +50,9 @@ protected:
         const BorrowPlan plan = circ.checkBorrow(barcode, reader, kToday, kind);
         if (out)
             *out = plan;
-        if (plan.code != 0)
-            return plan.code;
-        return circ.lend(plan, barcode, reader, kToday, QStringLiteral("op"), count);
+        if (plan.code != LoanCode::Written)
+            return int(plan.code);
+        return int(circ.lend(plan, barcode, reader, kToday, QStringLiteral("op"), count));
     }
     bool giveBack(const QString &barcode, const QString &op = QStringLiteral("op2"))
     {
@@ -225,7 +225,7 @@ TEST_P(LendingTest, HoldsAreAskedAboutCollectedOrPassedOver)
     ASSERT_EQ(plan.form, LoanForm::Plain);
     exec(QStringLiteral("UPDATE yyk SET barcode = 'B1', orderstatus = 1, oldtime = ? WHERE readercode = 'R2'"),
          {date(kToday)});
-    EXPECT_EQ(circ.lend(plan, QStringLiteral("B1"), QStringLiteral("R4"), kToday, QStringLiteral("op")), -1);
+    EXPECT_EQ(circ.lend(plan, QStringLiteral("B1"), QStringLiteral("R4"), kToday, QStringLiteral("op")), LoanCode::Failed);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE barcode = 'B1'")), 0);
 }
 
@@ -334,9 +334,9 @@ TEST_P(LendingTest, TwoDesksNeverLendOneCopyTwiceOrPastTheQuota)
     Connection first = connect();
     Circulation desk1(first);
     BorrowPlan plan = desk1.checkBorrow(QStringLiteral("B1"), QStringLiteral("R1"), kToday);
-    ASSERT_EQ(plan.code, 0);
+    ASSERT_EQ(plan.code, LoanCode::Written);
     EXPECT_EQ(borrow(QStringLiteral("B1"), QStringLiteral("R2")), 0);
-    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B1"), QStringLiteral("R1"), kToday, QStringLiteral("op")), -1);
+    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B1"), QStringLiteral("R1"), kToday, QStringLiteral("op")), LoanCode::Failed);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE barcode = 'B1'")), 1);
     EXPECT_EQ(onLoan(QStringLiteral("R1")), 0);
     EXPECT_EQ(onLoan(QStringLiteral("R2")), 1);
@@ -344,9 +344,9 @@ TEST_P(LendingTest, TwoDesksNeverLendOneCopyTwiceOrPastTheQuota)
     // R3 has one left; two copies at two desks.
     exec(QStringLiteral("UPDATE dzk SET orderbook = 4 WHERE readercode = 'R3'"));
     plan = desk1.checkBorrow(QStringLiteral("B2"), QStringLiteral("R3"), kToday);
-    ASSERT_EQ(plan.code, 0);
+    ASSERT_EQ(plan.code, LoanCode::Written);
     EXPECT_EQ(borrow(QStringLiteral("B6"), QStringLiteral("R3")), 0);
-    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B2"), QStringLiteral("R3"), kToday, QStringLiteral("op")), 3);
+    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B2"), QStringLiteral("R3"), kToday, QStringLiteral("op")), LoanCode::QuotaFull);
     EXPECT_EQ(Circulation::quotaNotice().text, QStringLiteral("此读者借书额已满，不能再借新书！"));
     EXPECT_EQ(onLoan(QStringLiteral("R3")), 5);
     EXPECT_EQ(copy(QStringLiteral("B2")), QStringLiteral("库本/1"));

@@ -111,7 +111,7 @@ TEST_P(LoanRulesTest, AddRefusesASecondRowAndEditOfAVanishedRowPushesNothing)
     // The rules dialog writes no reader type.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzlx")).toInt(), 3);
 
-    ASSERT_TRUE(store.remove(QStringLiteral("教师")));
+    ASSERT_TRUE(store.remove({QStringLiteral("教师")}));
     EXPECT_EQ(store.save(false, QStringLiteral("教师"), thirtyDays(), true).kind, LoanRuleSave::Missing);
     EXPECT_EQ(scalar(QStringLiteral("SELECT daycount FROM dzk WHERE readercode = 'R3'")).toInt(), 60);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM jycs")).toInt(), 1);

@@ -142,7 +142,7 @@ TEST(RenderedToIso2709, FailedConversionsReportAnUnexpectedError)
         RecordingReporter reporter;
         EXPECT_EQ(RenderedToIso2709(rendered, kClock), QString());
         ASSERT_EQ(reporter.told.size(), 1);
-        EXPECT_TRUE(reporter.told[0].startsWith(QStringLiteral("出现意外错误！详细信息如下：\r\n")));
+        EXPECT_TRUE(reporter.told[0].startsWith(QStringLiteral("出现意外错误！详细信息如下：\n")));
         EXPECT_GT(reporter.told[0].size(), 16);
         EXPECT_TRUE(reporter.asked.isEmpty());
     }

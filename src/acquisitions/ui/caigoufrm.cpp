@@ -151,9 +151,9 @@ CaiGoufrm::CaiGoufrm(QWidget *parent) : QWidget(parent, Qt::Window)
         if (const auto ids = store.ids({}))
             m_ids = *ids;
         else
-            unexpected(store.errorText());
+            unexpectedError(store.errorText(), this);
     } else {
-        unexpected(conn.errorText());
+        unexpectedError(conn.errorText(), this);
     }
     setMode(100);
 }
@@ -200,16 +200,11 @@ void CaiGoufrm::clearBoxes(bool keepSupplier)
         m_boxes[i]->clear();
 }
 
-void CaiGoufrm::unexpected(const QString &reason)
-{
-    msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + reason, MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
-}
-
 bool CaiGoufrm::openConnection(Connection &conn)
 {
     if (conn.open(gConnectionString))
         return true;
-    unexpected(conn.errorText());
+    unexpectedError(conn.errorText(), this);
     return false;
 }
 
@@ -236,7 +231,7 @@ bool CaiGoufrm::loadGridData(const SqlWhere &iiWhere, const QString &iiOrderby)
     OrderStore store(conn);
     const auto ids = store.ids(iiWhere);
     if (!ids) {
-        unexpected(store.errorText());
+        unexpectedError(store.errorText(), this);
         return false;
     }
     m_ids = *ids;
@@ -268,7 +263,7 @@ void CaiGoufrm::showOrder()
     OrderStore store(conn);
     std::optional<QStringList> texts;
     if (!conn.open(gConnectionString) || !(texts = store.readOrder(id))) {
-        unexpected(conn.isOpen() ? store.errorText() : conn.errorText());
+        unexpectedError(conn.isOpen() ? store.errorText() : conn.errorText(), this);
         setWindowTitle(kEmptyCaption);
         return;
     }
@@ -367,7 +362,7 @@ bool CaiGoufrm::save()
     if (addType == 1) {
         const qint64 id = store.insert(v.values, gOperatorName);
         if (id == 0) {
-            unexpected(store.errorText());
+            unexpectedError(store.errorText(), this);
             return false;
         }
         cgkIDs = id;
@@ -385,7 +380,7 @@ bool CaiGoufrm::save()
             if (m_changed[i])
                 changedBoxes << i;
         if (!store.update(cgkIDs, changedBoxes, v.values)) {
-            unexpected(store.errorText());
+            unexpectedError(store.errorText(), this);
             return false;
         }
     }
@@ -432,7 +427,7 @@ void CaiGoufrm::checkIsbn(QLineEdit *b)
         m_boxes[kPublisherBox]->setText(found->publisher);
         m_boxes[kPlaceBox]->setText(found->place);
     } else if (!store.errorText().isEmpty()) {
-        unexpected(store.errorText());
+        unexpectedError(store.errorText(), this);
     }
 }
 
@@ -476,7 +471,7 @@ void CaiGoufrm::Text1_LostFocus(int i)
     if (i == kSupplierBox) {
         const std::optional<bool> known = store.supplierExists(text);
         if (!known) {
-            unexpected(store.errorText());
+            unexpectedError(store.errorText(), this);
         } else if (!*known
                    && msgBox(QStringLiteral("采购来源：‘") + text + QStringLiteral("’不存在，是否添加。"),
                              MsgButtons::YesNo, MsgIcon::Critical, kPrompt, this)
@@ -487,7 +482,7 @@ void CaiGoufrm::Text1_LostFocus(int i)
     }
     const std::optional<bool> known = store.codeExists(*kind, text);
     if (!known) {
-        unexpected(store.errorText());
+        unexpectedError(store.errorText(), this);
         return;
     }
     if (*known)
@@ -495,7 +490,7 @@ void CaiGoufrm::Text1_LostFocus(int i)
     if (msgBox(missingCodeQuestion(*kind, text), MsgButtons::YesNo, MsgIcon::Critical, kPrompt, this)
         == MsgResult::Yes) {
         if (!store.addCode(*kind, text))
-            unexpected(store.errorText());
+            unexpectedError(store.errorText(), this);
     } else {
         b->clear();
         b->setFocus();

@@ -75,7 +75,6 @@ private:
     void clearFlags();
     bool askToSave();
     void refuse(int i, const QString &message);
-    void unexpected(const QString &reason);
     // Opens the action's connection; false after showing why it failed.
     bool openConnection(Connection &conn);
     void checkIsbn(QLineEdit *b);

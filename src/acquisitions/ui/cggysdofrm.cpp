@@ -32,11 +32,6 @@ struct Field { const char *label; int limit; };
 const Field kFields[8] = {{"单位名称：", 30}, {"所在城市：", 10}, {"通讯地址：", 30}, {"邮政编码：", 6},
                           {"  电  话：", 15}, {"  传  真：", 15}, {"电子邮件：", 15}, {"  网  址：", 15}};
 
-void unexpected(QWidget *parent, const QString &reason)
-{
-    msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + reason, MsgButtons::Ok, MsgIcon::Critical, kPrompt, parent);
-}
-
 // A save that wrote no row says so; a database error is "添加错误".
 void saveFailed(QWidget *parent, const QString &reason, const QString &noRowText)
 {
@@ -196,7 +191,7 @@ void cgGYSdofrm::Text1_LostFocus(int i)
     SupplierStore store(conn);
     std::optional<bool> found;
     if (!conn.open(gConnectionString) || !(found = store.exists(text))) {
-        unexpected(this, conn.isOpen() ? store.errorText() : conn.errorText());
+        unexpectedError(conn.isOpen() ? store.errorText() : conn.errorText(), this);
         return;
     }
     if (!*found) {

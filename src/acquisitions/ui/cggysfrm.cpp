@@ -68,8 +68,7 @@ bool cgGYSfrm::loadGridData(const SqlWhere &iiWhere, const QString &iiOrderby)
     SupplierStore store(conn);
     std::optional<QList<QStringList>> rows;
     if (!conn.open(gConnectionString) || !(rows = store.list(iiWhere, iiOrderby))) {
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + (conn.isOpen() ? store.errorText() : conn.errorText()),
-               MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
+        unexpectedError(conn.isOpen() ? store.errorText() : conn.errorText(), this);
         return false;
     }
     m_grid->clearContents();
@@ -137,8 +136,7 @@ void cgGYSfrm::deleteSuppliers()
     Connection conn;
     SupplierStore store(conn);
     if (!conn.open(gConnectionString) || !store.remove(names)) {
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + (conn.isOpen() ? store.errorText() : conn.errorText()),
-               MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
+        unexpectedError(conn.isOpen() ? store.errorText() : conn.errorText(), this);
         return;
     }
     // Committed: the rows leave the grid, bottom up; the last one stays as

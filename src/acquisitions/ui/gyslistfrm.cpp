@@ -15,8 +15,7 @@ gListfrm *showPickList(QLineEdit *box, QWidget *form, const QString &sql, const 
     if (!list->loadData(sql, values)) {
         const QString reason = list->errorText();
         delete list;
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + reason, MsgButtons::Ok, MsgIcon::Critical,
-               QStringLiteral("操作提示"), form);
+        unexpectedError(reason, form);
         return nullptr;
     }
     list->show();

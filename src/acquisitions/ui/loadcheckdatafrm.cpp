@@ -126,8 +126,7 @@ void loadCheckDatafrm::loadData()
     DuplicateCheck check(conn);
     std::optional<QList<QStringList>> rows;
     if (!conn.open(gConnectionString) || !(rows = check.search(m_searchText, m_searchByIsbn))) {
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + (conn.isOpen() ? check.errorText() : conn.errorText()),
-               MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
+        unexpectedError(conn.isOpen() ? check.errorText() : conn.errorText(), this);
         return;
     }
     conn.close();
@@ -191,8 +190,7 @@ void loadCheckDatafrm::copyFoundRecord()
     DuplicateCheck check(conn);
     std::optional<QStringList> boxes;
     if (!conn.open(gConnectionString) || !(boxes = check.copyFoundRecord(status, idItem->text()))) {
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + (conn.isOpen() ? check.errorText() : conn.errorText()),
-               MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
+        unexpectedError(conn.isOpen() ? check.errorText() : conn.errorText(), this);
         return;
     }
     if (boxes->isEmpty()) {

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -17,22 +18,6 @@ const QString kPrompt = QStringLiteral("操作提示");
 
 QPointer<ReportPreviewFrm> g_orderList;
 QPointer<ReportPreviewFrm> g_receivingDetail;
-
-// The wait pointer for the whole program while it lives.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 // How a print tells a failure: the find form's prints say an unexpected
 // error before the paper prompt and "no rows" after it; the supplier
@@ -69,7 +54,7 @@ void showPreview(QPointer<ReportPreviewFrm> &window, const Report &report, const
 void runPrint(QWidget *parent, Failures style, bool receiving,
               const std::function<std::optional<PrintRun>(OrderPrints &)> &fill)
 {
-    BusyPointer busy;
+    WaitCursor busy;
     std::optional<PrintRun> filled;
     {
         Connection conn;
@@ -91,7 +76,7 @@ void runPrint(QWidget *parent, Failures style, bool receiving,
     busy.release();
     msgBox(QStringLiteral("请将打印机设置为A4横向打印！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, parent);
 
-    BusyPointer reading;
+    WaitCursor reading;
     std::optional<ReportData> data;
     QString error;
     {

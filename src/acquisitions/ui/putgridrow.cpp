@@ -1,5 +1,6 @@
 #include "acquisitions/ui/putgridrow.h"
 #include "common/money.h"
+#include "common/ui/listtools.h"
 
 #include <QAbstractItemView>
 #include <QTableWidget>
@@ -28,9 +29,7 @@ void writeRow(QTableWidget *grid, int row, const QVariantList &values)
         else
             grid->setItem(row, i, new QTableWidgetItem(text));
     }
-    grid->setCurrentCell(row, 0);
-    grid->clearSelection();
-    grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, grid->columnCount() - 1), true);
+    selectWholeRow(grid, row);
 }
 
 bool emptyKey(const QTableWidget *grid, int row)

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QHash>
@@ -35,8 +36,9 @@ struct Print {
 
 void runPrint(QWidget *parent, const Print &p)
 {
+    std::optional<WaitCursor> busy;
     if (p.busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.emplace();
     std::optional<StatRun> filled;
     QString error;
     {
@@ -50,8 +52,7 @@ void runPrint(QWidget *parent, const Print &p)
                 error = prints.errorText();
         }
     }
-    if (p.busy)
-        QApplication::restoreOverrideCursor();
+    busy.reset();
     if (!filled) {
         unexpectedError(error, parent);
         return;

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -17,11 +18,6 @@ namespace korvel {
 namespace {
 constexpr int px(int twips) { return (twips + 7) / 15; }
 
-// The hourglass for the scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 SystemZLfrm::SystemZLfrm(const QString &doType, QWidget *parent)

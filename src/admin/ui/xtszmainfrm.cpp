@@ -8,6 +8,7 @@
 #include "common/ui/aboutfrm.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -195,10 +196,10 @@ int XtszMainFrm::DataInitA()
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return -1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     DataInitialiser init(conn);
     const int result = init.run();
-    QApplication::restoreOverrideCursor();
+    busy.release();
     SubLib::CloseConnection(conn);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "cataloguing/codetables/codetablepages.h"
 #include "common/codetables.h"
 #include "common/database.h"
+#include "common/rowdelete.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -212,28 +213,6 @@ bool CodeTablePages::remove(int index, const QList<int> &ids)
     const CodePage &p = page(index);
     m_error.clear();
     return deleteRowsById(m_conn, p.table, p.idColumn, ids, &m_error);
-}
-
-bool deleteRowsById(Connection &conn, const QString &table, const QString &idColumn, const QList<int> &ids,
-                    QString *error)
-{
-    Transaction tx(conn);
-    if (!tx.started()) {
-        *error = conn.errorText();
-        return false;
-    }
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, idColumn);
-    for (int id : ids) {
-        if (!conn.exec(sql, {id})) {
-            *error = conn.errorText();
-            return false;
-        }
-    }
-    if (!tx.commit()) {
-        *error = conn.errorText();
-        return false;
-    }
-    return true;
 }
 
 } // namespace korvel

@@ -7,11 +7,6 @@ namespace korvel {
 
 class Connection;
 
-// Deletes the rows of table whose idColumn holds one of ids, all or none:
-// one transaction, rolled back on the first failure (*error then tells why).
-bool deleteRowsById(Connection &conn, const QString &table, const QString &idColumn, const QList<int> &ids,
-                    QString *error);
-
 // One page of the cataloguing parameters form: a small code table, the two
 // columns its list shows and the entry dialog that adds to it.
 struct CodePage {

@@ -1,6 +1,7 @@
 #include "cataloguing/codetables/publishers.h"
 #include "cataloguing/codetables/codetablepages.h"
 #include "common/database.h"
+#include "common/rowdelete.h"
 
 #include <QSqlQuery>
 #include <QStringList>

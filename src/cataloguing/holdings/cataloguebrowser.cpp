@@ -1,4 +1,5 @@
 #include "cataloguing/holdings/cataloguebrowser.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QSet>
@@ -10,8 +11,8 @@ namespace korvel {
 namespace {
 
 // Titles left-joined with their held copies: a title without one stays.
-const QString kJoin = QStringLiteral(" FROM zsk LEFT JOIN sck ON zsk.zskid = sck.zskid AND sck.bookstatus <> '丢失' "
-                                     "AND sck.bookstatus <> '注销'");
+const QString kJoin = QStringLiteral(" FROM zsk LEFT JOIN sck ON zsk.zskid = sck.zskid AND ")
+    + copystate::heldCondition(QStringLiteral("sck.bookstatus"));
 // Every field the dialog offers is a grouping column, so the sort list may
 // name any of them.
 const QString kGroup = QStringLiteral(" GROUP BY zsk.zskid, zsk.bookname, zsk.author, zsk.isbn, zsk.classcode, "

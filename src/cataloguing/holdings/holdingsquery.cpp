@@ -1,5 +1,6 @@
 #include "cataloguing/holdings/holdingsquery.h"
 #include "cataloguing/workstation/titlecatalogue.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QSqlError>
@@ -11,7 +12,7 @@ namespace {
 
 // The listed copies: the condition stands in the join, so a title whose
 // copies are all lost or written off still takes part, without a copy.
-const QString kListedCopies = QStringLiteral("sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'");
+const QString kListedCopies = copystate::heldCondition(QStringLiteral("sck.bookstatus"));
 // The listed copies with their titles: what the copy list, its totals and
 // the change of location read.
 const QString kListedCopiesFrom = QStringLiteral(" FROM zsk JOIN sck ON zsk.zskid = sck.zskid AND ") + kListedCopies;

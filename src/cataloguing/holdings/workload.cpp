@@ -1,4 +1,5 @@
 #include "cataloguing/holdings/workload.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QRegularExpression>
@@ -35,9 +36,9 @@ std::optional<Workload::Figures> Workload::count(Connection &conn, const QDate &
     // columns, so only titles with a counted copy remain.
     QString sql = QStringLiteral("SELECT COUNT(j1), SUM(j2), SUM(j3) FROM (SELECT zsk.zskid AS j1, "
                                  "COUNT(sck.sckid) AS j2, SUM(%1) AS j3 FROM zsk LEFT JOIN sck ON zsk.zskid = sck.zskid "
-                                 "AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销' "
-                                 "WHERE sck.opertime >= ? AND sck.opertime < ?")
-                      .arg(conn.dialect().fen(QStringLiteral("sck.price")));
+                                 "AND %2 WHERE sck.opertime >= ? AND sck.opertime < ?")
+                      .arg(conn.dialect().fen(QStringLiteral("sck.price")),
+                           copystate::heldCondition(QStringLiteral("sck.bookstatus")));
     QVariantList values{conn.dialect().dateParam(from), conn.dialect().dateParam(to.addDays(1))};
     if (operatorName) {
         sql += QStringLiteral(" AND sck.operator = ?");

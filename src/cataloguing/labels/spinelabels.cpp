@@ -1,5 +1,6 @@
 #include "cataloguing/labels/spinelabels.h"
 
+#include "common/copystates.h"
 #include "common/database.h"
 #include "common/dialect.h"
 
@@ -11,8 +12,8 @@ namespace korvel::labels {
 namespace {
 
 // Copies that get a label: every state but lost and written off.
-const QString kLive = QStringLiteral(" JOIN sck ON zsk.zskid = sck.zskid AND sck.bookstatus <> '丢失' "
-                                     "AND sck.bookstatus <> '注销'");
+const QString kLive =
+    QStringLiteral(" JOIN sck ON zsk.zskid = sck.zskid AND ") + copystate::heldCondition(QStringLiteral("sck.bookstatus"));
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "cataloguing/printing/classstatistics.h"
+#include "common/copystates.h"
 #include "common/database.h"
 #include "common/dialect.h"
 
@@ -166,7 +167,8 @@ std::optional<HoldingsFigures> holdingsFigures(Connection &conn, QString *error)
 {
     HoldingsFigures f;
     QSqlQuery q;
-    if (!conn.exec(QStringLiteral("SELECT COUNT(sckid) FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销'"),
+    if (!conn.exec(QStringLiteral("SELECT COUNT(sckid) FROM sck WHERE ")
+                       + copystate::heldCondition(QStringLiteral("bookstatus")),
                    {}, &q)) {
         fail(conn, error);
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "cataloguing/printing/newbooks.h"
+#include "common/copystates.h"
 #include "common/database.h"
 #include "common/dialect.h"
 
@@ -85,8 +86,9 @@ std::optional<QList<NewBookBulletin::Group>> NewBookBulletin::query(Connection &
                        "a.bookname, a.author, a.publisher, a.pubdate, a.zskid, b.leibie FROM zsk a "
                        "JOIN ztfdl b ON UPPER(CASE WHEN SUBSTR(a.classcode, 2, 1) BETWEEN '0' AND '9' THEN %2 ELSE %3 END) "
                        "= UPPER(b.leibie) JOIN sck c ON a.zskid = c.zskid "
-                       "WHERE c.bookstatus <> '丢失' AND c.bookstatus <> '注销' AND a.catatime >= ? AND a.catatime < ?")
-            .arg(number, d.left(QStringLiteral("a.classcode"), 1), d.left(QStringLiteral("a.classcode"), 2));
+                       "WHERE %4 AND a.catatime >= ? AND a.catatime < ?")
+            .arg(number, d.left(QStringLiteral("a.classcode"), 1), d.left(QStringLiteral("a.classcode"), 2),
+                 copystate::heldCondition(QStringLiteral("c.bookstatus")));
     QVariantList values{d.dateParam(k.from), d.dateParam(k.to.addDays(1))};
     if (k.byBarcode) {
         sql += QStringLiteral(" AND c.barcode BETWEEN ? AND ?");

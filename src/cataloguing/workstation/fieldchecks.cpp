@@ -1,14 +1,16 @@
 #include "cataloguing/workstation/fieldchecks.h"
 
 #include "cataloguing/workstation/booknumbers.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QRegularExpression>
 
 namespace korvel {
 
+using namespace copystate;
+
 namespace {
-const QString kLent = QStringLiteral("借出");
 
 EntryProblem problem(const QString &message, EntryProblem::Icon icon, int field, int row = -1, int column = -1)
 {

@@ -1,4 +1,5 @@
 #include "cataloguing/workstation/fundstatistics.h"
+#include "common/copystates.h"
 #include "common/database.h"
 #include "common/money.h"
 
@@ -50,8 +51,8 @@ QString FundStatistics::statement(const Dialect &dialect, const QString &where, 
     QString sql = QStringLiteral(
                       "SELECT zsk.zskid, zsk.isbn, zsk.bookname, %2 AS ssh, COUNT(*) AS bookcount1, %1 AS price, "
                       "%1 * COUNT(*) AS amount, zsk.catatime "
-                      "FROM zsk JOIN sck ON sck.zskid = zsk.zskid AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'")
-                      .arg(price, callNumber());
+                      "FROM zsk JOIN sck ON sck.zskid = zsk.zskid AND %3")
+                      .arg(price, callNumber(), copystate::heldCondition(QStringLiteral("sck.bookstatus")));
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE (%1)").arg(where);
     sql += QStringLiteral(" GROUP BY zsk.zskid, sck.price");

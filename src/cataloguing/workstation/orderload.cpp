@@ -1,6 +1,7 @@
 #include "cataloguing/workstation/orderload.h"
 
 #include "cataloguing/workstation/titleentry.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 namespace korvel {
@@ -38,10 +39,8 @@ bool OrderLoad::read(Connection &conn, int orderId, Loaded *out)
     QStringList titleCols = TitleCatalogue::titleColumns();
     for (QString &c : titleCols)
         c = (c == QLatin1String("price") ? QStringLiteral("sck.") : QStringLiteral("zsk.")) + c;
-    QString sql = QStringLiteral("SELECT %1 FROM zsk JOIN sck ON zsk.zskid = sck.zskid"
-                                 " WHERE sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'"
-                                 " AND zsk.bookname = ?")
-                      .arg(titleCols.join(QLatin1Char(',')));
+    QString sql = QStringLiteral("SELECT %1 FROM zsk JOIN sck ON zsk.zskid = sck.zskid WHERE %2 AND zsk.bookname = ?")
+                      .arg(titleCols.join(QLatin1Char(',')), copystate::heldCondition(QStringLiteral("sck.bookstatus")));
     QVariantList values{name.toString()};
     if (!isbn.isNull()) {
         sql += QStringLiteral(" AND zsk.isbn = ?");

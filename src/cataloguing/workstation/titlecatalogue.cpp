@@ -2,12 +2,13 @@
 
 #include "cataloguing/workstation/copystate.h"
 #include "cataloguing/workstation/titlestatements.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 namespace korvel {
 
 namespace {
-const QString kShownCopies = QStringLiteral("sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'");
+const QString kShownCopies = copystate::heldCondition(QStringLiteral("sck.bookstatus"));
 
 QString moneyText(const QVariant &v)
 {

@@ -3,18 +3,20 @@
 #include "cataloguing/workstation/booknumbers.h"
 #include "cataloguing/workstation/copystate.h"
 #include "cataloguing/workstation/titlelimits.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QSet>
 
 namespace korvel {
 
+using namespace copystate;
+
 namespace {
 
 using Outcome = TitleSave::Result::Outcome;
 using Icon = EntryProblem::Icon;
 
-const QString kLent = QStringLiteral("借出");
 const QString kCopyColumns =
     QStringLiteral("zskid, barcode, rollcode, price, bookplace, borrowstatus, bookstatus, operator");
 const QString kFailed = QStringLiteral("数据添加出错，取消该操作。");

@@ -1,20 +1,20 @@
 #include "circulation/desk/circulation.h"
 #include "circulation/readers/holidays.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QSqlQuery>
 
 namespace korvel::circulation {
 
+using namespace copystate;
+
 namespace {
 
-const QString kLost = QStringLiteral("丢失");
-const QString kWrittenOff = QStringLiteral("注销");
-const QString kOnLoan = QStringLiteral("借出");
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kHint = QStringLiteral("提示");
 
-BorrowPlan refuse(int code, const QString &text, const QString &title, DeskNotice::Icon icon,
+BorrowPlan refuse(LoanCode code, const QString &text, const QString &title, DeskNotice::Icon icon,
                   AfterRefusal after = AfterRefusal::Nothing)
 {
     BorrowPlan p;
@@ -94,14 +94,14 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
 {
     using Icon = DeskNotice::Icon;
     if (barcode.isEmpty() || readerCode.isEmpty())
-        return refuse(1, QString(), QString(), Icon::Information);
+        return refuse(LoanCode::NoInput, QString(), QString(), Icon::Information);
 
     // 1: the reader.
     const BorrowPlan noReader =
         kind == Kind::Borrow
-            ? refuse(2, QStringLiteral("没有找到该读者的信息！请确定该读者是否办理了读者证！"), kHint, Icon::Warning,
+            ? refuse(LoanCode::NoReader, QStringLiteral("没有找到该读者的信息！请确定该读者是否办理了读者证！"), kHint, Icon::Warning,
                      AfterRefusal::FocusReader)
-            : refuse(2, QStringLiteral("请先输入读者"), kHint, Icon::Warning, AfterRefusal::FocusReader);
+            : refuse(LoanCode::NoReader, QStringLiteral("请先输入读者"), kHint, Icon::Warning, AfterRefusal::FocusReader);
     QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("SELECT readstatus, term, bookcount, orderbook, daycount, ifcanre, reday "
                                     "FROM dzk WHERE readercode = ?"),
@@ -127,12 +127,12 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
             text = QStringLiteral("该读者证已过期");
         else
             text = QStringLiteral("读者证过期或无效！");
-        return refuse(5, text, kHint, Icon::Information);
+        return refuse(LoanCode::Unavailable, text, kHint, Icon::Information);
     }
 
     // 3: the quota.
     if (quota.isNull() || onLoan.isNull() || quota.toLongLong() - onLoan.toLongLong() <= 0) {
-        BorrowPlan p = refuse(3, QString(), QString(), Icon::Warning, AfterRefusal::ReturnTab);
+        BorrowPlan p = refuse(LoanCode::QuotaFull, QString(), QString(), Icon::Warning, AfterRefusal::ReturnTab);
         p.notice = quotaNotice();
         return p;
     }
@@ -144,14 +144,14 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
             {readerCode, m_conn.dialect().dateParam(today)});
         const qint64 n = overdue.isValid() ? overdue.toLongLong() : 1;
         if (!overdue.isValid() || n > 0)
-            return refuse(100,
+            return refuse(LoanCode::Overdue,
                           QStringLiteral("该读者存在") + QString::number(n) + QStringLiteral("册过期书刊。") + QStringLiteral("\n\r")
                               + QStringLiteral("(该读者有过期书刊时不可继续借阅书刊)"),
                           kPrompt, Icon::Warning);
     }
 
     // 5 to 7: the copy.
-    const BorrowPlan noCopy = refuse(4, QStringLiteral("书库没有此书的记录"), kHint, Icon::Information);
+    const BorrowPlan noCopy = refuse(LoanCode::NoCopy, QStringLiteral("书库没有此书的记录"), kHint, Icon::Information);
     if (!m_conn.exec(QStringLiteral("SELECT borrowstatus, bookstatus FROM sck "
                                     "WHERE barcode = ? AND bookstatus NOT IN (?, ?)"),
                      {barcode, kLost, kWrittenOff}, &q)
@@ -159,12 +159,12 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
         return noCopy;
     const QString status = q.value(1).toString();
     if (q.value(0).toInt() != 1) {
-        if (status == kOnLoan)
-            return refuse(5, QStringLiteral("此书当前已借出"), QString(), Icon::Information);
-        return refuse(5, QStringLiteral("此书当前不可借"), kHint, Icon::Information);
+        if (status == kLent)
+            return refuse(LoanCode::Unavailable, QStringLiteral("此书当前已借出"), QString(), Icon::Information);
+        return refuse(LoanCode::Unavailable, QStringLiteral("此书当前不可借"), kHint, Icon::Information);
     }
     if (status == QStringLiteral("典藏"))
-        return refuse(6, QStringLiteral("此书是典藏书，不能外借"), kHint, Icon::Information);
+        return refuse(LoanCode::Reference, QStringLiteral("此书是典藏书，不能外借"), kHint, Icon::Information);
 
     // 8: a hold on the copy, honoured through its end day.
     BorrowPlan plan;
@@ -190,24 +190,24 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
     return plan;
 }
 
-int Circulation::lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode,
-                      const QDate &today, const QString &operatorName, int renewalCount)
+LoanCode Circulation::lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode,
+                           const QDate &today, const QString &operatorName, int renewalCount)
 {
     QList<HolidayPeriod> holidays;
     if (!readHolidayPeriods(m_conn, &holidays, &m_error))
-        return -1;
+        return LoanCode::Failed;
     const QDate due = ComputeDueDate(today, plan.days, holidays);
     if (!due.isValid())
-        return -1;
+        return LoanCode::Failed;
     const Dialect &d = m_conn.dialect();
     Transaction t(m_conn);
     if (!t.started()) {
         m_error = m_conn.errorText();
-        return -1;
+        return LoanCode::Failed;
     }
     auto failed = [this] {
         m_error = m_conn.errorText();
-        return -1;
+        return LoanCode::Failed;
     };
     QSqlQuery q;
     // The hold must still be what the checks saw (and the operator answered).
@@ -226,23 +226,24 @@ int Circulation::lend(const BorrowPlan &plan, const QString &barcode, const QStr
     }
     if (form != plan.form || (form == LoanForm::Override && !plan.holder.isEmpty() && holder != plan.holder)) {
         m_error = QStringLiteral("预约状态已改变");
-        return -1;
+        return LoanCode::Failed;
     }
     if (form == LoanForm::Override
-        && !m_conn.exec(QStringLiteral("UPDATE yyk SET barcode = '', orderstatus = 0 WHERE barcode = ?"), {barcode}))
+        && !m_conn.exec(QStringLiteral("UPDATE yyk SET barcode = '', orderstatus = ? WHERE barcode = ?"),
+                           {holdstate::kWaiting, barcode}))
         return failed();
     if (!m_conn.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate, operater, res) "
                                     "VALUES (?, ?, ?, ?, ?, ?)"),
                      {readerCode, barcode, d.dateParam(today), d.dateParam(due), operatorName, renewalCount}))
         return failed();
     // The copy must still be on the shelf and lendable.
-    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = 0, bookstatus = ? "
-                                    "WHERE barcode = ? AND borrowstatus = 1 AND bookstatus NOT IN (?, ?)"),
-                     {kOnLoan, barcode, kLost, kWrittenOff}, &q))
+    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = ?, bookstatus = ? "
+                                    "WHERE barcode = ? AND borrowstatus = ? AND bookstatus NOT IN (?, ?)"),
+                     {kNotLendable, kLent, barcode, kLendable, kLost, kWrittenOff}, &q))
         return failed();
     if (q.numRowsAffected() != 1) {
         m_error = QStringLiteral("此书当前已借出");
-        return -1;
+        return LoanCode::Failed;
     }
     // The count rises only while the reader is below the quota.
     if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook + 1 "
@@ -251,7 +252,7 @@ int Circulation::lend(const BorrowPlan &plan, const QString &barcode, const QStr
         return failed();
     if (q.numRowsAffected() != 1) {
         m_error = quotaNotice().text;
-        return 3;
+        return LoanCode::QuotaFull;
     }
     if (form == LoanForm::OwnHold) {
         if (!m_conn.exec(QStringLiteral("DELETE FROM yyk WHERE barcode = ? AND readercode = ?"), {barcode, readerCode},
@@ -264,7 +265,7 @@ int Circulation::lend(const BorrowPlan &plan, const QString &barcode, const QStr
     }
     if (!t.commit())
         return failed();
-    return 0;
+    return LoanCode::Written;
 }
 
 Circulation::Lookup Circulation::findLoan(const QString &barcode, CurrentLoan *loan)
@@ -314,12 +315,13 @@ bool Circulation::returnLoan(const CurrentLoan &loan, const QString &barcode, co
     if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook - 1 WHERE readercode = ?"), {loan.readerCode}))
         return failed();
     const bool shelf = copyAfter == CopyAfterReturn::Shelf;
-    if (!m_conn.exec(shelf ? QStringLiteral("UPDATE sck SET borrowstatus = 1, bookstatus = '库本' "
+    if (!m_conn.exec(shelf ? QStringLiteral("UPDATE sck SET borrowstatus = ?, bookstatus = ? "
                                             "WHERE barcode = ? AND bookstatus NOT IN (?, ?)")
-                           : QStringLiteral("UPDATE sck SET borrowstatus = 0, "
+                           : QStringLiteral("UPDATE sck SET borrowstatus = ?, "
                                             "bookstatus = CASE WHEN bookstatus IN (?, ?) THEN bookstatus ELSE ? END "
                                             "WHERE barcode = ?"),
-                     shelf ? QVariantList{barcode, kLost, kWrittenOff} : QVariantList{kLost, kWrittenOff, kLost, barcode},
+                     shelf ? QVariantList{kLendable, kOnShelf, barcode, kLost, kWrittenOff}
+                           : QVariantList{kNotLendable, kLost, kWrittenOff, kLost, barcode},
                      &q))
         return failed();
     if (q.numRowsAffected() != 1)
@@ -354,10 +356,12 @@ std::optional<WaitingReservation> Circulation::reservationToOffer(const QString 
 HoldOutcome Circulation::placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today)
 {
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("UPDATE yyk SET oldtime = ?, barcode = ?, orderstatus = 1 "
-                                    "WHERE readercode = ? AND zskid = ? AND orderstatus = 0 "
+    if (!m_conn.exec(QStringLiteral("UPDATE yyk SET oldtime = ?, barcode = ?, orderstatus = ? "
+                                    "WHERE readercode = ? AND zskid = ? AND orderstatus = ? "
                                     "AND (barcode = '' OR barcode IS NULL)"),
-                     {m_conn.dialect().dateParam(today.addDays(r.holdDays)), barcode, r.readerCode, r.titleId}, &q)) {
+                     {m_conn.dialect().dateParam(today.addDays(r.holdDays)), barcode, holdstate::kHeld, r.readerCode,
+                      r.titleId, holdstate::kWaiting},
+                     &q)) {
         m_error = m_conn.errorText();
         return HoldOutcome::Failed;
     }

@@ -48,11 +48,34 @@ enum class AfterRefusal { Nothing, FocusReader, ReturnTab };
 // The three forms of the loan transaction.
 enum class LoanForm { Plain, OwnHold, Override };
 
-// What the checks of a borrow decided. code 0: the copy may be lent in
-// `form` for `days` days (after the hold question for Override); 1 to 6
-// and 100: refused with `notice` (none for 1) and `after`; -1: failed.
+// The result codes of the loan routines (borrow and renewal) with their
+// numbers: the loan may be or was written; refused with the check's notice
+// (NoInput shows none); failed, or a hold question answered No.
+enum class LoanCode : int {
+    Written = 0,
+    NoInput = 1,      // no reader code or no barcode
+    NoReader = 2,
+    QuotaFull = 3,
+    NoCopy = 4,       // no such copy, or lost or written off
+    Unavailable = 5,  // the card is not valid, or the copy may not be lent
+    Reference = 6,
+    Overdue = 100,    // the reader has overdue loans
+    Failed = -1,
+};
+
+// The result codes of the desk's return with their numbers.
+enum class ReturnCode : int {
+    Returned = 0,
+    NoLoan = 1,         // the copy has no current loan
+    FineAbandoned = 10, // the overdue return was left in the fine form
+    Failed = -2,
+};
+
+// What the checks of a borrow decided. Written: the copy may be lent in
+// `form` for `days` days (after the hold question for Override); a refusal
+// with `notice` and `after`; Failed.
 struct BorrowPlan {
-    int code = 0;
+    LoanCode code = LoanCode::Written;
     DeskNotice notice;
     AfterRefusal after = AfterRefusal::Nothing;
     LoanForm form = LoanForm::Plain;
@@ -124,11 +147,11 @@ public:
                            Kind kind = Kind::Borrow);
 
     // Writes the loan the plan allows, starting today, in one transaction
-    // (renewalCount goes into res). Returns 0 when written; 3 when the
-    // reader's quota was used up meanwhile (show quotaNotice()); -1 when the
-    // due date cannot be computed, the copy or its hold changed meanwhile
-    // or a statement failed — nothing is written then.
-    int lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode, const QDate &today,
+    // (renewalCount goes into res). Returns Written; QuotaFull when the
+    // reader's quota was used up meanwhile (show quotaNotice()); Failed when
+    // the due date cannot be computed, the copy or its hold changed
+    // meanwhile or a statement failed — nothing is written then.
+    LoanCode lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode, const QDate &today,
              const QString &operatorName, int renewalCount = 0);
 
     static DeskNotice quotaNotice();

@@ -1,5 +1,6 @@
 #include "circulation/desk/loandesk.h"
 #include "circulation/readers/cardstate.h"
+#include "common/copystates.h"
 #include "common/database.h"
 #include "common/globals.h"
 
@@ -7,11 +8,9 @@
 
 namespace korvel::circulation {
 
-namespace {
+using namespace copystate;
 
-// Copies in these states are left out of the desk's lists.
-const QString kLost = QStringLiteral("丢失");
-const QString kWrittenOff = QStringLiteral("注销");
+namespace {
 
 QString dateCell(const QVariant &v)
 {

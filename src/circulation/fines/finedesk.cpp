@@ -1,4 +1,5 @@
 #include "circulation/fines/finedesk.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QRegularExpression>
@@ -7,10 +8,9 @@
 
 namespace korvel::circulation {
 
-namespace {
+using namespace copystate;
 
-const QString kLost = QStringLiteral("丢失");
-const QString kWrittenOff = QStringLiteral("注销");
+namespace {
 
 QString day(const QVariant &v)
 {

@@ -1,4 +1,5 @@
 #include "circulation/losses/writeoffs.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QRegularExpression>
@@ -6,10 +7,9 @@
 
 namespace korvel::circulation {
 
-namespace {
+using namespace copystate;
 
-const QString kWrittenOff = QStringLiteral("注销");
-const QString kOnShelf = QStringLiteral("库本");
+namespace {
 
 QString day(const QVariant &v)
 {
@@ -127,8 +127,8 @@ bool WriteOffs::restore(qint64 id)
         return false;
     }
     const QVariant barcode = q.value(0);
-    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = 1, bookstatus = ? WHERE barcode = ?"),
-                     {kOnShelf, barcode})
+    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = ?, bookstatus = ? WHERE barcode = ?"),
+                     {kLendable, kOnShelf, barcode})
         || !m_conn.exec(QStringLiteral("DELETE FROM BookOut WHERE BookOutID = ?"), {id}) || !t.commit()) {
         m_error = m_conn.errorText();
         return false;
@@ -229,9 +229,9 @@ WriteOffs::Saved WriteOffs::add(const WriteOff &w)
                                     "operater) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                      {w.bookname, w.author, w.barcode, priceParam(w.price), w.cause, w.memo,
                       d.dateParam(w.outdate), w.operatorName})
-        || !m_conn.exec(QStringLiteral("UPDATE sck SET bookstatus = ?, borrowstatus = 0 "
+        || !m_conn.exec(QStringLiteral("UPDATE sck SET bookstatus = ?, borrowstatus = ? "
                                        "WHERE barcode = ? AND bookstatus <> ?"),
-                        {kWrittenOff, w.barcode, kWrittenOff}))
+                        {kWrittenOff, kNotLendable, w.barcode, kWrittenOff}))
         return failed();
     return t.commit() ? Saved::Done : failed();
 }

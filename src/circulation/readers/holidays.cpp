@@ -1,6 +1,7 @@
 #include "circulation/readers/holidays.h"
 #include "circulation/readers/readerentry.h"
 #include "common/database.h"
+#include "common/rowdelete.h"
 
 #include <QSqlQuery>
 
@@ -134,13 +135,13 @@ HolidayChange HolidayStore::update(const QString &oldName, const QString &name, 
     return {};
 }
 
-bool HolidayStore::remove(const QString &name)
+bool HolidayStore::remove(const QStringList &names)
 {
     m_error.clear();
-    if (m_conn.exec(QStringLiteral("DELETE FROM global WHERE type = ? AND memo = ?"), {kHoliday, name}))
-        return true;
-    m_error = m_conn.errorText();
-    return false;
+    QList<QVariantList> keys;
+    for (const QString &name : names)
+        keys.append(QVariantList{kHoliday, name});
+    return deleteRows(m_conn, QStringLiteral("DELETE FROM global WHERE type = ? AND memo = ?"), keys, &m_error);
 }
 
 HolidayCheck checkHoliday(const QString &name, const QString &firstText, const QString &lastText)

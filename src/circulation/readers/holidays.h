@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace korvel {
@@ -57,8 +58,9 @@ public:
     // Rewrites the period named oldName; Duplicate when the name changes to
     // one another period has.
     HolidayChange update(const QString &oldName, const QString &name, const QDate &first, const QDate &last);
-    // Deletes the periods with the name; false on failure.
-    bool remove(const QString &name);
+    // Deletes the periods with these names in one transaction: all or
+    // none; false on failure.
+    bool remove(const QStringList &names);
 
     QString errorText() const { return m_error; }
 

@@ -1,6 +1,7 @@
 #include "circulation/readers/loanrules.h"
 #include "circulation/readers/readerentry.h"
 #include "common/database.h"
+#include "common/rowdelete.h"
 #include "common/dialect.h"
 #include "common/globals.h"
 
@@ -166,13 +167,13 @@ LoanRuleSave LoanRuleStore::save(bool adding, const QString &type, const LoanRul
     return {};
 }
 
-bool LoanRuleStore::remove(const QString &type)
+bool LoanRuleStore::remove(const QStringList &types)
 {
     m_error.clear();
-    if (m_conn.exec(QStringLiteral("DELETE FROM jycs WHERE readerclass = ?"), {trimBlanks(type)}))
-        return true;
-    m_error = m_conn.errorText();
-    return false;
+    QList<QVariantList> keys;
+    for (const QString &type : types)
+        keys.append(QVariantList{trimBlanks(type)});
+    return deleteRows(m_conn, QStringLiteral("DELETE FROM jycs WHERE readerclass = ?"), keys, &m_error);
 }
 
 Report ltcsPrint()

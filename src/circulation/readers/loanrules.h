@@ -74,8 +74,9 @@ public:
     // counters, card state and term stay.
     LoanRuleSave save(bool adding, const QString &type, const LoanRules &rules, bool push);
 
-    // Deletes the type's rules rows; false on failure.
-    bool remove(const QString &type);
+    // Deletes the rules rows of these types in one transaction: all or
+    // none; false on failure.
+    bool remove(const QStringList &types);
 
     QString errorText() const { return m_error; }
 

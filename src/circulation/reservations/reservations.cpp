@@ -1,15 +1,17 @@
 #include "circulation/reservations/reservations.h"
 
 #include "circulation/reservations/titlelookup.h"
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QSqlQuery>
 
 namespace korvel::circulation {
 
+using namespace copystate;
+
 namespace {
 
-const QString kOnShelf = QStringLiteral("库本");
 const QString kRule = QStringLiteral("如果确定要预约，您可以重新设置该读者的流通参数！");
 
 QString dateCell(const QVariant &v)

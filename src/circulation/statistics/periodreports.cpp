@@ -1,6 +1,7 @@
 #include "circulation/statistics/periodreports.h"
 #include "circulation/statistics/sessionsettings.h"
 
+#include "common/copystates.h"
 #include "common/database.h"
 #include "common/dialect.h"
 #include "common/textids.h"
@@ -425,7 +426,7 @@ bool PeriodReports::holdingsAndReaders(Counts *c)
         QString sql;
     };
     const QList<Count> counts{
-        {&c->H, QStringLiteral("SELECT COUNT(*) FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销'")},
+        {&c->H, QStringLiteral("SELECT COUNT(*) FROM sck WHERE ") + copystate::heldCondition(QStringLiteral("bookstatus"))},
         // readercode is the key of dzk.
         {&c->V, QStringLiteral("SELECT COUNT(*) FROM dzk WHERE readstatus = '有效'")},
     };

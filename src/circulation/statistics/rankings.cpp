@@ -1,6 +1,7 @@
 #include "circulation/statistics/rankings.h"
 #include "circulation/statistics/sessionsettings.h"
 
+#include "common/copystates.h"
 #include "common/database.h"
 
 #include <QSqlError>
@@ -376,8 +377,8 @@ bool LoanHistory::bookDetails(Connection &c, const QString &barcode, QStringList
         QStringLiteral("SELECT RTRIM(z.classcode) || '/' || %1, z.bookname, z.author, z.docclass, z.lagclass, "
                        "z.publisher, z.pubplace, z.pubdate, z.edition, z.measure, z.pages, z.bookcount, z.endnote, "
                        "z.ztc FROM sck s JOIN zsk z ON z.zskid = s.zskid "
-                       "WHERE s.barcode = ? AND s.bookstatus <> '丢失' AND s.bookstatus <> '注销'")
-            .arg(d.left(QStringLiteral("CAST(z.zch AS TEXT)"), 5)),
+                       "WHERE s.barcode = ? AND %2")
+            .arg(d.left(QStringLiteral("CAST(z.zch AS TEXT)"), 5), copystate::heldCondition(QStringLiteral("s.bookstatus"))),
         1);
     if (!c.exec(sql, {barcode.trimmed()}, &q) || !q.next())
         return false;

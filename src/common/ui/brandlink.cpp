@@ -1,5 +1,6 @@
 #include "common/ui/brandlink.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ void BrandLink::paint(const QColor &color, bool underline)
 
 void BrandLink::activate()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     bool ok = false;
     if (m_kind == Kind::Web) {
         const QUrl url = QUrl::fromUserInput(m_address);
@@ -54,7 +55,7 @@ void BrandLink::activate()
             ui().openUrl(url);
         ok = true;
     }
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (!ok)
         msgBox(QStringLiteral("浏览器没有正确安装或其它错误。"), MsgButtons::Ok, m_failureIcon,
                m_failureTitle, this);

@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -235,7 +236,7 @@ void BrowseWindow::centreCells()
 
 bool BrowseWindow::loadRows(const QStringList &headers, const RowsReader &read)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     Connection conn;
     QString error;
     std::optional<QList<QStringList>> rows;
@@ -246,7 +247,7 @@ bool BrowseWindow::loadRows(const QStringList &headers, const RowsReader &read)
     conn.close();
     if (rows)
         setGridRows(headers, std::move(*rows));
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (!rows)
         unexpectedError(error, this);
     return bool(rows);

@@ -5,6 +5,7 @@
 #include "common/datasources.h"
 #include "common/globals.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -197,7 +198,7 @@ void FrmODBC::cmdCeshi_Click()
 {
     if (CheckInput() != QLatin1String("yes"))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     const QString text = connectionString();
     m_frame->setTitle(QStringLiteral("正在尝试连接数据库,请稍候......."));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -207,7 +208,7 @@ void FrmODBC::cmdCeshi_Click()
     const QString description = conn.errorText();
     const ConnectFailure failure = conn.failure();
     m_frame->setTitle(QStringLiteral("连接值"));
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (ok) {
         conn.close();
         msgBox(QStringLiteral("测试通过！\n请保存连接参数！"), MsgButtons::Ok, MsgIcon::Information,

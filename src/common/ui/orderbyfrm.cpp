@@ -1,6 +1,7 @@
 #include "common/ui/orderbyfrm.h"
 #include "common/sortorder.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -158,9 +159,8 @@ void OrderbyFrm::confirm()
     m_order = SortOrder::build(chosen);
     if (OrderbyHost *h = m_host ? m_host() : nullptr) {
         h->setStrOrderby(m_order);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor busy;
         h->LoadData(h->strWhere(), m_order);
-        QApplication::restoreOverrideCursor();
     }
     accept();
 }

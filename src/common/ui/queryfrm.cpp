@@ -1,6 +1,7 @@
 #include "common/ui/queryfrm.h"
 #include "common/globals.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -281,9 +282,8 @@ void QueryFrm::findData()
     accept();
     if (!target)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor busy;
     target->loadData(where, orderby);
-    QApplication::restoreOverrideCursor();
 }
 
 void QueryFrm::done(int result)

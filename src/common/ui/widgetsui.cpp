@@ -1,5 +1,6 @@
 #include "common/ui/widgetsui.h"
 #include "common/globals.h"
+#include "common/messagereporter.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -47,8 +48,7 @@ MsgResult msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QS
 
 void unexpectedError(const QString &detail, QWidget *parent)
 {
-    msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + detail, MsgButtons::Ok,
-           MsgIcon::Critical, QString(), parent);
+    msgBox(unexpectedErrorText(detail), MsgButtons::Ok, MsgIcon::Critical, QString(), parent);
 }
 
 MsgResult WidgetsUi::message(QWidget *parent, const QString &text, const QString &title,

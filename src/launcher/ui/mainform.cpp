@@ -5,6 +5,7 @@
 #include "common/ui/aboutfrm.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -209,12 +210,12 @@ bool MainForm::startProgram(int index)
         return false;
     const LauncherProgram &p = launcherPrograms().at(index);
     const QString path = launcherProgramPath(m_folder, p);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     // Path and argument go apart, so a folder with blanks starts as well.
     const QFileInfo file(path);
     const bool started = file.isFile() && file.isExecutable()
         && ui().startDetached(path, {kLauncherArgument}, m_folder);
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (!started)
         msgBox(p.failMessage, MsgButtons::Ok, MsgIcon::Information, kLauncherTitle, this);
     return started;

@@ -103,7 +103,7 @@ void MarcFileWindow::beginJob(const QList<QWidget *> &locked)
 {
     m_running = true;
     m_locked = locked;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_busy.emplace();
     for (QWidget *w : locked) {
         if (auto *box = qobject_cast<QLineEdit *>(w))
             box->setReadOnly(true);
@@ -118,7 +118,7 @@ void MarcFileWindow::beginJob(const QList<QWidget *> &locked)
 void MarcFileWindow::endJob()
 {
     labJinDu->setText(kDone);
-    QApplication::restoreOverrideCursor();
+    m_busy.reset();
     for (QWidget *w : std::as_const(m_locked)) {
         if (auto *box = qobject_cast<QLineEdit *>(w))
             box->setReadOnly(false);

@@ -1,8 +1,10 @@
 #pragma once
+#include "common/ui/waitcursor.h"
 #include "marcfiles/marcfilejobs.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -71,6 +73,7 @@ private:
     MarcFileWindowSetup m_setup;
     QList<QWidget *> m_locked;
     bool m_running = false;
+    std::optional<WaitCursor> m_busy;  // while a job runs
 };
 
 } // namespace korvel::marcfiles

@@ -2,6 +2,7 @@
 #include "recordfiles/recglobals.h"
 #include "recordfiles/ui/frmdaoru.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -65,11 +66,11 @@ void frmSelectMFile::view()
     cmdClick[0]->setEnabled(false);
     Frame1->setTitle(QStringLiteral("正在预读,请稍候........."));
     Frame1->repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     {
+        WaitCursor busy;
         frmDaoru form(this);
         form.publicMarcFile = path;
-        QApplication::restoreOverrideCursor();
+        busy.release();
         form.formLoad();
         ui().execDialog(&form);
     }

@@ -4,6 +4,7 @@
 #include "common/database.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,11 +19,6 @@ using gridformat::px;
 
 const QString kHeaders = QStringLiteral("zskid|控制号|正题名|第一责任者|ISBN|分类号|页数|尺寸|版本");
 const QString kDeleting = QStringLiteral("正在删除，请稍候................");
-
-struct Wait {
-    Wait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wait() { QApplication::restoreOverrideCursor(); }
-};
 
 void tellTip(QWidget *parent, const QString &text)
 {
@@ -88,7 +84,7 @@ void TLKListFrm::resizeEvent(QResizeEvent *event)
 
 void TLKListFrm::loadData(const SqlWhere &where, const QString &orderby)
 {
-    Wait wait;
+    WaitCursor wait;
     m_where = where;
     m_orderby = orderby;
     Connection conn;

@@ -10,6 +10,7 @@
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,11 +26,6 @@ namespace korvel::recordfiles {
 namespace {
 
 using gridformat::px;
-
-struct Wait {
-    Wait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wait() { QApplication::restoreOverrideCursor(); }
-};
 
 const QString kTip = QStringLiteral("提示");
 
@@ -149,7 +145,7 @@ bool ZSKListFrm::eventFilter(QObject *watched, QEvent *event)
 
 void ZSKListFrm::loadData(const SqlWhere &where, const QString &orderby)
 {
-    Wait wait;
+    WaitCursor wait;
     const QString order = orderby.isEmpty() ? m_orderby : orderby;
     Connection conn;
     if (ConnectDatabase(conn) != 0)

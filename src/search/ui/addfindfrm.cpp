@@ -5,6 +5,7 @@
 #include "common/querybuilder.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 #include "search/titlesearch.h"
 #include "search/ui/zsklistfrm.h"
 
@@ -101,7 +102,7 @@ void AddFindFrm::CmdQuery_Click()
         }
     }
     const QString value = m_text->text();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor busy;
     SqlWhere where;
     bool search = true;
     if (m_key == QLatin1String("barcode")) {
@@ -120,7 +121,7 @@ void AddFindFrm::CmdQuery_Click()
         if (ZSKListFrm *list = m_list ? m_list() : nullptr)
             list->LoadData(where, QString());
     }
-    QApplication::restoreOverrideCursor();
+    busy.release();
     accept();
 }
 

@@ -10,6 +10,7 @@
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 #include "search/titlerowsmodel.h"
 #include "search/titlesearch.h"
 #include "search/ui/scklistfrm.h"
@@ -29,11 +30,6 @@ namespace korvel::search {
 namespace {
 
 using gridformat::px;
-
-struct Wait {
-    Wait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Wait() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -160,7 +156,7 @@ void ZSKListFrm::selectFirst()
 
 void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby)
 {
-    Wait wait;
+    WaitCursor wait;
     const QString order = orderby.isEmpty() ? m_orderby : orderby;
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)

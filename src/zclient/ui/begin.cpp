@@ -24,7 +24,7 @@ void tell(const QString &text, QWidget *parent)
 
 void tellUnexpected(const QString &detail, QWidget *parent)
 {
-    tell(QStringLiteral("出现意外错误！详细信息如下：") + kCrLf + detail, parent);
+    unexpectedError(detail, parent);
 }
 
 void tellPopupError(const QString &detail, QWidget *parent)

@@ -44,8 +44,9 @@ void showMessageList(const QString &text, QWidget *parent = nullptr);
 
 // The messages of RemoteDesk: information icon, title "操作提示".
 void tell(const QString &text, QWidget *parent = nullptr);
-// "出现意外错误！详细信息如下：" (handlers) or "出现以外错误！详细信息如下："
-// (popup menus), CR LF and the detail.
+// The unexpected-error message of the handlers (korvel::unexpectedError),
+// and "出现以外错误！详细信息如下：", CR LF and the detail for the popup
+// menus.
 void tellUnexpected(const QString &detail, QWidget *parent = nullptr);
 void tellPopupError(const QString &detail, QWidget *parent = nullptr);
 // A Yes/No question with No the default (information icon, "操作提示");

@@ -4,6 +4,7 @@
 #include "common/database.h"
 #include "common/ui/createmenu.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 #include "zclient/bookstore.h"
 #include "zclient/isbncheck.h"
 #include "zclient/remotequery.h"
@@ -201,9 +202,8 @@ void getMarcDate::findClicked()
     InitGrid();
     RemoteOutcome out;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor busy;
         out = searchTarget(m_selected, searchQuery(field, term), m_limit->text());
-        QApplication::restoreOverrideCursor();
     }
     showOutcome(out);
 }

@@ -4,6 +4,7 @@
 #include "common/database.h"
 #include "common/ui/aboutfrm.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 #include "marcfiles/ui/frmcutfile.h"
 #include "marcfiles/ui/frmunionfile.h"
 #include "zclient/bookstore.h"
@@ -24,12 +25,6 @@
 namespace korvel::zclient {
 
 namespace {
-
-// The waiting pointer while a command runs.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 // The server list on the local store, its passwords under the user's key,
 // its test through the service chain when the entry is the service's.
@@ -170,7 +165,7 @@ void mainClient::showStoreList()
 
 void mainClient::clearStore()
 {
-    Hourglass wait;
+    WaitCursor wait;
     if (!askYesDefaultNo(QStringLiteral("确定要清空临时库的数据吗？"), this))
         return;
     Connection conn;

@@ -7,12 +7,12 @@ namespace korvel {
 
 void registerCodeTableForms()
 {
-    catforms::registerForm(QStringLiteral("BmcsFrm"), [](QWidget *parent, int page) -> QWidget * {
+    catForms().registerForm(QStringLiteral("BmcsFrm"), [](QWidget *parent, int page) -> QWidget * {
         auto *form = new BmcsFrm(parent);
         form->Option1_Click(page);
         return form;
     });
-    catforms::registerForm(QStringLiteral("publisherfrm"),
+    catForms().registerForm(QStringLiteral("publisherfrm"),
                            [](QWidget *parent, int) -> QWidget * { return new publisherfrm(parent); });
 }
 

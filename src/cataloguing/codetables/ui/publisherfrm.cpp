@@ -3,8 +3,10 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listtools.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -17,11 +19,6 @@ namespace korvel {
 namespace {
 using gridformat::px;
 
-// The hourglass for the scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 publisherfrm::publisherfrm(QWidget *parent) : QWidget(parent)
@@ -96,9 +93,7 @@ void publisherfrm::selectRow(int row)
 {
     if (row < 0 || row >= m_grid->rowCount())
         return;
-    m_grid->setCurrentCell(row, 0);
-    m_grid->clearSelection();
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, m_grid->columnCount() - 1), true);
+    selectWholeRow(m_grid, row);
 }
 
 void publisherfrm::updateButtons()

@@ -17,6 +17,7 @@
 #include "common/ui/sublib.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,12 +58,6 @@ BmccFrm::RecordViewer &recordViewer()
     static BmccFrm::RecordViewer viewer;
     return viewer;
 }
-
-// The hourglass pointer for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The leading number of a cell (an empty cell or no digits read 0).
 int leadingNumber(const QString &text)
@@ -513,7 +508,7 @@ void BmccFrm::LoadServerTree()
     QList<ServerEntry> entries;
     ServerList list(conn);
     if (!list.readAll(&entries)) {
-        info(this, QStringLiteral("出现意外错误！详细信息如下：\r\n") + list.errorText());
+        unexpectedError(list.errorText(), this);
         return;
     }
     databaseEntries = ServerList::databaseEntries(entries);
@@ -813,7 +808,7 @@ void BmccFrm::nextVolume()
 
 void registerPreCataloguingSearch()
 {
-    catforms::registerForm(QStringLiteral("BmccFrm"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("BmccFrm"), [](QWidget *parent, int) -> QWidget * {
         auto *form = qobject_cast<BMmangerfrm *>(parent);
         return new BmccFrm(form ? form : BMmangerfrm::instance(), parent);
     });

@@ -8,6 +8,7 @@
 #include "common/ui/createmenu.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -26,7 +27,6 @@ namespace korvel {
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
-const QString kUnexpected = QStringLiteral("出现意外错误！详细信息如下：\r\n");
 
 void info(QWidget *parent, const QString &text)
 {
@@ -121,7 +121,7 @@ void dataServer::formLoad()
     ServerList list(conn, m_host.secrets);
     QList<ServerEntry> entries;
     if (!list.readAll(&entries)) {
-        info(this, kUnexpected + list.errorText());
+        unexpectedError(list.errorText(), this);
         return;
     }
     for (const ServerEntry &e : entries)
@@ -145,7 +145,7 @@ void dataServer::listClicked()
     bool found = false;
     QString problem;
     if (!list.read(item->text(), &e, &found, &problem)) {
-        info(this, kUnexpected + list.errorText());
+        unexpectedError(list.errorText(), this);
         return;
     }
     if (found)
@@ -155,7 +155,7 @@ void dataServer::listClicked()
     for (int i = 1; i < m_text.size(); ++i)
         m_text[i]->setEnabled(!builtIn);
     if (!problem.isEmpty())
-        info(this, kUnexpected + problem);
+        unexpectedError(problem, this);
 }
 
 void dataServer::addServer()
@@ -202,7 +202,7 @@ void dataServer::saveServer()
             return;
         ServerList list(conn, m_host.secrets);
         if (!list.insert(entry)) {
-            info(this, kUnexpected + list.errorText());
+            unexpectedError(list.errorText(), this);
             return;
         }
         // Listed only once its row is there.
@@ -218,11 +218,11 @@ void dataServer::saveServer()
     ServerList list(conn, m_host.secrets);
     bool written = false;
     if (!list.update(entry, &written)) {
-        info(this, kUnexpected + list.errorText());
+        unexpectedError(list.errorText(), this);
         return;
     }
     if (!written) {
-        info(this, kUnexpected + QStringLiteral("结点【%1】已不存在，参数没有保存。").arg(entry.name));
+        unexpectedError(QStringLiteral("结点【%1】已不存在，参数没有保存。").arg(entry.name), this);
         return;
     }
     info(this, QStringLiteral("参数修改成功！"));
@@ -247,7 +247,7 @@ void dataServer::deleteServer()
     QListWidgetItem *item = m_list->currentItem();
     ServerList list(conn, m_host.secrets);
     if (!list.remove(item ? item->text() : QString())) {
-        info(this, kUnexpected + list.errorText());
+        unexpectedError(list.errorText(), this);
         return;
     }
     for (QLineEdit *box : m_text)
@@ -279,9 +279,8 @@ void dataServer::Test()
     }
     RemoteOutcome out;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor busy;
         out = m_host.test ? m_host.test(target) : remotesearch::test(target, remotesearch::testQuery());
-        QApplication::restoreOverrideCursor();
     }
     info(this, out.kind == RemoteOutcome::Kind::Hits ? QStringLiteral("远程服务器测试连接成功！请保存参数！\r\n")
                                                      : out.message);
@@ -332,7 +331,7 @@ bool dataServer::eventFilter(QObject *watched, QEvent *event)
 
 void registerServerList()
 {
-    catforms::registerForm(QStringLiteral("dataServer"),
+    catForms().registerForm(QStringLiteral("dataServer"),
                            [](QWidget *parent, int) -> QWidget * { return new dataServer(parent); });
 }
 

@@ -158,7 +158,7 @@ QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
     if (problem.isEmpty())
         bytes = marc::writeRecord(record, &problem);
     if (bytes.isEmpty()) {
-        messageReporter().tell(QStringLiteral("出现意外错误！详细信息如下：") + kCrLf + problem, kTitle);
+        messageReporter().tell(unexpectedErrorText(problem), kTitle);
         return QString();
     }
     return marc::fromGbk(bytes);

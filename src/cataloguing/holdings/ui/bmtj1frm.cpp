@@ -6,6 +6,7 @@
 #include "common/ui/sublib.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QGridLayout>

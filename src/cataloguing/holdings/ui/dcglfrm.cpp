@@ -6,11 +6,13 @@
 #include "common/globals.h"
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listtools.h"
 #include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -170,8 +172,7 @@ void DcglFrm::loadData(const SqlWhere &where, const QString &orderby)
 
 void DcglFrm::showQueryError(const QString &error)
 {
-    msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + error, MsgButtons::Ok, MsgIcon::Information, kPrompt,
-           this);
+    unexpectedError(error, this);
 }
 
 void DcglFrm::PrintList()
@@ -187,8 +188,7 @@ void DcglFrm::PrintList()
     ReportData data;
     QString error;
     if (!HoldingsList::reportData(conn, m_printSql, &data, &error)) {
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + error, MsgButtons::Ok, MsgIcon::Information,
-               kPrompt, this);
+        unexpectedError(error, this);
         return;
     }
     SubLib::CloseConnection(conn);
@@ -278,7 +278,7 @@ DcglFrmAdd::DcglFrmAdd(DcglFrm *holdings, QWidget *parent) : QDialog(parent), m_
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("Combo1"));
     m_combo->setEditable(false);
-    m_combo->installEventFilter(this);
+    enterMovesOn(m_combo);
     auto *ok = new QPushButton(QStringLiteral("&A  确定"), this);
     ok->setObjectName(QStringLiteral("CmdOk"));
     auto *cancel = new QPushButton(QStringLiteral("&C  取消"), this);
@@ -318,18 +318,6 @@ void DcglFrmAdd::okClicked()
     if (m_holdings)
         m_holdings->ChangeBookPlace(place);
     accept();
-}
-
-bool DcglFrmAdd::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_combo && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace korvel

@@ -89,9 +89,6 @@ public:
     void okClicked();
     QComboBox *Combo1() const { return m_combo; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QPointer<DcglFrm> m_holdings;
     QComboBox *m_combo = nullptr;

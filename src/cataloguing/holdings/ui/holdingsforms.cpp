@@ -8,13 +8,13 @@ namespace korvel {
 
 void registerHoldingsForms()
 {
-    catforms::registerForm(QStringLiteral("DcglFrm"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("DcglFrm"), [](QWidget *parent, int) -> QWidget * {
         return new DcglFrm(parent);
     });
-    catforms::registerForm(QStringLiteral("BmtjFrm"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("BmtjFrm"), [](QWidget *parent, int) -> QWidget * {
         return new BmtjFrm(parent);
     });
-    catforms::registerForm(QStringLiteral("BmTj1Frm"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("BmTj1Frm"), [](QWidget *parent, int) -> QWidget * {
         return new BmTj1Frm(parent);
     });
 }

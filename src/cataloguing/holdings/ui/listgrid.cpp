@@ -66,16 +66,6 @@ ListFormParts buildListForm(QWidget *form, const QStringList &headers, const QSt
     return parts;
 }
 
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 void closeForm(QWidget *form)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))

@@ -32,12 +32,6 @@ struct ListFormParts {
 ListFormParts buildListForm(QWidget *form, const QStringList &headers, const QStringList &captions,
                             const QList<int> &order, const QList<QPair<QString, QString>> &labels);
 
-// The hourglass pointer for the length of a scope.
-struct WaitCursor {
-    WaitCursor();
-    ~WaitCursor();
-};
-
 // Closes a form, with its window in the main window's area when it has one.
 void closeForm(QWidget *form);
 

@@ -10,6 +10,7 @@
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,12 +40,6 @@ void jobFailed(const QString &reason, QWidget *parent)
 {
     msgBox(QStringLiteral("出现错误！详细信息如下：") + QStringLiteral("\r\n") + reason, MsgButtons::Ok,
            MsgIcon::Information, kPrompt, parent);
-}
-
-auto busyPointer()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return qScopeGuard([] { QApplication::restoreOverrideCursor(); });
 }
 
 // Writes the labels into the layout table and reads the rows back for the
@@ -82,12 +77,12 @@ int OpenLabelDb(Connection &store)
 void registerLabelForms()
 {
     labels::ensureLabelStore(labels::labelStorePath());
-    catforms::registerForm(QStringLiteral("BmdyFrm"), [](QWidget *, int) -> QWidget * { return new BmdyFrm(3); });
-    catforms::registerForm(QStringLiteral("BmdylnFrm"), [](QWidget *, int) -> QWidget * { return new BmdyFrm(4); });
-    catforms::registerForm(QStringLiteral("BuQuePrintFrm"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("BmdyFrm"), [](QWidget *, int) -> QWidget * { return new BmdyFrm(3); });
+    catForms().registerForm(QStringLiteral("BmdylnFrm"), [](QWidget *, int) -> QWidget * { return new BmdyFrm(4); });
+    catForms().registerForm(QStringLiteral("BuQuePrintFrm"), [](QWidget *parent, int) -> QWidget * {
         return new BuQuePrintFrm(3, parent);
     });
-    catforms::registerForm(QStringLiteral("BuQuePrintlnFrm"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("BuQuePrintlnFrm"), [](QWidget *parent, int) -> QWidget * {
         return new BuQuePrintFrm(4, parent);
     });
 }
@@ -200,7 +195,7 @@ void BmdyFrm::loadData(const SqlWhere &where, const QString &orderby) { runJob(f
 
 void BmdyFrm::runJob(bool byRange, const SqlWhere &where, const QString &orderby)
 {
-    const auto busy = busyPointer();
+    const WaitCursor busy;
     Connection store;
     if (OpenLabelDb(store) != 1000)
         return;
@@ -385,7 +380,7 @@ void BuQuePrintFrm::print()
         m_box->setFocus();
         return;
     }
-    const auto busy = busyPointer();
+    const WaitCursor busy;
     PrintLabels();
 }
 

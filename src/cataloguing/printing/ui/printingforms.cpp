@@ -9,16 +9,16 @@ namespace korvel {
 
 void registerPrintingForms()
 {
-    catforms::registerForm(QStringLiteral("frmNewBookPrint"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("frmNewBookPrint"), [](QWidget *parent, int) -> QWidget * {
         return new FrmNewBookPrint(parent);
     });
-    catforms::registerForm(QStringLiteral("frmZSKfltj"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("frmZSKfltj"), [](QWidget *parent, int) -> QWidget * {
         return new FrmZSKfltj(parent);
     });
-    catforms::registerForm(QStringLiteral("frmTuShuKaPianprint"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("frmTuShuKaPianprint"), [](QWidget *parent, int) -> QWidget * {
         return new FrmTuShuKaPianprint(parent);
     });
-    catforms::registerForm(QStringLiteral("frm_ZchUseList"), [](QWidget *parent, int) -> QWidget * {
+    catForms().registerForm(QStringLiteral("frm_ZchUseList"), [](QWidget *parent, int) -> QWidget * {
         return new FrmZchUseList(parent);
     });
 }

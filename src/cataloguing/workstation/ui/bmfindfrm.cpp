@@ -8,6 +8,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -28,11 +29,6 @@ namespace korvel {
 namespace {
 const QString kTitle = QStringLiteral("操作提示");
 
-// The hourglass pointer for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 BMfindfrm::BMfindfrm(BMmangerfrm *titleForm, QWidget *parent)

@@ -196,7 +196,7 @@ void BmMainFrm::updateEntries()
 {
     for (const auto &entry : m_entries) {
         const QString &form = entry.second;
-        const bool there = form == kTitleForm ? catforms::hasTitleForm() : catforms::has(form);
+        const bool there = form == kTitleForm ? catforms::hasTitleForm() : catForms().has(form);
         entry.first->setEnabled(there);
     }
 }
@@ -265,17 +265,17 @@ void BmMainFrm::loadData(const SqlWhere &where, const QString &orderby)
 
 void BmMainFrm::showModal(const QString &form, int arg)
 {
-    showModalForm(catforms::form(form), arg);
+    showModalForm(catForms().form(form), arg);
 }
 
 void BmMainFrm::showChild(const QString &form)
 {
-    showChildForm(form, catforms::form(form));
+    showChildForm(form, catForms().form(form));
 }
 
 void BmMainFrm::showWindow(const QString &form, bool owned)
 {
-    showOwnWindow(form, catforms::form(form), owned);
+    showOwnWindow(form, catForms().form(form), owned);
 }
 
 void BmMainFrm::showClassViewer()

@@ -408,7 +408,7 @@ void BMmangerfrm::formActivate()
         setCallNumberEditable(true);
         m_text2->setReadOnly(false);
     }
-    m_command1[0]->setEnabled(catforms::has(QStringLiteral("BmccFrm")));
+    m_command1[0]->setEnabled(catForms().has(QStringLiteral("BmccFrm")));
 }
 
 void BMmangerfrm::changeEvent(QEvent *event)
@@ -855,7 +855,7 @@ QString BMmangerfrm::markValue() const
 
 void BMmangerfrm::catalogue()
 {
-    const catforms::Factory factory = catforms::form(QStringLiteral("BmccFrm"));
+    const FormRegistry::Factory factory = catForms().form(QStringLiteral("BmccFrm"));
     if (!factory) {
         m_command1[0]->setEnabled(false);
         return;

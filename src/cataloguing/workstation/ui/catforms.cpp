@@ -1,39 +1,22 @@
 #include "cataloguing/workstation/ui/catforms.h"
 
-#include <QHash>
-
-namespace korvel::catforms {
+namespace korvel {
 
 namespace {
-QHash<QString, Factory> &registry()
+catforms::TitleForm &title()
 {
-    static QHash<QString, Factory> r;
-    return r;
-}
-TitleForm &title()
-{
-    static TitleForm t;
+    static catforms::TitleForm t;
     return t;
 }
 } // namespace
 
-void registerForm(const QString &objectName, Factory factory)
+FormRegistry &catForms()
 {
-    if (factory)
-        registry().insert(objectName, std::move(factory));
-    else
-        registry().remove(objectName);
+    static FormRegistry registry;
+    return registry;
 }
 
-Factory form(const QString &objectName)
-{
-    return registry().value(objectName);
-}
-
-bool has(const QString &objectName)
-{
-    return bool(registry().value(objectName));
-}
+namespace catforms {
 
 void registerTitleForm(TitleForm form)
 {
@@ -52,8 +35,9 @@ bool hasTitleForm()
 
 void clear()
 {
-    registry().clear();
+    catForms().clear();
     title() = TitleForm();
 }
 
-} // namespace korvel::catforms
+} // namespace catforms
+} // namespace korvel

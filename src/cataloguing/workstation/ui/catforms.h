@@ -1,5 +1,6 @@
 #pragma once
-#include <QString>
+#include "common/ui/formregistry.h"
+
 #include <QStringList>
 #include <functional>
 
@@ -8,23 +9,16 @@ class QWidget;
 namespace korvel {
 
 // The forms that the cataloguing main window opens but that live in other
-// folders (code tables, holdings, publishers, copy cataloguing, printing,
-// the title-and-copies form). Each registers itself here, usually from the
-// program's start; the main window offers an entry only when its form is
-// registered, so no entry ever opens an empty window.
+// folders (code tables, holdings, publishers, copy cataloguing, printing).
+// Each registers itself here, usually from the program's start; the main
+// window offers an entry only when its form is registered, so no entry
+// ever opens an empty window. arg is the page for the code-table dialog
+// (0 document types, 1 classification numbers, 2 author numbers,
+// 3 locations) and 0 otherwise. A QDialog is shown modally, any other
+// widget as the main window's entry says (child, own or owned window).
+FormRegistry &catForms();
+
 namespace catforms {
-
-// Makes a new form. parent is the main window; arg is the page for the
-// code-table dialog (0 document types, 1 classification numbers, 2 author
-// numbers, 3 locations) and 0 otherwise. A QDialog is shown modally, any
-// other widget as the main window's entry says (child, own or owned window).
-using Factory = std::function<QWidget *(QWidget *parent, int arg)>;
-
-// Registers (or with an empty factory, removes) the form of objectName.
-void registerForm(const QString &objectName, Factory factory);
-// The factory of objectName; empty when the form is not there.
-Factory form(const QString &objectName);
-bool has(const QString &objectName);
 
 // The title-and-copies form BMmangerfrm as the main window and the
 // accepted-orders list drive it.
@@ -40,7 +34,7 @@ void registerTitleForm(TitleForm form);
 const TitleForm &titleForm();
 bool hasTitleForm();
 
-// Forgets every registration (for tests).
+// Forgets every registration, the forms' and the title form's (for tests).
 void clear();
 
 } // namespace catforms

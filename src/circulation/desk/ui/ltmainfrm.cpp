@@ -260,8 +260,7 @@ void LtMainFrm::askAboutOverdueLoans()
     QString error;
     const bool overdue = HasOverdueLoans(&error);
     if (!error.isEmpty()) {
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\r\n") + error, MsgButtons::Ok, MsgIcon::Information, kPrompt,
-               this);
+        unexpectedError(error, this);
         return;
     }
     if (overdue

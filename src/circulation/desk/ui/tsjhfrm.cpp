@@ -7,11 +7,13 @@
 #include "common/report/reportdata.h"
 #include "common/ui/ctooltip.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listtools.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +38,9 @@ namespace korvel {
 
 using circulation::DeskReader;
 using circulation::LoanDesk;
+using circulation::LoanCode;
 using circulation::LoanQuery;
+using circulation::ReturnCode;
 using gridformat::px;
 
 namespace {
@@ -94,11 +98,6 @@ void resetGrid(QTableWidget *g, const QString &format, const QList<int> &widths,
     if (rows > 0)
         g->selectRow(0);
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -364,10 +363,7 @@ void TsjhFrm::SetupReturnsGrid()
 
 void TsjhFrm::fillGrid(QTableWidget *grid, const QList<QStringList> &rows, int minRows)
 {
-    grid->setRowCount(qMax(minRows, int(rows.size())));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    putRows(grid, rows, minRows);
     if (!rows.isEmpty())
         grid->selectRow(0);
 }
@@ -531,19 +527,19 @@ void TsjhFrm::showRefusal(const circulation::BorrowPlan &plan)
         m_tabs->setCurrentIndex(1);
 }
 
-int TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, bool renewal, int count)
+LoanCode TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, bool renewal, int count)
 {
     using circulation::Circulation;
     if (barcode.isEmpty() || readerCode.isEmpty())
-        return 1;
+        return LoanCode::NoInput;
     Connection check;
     if (SubLib::OpenConnection(check) != SubLib::kOpen)
-        return -1;
+        return LoanCode::Failed;
     Circulation circ(check);
     const circulation::BorrowPlan plan = circ.checkBorrow(barcode, readerCode, SubLib::GetServerDate().date(),
                                                           renewal ? Circulation::Kind::Renewal
                                                                   : Circulation::Kind::Borrow);
-    if (plan.code != 0) {
+    if (plan.code != LoanCode::Written) {
         showRefusal(plan);
         return plan.code;
     }
@@ -552,15 +548,15 @@ int TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, bool 
     if (plan.form == circulation::LoanForm::Override
         && msgBox(plan.holdQuestion(), MsgButtons::YesNo, MsgIcon::Information, QString(), this, MsgDefault::Second)
                != MsgResult::Yes)
-        return -1;
+        return LoanCode::Failed;
     WaitCursor wait;
     Connection write;
     if (SubLib::OpenConnection(write) != SubLib::kOpen)
-        return -1;
+        return LoanCode::Failed;
     Circulation writer(write);
-    const int result = writer.lend(plan, barcode, readerCode, SubLib::GetServerDate().date(), gOperatorName,
+    const LoanCode result = writer.lend(plan, barcode, readerCode, SubLib::GetServerDate().date(), gOperatorName,
                                    renewal ? count : 0);
-    if (result == 3) {
+    if (result == LoanCode::QuotaFull) {
         circulation::BorrowPlan quota;
         quota.notice = Circulation::quotaNotice();
         quota.after = circulation::AfterRefusal::ReturnTab;
@@ -569,12 +565,12 @@ int TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, bool 
     return result;
 }
 
-int TsjhFrm::BorrowBook(const QString &barcode, const QString &readerCode)
+LoanCode TsjhFrm::BorrowBook(const QString &barcode, const QString &readerCode)
 {
     return lendAtDesk(barcode, readerCode, false, 0);
 }
 
-int TsjhFrm::RenewBorrow(int count, const QString &barcode, const QString &readerCode)
+LoanCode TsjhFrm::RenewBorrow(int count, const QString &barcode, const QString &readerCode)
 {
     return lendAtDesk(barcode, readerCode, true, count);
 }
@@ -600,12 +596,12 @@ void TsjhFrm::TxtBarCode_Enter()
     if (reader.isEmpty())
         return;
     WaitCursor wait;
-    const int result = BorrowBook(m_barCode->text(), reader);
+    const LoanCode result = BorrowBook(m_barCode->text(), reader);
     m_barCode->clear();
-    if (result > 0) {
-        setMessage(QString());
-    } else if (result < 0) {
+    if (result == LoanCode::Failed) {
         setMessage(QStringLiteral("借书失败"));
+    } else if (result != LoanCode::Written) {
+        setMessage(QString());
     } else {
         setMessage(QStringLiteral("借书成功"));
         LoadReaderInfo(m_readerCode->text());
@@ -613,7 +609,7 @@ void TsjhFrm::TxtBarCode_Enter()
     }
 }
 
-int TsjhFrm::overdueReturn(const QString &barcode)
+ReturnCode TsjhFrm::overdueReturn(const QString &barcode)
 {
     m_renew->setChecked(false);
     const FormRegistry::Factory make = circForms().form(QStringLiteral("FKmangerFrm"));
@@ -627,7 +623,7 @@ int TsjhFrm::overdueReturn(const QString &barcode)
         saved = fine->saved();
     }
     delete w;
-    return saved ? 0 : 10;
+    return saved ? ReturnCode::Returned : ReturnCode::FineAbandoned;
 }
 
 void TsjhFrm::offerHold(circulation::Circulation &circ, const QString &barcode, const QDate &today)
@@ -647,21 +643,21 @@ void TsjhFrm::offerHold(circulation::Circulation &circ, const QString &barcode, 
     }
 }
 
-int TsjhFrm::ReturnBook(const QString &barcode)
+ReturnCode TsjhFrm::ReturnBook(const QString &barcode)
 {
     using circulation::Circulation;
     Connection read;
     if (SubLib::OpenConnection(read) != SubLib::kOpen)
-        return -2;
+        return ReturnCode::Failed;
     Circulation circ(read);
     circulation::CurrentLoan loan;
     switch (circ.findLoan(barcode, &loan)) {
     case Circulation::Lookup::Failed:
         unexpectedError(circ.errorText(), this);
-        return -2;
+        return ReturnCode::Failed;
     case Circulation::Lookup::NotFound:
         msgBox(QStringLiteral("查找不到此书的借书记录"), MsgButtons::Ok, MsgIcon::Information, QString(), this);
-        return 1;
+        return ReturnCode::NoLoan;
     case Circulation::Lookup::Found:
         break;
     }
@@ -672,12 +668,12 @@ int TsjhFrm::ReturnBook(const QString &barcode)
     WaitCursor wait;
     Connection write;
     if (SubLib::OpenConnection(write) != SubLib::kOpen)
-        return -2;
+        return ReturnCode::Failed;
     Circulation writer(write);
     if (!writer.returnLoan(loan, barcode, today, gOperatorName))
-        return -2;
+        return ReturnCode::Failed;
     offerHold(circ, barcode, today);
-    return 0;
+    return ReturnCode::Returned;
 }
 
 void TsjhFrm::TxtRetBook_Enter()
@@ -692,23 +688,23 @@ void TsjhFrm::TxtRetBook_Enter()
         if (count == -1)
             return;
     }
-    const int result = ReturnBook(barcode);
-    if (result > 0) {
-        setMessage(result == 10 ? QStringLiteral("取消还书") : QString());
+    const ReturnCode result = ReturnBook(barcode);
+    if (result == ReturnCode::FineAbandoned || result == ReturnCode::NoLoan) {
+        setMessage(result == ReturnCode::FineAbandoned ? QStringLiteral("取消还书") : QString());
         return;
     }
-    if (result < 0) {
+    if (result == ReturnCode::Failed) {
         setMessage(QStringLiteral("还书失败"));
         return;
     }
     setMessage(QStringLiteral("还书成功"));
     if (m_renew->isChecked()) {
-        const int renewed = RenewBorrow(count, barcode, m_readerCode->text());
-        if (renewed > 0) {
+        const LoanCode renewed = RenewBorrow(count, barcode, m_readerCode->text());
+        if (renewed != LoanCode::Written && renewed != LoanCode::Failed) {
             setMessage(QString());
             return;
         }
-        setMessage(renewed == 0 ? QStringLiteral("续借成功") : QStringLiteral("续借失败"));
+        setMessage(renewed == LoanCode::Written ? QStringLiteral("续借成功") : QStringLiteral("续借失败"));
     }
     LoadTodayReturns(m_readerCode->text(), 1);
     m_retBook->clear();

@@ -22,7 +22,9 @@ class Circulation;
 class LoanDesk;
 struct DeskNotice;
 struct BorrowPlan;
-}
+enum class LoanCode : int;
+enum class ReturnCode : int;
+} // namespace circulation
 
 // The loan desk "图书借还": the operator scans a reader's card and sees the
 // reader, the current loans and the returns; book details show as tips over
@@ -64,18 +66,18 @@ public:
     void cmdTuShuYuYue_Click();
 
     // Lends a copy to a reader: the checks with their messages, the hold
-    // question, the loan. 0 written; 1 to 6 and 100 refused (the message has
-    // been shown; 1 shows none); -1 declined or failed.
-    int BorrowBook(const QString &barcode, const QString &readerCode);
+    // question, the loan. Written; a refusal (the message has been shown;
+    // NoInput shows none); Failed when declined or failed.
+    circulation::LoanCode BorrowBook(const QString &barcode, const QString &readerCode);
     // The re-borrow of a renewal: BorrowBook with the renewal days and the
     // new loan's renewal count.
-    int RenewBorrow(int count, const QString &barcode, const QString &readerCode);
+    circulation::LoanCode RenewBorrow(int count, const QString &barcode, const QString &readerCode);
     // The renewal check: the new renewal count, or -1 (message shown).
     int CheckRenewal(const QString &barcode);
-    // Takes a copy back: 0 returned (by the desk or the fine form), 1 no
-    // current loan, 10 an overdue return abandoned in the fine form, -2
-    // failed. The loan's reader becomes the desk's reader.
-    int ReturnBook(const QString &barcode);
+    // Takes a copy back: Returned (by the desk or the fine form), NoLoan,
+    // FineAbandoned (an overdue return left in the fine form) or Failed.
+    // The loan's reader becomes the desk's reader.
+    circulation::ReturnCode ReturnBook(const QString &barcode);
     // Enter in the barcode box of the borrow tab, and in the return box.
     void TxtBarCode_Enter();
     void TxtRetBook_Enter();
@@ -103,10 +105,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    int lendAtDesk(const QString &barcode, const QString &readerCode, bool renewal, int count);
+    circulation::LoanCode lendAtDesk(const QString &barcode, const QString &readerCode, bool renewal, int count);
     void showRefusal(const circulation::BorrowPlan &plan);
     void showNotice(const circulation::DeskNotice &notice);
-    int overdueReturn(const QString &barcode);
+    circulation::ReturnCode overdueReturn(const QString &barcode);
     void offerHold(circulation::Circulation &circ, const QString &barcode, const QDate &today);
     void buildBorrowTab(QWidget *tab);
     void buildReturnTab(QWidget *tab);

@@ -9,6 +9,7 @@
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,11 +34,6 @@ const QString kFormat = QStringLiteral("^注销编号|^注销日期   |书名   
                                        "^操作员 |<备  注       ");
 constexpr int kColumns = 9;
 constexpr int kBlankRows = 23;
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 QPushButton *button(QWidget *parent, const QString &text, const char *name)
 {
@@ -257,7 +253,7 @@ void BookOutFrm::ExportWriteOffs()
         msgBox(msg::nothingToExport(), MsgButtons::Ok, MsgIcon::Information, msg::prompt(), this);
         return;
     }
-    BusyPointer busy;
+    WaitCursor busy;
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;

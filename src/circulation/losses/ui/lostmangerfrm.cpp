@@ -3,15 +3,17 @@
 #include "common/database.h"
 #include "common/ui/createmenu.h"
 #include "common/ui/gridformat.h"
-#include "common/ui/gridsort.h"
+#include "common/ui/listtools.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace korvel {
 
@@ -23,11 +25,6 @@ namespace {
 
 const QString kFormat = QStringLiteral("^条形码|<书     名|^读者单位|^读者证号|^读者姓名|>应罚金额|^登记日期");
 constexpr int kColumns = 7;
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 QString cellText(const QTableWidget *grid, int row, int column)
 {
@@ -41,19 +38,14 @@ LostMangerfrm::LostMangerfrm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("lostMangerfrm"));
     setWindowTitle(QStringLiteral("图书丢失管理"));
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
+    m_grid = makeListGrid(this, 0, 0, false);
     // Index: 0 sort, 2 close, 3 find, 4 basic operations; shown in the
     // order basic operations, sort, find, close.
-    const QString captions[] = {QStringLiteral("&S 简单排序"), QString(), QStringLiteral("&X 关闭"),
-                                QStringLiteral("&F 查找"), QStringLiteral("&A 基本操作")};
-    for (int i : {0, 2, 3, 4}) {
-        m_buttons[i] = new QPushButton(captions[i], this);
-        m_buttons[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    const QList<QPushButton *> buttons =
+        makeButtons(this, {QStringLiteral("&S 简单排序"), QString(), QStringLiteral("&X 关闭"), QStringLiteral("&F 查找"),
+                           QStringLiteral("&A 基本操作")},
+                    QStringLiteral("Command1_%1"), [this](int i) { Command1_Click(i); });
+    std::copy(buttons.begin(), buttons.end(), m_buttons);
     m_count = new QLabel(QStringLiteral("记录数：0"), this);
     m_count->setObjectName(QStringLiteral("lCounts"));
     resize(11530 / gridformat::kTwipsPerPixel, 6570 / gridformat::kTwipsPerPixel);
@@ -85,7 +77,7 @@ void LostMangerfrm::Command1_Click(int index)
 
 void LostMangerfrm::loadData(const SqlWhere &where, const QString &orderby)
 {
-    BusyPointer busy;
+    WaitCursor busy;
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
@@ -140,50 +132,23 @@ void LostMangerfrm::showCount()
 
 void LostMangerfrm::selectRow(int row)
 {
-    m_grid->clearSelection();
-    m_grid->setCurrentCell(row, 0);
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, kColumns - 1), true);
+    selectWholeRow(m_grid, row);
 }
 
 void LostMangerfrm::openQuery()
 {
-    BusyPointer busy;
-    QueryFrm query(this);
-    query.passForm = this;
-    query.LoadCombo(QStringLiteral("barcode,bookname,readunit,readercode,name,yfjine,createdate"),
-                    QStringLiteral("条形码,书名,读者单位,读者证号,读者姓名,应罚金额,登记日期"),
-                    QStringLiteral("字符,字符,字符,字符,字符,数字,日期"));
-    query.setWindowTitle(QStringLiteral("统计条件"));
-    ui().execDialog(&query);
-}
-
-int LostMangerfrm::chooseSortColumn()
-{
-    CreateMenu menu;
-    return menu.Popup({QStringLiteral("条 形 码"), QStringLiteral("-"), QStringLiteral("书    名"), QStringLiteral("-"),
-                       QStringLiteral("读者单位"), QStringLiteral("-"), QStringLiteral("读者证号"), QStringLiteral("-"),
-                       QStringLiteral("读者姓名"), QStringLiteral("-"), QStringLiteral("应罚金额"), QStringLiteral("-"),
-                       QStringLiteral("登记日期")},
-                      this);
+    showQueryForm(this, this, QStringLiteral("barcode,bookname,readunit,readercode,name,yfjine,createdate"),
+                  QStringLiteral("条形码,书名,读者单位,读者证号,读者姓名,应罚金额,登记日期"),
+                  QStringLiteral("字符,字符,字符,字符,字符,数字,日期"), QStringLiteral("统计条件"));
 }
 
 void LostMangerfrm::sortList()
 {
-    const int id = chooseSortColumn();
-    QList<int> keys;
-    if (id >= 1 && id <= 13 && id % 2 == 1) {
-        keys << (id - 1) / 2;
-    } else {
-        const QList<QTableWidgetSelectionRange> ranges = m_grid->selectedRanges();
-        if (!ranges.isEmpty())
-            for (int c = ranges.first().leftColumn(); c <= ranges.first().rightColumn(); ++c)
-                keys << c;
-        else if (m_grid->currentColumn() >= 0)
-            keys << m_grid->currentColumn();
-    }
-    if (!isEmptyList())
-        sortGridRows(m_grid, keys);
-    selectRow(qMax(0, m_grid->currentRow()));
+    sortFromMenu(m_grid, this,
+                 {QStringLiteral("条 形 码"), QStringLiteral("书    名"), QStringLiteral("读者单位"),
+                  QStringLiteral("读者证号"), QStringLiteral("读者姓名"), QStringLiteral("应罚金额"),
+                  QStringLiteral("登记日期")},
+                 !isEmptyList());
 }
 
 void LostMangerfrm::basicOperations()
@@ -236,7 +201,7 @@ void LostMangerfrm::deleteRegistrations()
         return;
     if (msgBox(msg::askDelete(), MsgButtons::YesNo, MsgIcon::Warning, msg::prompt(), this) != MsgResult::Yes)
         return;
-    BusyPointer busy;
+    WaitCursor busy;
     int first = m_grid->currentRow();
     int last = first;
     for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges()) {

@@ -26,7 +26,6 @@ public:
     void gridFix();
 
     void openQuery();
-    int chooseSortColumn();
     void sortList();
     void basicOperations();
     void addRegistration();

@@ -347,8 +347,7 @@ void DzglFrm::Grid1_RightClick()
         codes << cell(r, 0);
     ReaderList list(conn);
     if (!list.changeUnit(codes, unit)) {
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + list.errorText(), MsgButtons::Ok,
-               MsgIcon::Information, tipTitle(), this);
+        unexpectedError(list.errorText(), this);
         return;
     }
     msgBox(QStringLiteral("读者单位修改完毕！"), MsgButtons::Ok, MsgIcon::Information, tipTitle(), this);

@@ -2,6 +2,8 @@
 #include "common/ui/boxfocus.h"
 #include "circulation/readers/holidays.h"
 #include "common/globals.h"
+#include "common/ui/listtools.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/sublib.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
@@ -39,25 +41,20 @@ HolidayFrm::HolidayFrm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("holidayfrm"));
     setWindowTitle(QStringLiteral("假期管理"));
-    m_grid = new QTableWidget(1, 2, this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->installEventFilter(this);
+    m_grid = makeListGrid(this, 1, 2, true);
+    onEnter(m_grid, [this] { editHoliday(); });
+    onKeys(m_grid, {Qt::Key_Delete}, [this] { DeleteHolidays(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &HolidayFrm::editHoliday);
-    const QString captions[4] = {QStringLiteral("&A 增加"), QStringLiteral("&D 删除"), QStringLiteral("&X 关闭"),
-                                 QStringLiteral("&E 修改")};
+    const std::function<void()> actions[4] = {[this] { addHoliday(); }, [this] { DeleteHolidays(); },
+                                              [this] { close(); }, [this] { editHoliday(); }};
+    const QList<QPushButton *> buttons =
+        makeButtons(this, {QStringLiteral("&A 增加"), QStringLiteral("&D 删除"), QStringLiteral("&X 关闭"),
+                           QStringLiteral("&E 修改")},
+                    QStringLiteral("Command1_%1"), [actions](int i) { actions[i](); });
     for (int i = 0; i < 4; ++i) {
-        m_cmd[i] = new QPushButton(captions[i], this);
-        m_cmd[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        m_cmd[i] = buttons.at(i);
         m_cmd[i]->resize(px(1200), px(400));
     }
-    connect(m_cmd[0], &QPushButton::clicked, this, &HolidayFrm::addHoliday);
-    connect(m_cmd[1], &QPushButton::clicked, this, &HolidayFrm::DeleteHolidays);
-    connect(m_cmd[2], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_cmd[3], &QPushButton::clicked, this, &HolidayFrm::editHoliday);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(px(11530), px(6570));
     loadData();
@@ -128,22 +125,6 @@ void HolidayFrm::resizeEvent(QResizeEvent *event)
     gridFix();
 }
 
-bool HolidayFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (isEnter(k)) {
-            editHoliday();
-            return true;
-        }
-        if (k->key() == Qt::Key_Delete) {
-            DeleteHolidays();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void HolidayFrm::openDialog(const QString &mode, const QString &name)
 {
     delete m_dialog; // unsaved input in an open dialog is lost
@@ -166,36 +147,13 @@ void HolidayFrm::editHoliday()
 
 void HolidayFrm::DeleteHolidays()
 {
-    const int row = m_grid->currentRow();
-    int top = row, bottom = row;
-    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges())
-        if (r.topRow() <= row && row <= r.bottomRow()) {
-            top = r.topRow();
-            bottom = r.bottomRow();
-        }
-    if (row < 0 || (cell(top, 0).isEmpty() && cell(bottom, 0).isEmpty()))
-        return;
-    if (msgBox(holidaymsg::askDelete(), MsgButtons::YesNo, MsgIcon::Warning, holidaymsg::promptTitle(), this)
-        != MsgResult::Yes)
-        return;
-    Connection conn;
-    if (!conn.open(gConnectionString)) {
-        SubLib::ShowErrorMessage(holidaymsg::deleteFailed(), conn.errorText());
-        return;
-    }
-    HolidayStore store(conn);
-    for (int r = bottom; r >= top; --r) {
-        if (!store.remove(cell(r, 0))) {
-            SubLib::ShowErrorMessage(holidaymsg::deleteFailed(), store.errorText());
-            return;
-        }
-        if (m_grid->rowCount() > 1) {
-            m_grid->removeRow(r);
-        } else {
-            m_grid->setItem(r, 0, centred(QString()));
-            m_grid->setItem(r, 1, centred(QString()));
-        }
-    }
+    deleteSelectedRows(m_grid, this, {holidaymsg::askDelete(), holidaymsg::promptTitle(), holidaymsg::deleteFailed()},
+                       [](Connection &conn, const QStringList &names, QString *error) {
+                           HolidayStore store(conn);
+                           const bool removed = store.remove(names);
+                           *error = store.errorText();
+                           return removed;
+                       });
 }
 
 // --- the dialog ---------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "common/ui/boxfocus.h"
 #include "circulation/readers/loanrules.h"
 #include "common/globals.h"
+#include "common/ui/listtools.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
@@ -36,29 +38,24 @@ JycsFrm::JycsFrm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("JycsFrm"));
     setWindowTitle(QStringLiteral("Korvel流通参数设定"));
-    m_grid = new QTableWidget(1, kColumns, this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->installEventFilter(this);
+    m_grid = makeListGrid(this, 1, kColumns, true);
+    onEnter(m_grid, [this] { editParams(); });
+    onKeys(m_grid, {Qt::Key_Delete}, [this] { DeleteParams(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &JycsFrm::editParams);
-    const QString captions[5] = {QStringLiteral("&A 增加"), QStringLiteral("&D 删除"), QStringLiteral("&X 关闭"),
-                                 QStringLiteral("&E 修改"), QStringLiteral("&P 打印报表")};
+    const std::function<void()> actions[5] = {[this] { addParams(); }, [this] { DeleteParams(); },
+                                              [this] { close(); }, [this] { editParams(); },
+                                              [this] { printParams(); }};
+    const QList<QPushButton *> buttons =
+        makeButtons(this, {QStringLiteral("&A 增加"), QStringLiteral("&D 删除"), QStringLiteral("&X 关闭"),
+                           QStringLiteral("&E 修改"), QStringLiteral("&P 打印报表")},
+                    QStringLiteral("Command1_%1"), [actions](int i) { actions[i](); });
     for (int i = 0; i < 5; ++i) {
-        m_cmd[i] = new QPushButton(captions[i], this);
-        m_cmd[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        m_cmd[i] = buttons.at(i);
         m_cmd[i]->resize(px(1200), px(400));
     }
     m_counts = new QLabel(QStringLiteral("记录数："), this);
     m_counts->setObjectName(QStringLiteral("lCounts"));
     m_counts->setFont(QFont(QStringLiteral("宋体"), 10));
-    connect(m_cmd[0], &QPushButton::clicked, this, &JycsFrm::addParams);
-    connect(m_cmd[1], &QPushButton::clicked, this, &JycsFrm::DeleteParams);
-    connect(m_cmd[2], &QPushButton::clicked, this, &QWidget::close);
-    connect(m_cmd[3], &QPushButton::clicked, this, &JycsFrm::editParams);
-    connect(m_cmd[4], &QPushButton::clicked, this, &JycsFrm::printParams);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(px(11530), px(6570));
     loadData();
@@ -141,22 +138,6 @@ void JycsFrm::resizeEvent(QResizeEvent *event)
     gridFix();
 }
 
-bool JycsFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (isEnter(k)) {
-            editParams();
-            return true;
-        }
-        if (k->key() == Qt::Key_Delete) {
-            DeleteParams();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void JycsFrm::addParams()
 {
     JycsAddFrm d(this, this);
@@ -180,36 +161,13 @@ void JycsFrm::editParams()
 
 void JycsFrm::DeleteParams()
 {
-    const int row = m_grid->currentRow();
-    int top = row, bottom = row;
-    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges())
-        if (r.topRow() <= row && row <= r.bottomRow()) {
-            top = r.topRow();
-            bottom = r.bottomRow();
-        }
-    if (row < 0 || (cell(top, 0).isEmpty() && cell(bottom, 0).isEmpty()))
-        return;
-    if (msgBox(rulemsg::askDelete(), MsgButtons::YesNo, MsgIcon::Warning, rulemsg::promptTitle(), this)
-        != MsgResult::Yes)
-        return;
-    Connection conn;
-    if (!conn.open(gConnectionString)) {
-        SubLib::ShowErrorMessage(rulemsg::deleteFailed(), conn.errorText());
-        return;
-    }
-    LoanRuleStore store(conn);
-    for (int r = bottom; r >= top; --r) {
-        if (!store.remove(cell(r, 0))) {
-            SubLib::ShowErrorMessage(rulemsg::deleteFailed(), store.errorText());
-            break;
-        }
-        if (m_grid->rowCount() > 1) {
-            m_grid->removeRow(r);
-        } else {
-            for (int c = 0; c < kColumns; ++c)
-                m_grid->setItem(r, c, new QTableWidgetItem());
-        }
-    }
+    deleteSelectedRows(m_grid, this, {rulemsg::askDelete(), rulemsg::promptTitle(), rulemsg::deleteFailed()},
+                       [](Connection &conn, const QStringList &types, QString *error) {
+                           LoanRuleStore store(conn);
+                           const bool removed = store.remove(types);
+                           *error = store.errorText();
+                           return removed;
+                       });
     showCount();
 }
 

@@ -5,15 +5,17 @@
 #include "common/database.h"
 #include "common/ui/createmenu.h"
 #include "common/ui/gridformat.h"
-#include "common/ui/gridsort.h"
+#include "common/ui/listtools.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace korvel {
 
@@ -27,12 +29,6 @@ constexpr int kOtherWidth = 1200;
 const char *const kSortColumns[] = {"barcode", "bookname", "readunit", "readercode",
                                     "name",    "orderdate", "yhdate",  "cqday"};
 
-// The busy pointer for the whole program while a load runs.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 ChaoQifrm::ChaoQifrm(QWidget *parent)
@@ -40,19 +36,14 @@ ChaoQifrm::ChaoQifrm(QWidget *parent)
 {
     setObjectName(QStringLiteral("ChaoQifrm"));
     setWindowTitle(QStringLiteral("超期书刊管理"));
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
+    m_grid = makeListGrid(this, 0, 0, false);
     // Index: 0 sort, 1 print, 2 close, 3 find, 4 export; shown in the order
     // sort, find, print, export, close.
-    const QString captions[] = {QStringLiteral("&S 简单排序"), QStringLiteral("&P 打印"), QStringLiteral("&X 关闭"),
-                                QStringLiteral("&F 查找"), QStringLiteral("&E 输出到excel")};
-    for (int i = 0; i < 5; ++i) {
-        m_buttons[i] = new QPushButton(captions[i], this);
-        m_buttons[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-    }
+    const QList<QPushButton *> buttons =
+        makeButtons(this, {QStringLiteral("&S 简单排序"), QStringLiteral("&P 打印"), QStringLiteral("&X 关闭"),
+                           QStringLiteral("&F 查找"), QStringLiteral("&E 输出到excel")},
+                    QStringLiteral("Command1_%1"), [this](int i) { Command1_Click(i); });
+    std::copy(buttons.begin(), buttons.end(), m_buttons);
     m_count = new QLabel(QStringLiteral("记录数：0"), this);
     m_count->setObjectName(QStringLiteral("lCounts"));
     QFont font(QStringLiteral("宋体"));
@@ -85,7 +76,7 @@ void ChaoQifrm::Command1_Click(int index)
 
 void ChaoQifrm::loadData(const SqlWhere &where, const QString &orderby)
 {
-    BusyPointer busy;
+    WaitCursor busy;
     m_listWhere = where;
     m_listOrderby = orderby;
     Connection conn;
@@ -134,51 +125,22 @@ void ChaoQifrm::resizeEvent(QResizeEvent *event)
     gridFix();
 }
 
-int ChaoQifrm::chooseSortColumn()
-{
-    CreateMenu menu;
-    return menu.Popup({QStringLiteral("条 形 码"), QStringLiteral("-"), QStringLiteral("书    名"), QStringLiteral("-"),
-                       QStringLiteral("读者单位"), QStringLiteral("-"), QStringLiteral("读者证号"), QStringLiteral("-"),
-                       QStringLiteral("读者姓名"), QStringLiteral("-"), QStringLiteral("借书日期"), QStringLiteral("-"),
-                       QStringLiteral("应还日期"), QStringLiteral("-"), QStringLiteral("超期天数")},
-                      this);
-}
-
 void ChaoQifrm::sortList()
 {
-    const int position = chooseSortColumn();
-    QList<int> keys;
-    if (position >= 1 && position <= 15 && position % 2 == 1) {
-        const int column = (position - 1) / 2;
+    const int column = sortFromMenu(m_grid, this,
+                                    {QStringLiteral("条 形 码"), QStringLiteral("书    名"), QStringLiteral("读者单位"),
+                                     QStringLiteral("读者证号"), QStringLiteral("读者姓名"), QStringLiteral("借书日期"),
+                                     QStringLiteral("应还日期"), QStringLiteral("超期天数")},
+                                    m_dataRows > 0);
+    if (column >= 0)
         m_listOrderby = QString::fromLatin1(kSortColumns[column]);
-        keys << column;
-    } else {
-        // The key is the current selection, from its left column to its right.
-        const QList<QTableWidgetSelectionRange> ranges = m_grid->selectedRanges();
-        if (!ranges.isEmpty())
-            for (int c = ranges.first().leftColumn(); c <= ranges.first().rightColumn(); ++c)
-                keys << c;
-        else if (m_grid->currentColumn() >= 0)
-            keys << m_grid->currentColumn();
-    }
-    if (m_dataRows > 0)
-        sortGridRows(m_grid, keys);
-    const int row = qMax(0, m_grid->currentRow());
-    m_grid->clearSelection();
-    m_grid->setCurrentCell(row, 0);
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, kColumns - 1), true);
 }
 
 void ChaoQifrm::openQuery()
 {
-    BusyPointer busy;
-    QueryFrm query(this);
-    query.passForm = this;
-    query.LoadCombo(QStringLiteral("barcode,bookname,readunit,readercode,name,orderdate,yhdate,cqday"),
-                    QStringLiteral("条形码,书名,读者单位,读者证号,读者姓名,借书日期,应还日期,超期天数"),
-                    QStringLiteral("字符,字符,字符,字符,字符,日期,日期,数字"));
-    query.setWindowTitle(QStringLiteral("统计条件"));
-    ui().execDialog(&query);
+    showQueryForm(this, this, QStringLiteral("barcode,bookname,readunit,readercode,name,orderdate,yhdate,cqday"),
+                  QStringLiteral("条形码,书名,读者单位,读者证号,读者姓名,借书日期,应还日期,超期天数"),
+                  QStringLiteral("字符,字符,字符,字符,字符,日期,日期,数字"), QStringLiteral("统计条件"));
 }
 
 void ChaoQifrm::printMenu()

@@ -23,7 +23,6 @@ public:
     void gridFix();
 
     void sortList();                                // "&S 简单排序"
-    int chooseSortColumn();                         // 1-based menu position, 0 dismissed
     void openQuery();                               // "&F 查找"
     void printMenu();                               // "&P 打印"
     void printOverdueList();

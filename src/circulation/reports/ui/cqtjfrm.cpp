@@ -2,6 +2,7 @@
 
 #include "circulation/reports/ui/cqlistfrm.h"
 #include "common/database.h"
+#include "common/ui/listtools.h"
 #include "common/ui/sublib.h"
 
 #include <QCheckBox>
@@ -42,6 +43,7 @@ CqTjFrm::CqTjFrm(QWidget *parent)
     font.setPointSize(12);
     m_reader->setFont(font);
     m_reader->installEventFilter(this);
+    enterMovesOn(m_reader);
     m_unit = new QComboBox(frame);
     m_unit->setObjectName(QStringLiteral("Combo1"));
     m_unit->setEditable(true);
@@ -141,17 +143,8 @@ void CqTjFrm::LoadReaderTypes()
 
 bool CqTjFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_reader) {
-        if (event->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, m_reader, &QLineEdit::selectAll);
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                focusNextChild();
-                return true;
-            }
-        }
-    }
+    if (watched == m_reader && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_reader, &QLineEdit::selectAll);
     return QDialog::eventFilter(watched, event);
 }
 

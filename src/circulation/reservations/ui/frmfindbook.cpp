@@ -6,6 +6,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,29 +23,13 @@ using circulation::TitleLayout;
 using circulation::TitleLookup;
 using gridformat::px;
 
-namespace {
-
-const QString kPrompt = QStringLiteral("操作提示");
-
-} // namespace
-
 FrmFindBook::FrmFindBook(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmFindBook"));
     setWindowTitle(QStringLiteral("图书资料查询"));
-    auto *label = new QLabel(QStringLiteral("输入正题名或索书号："), this);
-    label->setObjectName(QStringLiteral("Label1_0"));
-    label->setFont(resgrid::songti(10.5));
-    m_text1 = new QLineEdit(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setFont(resgrid::songti(14.25));
-    resgrid::selectOnFocus(m_text1);
-    m_text1->installEventFilter(this);
-    auto *query = new QPushButton(QStringLiteral("查询( &F )"), this);
-    query->setObjectName(QStringLiteral("cmdQuery"));
-    auto *advanced = new QPushButton(QStringLiteral("综合查询( &A )"), this);
-    advanced->setObjectName(QStringLiteral("cmdQueryAdvance"));
+    const resgrid::TitleSearch search =
+        resgrid::makeTitleSearch(this, this, [this](const QString &text) { searchTitles(text); });
     auto *quit = new QPushButton(QStringLiteral("退出( &Q)"), this);
     quit->setObjectName(QStringLiteral("Command1"));
 
@@ -70,10 +55,10 @@ FrmFindBook::FrmFindBook(QWidget *parent)
     m_count->setStyleSheet(QStringLiteral("color: red;"));
 
     auto *top = new QHBoxLayout;
-    top->addWidget(label);
-    top->addWidget(m_text1, 1);
-    top->addWidget(query);
-    top->addWidget(advanced);
+    top->addWidget(search.label);
+    top->addWidget(search.text, 1);
+    top->addWidget(search.query);
+    top->addWidget(search.advanced);
     top->addWidget(quit);
     auto *right = new QVBoxLayout;
     right->addWidget(copies);
@@ -90,8 +75,6 @@ FrmFindBook::FrmFindBook(QWidget *parent)
     all->addLayout(body);
     setFixedSize(px(10875), px(6195));
 
-    connect(query, &QPushButton::clicked, this, &FrmFindBook::cmdQuery_Click);
-    connect(advanced, &QPushButton::clicked, this, &FrmFindBook::cmdQueryAdvance_Click);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_titles, &QTableWidget::cellClicked, this, &FrmFindBook::Grid1_Click);
 
@@ -109,32 +92,14 @@ void FrmFindBook::clearCopyGrid()
     resgrid::clearGrid(m_copies, resgrid::copies());
 }
 
-void FrmFindBook::cmdQuery_Click()
-{
-    if (m_text1->text().isEmpty()) {
-        msgBox(QStringLiteral("请输入检索条件！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
-        m_text1->setFocus();
-        return;
-    }
-    searchTitles(trimBlanks(m_text1->text()));
-}
-
 void FrmFindBook::searchTitles(const QString &text)
 {
-    resgrid::BusyPointer busy;
-    Connection conn;
+    WaitCursor busy;
     QList<QStringList> rows;
-    QString error;
-    if (!conn.open(gConnectionString)) {
-        error = conn.errorText();
-    } else {
-        TitleLookup lookup(conn);
-        if (!lookup.searchTitles(text, TitleLayout::Full, &rows))
-            error = lookup.errorText();
-    }
-    conn.close();
+    const QString error = resgrid::readWith<TitleLookup>(
+        [&](TitleLookup &lookup) { return lookup.searchTitles(text, TitleLayout::Full, &rows); });
     if (!error.isEmpty()) {
-        busy.restore();
+        busy.release();
         resgrid::showError(error, this);
         return;
     }
@@ -143,15 +108,11 @@ void FrmFindBook::searchTitles(const QString &text)
 
 void FrmFindBook::loadData(const SqlWhere &where, const QString &orderby)
 {
-    Connection conn;
-    if (!resgrid::openDirect(conn, this))
-        return;
-    TitleLookup lookup(conn);
     QList<QStringList> rows;
-    const bool ok = lookup.loadData(where, orderby, &rows);
-    conn.close();
-    if (!ok) {
-        resgrid::showError(lookup.errorText(), this);
+    const QString error =
+        resgrid::readWith<TitleLookup>([&](TitleLookup &lookup) { return lookup.loadData(where, orderby, &rows); });
+    if (!error.isEmpty()) {
+        resgrid::showError(error, this);
         return;
     }
     showTitles(rows);
@@ -185,42 +146,17 @@ void FrmFindBook::Grid1_Click()
 
 void FrmFindBook::loadCopies(qint64 titleId)
 {
-    Connection conn;
-    if (!resgrid::openDirect(conn, this))
-        return;
-    TitleLookup lookup(conn);
     QList<QStringList> rows;
-    const bool ok = lookup.loadCopies(titleId, &rows);
-    conn.close();
-    if (!ok) {
-        resgrid::showError(lookup.errorText(), this);
+    const QString error =
+        resgrid::readWith<TitleLookup>([&](TitleLookup &lookup) { return lookup.loadCopies(titleId, &rows); });
+    if (!error.isEmpty()) {
+        resgrid::showError(error, this);
         return;
     }
     if (rows.isEmpty())
         clearCopyGrid();
     else
         resgrid::fillGrid(m_copies, resgrid::copies(), rows);
-}
-
-void FrmFindBook::cmdQueryAdvance_Click()
-{
-    QueryFrm query(this);
-    query.passForm = this;
-    query.LoadCombo(TitleLookup::queryFields(), TitleLookup::queryCaptions(), TitleLookup::queryTypes());
-    query.setWindowTitle(QStringLiteral("图书资料查询"));
-    ui().execDialog(&query);
-}
-
-bool FrmFindBook::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_text1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdQuery_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace korvel

@@ -24,17 +24,11 @@ public:
     void loadCopies(qint64 titleId);
     void loadData(const SqlWhere &where, const QString &orderby) override;
 
-    void cmdQuery_Click();
-    void cmdQueryAdvance_Click();
     void Grid1_Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showTitles(const QList<QStringList> &rows);
 
-    QLineEdit *m_text1;
     QTableWidget *m_titles;
     QTableWidget *m_copies;
     QLabel *m_count;

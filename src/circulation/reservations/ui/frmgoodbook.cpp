@@ -9,6 +9,7 @@
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,18 +58,8 @@ FrmGoodBook::FrmGoodBook(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmGoodBook"));
     setWindowTitle(QStringLiteral("好书推荐打印"));
-    auto *searchLabel = new QLabel(QStringLiteral("输入正题名或索书号："), this);
-    searchLabel->setObjectName(QStringLiteral("Label1_0"));
-    searchLabel->setFont(resgrid::songti(10.5));
-    m_text1 = new QLineEdit(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setFont(resgrid::songti(14.25));
-    resgrid::selectOnFocus(m_text1);
-    m_text1->installEventFilter(this);
-    auto *query = new QPushButton(QStringLiteral("查询( &F )"), this);
-    query->setObjectName(QStringLiteral("cmdQuery"));
-    auto *advanced = new QPushButton(QStringLiteral("综合查询( &A )"), this);
-    advanced->setObjectName(QStringLiteral("cmdQueryAdvance"));
+    const resgrid::TitleSearch search =
+        resgrid::makeTitleSearch(this, this, [this](const QString &text) { searchTitles(text); });
     auto *quit = new QPushButton(QStringLiteral("退出(&Q)"), this);
     quit->setObjectName(QStringLiteral("Command1"));
     auto *paper = new QLabel(QStringLiteral("好书推荐报表，【A4,横向(宽行)打印】"), this);
@@ -112,10 +103,10 @@ FrmGoodBook::FrmGoodBook(QWidget *parent)
     };
 
     auto *top = new QGridLayout;
-    top->addWidget(searchLabel, 0, 0);
-    top->addWidget(m_text1, 0, 1, 1, 3);
-    top->addWidget(query, 1, 1);
-    top->addWidget(advanced, 1, 2);
+    top->addWidget(search.label, 0, 0);
+    top->addWidget(search.text, 0, 1, 1, 3);
+    top->addWidget(search.query, 1, 1);
+    top->addWidget(search.advanced, 1, 2);
     top->addWidget(quit, 1, 3);
     top->addWidget(paper, 0, 4, 1, 3);
     for (int i = 0; i < 3; ++i)
@@ -137,8 +128,6 @@ FrmGoodBook::FrmGoodBook(QWidget *parent)
     all->addLayout(body);
     setFixedSize(px(10830), px(6375));
 
-    connect(query, &QPushButton::clicked, this, &FrmGoodBook::cmdQuery_Click);
-    connect(advanced, &QPushButton::clicked, this, &FrmGoodBook::cmdQueryAdvance_Click);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
 
     clearTitleGrid();
@@ -155,67 +144,32 @@ void FrmGoodBook::clearGoodBookList()
     resgrid::clearGrid(m_list, kList);
 }
 
-void FrmGoodBook::cmdQuery_Click()
-{
-    if (m_text1->text().isEmpty()) {
-        tell(QStringLiteral("请输入检索条件！"), this);
-        m_text1->setFocus();
-        return;
-    }
-    searchTitles(trimBlanks(m_text1->text()));
-}
-
 void FrmGoodBook::searchTitles(const QString &text)
 {
-    resgrid::BusyPointer busy;
+    WaitCursor busy;
     QList<QStringList> rows;
-    QString error;
-    Connection conn;
-    if (!conn.open(gConnectionString)) {
-        error = conn.errorText();
-    } else {
-        TitleLookup lookup(conn);
-        if (!lookup.searchTitles(text, TitleLayout::Full, &rows))
-            error = lookup.errorText();
-    }
-    conn.close();
-    busy.restore();
-    showTitles(error.isEmpty(), error, rows);
+    const QString error = resgrid::readWith<TitleLookup>(
+        [&](TitleLookup &lookup) { return lookup.searchTitles(text, TitleLayout::Full, &rows); });
+    busy.release();
+    showTitles(error, rows);
 }
 
 void FrmGoodBook::loadData(const SqlWhere &where, const QString &orderby)
 {
     QList<QStringList> rows;
-    QString error;
-    Connection conn;
-    if (!conn.open(gConnectionString)) {
-        error = conn.errorText();
-    } else {
-        TitleLookup lookup(conn);
-        if (!lookup.loadData(where, orderby, &rows))
-            error = lookup.errorText();
-    }
-    conn.close();
-    showTitles(error.isEmpty(), error, rows);
+    showTitles(resgrid::readWith<TitleLookup>(
+                   [&](TitleLookup &lookup) { return lookup.loadData(where, orderby, &rows); }),
+               rows);
 }
 
-void FrmGoodBook::showTitles(bool ok, const QString &error, const QList<QStringList> &rows)
+void FrmGoodBook::showTitles(const QString &error, const QList<QStringList> &rows)
 {
-    if (!ok)
+    if (!error.isEmpty())
         resgrid::showError(error, this);
     else if (rows.isEmpty())
         clearTitleGrid();
     else
         resgrid::fillGrid(m_titles, results(), rows);
-}
-
-void FrmGoodBook::cmdQueryAdvance_Click()
-{
-    QueryFrm query(this);
-    query.passForm = this;
-    query.LoadCombo(TitleLookup::queryFields(), TitleLookup::queryCaptions(), TitleLookup::queryTypes());
-    query.setWindowTitle(QStringLiteral("图书资料查询"));
-    ui().execDialog(&query);
 }
 
 void FrmGoodBook::cmdAdd_Click(int index)
@@ -299,18 +253,6 @@ void FrmGoodBook::printList()
         return;
     m_lastReport = showReportPreview(parentWidget(), Reservations::goodBookReport(), std::move(data));
     close();
-}
-
-bool FrmGoodBook::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_text1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdQuery_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace korvel

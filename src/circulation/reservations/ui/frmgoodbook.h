@@ -23,23 +23,17 @@ public:
     void searchTitles(const QString &text);
     void loadData(const SqlWhere &where, const QString &orderby) override;
 
-    void cmdQuery_Click();
-    void cmdQueryAdvance_Click();
     void cmdAdd_Click(int index);    // 0 ">> (&L)" every row, 1 "> (&S)" the selected rows
     void cmdClick_Click(int index);  // 0 print, 1 remove one, 2 remove all
 
     // The preview of the last print (null before).
     QWidget *lastReport() const { return m_lastReport; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void showTitles(bool ok, const QString &error, const QList<QStringList> &rows);
+    void showTitles(const QString &error, const QList<QStringList> &rows);
     void removeEntry();
     void printList();
 
-    QLineEdit *m_text1;
     QTableWidget *m_titles;
     QTableWidget *m_list;
     static QPointer<QWidget> m_lastReport;

@@ -10,6 +10,7 @@
 #include "common/ui/gridformat.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -98,19 +99,17 @@ FrmTushuYuYue::FrmTushuYuYue(QWidget *parent)
     m_name->setStyleSheet(QStringLiteral("background: rgb(192, 192, 192); color: black;"));
     auto *pick = new QPushButton(QStringLiteral("选读者(&S)"), this);
     pick->setObjectName(QStringLiteral("cmdDuZhe"));
-    m_text1 = new QLineEdit(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setFont(resgrid::songti(14.25));
-    auto *query = new QPushButton(QStringLiteral("查询( &F )"), this);
-    query->setObjectName(QStringLiteral("cmdQuery"));
+    const resgrid::TitleSearch search =
+        resgrid::makeTitleSearch(this, nullptr, [this](const QString &text) { searchTitles(text); });
+    m_text1 = search.text;
     m_reserve = new QPushButton(QStringLiteral("预约(&Y)"), this);
     m_reserve->setObjectName(QStringLiteral("cmdYuYue_0"));
     m_reserve->setEnabled(false);
     auto *quitButton = new QPushButton(QStringLiteral("退出(&Q)"), this);
     quitButton->setObjectName(QStringLiteral("cmdYuYue_1"));
-    for (QPushButton *b : {pick, query, m_reserve, quitButton})
+    for (QPushButton *b : {pick, search.query, m_reserve, quitButton})
         b->setAutoDefault(false);
-    for (QLineEdit *box : {m_text1, m_card, m_name}) {
+    for (QLineEdit *box : {m_card, m_name}) {
         resgrid::selectOnFocus(box);
         box->installEventFilter(this);
     }
@@ -129,9 +128,9 @@ FrmTushuYuYue::FrmTushuYuYue(QWidget *parent)
     body->addWidget(titles);
     body->addLayout(right);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(caption(this, QStringLiteral("输入正题名或索书号："), "Label1_0"));
+    bottom->addWidget(search.label);
     bottom->addWidget(m_text1, 1);
-    bottom->addWidget(query);
+    bottom->addWidget(search.query);
     bottom->addWidget(m_reserve);
     bottom->addWidget(quitButton);
     auto *all = new QVBoxLayout(this);
@@ -139,7 +138,6 @@ FrmTushuYuYue::FrmTushuYuYue(QWidget *parent)
     all->addLayout(bottom);
     setFixedSize(px(9345), px(5430));
 
-    connect(query, &QPushButton::clicked, this, &FrmTushuYuYue::cmdQuery_Click);
     connect(pick, &QPushButton::clicked, this, &FrmTushuYuYue::cmdDuZhe_Click);
     connect(m_reserve, &QPushButton::clicked, this, &FrmTushuYuYue::placeReservation);
     connect(quitButton, &QPushButton::clicked, this, &FrmTushuYuYue::quit);
@@ -194,33 +192,14 @@ void FrmTushuYuYue::clearCopyGrid()
     resgrid::clearGrid(m_copies, resgrid::copies());
 }
 
-void FrmTushuYuYue::cmdQuery_Click()
-{
-    if (m_text1->text().isEmpty()) {
-        msgBox(QStringLiteral("请输入检索条件！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
-        m_text1->setFocus();
-        return;
-    }
-    searchTitles(trimBlanks(m_text1->text()));
-}
-
 void FrmTushuYuYue::searchTitles(const QString &text)
 {
-    resgrid::BusyPointer busy;
+    WaitCursor busy;
     QList<QStringList> rows;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            TitleLookup lookup(conn);
-            if (!lookup.searchTitles(text, TitleLayout::Short, &rows))
-                error = lookup.errorText();
-        }
-    }
+    const QString error = resgrid::readWith<TitleLookup>(
+        [&](TitleLookup &lookup) { return lookup.searchTitles(text, TitleLayout::Short, &rows); });
     if (!error.isEmpty()) {
-        busy.restore();
+        busy.release();
         m_reserve->setEnabled(false);
         resgrid::showError(error, this);
         return;
@@ -235,7 +214,7 @@ void FrmTushuYuYue::searchTitles(const QString &text)
         return;
     }
     resgrid::fillGrid(m_titles, resgrid::shortTitles(), rows);
-    busy.restore();
+    busy.release();
     Grid1_Click();
 }
 
@@ -257,17 +236,8 @@ void FrmTushuYuYue::Grid1_Click()
 void FrmTushuYuYue::loadCopies(qint64 titleId)
 {
     QList<QStringList> rows;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            TitleLookup lookup(conn);
-            if (!lookup.loadCopies(titleId, &rows))
-                error = lookup.errorText();
-        }
-    }
+    const QString error =
+        resgrid::readWith<TitleLookup>([&](TitleLookup &lookup) { return lookup.loadCopies(titleId, &rows); });
     if (!error.isEmpty()) {
         m_reserve->setEnabled(false);
         resgrid::showError(error, this);
@@ -297,17 +267,7 @@ void FrmTushuYuYue::Grid2_Click()
 QString FrmTushuYuYue::buildTitleTip(qint64 titleId, bool *ok)
 {
     QString tip;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            Reservations r(conn);
-            if (!r.titleTip(titleId, &tip))
-                error = r.errorText();
-        }
-    }
+    const QString error = resgrid::readWith<Reservations>([&](Reservations &r) { return r.titleTip(titleId, &tip); });
     if (ok)
         *ok = error.isEmpty();
     if (!error.isEmpty())
@@ -432,10 +392,6 @@ bool FrmTushuYuYue::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter && watched == m_text1) {
-            cmdQuery_Click();
-            return true;
-        }
         if (enter && (watched == m_card || watched == m_name)) {
             Text2_Enter();
             return true;

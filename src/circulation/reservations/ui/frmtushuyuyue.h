@@ -34,7 +34,6 @@ public:
     void loadCopies(qint64 titleId);
     QString buildTitleTip(qint64 titleId, bool *ok = nullptr);
 
-    void cmdQuery_Click();
     void Grid1_Click();
     void Grid2_Click();
     void cmdDuZhe_Click();

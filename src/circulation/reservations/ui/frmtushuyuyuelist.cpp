@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -92,20 +93,11 @@ void FrmTuShuYuyueList::clearReservationGrid()
 
 void FrmTuShuYuyueList::loadReservations(const QString &readerCode)
 {
-    resgrid::BusyPointer busy;
+    WaitCursor busy;
     QList<QStringList> rows;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            Reservations r(conn);
-            if (!r.listReservations(readerCode, &rows))
-                error = r.errorText();
-        }
-    }
-    busy.restore();
+    const QString error =
+        resgrid::readWith<Reservations>([&](Reservations &r) { return r.listReservations(readerCode, &rows); });
+    busy.release();
     if (!error.isEmpty()) {
         resgrid::showError(error, this);
         return;

@@ -5,6 +5,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QCloseEvent>
 #include <optional>
@@ -178,23 +179,14 @@ void ReaderPickFrm::clearReaderGrid()
 void ReaderPickFrm::loadReaderList(const QString &name)
 {
     const bool noCard = m_mode == PickerMode::NoCard;
-    std::optional<resgrid::BusyPointer> busy;
+    std::optional<WaitCursor> busy;
     if (noCard) {
         busy.emplace();
         m_notice->hide();
     }
     QList<QStringList> rows;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            ReaderPicker picker(conn, m_mode);
-            if (!picker.loadReaderList(name, &rows))
-                error = picker.errorText();
-        }
-    }
+    const QString error = resgrid::readWith<ReaderPicker>(
+        [&](ReaderPicker &picker) { return picker.loadReaderList(name, &rows); }, m_mode);
     if (!error.isEmpty()) {
         busy.reset();
         m_take->setEnabled(false);

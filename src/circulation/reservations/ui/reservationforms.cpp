@@ -85,17 +85,8 @@ void clearLapsedHolds(QWidget *parent)
                parent)
         != MsgResult::Yes)
         return;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            Reservations r(conn);
-            if (!r.clearLapsedHolds(SubLib::GetServerDate().date()))
-                error = r.errorText();
-        }
-    }
+    const QString error = resgrid::readWith<Reservations>(
+        [](Reservations &r) { return r.clearLapsedHolds(SubLib::GetServerDate().date()); });
     if (error.isEmpty())
         tell(QStringLiteral("成功清除过期的预约信息！"), parent);
     else

@@ -4,14 +4,20 @@
 #include "common/database.h"
 #include "common/report/reportdata.h"
 #include "common/globals.h"
+#include "circulation/reservations/titlelookup.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listtools.h"
+#include "common/ui/queryfrm.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace korvel::resgrid {
@@ -74,10 +80,8 @@ void clearGrid(QTableWidget *grid, const GridLayout &layout)
 void fillGrid(QTableWidget *grid, const GridLayout &layout, const QList<QStringList> &rows)
 {
     const QSignalBlocker block(grid);
-    shape(grid, layout.loadedFormat, layout.widths, qMax(1, int(rows.size())));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size() && c < layout.widths.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    shape(grid, layout.loadedFormat, layout.widths, 1);
+    putRows(grid, rows, 1);
     selectRow(grid, 0);
 }
 
@@ -86,9 +90,7 @@ void selectRow(QTableWidget *grid, int row)
     if (row < 0 || row >= grid->rowCount())
         return;
     const QSignalBlocker block(grid);
-    grid->clearSelection();
-    grid->setCurrentCell(row, 0);
-    grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, grid->columnCount() - 1), true);
+    selectWholeRow(grid, row);
 }
 
 QString cell(const QTableWidget *grid, int row, int column)
@@ -102,14 +104,6 @@ qint64 idOf(const QTableWidget *grid, int row, int column)
     bool ok = false;
     const qint64 id = cell(grid, row, column).trimmed().toLongLong(&ok);
     return ok && id > 0 ? id : 0;
-}
-
-bool openDirect(Connection &conn, QWidget *parent)
-{
-    if (conn.open(gConnectionString))
-        return true;
-    showError(conn.errorText(), parent);
-    return false;
 }
 
 void showError(const QString &text, QWidget *parent)
@@ -145,15 +139,43 @@ void selectOnFocus(QLineEdit *box)
     box->installEventFilter(new SelectAllOnFocus(box));
 }
 
-BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-BusyPointer::~BusyPointer() { restore(); }
-
-void BusyPointer::restore()
+TitleSearch makeTitleSearch(QWidget *form, QueryTarget *host, const std::function<void(const QString &)> &search)
 {
-    if (on)
-        QApplication::restoreOverrideCursor();
-    on = false;
+    TitleSearch t;
+    t.label = new QLabel(QStringLiteral("输入正题名或索书号："), form);
+    t.label->setObjectName(QStringLiteral("Label1_0"));
+    t.label->setFont(songti(10.5));
+    t.text = new QLineEdit(form);
+    t.text->setObjectName(QStringLiteral("Text1"));
+    t.text->setFont(songti(14.25));
+    selectOnFocus(t.text);
+    t.query = new QPushButton(QStringLiteral("查询( &F )"), form);
+    t.query->setObjectName(QStringLiteral("cmdQuery"));
+    QLineEdit *box = t.text;
+    const auto run = [form, box, search] {
+        if (box->text().isEmpty()) {
+            msgBox(QStringLiteral("请输入检索条件！"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("操作提示"),
+                   form);
+            box->setFocus();
+            return;
+        }
+        search(trimBlanks(box->text()));
+    };
+    onEnter(box, run);
+    QObject::connect(t.query, &QPushButton::clicked, form, run);
+    if (!host)
+        return t;
+    t.advanced = new QPushButton(QStringLiteral("综合查询( &A )"), form);
+    t.advanced->setObjectName(QStringLiteral("cmdQueryAdvance"));
+    QObject::connect(t.advanced, &QPushButton::clicked, form, [form, host] {
+        QueryFrm query(form);
+        query.passForm = host;
+        query.LoadCombo(circulation::TitleLookup::queryFields(), circulation::TitleLookup::queryCaptions(),
+                        circulation::TitleLookup::queryTypes());
+        query.setWindowTitle(QStringLiteral("图书资料查询"));
+        ui().execDialog(&query);
+    });
+    return t;
 }
 
 bool lookUpReaderName(QLineEdit *card, QLineEdit *name, QWidget *parent)
@@ -163,21 +185,12 @@ bool lookUpReaderName(QLineEdit *card, QLineEdit *name, QWidget *parent)
         name->clear();
         return false;
     }
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            circulation::Reservations r(conn);
-            QString found;
-            bool exists = false;
-            if (!r.readerName(trimBlanks(card->text()), &found, &exists))
-                error = r.errorText();
-            else if (exists)
-                name->setText(found);
-        }
-    }
+    QString found;
+    bool exists = false;
+    const QString error = readWith<circulation::Reservations>(
+        [&](circulation::Reservations &r) { return r.readerName(trimBlanks(card->text()), &found, &exists); });
+    if (error.isEmpty() && exists)
+        name->setText(found);
     if (!error.isEmpty()) {
         showError(error, parent);
         return false;
@@ -190,19 +203,10 @@ bool readLandscapeReport(QWidget *parent,
                          ReportData *data)
 {
     showError(QStringLiteral("请将打印机设置为【A4--横向(宽行)打印】\r\n设置正确后点击确定按钮！"), parent);
-    BusyPointer busy;
-    QString error;
-    {
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            error = conn.errorText();
-        } else {
-            circulation::Reservations r(conn);
-            if (!fill(r, data))
-                error = r.errorText();
-        }
-    }
-    busy.restore();
+    WaitCursor busy;
+    const QString error =
+        readWith<circulation::Reservations>([&](circulation::Reservations &r) { return fill(r, data); });
+    busy.release();
     if (!error.isEmpty()) {
         showError(QStringLiteral("出现异常错误！错误原因如下：\r\n") + error, parent);
         return false;

@@ -1,19 +1,24 @@
 #pragma once
 // Pieces the reservation windows share: their flex grids, the busy
 // pointer, the direct connection and the fonts of the designed forms.
+#include "common/database.h"
+#include "common/globals.h"
+
 #include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QWidget;
 
 namespace korvel {
 
-class Connection;
+class QueryTarget;
 class ReportData;
 namespace circulation {
 class Reservations;
@@ -48,9 +53,6 @@ QString cell(const QTableWidget *grid, int row, int column);
 // A title id of a grid cell; 0 for an empty or no id.
 qint64 idOf(const QTableWidget *grid, int row, int column = 0);
 
-// Opens a connection directly on the stored setting; on failure shows the
-// error text alone (title "操作提示") and returns false.
-bool openDirect(Connection &conn, QWidget *parent);
 // The failure text alone in a message box (title "操作提示", information).
 void showError(const QString &text, QWidget *parent);
 
@@ -73,13 +75,33 @@ QFont songti(double points);
 // Selects the whole text of a box whenever it gets the focus.
 void selectOnFocus(QLineEdit *box);
 
-// The busy pointer for the whole program while it lives.
-struct BusyPointer {
-    BusyPointer();
-    ~BusyPointer();
-    void restore();
-    bool on = true;
+// Opens a connection on the stored setting, makes a Store on it (with
+// args after the connection) and runs read; the error text of the open or
+// of the store (errorText()) when either fails, empty when read worked.
+template <class Store, class... Args>
+QString readWith(const std::function<bool(Store &)> &read, Args &&...args)
+{
+    Connection conn;
+    if (!conn.open(gConnectionString))
+        return conn.errorText();
+    Store store(conn, std::forward<Args>(args)...);
+    return read(store) ? QString() : store.errorText();
+}
+
+// The title look-up of the reservation windows: the label
+// "输入正题名或索书号：" (Label1_0), the box Text1 (宋体, its text selected
+// on focus) and the buttons 查询( &F ) (cmdQuery) and 综合查询( &A )
+// (cmdQueryAdvance, only with a host). Enter in the box and 查询 pass the
+// box's text without the blanks at its ends to search; an empty box says
+// "请输入检索条件！" and takes the focus. 综合查询 shows the title query
+// form "图书资料查询" modally for host.
+struct TitleSearch {
+    QLabel *label = nullptr;
+    QLineEdit *text = nullptr;
+    QPushButton *query = nullptr;
+    QPushButton *advanced = nullptr;
 };
+TitleSearch makeTitleSearch(QWidget *form, QueryTarget *host, const std::function<void(const QString &)> &search);
 
 } // namespace resgrid
 } // namespace korvel

@@ -12,6 +12,7 @@
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -330,11 +331,8 @@ void PeriodReportFrm::startQuery()
     m_periodText = isMonthly() ? m_box->text() : QString::number(period->year);
     m_period = *period;
     m_dataRowCount = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([this] {
-        m_frame->setTitle(QString::fromUtf16(info(m_kind).frame));
-        QApplication::restoreOverrideCursor();
-    });
+    const WaitCursor busy;
+    const auto restore = qScopeGuard([this] { m_frame->setTitle(QString::fromUtf16(info(m_kind).frame)); });
     m_frame->setTitle(kBusy);
     m_frame->repaint();
     initReportGrid();

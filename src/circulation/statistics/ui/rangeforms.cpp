@@ -5,10 +5,12 @@
 #include "common/globals.h"
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listtools.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -235,7 +237,7 @@ void LttjFrm::loadData(const SqlWhere &where, const QString &orderby)
     if (!ok || rows.isEmpty())
         return;
     m_lastSql = s;
-    stat::fillGrid(m_grid, rows, CirculationStats::gridRowCount(int(rows.size())));
+    putRows(m_grid, rows, CirculationStats::gridRowCount(int(rows.size())));
     m_count->setText(QString::number(rows.size()));
 }
 
@@ -300,7 +302,7 @@ void FkTjFrm::CmdOK_Click()
 {
     if (!m_dates->read(&m_range))
         return;
-    stat::WaitPointer busy;
+    WaitCursor busy;
     openConditionForm(this, this, CirculationStats::fineConditionFields(), QStringLiteral("罚款统计"));
 }
 

@@ -5,6 +5,7 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listtools.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
@@ -222,7 +223,7 @@ void frmtsjh::run(bool print)
     QStringList header{QString()};
     header += rows.fields();
     stat::applyHeader(m_grid, QStringLiteral("^") + header.join(QStringLiteral("|^")));
-    stat::fillGrid(m_grid, withSelector(rows), rows.rowCount());
+    putRows(m_grid, withSelector(rows), rows.rowCount());
     const int width = m_grid->width();
     const int share[] = {1, 2, 3, 3, 3, 2};
     for (int c = 1; c <= 6; ++c)
@@ -369,7 +370,7 @@ void dzjyphbFrm::run(bool print)
         close();
         return;
     }
-    stat::fillGrid(m_grid, withSelector(rows), qMax(1, rows.rowCount()));
+    putRows(m_grid, withSelector(rows), qMax(1, rows.rowCount()));
     if (rows.rowCount() == 0)
         setWindowTitle(windowTitle() + kNoData);
 }
@@ -539,7 +540,7 @@ void JylsQueryFrm::queryHistory(int kind, const QString &code)
         return;
     }
     m_rows = std::move(rows);
-    stat::fillGrid(m_grid, withSelector(m_rows), m_rows.rowCount());
+    putRows(m_grid, withSelector(m_rows), m_rows.rowCount());
     const QString reader = m_rows.value(0, 2).toString().trimmed();
     QString name;
     if (!LoanHistory::readerName(conn, reader, &name, &error)) {

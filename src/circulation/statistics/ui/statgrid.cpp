@@ -25,14 +25,6 @@ void applyHeader(QTableWidget *grid, const QString &format)
     }
 }
 
-void fillGrid(QTableWidget *grid, const QList<QStringList> &rows, int rowCount)
-{
-    grid->setRowCount(rowCount);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size() && c < grid->columnCount(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
-}
-
 QList<QStringList> textRows(const ReportData &data)
 {
     QList<QStringList> out;
@@ -46,16 +38,6 @@ QList<QStringList> textRows(const ReportData &data)
         out << row;
     }
     return out;
-}
-
-WaitPointer::WaitPointer()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitPointer::~WaitPointer()
-{
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace korvel::stat

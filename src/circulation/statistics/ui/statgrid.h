@@ -14,18 +14,8 @@ namespace korvel::stat {
 // Applies a flex-grid format string and makes each column as wide as its
 // caption text, trailing blanks included (the statistics grids' rule).
 void applyHeader(QTableWidget *grid, const QString &format);
-// Puts rows of texts into the grid from row 0, giving it `rowCount` rows.
-void fillGrid(QTableWidget *grid, const QList<QStringList> &rows, int rowCount);
 // The rows of a ranking or history result as grid texts: dates
 // yyyy-mm-dd, everything else as it is.
 QList<QStringList> textRows(const ReportData &data);
-
-// The wait pointer for the length of a scope.
-struct WaitPointer {
-    WaitPointer();
-    ~WaitPointer();
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
 
 } // namespace korvel::stat

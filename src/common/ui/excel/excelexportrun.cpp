@@ -1,5 +1,6 @@
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 #include "common/ui/workingfrm.h"
 
 #include <QApplication>
@@ -41,11 +42,6 @@ QString documentsFile(const ExcelExport &layout, const ExcelTarget &target, QStr
     return path;
 }
 
-// The pointer shows the hourglass for the length of the export.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 ExportResult exportToExcel(QWidget *parent, const ExcelExport &layout, RowSource &rows,
@@ -97,8 +93,7 @@ ExportResult exportToExcel(QWidget *parent, const ExcelExport &layout, RowSource
         break;
     case ExportOutcome::NoSource:
     case ExportOutcome::Failed:
-        msgBox(QStringLiteral("出现意外错误！详细信息如下：\n") + result.error, MsgButtons::Ok,
-               MsgIcon::Information, title, parent);
+        unexpectedError(result.error, parent);
         break;
     case ExportOutcome::Cancelled:
         break;

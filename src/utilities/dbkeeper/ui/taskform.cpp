@@ -1,6 +1,7 @@
 #include "utilities/dbkeeper/ui/taskform.h"
 
 #include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,14 +25,6 @@ namespace korvel::dbkeeper {
 namespace {
 
 const QString kTitle = QStringLiteral("操作提示");
-
-// The hourglass pointer for the length of a scope.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 QString hostName()
 {
@@ -206,7 +199,7 @@ void TaskForm::cmdCeshi_Click()
         return;
     TaskResult r;
     {
-        const BusyPointer busy;
+        const WaitCursor busy;
         setProgress(QStringLiteral("----------正在尝试连接sql server,请稍候......."));
         r = runAside([spec = login()] { return testConnection(spec); });
         restoreCaption();
@@ -225,7 +218,7 @@ void TaskForm::cmdOK_Click()
         return;
     TaskResult r;
     {
-        const BusyPointer busy;
+        const WaitCursor busy;
         setProgress(QStringLiteral("----------正在连接sql server,请稍候......."));
         r = runAside([spec = login()] { return testConnection(spec); });
         if (r.ok) {

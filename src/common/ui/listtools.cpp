@@ -1,0 +1,141 @@
+#include "common/ui/listtools.h"
+#include "common/ui/createmenu.h"
+#include "common/ui/gridsort.h"
+#include "common/ui/queryfrm.h"
+#include "common/ui/uiseam.h"
+#include "common/ui/waitcursor.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace korvel {
+
+namespace {
+
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject *parent, const QList<int> &keys, std::function<void()> action)
+        : QObject(parent), m_keys(keys), m_action(std::move(action))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_keys.contains(static_cast<QKeyEvent *>(event)->key()))
+            return false;
+        m_action();
+        return true;
+    }
+
+private:
+    QList<int> m_keys;
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+QTableWidget *makeListGrid(QWidget *parent, int rows, int columns, bool rowBlocks)
+{
+    auto *grid = new QTableWidget(rows, columns, parent);
+    grid->setObjectName(QStringLiteral("Grid1"));
+    if (rowBlocks) {
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    }
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+QList<QPushButton *> makeButtons(QWidget *parent, const QStringList &captions, const QString &namePattern,
+                                 const std::function<void(int)> &clicked)
+{
+    QList<QPushButton *> buttons;
+    for (int i = 0; i < captions.size(); ++i) {
+        QPushButton *b = nullptr;
+        if (!captions.at(i).isEmpty()) {
+            b = new QPushButton(captions.at(i), parent);
+            b->setObjectName(namePattern.arg(i));
+            QObject::connect(b, &QPushButton::clicked, parent, [clicked, i] { clicked(i); });
+        }
+        buttons << b;
+    }
+    return buttons;
+}
+
+void putRows(QTableWidget *grid, const QList<QStringList> &rows, int minRows)
+{
+    grid->setRowCount(qMax(minRows, int(rows.size())));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size() && c < grid->columnCount(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+}
+
+void selectWholeRow(QTableWidget *grid, int row)
+{
+    grid->clearSelection();
+    grid->setCurrentCell(row, 0);
+    grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, grid->columnCount() - 1), true);
+}
+
+int sortFromMenu(QTableWidget *grid, QWidget *parent, const QStringList &captions, bool hasRows)
+{
+    QStringList items;
+    for (const QString &c : captions) {
+        if (!items.isEmpty())
+            items << QStringLiteral("-");
+        items << c;
+    }
+    CreateMenu menu;
+    const int position = menu.Popup(items, parent);
+    const int chosen = position >= 1 && position <= items.size() && position % 2 == 1 ? (position - 1) / 2 : -1;
+    QList<int> keys;
+    if (chosen >= 0) {
+        keys << chosen;
+    } else {
+        const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+        if (!ranges.isEmpty())
+            for (int c = ranges.first().leftColumn(); c <= ranges.first().rightColumn(); ++c)
+                keys << c;
+        else if (grid->currentColumn() >= 0)
+            keys << grid->currentColumn();
+    }
+    if (hasRows)
+        sortGridRows(grid, keys);
+    selectWholeRow(grid, qMax(0, grid->currentRow()));
+    return chosen;
+}
+
+void showQueryForm(QWidget *parent, QueryTarget *host, const QString &fields, const QString &captions,
+                   const QString &types, const QString &title)
+{
+    WaitCursor busy;
+    QueryFrm query(parent);
+    query.passForm = host;
+    query.LoadCombo(fields, captions, types);
+    query.setWindowTitle(title);
+    ui().execDialog(&query);
+}
+
+void onKeys(QWidget *box, const QList<int> &keys, std::function<void()> action)
+{
+    box->installEventFilter(new KeyFilter(box, keys, std::move(action)));
+}
+
+void onEnter(QWidget *box, std::function<void()> action)
+{
+    onKeys(box, {Qt::Key_Return, Qt::Key_Enter}, std::move(action));
+}
+
+void enterMovesOn(QWidget *box)
+{
+    // As a Tab: the box's own handling moves the focus on.
+    onEnter(box, [box] {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &tab);
+    });
+}
+
+} // namespace korvel

@@ -1,0 +1,53 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace korvel {
+
+class QueryTarget;
+
+// The grid of a list form: objectName "Grid1", rows x columns, read-only,
+// without row numbers; with rowBlocks whole rows are selected, one
+// contiguous block at a time.
+QTableWidget *makeListGrid(QWidget *parent, int rows, int columns, bool rowBlocks);
+
+// The buttons of a list form, named namePattern with their index for %1:
+// one per caption, none where a caption is empty (its entry stays null).
+// A click calls clicked with the index.
+QList<QPushButton *> makeButtons(QWidget *parent, const QStringList &captions, const QString &namePattern,
+                                 const std::function<void(int)> &clicked);
+
+// Puts rows (each the texts of its cells in column order, cut at the
+// grid's columns) into the grid from its first row; the grid then has
+// rows.size() rows, or minRows when that is more.
+void putRows(QTableWidget *grid, const QList<QStringList> &rows, int minRows);
+
+// Makes row the grid's current row with its whole width selected.
+void selectWholeRow(QTableWidget *grid, int row);
+
+// The 排序 of a list: a popup of the column captions (a separator between
+// each two). The chosen column is the key; without a choice the keys are
+// the columns of the first selected range, left to right, or else the
+// current column. The rows are sorted when hasRows, and the current row is
+// then wholly selected. Returns the chosen column, -1 when none was chosen.
+int sortFromMenu(QTableWidget *grid, QWidget *parent, const QStringList &captions, bool hasRows);
+
+// Shows the query-condition form modally for host, under the busy pointer,
+// with the three comma lists of its fields and the window title.
+void showQueryForm(QWidget *parent, QueryTarget *host, const QString &fields, const QString &captions,
+                   const QString &types, const QString &title);
+
+// Any of keys pressed in box runs action and goes no further.
+void onKeys(QWidget *box, const QList<int> &keys, std::function<void()> action);
+// Enter (either key) in box runs action and goes no further.
+void onEnter(QWidget *box, std::function<void()> action);
+// Enter in box moves the focus to the next control of its window.
+void enterMovesOn(QWidget *box);
+
+} // namespace korvel

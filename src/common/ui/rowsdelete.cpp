@@ -1,0 +1,60 @@
+#include "common/ui/rowsdelete.h"
+#include "common/database.h"
+#include "common/globals.h"
+#include "common/ui/sublib.h"
+#include "common/ui/uiseam.h"
+
+#include <QTableWidget>
+
+namespace korvel {
+
+namespace {
+
+QString key(const QTableWidget *grid, int row)
+{
+    const QTableWidgetItem *item = grid->item(row, 0);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+bool deleteSelectedRows(QTableWidget *grid, QWidget *parent, const RowsDeleteTexts &texts,
+                        const std::function<bool(Connection &conn, const QStringList &keys, QString *error)> &remove)
+{
+    const int row = grid->currentRow();
+    int top = row, bottom = row;
+    for (const QTableWidgetSelectionRange &r : grid->selectedRanges())
+        if (r.topRow() <= row && row <= r.bottomRow()) {
+            top = r.topRow();
+            bottom = r.bottomRow();
+        }
+    if (row < 0 || (key(grid, top).isEmpty() && key(grid, bottom).isEmpty()))
+        return false;
+    if (msgBox(texts.question, MsgButtons::YesNo, MsgIcon::Warning, texts.title, parent) != MsgResult::Yes)
+        return false;
+    Connection conn;
+    QString error;
+    QStringList keys;
+    for (int r = bottom; r >= top; --r)
+        keys.append(key(grid, r));
+    if (!conn.open(gConnectionString)) {
+        SubLib::ShowErrorMessage(texts.failed, conn.errorText());
+        return false;
+    }
+    if (!remove(conn, keys, &error)) {
+        SubLib::ShowErrorMessage(texts.failed, error);
+        return false;
+    }
+    for (int r = bottom; r >= top; --r) {
+        if (grid->rowCount() > 1) {
+            grid->removeRow(r);
+            continue;
+        }
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (QTableWidgetItem *item = grid->item(r, c))
+                item->setText(QString());
+    }
+    return true;
+}
+
+} // namespace korvel
