@@ -11,6 +11,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_PACKAGE_BUILD_DIR:-$root/build-package}
 out=${KORVEL_PACKAGE_DIR:-$root/dist}
 bash "$root/scripts/install-deps.sh"
+# Paths below the checkout reach the compiler cache relative to the build
+# folder, so a checkout elsewhere (CI's clone) finds what any build made.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DKORVEL_PACKAGE=ON -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF -DKORVEL_FUZZ=OFF >/dev/null
 cmake --build "$build" -j"${KORVEL_JOBS:-$(nproc)}"
