@@ -98,54 +98,6 @@ Report ZskExportList::report()
     return r;
 }
 
-bool TitleDetails::readTitle(Connection &conn, qint64 zskid, TitleInfo *info, bool *found, QString *error)
-{
-    *found = false;
-    QSqlQuery q;
-    if (!conn.exec(QStringLiteral("select classcode,isbn,bookname,author,publisher,pubplace,pubdate,docclass,lagclass,"
-                                  "edition,measure,pages,bookcount,zch from zsk where zskid=?"),
-                   {zskid}, &q)) {
-        *error = conn.errorText();
-        return false;
-    }
-    if (!q.next())
-        return true;
-    *found = true;
-    *info = TitleInfo();
-    info->labels << text(q.value(0)) + u'/' + text(q.value(13));
-    for (int i = 1; i <= 12; ++i)
-        info->labels << text(q.value(i));
-    info->bookname = text(q.value(2));
-    return true;
-}
-
-bool TitleDetails::readCopies(Connection &conn, qint64 zskid, QList<CopyInfo> *copies, QString *error)
-{
-    QSqlQuery q;
-    if (!conn.exec(QStringLiteral("select sck.barcode,sck.rollcode,sck.bookplace,%1,sck.bookstatus,sck.borrowstatus,"
-                                  "jhsk.yhdate from sck left join jhsk on sck.barcode=jhsk.barcode "
-                                  "where sck.zskid=? order by sck.sckid")
-                       .arg(conn.dialect().fen(QStringLiteral("sck.price"))),
-                   {zskid}, &q)) {
-        *error = conn.errorText();
-        return false;
-    }
-    copies->clear();
-    while (q.next()) {
-        CopyInfo c;
-        c.barcode = text(q.value(0));
-        c.rollcode = text(q.value(1));
-        c.bookplace = text(q.value(2));
-        if (const std::optional<Money> m = Money::fromFenVariant(q.value(3)))
-            c.price = m->toString();
-        c.bookstatus = text(q.value(4));
-        c.borrowable = !q.value(5).isNull() && q.value(5).toInt() == 1 ? QStringLiteral("是") : QStringLiteral("否");
-        c.dueDate = slashed(q.value(6));
-        copies->append(c);
-    }
-    return true;
-}
-
 bool TaoluBrowse::load(Connection &conn, const SqlWhere &where, const QString &orderby, QList<TaoluListRow> *rows,
                        QString *error)
 {

@@ -37,28 +37,6 @@ public:
     static Report report();
 };
 
-// One title's details as the details window shows them: labels 0 to 12
-// (分类号 as classcode/zch … 册数 as catalogued).
-struct TitleInfo {
-    QStringList labels;
-    QString bookname;
-};
-
-// One copy of the details window, as shown.
-struct CopyInfo {
-    QString barcode, rollcode, bookplace, price, bookstatus;
-    QString borrowable; // "是" when the borrow flag is 1, "否" otherwise
-    QString dueDate;    // yyyy/mm/dd of the loan, "" when not lent
-};
-
-class TitleDetails {
-public:
-    // The title; *found false when there is none.
-    static bool readTitle(Connection &conn, qint64 zskid, TitleInfo *info, bool *found, QString *error);
-    // Every copy of the title, with the due date of its loan.
-    static bool readCopies(Connection &conn, qint64 zskid, QList<CopyInfo> *copies, QString *error);
-};
-
 // One row of the copy-cataloguing store list, as shown.
 struct TaoluListRow {
     qint64 zskid = 0;

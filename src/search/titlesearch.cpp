@@ -193,58 +193,6 @@ QString TitleSearch::printStatement(const Dialect &dialect, const SqlWhere &wher
         .arg(callNumberExpr(dialect), copyCountExpr(), whereClause(where));
 }
 
-bool TitleSearch::readTitle(Connection &conn, qint64 zskid, TitleDetails *details, bool *found, QString *error)
-{
-    *found = false;
-    *details = TitleDetails();
-    QSqlQuery q;
-    if (!conn.exec(QStringLiteral("SELECT classcode, isbn, bookname, author, publisher, pubplace, pubdate, docclass, "
-                                  "lagclass, edition, measure, pages, bookcount, zch, fzqfh FROM zsk WHERE zskid = ?"),
-                   {zskid}, &q)) {
-        *error = conn.errorText();
-        return false;
-    }
-    if (!q.next())
-        return true;
-    *found = true;
-    details->labels << text(q.value(0)) + QLatin1Char('/') + text(q.value(13)) + text(q.value(14));
-    for (int i = 1; i <= 11; ++i)
-        details->labels << text(q.value(i));
-    details->bookname = text(q.value(2));
-    details->bookcount = text(q.value(12));
-    return true;
-}
-
-bool TitleSearch::readCopies(Connection &conn, qint64 zskid, QList<CopyRow> *copies, QString *error)
-{
-    copies->clear();
-    const Dialect &d = conn.dialect();
-    QSqlQuery q;
-    if (!conn.exec(QStringLiteral("SELECT sck.barcode, sck.rollcode, sck.bookplace, %1, sck.bookstatus, "
-                                  "sck.borrowstatus, jhsk.yhdate FROM sck LEFT JOIN jhsk ON sck.barcode = jhsk.barcode "
-                                  "AND %2 WHERE sck.zskid = ? ORDER BY sck.sckid")
-                       .arg(d.fen(QStringLiteral("sck.price")), kLiveCopies),
-                   {zskid}, &q)) {
-        *error = conn.errorText();
-        return false;
-    }
-    while (q.next()) {
-        CopyRow c;
-        c.barcode = text(q.value(0));
-        c.rollcode = text(q.value(1));
-        c.bookplace = text(q.value(2));
-        if (const std::optional<Money> m = Money::fromFenVariant(q.value(3)))
-            c.price = m->toString();
-        c.bookstatus = text(q.value(4));
-        c.borrowable = !q.value(5).isNull() && q.value(5).toInt() == 1 ? QStringLiteral("是") : QStringLiteral("否");
-        const QDate due = toDate(q.value(6));
-        if (due.isValid())
-            c.dueDate = due.toString(QStringLiteral("yyyy/MM/dd"));
-        copies->append(c);
-    }
-    return true;
-}
-
 Report TitleSearch::report(const QString &ownerName)
 {
     Report r;

@@ -46,18 +46,6 @@ struct TitleRow {
     QString catatime;   // yyyy/mm/dd
 };
 
-// A title's fields for the details window (labels 0 to 11 as shown).
-struct TitleDetails {
-    QStringList labels;  // 索书号, ISBN, 正题名, 著者, 出版者, 出版地, 出版日期, 文献类型, 语种, 版本, 开本, 页数
-    QString bookname;
-    QString bookcount;
-};
-
-// One copy of the details window's grid, as shown.
-struct CopyRow {
-    QString barcode, rollcode, bookplace, price, bookstatus, borrowable, dueDate;
-};
-
 // The statements of the catalogue search. A list is loaded as the ids of
 // its titles in order; the rows are read on demand by id.
 class TitleSearch {
@@ -86,12 +74,6 @@ public:
     // bookname, author, ssh, publisher, bookcounts (their copies neither
     // lost nor written off); no order.
     static QString printStatement(const Dialect &dialect, const SqlWhere &where);
-
-    // The details of a title; *found false when there is none.
-    static bool readTitle(Connection &conn, qint64 zskid, TitleDetails *details, bool *found, QString *error);
-    // Every copy of a title, lost and written-off ones included, with the due
-    // date of the current loan of the others.
-    static bool readCopies(Connection &conn, qint64 zskid, QList<CopyRow> *copies, QString *error);
 
     // The printed list "图书检索一览表" + ownerName.
     static Report report(const QString &ownerName);

@@ -87,20 +87,25 @@ TEST_P(IndexUseTest, TitleAndAuthorTextsOfEveryLengthUseTheFragmentIndex)
     using P = PreCatalogueSearch::By;
     const struct {
         const char *what;
-        QString sql;
+        SqlWhere statement;
     } statements[] = {
-        {"finder, one character", TitleFinder::statement(d, F::Title, QStringLiteral("红")).text},
-        {"finder, two characters of an author", TitleFinder::statement(d, F::Author, QStringLiteral("曹雪")).text},
-        {"finder, five characters", TitleFinder::statement(d, F::Title, QStringLiteral("红楼梦魇a")).text},
-        {"pre-cataloguing, two characters", PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼"), false).text},
+        {"finder, one character", TitleFinder::statement(d, F::Title, QStringLiteral("红"))},
+        {"finder, two characters of an author", TitleFinder::statement(d, F::Author, QStringLiteral("曹雪"))},
+        {"finder, five characters", TitleFinder::statement(d, F::Title, QStringLiteral("红楼梦魇a"))},
+        {"pre-cataloguing, two characters", PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼"), false)},
         {"pre-cataloguing, five characters with the copy store",
-         PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼梦魇a"), true).text},
+         PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼梦魇a"), true)},
     };
     ASSERT_TRUE(c.begin());
     if (d.isPostgres())
         ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) << c.errorText().toStdString();
     for (const auto &s : statements) {
-        const QStringList lines = plan(c, s.sql);
+        // The real values (plan() would make every pattern an equality).
+        QString sql = s.statement.text;
+        for (const QVariant &v : s.statement.values)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1,
+                        QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+        const QStringList lines = plan(c, sql);
         const QString shown = lines.join(QLatin1Char('\n'));
         const auto where = s.what + std::string(":\n") + shown.toStdString();
         if (d.isPostgres()) {

@@ -379,7 +379,8 @@ TEST_P(SchemaTest, VersionTwoGetsTheIndexesOfTheSearches)
     if (backend() == Backend::PostgreSQL) {
         expected << "ix_zsk_bookname_zskid";
         for (const char *col : {"author", "bookname", "classcode", "isbn", "publisher", "pubplace"})
-            expected << QStringLiteral("ix_zsk_trgm_") + QLatin1String(col);
+            expected << QStringLiteral("ix_zsk_trgm_") + QLatin1String(col)
+                     << QStringLiteral("ix_zsk_pieces_") + QLatin1String(col);
         expected.sort();
     }
     {

@@ -3,6 +3,7 @@
 #include "common/excel/sqlrowsource.h"
 #include "common/ownername.h"
 #include "common/querybuilder.h"
+#include "common/titledetails.h"
 #include "common/report/reportdata.h"
 #include "common/titleindex.h"
 #include "common/ui/report/reportprinter.h"
@@ -339,28 +340,42 @@ TEST_P(SearchTest, LongListShowsItsFirstScreenAndFillsTheRestInOrder)
     EXPECT_EQ(model.zskidAt(0), 1);
 }
 
-TEST_P(SearchTest, DetailsListEveryCopyWithTheDueDateOfLiveLoans)
+// The details window's statements, as SearchDesk (the call number with its
+// mark, due dates of live copies only) and RecDesk (class and book number,
+// the due date of any copy's loan) read them: every copy is listed.
+TEST_P(SearchTest, DetailsListEveryCopyWithEachProgramsCallNumberAndDueDates)
 {
+    using namespace titledetails;
+    const struct {
+        CallNumber callNumber;
+        DueDates dueDates;
+        QString shownNumber, lostCopysDueDate;
+    } cases[] = {
+        {CallNumber::WithMark, DueDates::LiveCopies, QStringLiteral("K837/12:1"), QString()},
+        {CallNumber::ClassAndBookNumber, DueDates::AnyCopy, QStringLiteral("K837/12"), QStringLiteral("2024/03/05")},
+    };
     Connection c = connect();
-    TitleDetails details;
-    bool exists = false;
-    QString error;
-    ASSERT_TRUE(TitleSearch::readTitle(c, 1, &details, &exists, &error)) << error.toStdString();
-    ASSERT_TRUE(exists);
-    EXPECT_EQ(details.labels.value(0), QStringLiteral("K837/12:1"));
-    EXPECT_EQ(details.labels.value(5), QStringLiteral("北京"));
-    EXPECT_EQ(details.labels.value(9), QString());  // edition is null
-    QList<CopyRow> copies;
-    ASSERT_TRUE(TitleSearch::readCopies(c, 1, &copies, &error));
-    ASSERT_EQ(copies.size(), 3);
-    EXPECT_EQ(copies[0].dueDate, QStringLiteral("2024/03/01"));
-    EXPECT_EQ(copies[0].borrowable, QStringLiteral("是"));
-    EXPECT_EQ(copies[1].borrowable, QStringLiteral("否"));
-    EXPECT_EQ(copies[1].price, QStringLiteral("25.50"));
-    EXPECT_EQ(copies[2].bookstatus, QStringLiteral("丢失"));
-    EXPECT_EQ(copies[2].dueDate, QString());
-    ASSERT_TRUE(TitleSearch::readTitle(c, 42, &details, &exists, &error));
-    EXPECT_FALSE(exists);
+    for (const auto &k : cases) {
+        Title details;
+        bool exists = false;
+        QString error;
+        ASSERT_TRUE(readTitle(c, 1, k.callNumber, &details, &exists, &error)) << error.toStdString();
+        ASSERT_TRUE(exists);
+        EXPECT_EQ(details.labels.value(0), k.shownNumber);
+        EXPECT_EQ(details.labels.value(5), QStringLiteral("北京"));
+        EXPECT_EQ(details.labels.value(9), QString());  // edition is null
+        QList<Copy> copies;
+        ASSERT_TRUE(readCopies(c, 1, k.dueDates, &copies, &error));
+        ASSERT_EQ(copies.size(), 3);
+        EXPECT_EQ(copies[0].dueDate, QStringLiteral("2024/03/01"));
+        EXPECT_EQ(copies[0].borrowable, QStringLiteral("是"));
+        EXPECT_EQ(copies[1].borrowable, QStringLiteral("否"));
+        EXPECT_EQ(copies[1].price, QStringLiteral("25.50"));
+        EXPECT_EQ(copies[2].bookstatus, QStringLiteral("丢失"));
+        EXPECT_EQ(copies[2].dueDate, k.lostCopysDueDate);
+        ASSERT_TRUE(readTitle(c, 42, k.callNumber, &details, &exists, &error));
+        EXPECT_FALSE(exists);
+    }
 }
 
 TEST_P(SearchTest, PrintGroupsEqualTitlesAndAddsTheirCopies)

@@ -1,4 +1,5 @@
 #include "recordfiles/ui/scklistfrm.h"
+#include "common/titledetails.h"
 #include "recordfiles/catalogueviews.h"
 #include "recordfiles/ui/listgrid.h"
 #include "recordfiles/ui/recsublib.h"
@@ -95,10 +96,11 @@ void SCKListFrm::InfoLoad(qint64 zskid)
     if (zskid < 1)
         return;
     Connection conn;
-    TitleInfo info;
+    titledetails::Title info;
     bool found = false;
     QString error;
-    const bool read = ConnectDatabase(conn) == 0 && TitleDetails::readTitle(conn, zskid, &info, &found, &error);
+    const bool read = ConnectDatabase(conn) == 0 && titledetails::readTitle(conn, zskid, titledetails::CallNumber::ClassAndBookNumber, &info,
+                                                                              &found, &error);
     conn.close();
     for (QLabel *l : std::as_const(m_values))
         l->clear();
@@ -109,17 +111,18 @@ void SCKListFrm::InfoLoad(qint64 zskid)
         return;
     }
     setWindowTitle(kCaption + QStringLiteral("-->") + info.bookname);
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 12; ++i)
         m_values[i]->setText(info.labels.value(i));
+    m_values[12]->setText(info.bookcount);
     CopyLoad(zskid);
 }
 
 void SCKListFrm::CopyLoad(qint64 zskid)
 {
     Connection conn;
-    QList<CopyInfo> copies;
+    QList<titledetails::Copy> copies;
     QString error;
-    if (ConnectDatabase(conn) != 0 || !TitleDetails::readCopies(conn, zskid, &copies, &error))
+    if (ConnectDatabase(conn) != 0 || !titledetails::readCopies(conn, zskid, titledetails::DueDates::AnyCopy, &copies, &error))
         return; // the title's data stays shown
     conn.close();
     if (copies.isEmpty()) {
@@ -129,7 +132,7 @@ void SCKListFrm::CopyLoad(qint64 zskid)
     m_grid->clearContents();
     m_grid->setRowCount(int(copies.size()));
     for (int r = 0; r < copies.size(); ++r) {
-        const CopyInfo &c = copies[r];
+        const titledetails::Copy &c = copies[r];
         const QString cells[] = {c.barcode, c.rollcode, c.bookplace, c.price, c.bookstatus, c.borrowable, c.dueDate};
         for (int col = 0; col < 7; ++col)
             m_grid->setItem(r, col, new QTableWidgetItem(cells[col]));

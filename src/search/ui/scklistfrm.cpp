@@ -2,7 +2,7 @@
 #include "common/database.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/sublib.h"
-#include "search/titlesearch.h"
+#include "common/titledetails.h"
 
 #include <QFont>
 #include <QFrame>
@@ -99,11 +99,12 @@ void SCKListFrm::InfoLoad(qint64 zskid)
     if (zskid < 1)
         return;
     Connection conn;
-    TitleDetails details;
+    titledetails::Title details;
     bool found = false;
     QString error;
     const bool read = SubLib::OpenConnection(conn) == SubLib::kOpen
-                      && TitleSearch::readTitle(conn, zskid, &details, &found, &error);
+                      && titledetails::readTitle(conn, zskid, titledetails::CallNumber::WithMark, &details, &found,
+                                                 &error);
     SubLib::CloseConnection(conn);
     for (QLabel *l : std::as_const(m_values))
         l->clear();
@@ -122,9 +123,10 @@ void SCKListFrm::InfoLoad(qint64 zskid)
 void SCKListFrm::LoadCopies(qint64 zskid)
 {
     Connection conn;
-    QList<CopyRow> copies;
+    QList<titledetails::Copy> copies;
     QString error;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen || !TitleSearch::readCopies(conn, zskid, &copies, &error)) {
+    if (SubLib::OpenConnection(conn) != SubLib::kOpen
+        || !titledetails::readCopies(conn, zskid, titledetails::DueDates::LiveCopies, &copies, &error)) {
         SubLib::CloseConnection(conn);
         ClearCopies();
         return;
@@ -137,7 +139,7 @@ void SCKListFrm::LoadCopies(qint64 zskid)
     m_grid->clearContents();
     m_grid->setRowCount(int(copies.size()));
     for (int r = 0; r < copies.size(); ++r) {
-        const CopyRow &c = copies[r];
+        const titledetails::Copy &c = copies[r];
         const QString cells[] = {c.barcode, c.rollcode, c.bookplace, c.price, c.bookstatus, c.borrowable, c.dueDate};
         for (int col = 0; col < 7; ++col) {
             auto *item = new QTableWidgetItem(cells[col]);
