@@ -1,6 +1,7 @@
 #pragma once
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 #include "support/qtprint.h"
+#include "support/testfiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,14 +17,14 @@ namespace korvel::test {
 // A fixture file of tests/cataloguing/data (see make-marcxml-fixtures.sh).
 inline QByteArray marcxmlFixture(const QString &name)
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/") + name));
+    QFile f(testSourceFile(QStringLiteral("cataloguing/data/") + name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return f.readAll();
 }
 
 inline QByteArray fixturePath(const QString &name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/") + name).toUtf8();
+    return testSourceFile(QStringLiteral("cataloguing/data/") + name).toUtf8();
 }
 
 // An ISO 2709 record of these fields (bodies without their terminator),

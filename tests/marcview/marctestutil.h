@@ -1,6 +1,7 @@
 #pragma once
 #include "common/marc/iso2709.h"
 #include "support/qtprint.h"
+#include "support/testfiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,7 +18,7 @@ namespace korvel::test {
 // A fixture file of tests/marcview/data (made by make-fixtures.sh).
 inline QByteArray marcFixture(const QString &name)
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/") + name));
+    QFile f(testSourceFile(QStringLiteral("marcview/data/") + name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return f.readAll();
 }

@@ -1,4 +1,5 @@
 #include "support/zservers.h"
+#include "support/testfiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -54,7 +55,7 @@ bool accepting(int port)
 
 QString TestZServer::fixturePath(const QString &name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../data/zoom/") + name);
+    return testSourceFile(QStringLiteral("data/zoom/") + name);
 }
 
 std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &recordFile)
