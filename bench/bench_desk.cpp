@@ -66,15 +66,15 @@ bool lendAtDesk(const QString &barcode, const QString &reader, Circulation::Kind
         return false;
     Circulation circ(check);
     const circulation::BorrowPlan plan = circ.checkBorrow(barcode, reader, loans::today(), kind);
-    if (plan.code != 0) {
-        *error = QStringLiteral("loan of %1 to %2 refused: %3 %4").arg(barcode, reader).arg(plan.code).arg(plan.notice.text);
+    if (plan.code != circulation::LoanCode::Written) {
+        *error = QStringLiteral("loan of %1 to %2 refused: %3 %4").arg(barcode, reader).arg(static_cast<int>(plan.code)).arg(plan.notice.text);
         return false;
     }
     Connection write;
     if (!openAction(write, error))
         return false;
     Circulation writer(write);
-    if (writer.lend(plan, barcode, reader, loans::today(), QStringLiteral("bench"), renewals) != 0) {
+    if (writer.lend(plan, barcode, reader, loans::today(), QStringLiteral("bench"), renewals) != circulation::LoanCode::Written) {
         *error = writer.errorText();
         return false;
     }

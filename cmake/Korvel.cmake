@@ -16,10 +16,14 @@ set(KORVEL_PCH_test ${KORVEL_PCH_ui} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 # korvel_pch(<target> core|ui|test): the first target of a kind makes the
 # precompiled header, the others reuse it. Clang (the fuzz build) refuses a
 # header made with other macros (the YAZ libraries add some), so there each
-# target makes its own.
+# target makes its own, without the time stamp that would keep ccache from
+# reusing it in another build.
 function(korvel_pch target kind)
   if(NOT KORVEL_PCH)
     return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
   get_property(owner GLOBAL PROPERTY KORVEL_PCH_OWNER_${kind})
   if(owner AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -97,11 +97,16 @@ bool createPostgres(Connection &c, QString *error)
 }
 
 // The 1- and 2-character pieces of a text in lower case, as ILIKE folds
-// it; an index over it serves the fragments too short for trigrams.
+// it; an index over it serves the fragments too short for trigrams. One
+// expression of built-in functions, so that the planner inlines it: each
+// character, then the pairs from the first character and those from the
+// second, cut apart at U+0001 (a pattern holding that character is never
+// looked up through the pieces). Empty pieces are never looked up.
 const QString kPiecesFunction = QStringLiteral(
-    "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
-    "AS $$SELECT ARRAY(SELECT DISTINCT substr(l, i, n) FROM (SELECT lower(t) AS l) s, "
-    "generate_series(1, char_length(l)) i, (VALUES (1), (2)) w(n) WHERE i + n - 1 <= char_length(l))$$");
+    "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+    "AS $$SELECT regexp_split_to_array(lower(t), '') "
+    "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
+    "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$");
 
 // The runs of a typed pattern between its wildcards "%" and "_".
 QStringList runsOf(const QString &typed)
@@ -238,13 +243,16 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     // PostgreSQL: the trigram indexes serve ILIKE itself; shorter runs go
     // through the pieces of each column.
     QStringList pgPieces;
-    if (indexed && dialect.isPostgres() && !trigrams && !runs.isEmpty())
+    if (indexed && dialect.isPostgres() && !trigrams && !runs.isEmpty() && !typed.contains(QChar(1)))
         pgPieces = neededPieces(runs);
     QStringList parts;
     for (const QString &col : cols) {
         const QString column = QStringLiteral("zsk.") + col;
         QString part = dialect.ilikeEscaped(column, QStringLiteral("?"));
         if (!pgPieces.isEmpty()) {
+            // The trigram index cannot serve so short a pattern but would
+            // be read whole: the LIKE is kept off it.
+            part = dialect.ilikeEscaped(QLatin1Char('(') + column + QStringLiteral(" || '')"), QStringLiteral("?"));
             QStringList marks;
             for (const QString &p : std::as_const(pgPieces)) {
                 marks << QStringLiteral("lower(?)");

@@ -39,7 +39,8 @@ using namespace korvel::acquisitions;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
 using korvel::test::loginWith;
-using korvel::test::pressAlt;
+using korvel::test::AltKeyLogin;
+using korvel::test::loginByAltKeys;
 using korvel::test::StandIn;
 
 namespace {
@@ -122,23 +123,14 @@ TEST_P(BuyDeskTest, LoginNeedsTheAcquisitionsRight)
 TEST_P(BuyDeskTest, LoginButtonsAnswerAltGAndAltQ)
 {
     addUser(QStringLiteral("o'k"), QStringLiteral("pw"), 1);
-    {
-        LoginFrm f(buyDeskLoginProfile());
-        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->text(), QStringLiteral("登 陆（&G）"));
-        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdExit"))->text(), QStringLiteral("退出（&Q）"));
-        f.findChild<QLineEdit *>(QStringLiteral("txtInName"))->setText(QStringLiteral("o'k"));
-        f.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->setText(QStringLiteral("pw"));
-        pressAlt(f, Qt::Key_G);
-        QPointer<Mainfrm> main = qobject_cast<Mainfrm *>(f.mainWindow());
-        ASSERT_TRUE(main);
-        EXPECT_FALSE(f.isVisible());
-        delete main;
-    }
-    LoginFrm f(buyDeskLoginProfile());
-    pressAlt(f, Qt::Key_Q);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(f.result(), QDialog::Rejected);
-    EXPECT_FALSE(f.mainWindow());
+    const AltKeyLogin keys = loginByAltKeys(buyDeskLoginProfile(), QStringLiteral("o'k"), QStringLiteral("pw"));
+    EXPECT_EQ(keys.loginCaption, QStringLiteral("登 陆（&G）"));
+    EXPECT_EQ(keys.exitCaption, QStringLiteral("退出（&Q）"));
+    QPointer<Mainfrm> main = qobject_cast<Mainfrm *>(keys.mainWindow);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(keys.loginClosed);
+    EXPECT_TRUE(keys.exitClosed);
+    delete main;
 }
 
 TEST_P(BuyDeskTest, MainWindowCaptionPanelsAndColour)

@@ -116,7 +116,7 @@ TEST_P(CatalogueBrowserTest, ReportAndExportOfTheList)
     const QStringList lines = korvel::test::pdfLines(pdf);
     const std::string all = lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.contains(gOwnerName + QStringLiteral("编目统计表"))) << all;
-    EXPECT_TRUE(lines.contains(QStringLiteral("控制号 正题名 索书号 册数 单价 总计"))) << all;
+    EXPECT_TRUE(lines.contains(QStringLiteral("控制号 正题名 索书号 册 数 单价 总计"))) << all;
     EXPECT_TRUE(lines.contains(QStringLiteral("1 围城 I246/7-2 1 30.00 30.00"))) << all;
     EXPECT_TRUE(lines.contains(QStringLiteral("3 家 I246/9 0"))) << all;
     EXPECT_TRUE(lines.contains(QStringLiteral("合计： 4 2 50.00"))) << all;

@@ -208,7 +208,7 @@ TEST_P(HoldingsTest, PrintShowsThePaperNoticeAndTheCopyList)
     const QStringList lines = korvel::test::pdfLines(pdf);
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(gOwnerName + QStringLiteral("典藏统计表"))) << all.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("索书号 正题名 著者 出版社 价格 藏址 条形码"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("索书号 正 题 名 著 者 出 版 社 价 格 藏 址 条 形 码"))) << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("TP312/1:2 程序设计上册 张三 清华大学出版社 25.00 基藏书库 000123")))
         << all.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("册数总计： 3 价格总计： 75.00"))) << all.toStdString();

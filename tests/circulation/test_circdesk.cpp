@@ -34,7 +34,8 @@ using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
 using korvel::test::loginWith;
-using korvel::test::pressAlt;
+using korvel::test::AltKeyLogin;
+using korvel::test::loginByAltKeys;
 using korvel::test::StandIn;
 
 namespace {
@@ -130,23 +131,14 @@ TEST_P(CircDeskTest, LoginButtonsAnswerAltGAndAltQ)
 {
     addUser(QStringLiteral("O'Neil"), QStringLiteral("pw"), 1);
     exec(QStringLiteral("DELETE FROM jhsk WHERE barcode = 'B1'")); // nothing overdue
-    {
-        LoginFrm f(circDeskLoginProfile());
-        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdLogin"))->text(), QStringLiteral("进入(&G)"));
-        EXPECT_EQ(f.findChild<QPushButton *>(QStringLiteral("cmdExit"))->text(), QStringLiteral("退出(&Q)"));
-        f.findChild<QLineEdit *>(QStringLiteral("txtInName"))->setText(QStringLiteral("O'Neil"));
-        f.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->setText(QStringLiteral("pw"));
-        pressAlt(f, Qt::Key_G);
-        QPointer<LtMainFrm> main = qobject_cast<LtMainFrm *>(f.mainWindow());
-        ASSERT_TRUE(main);
-        EXPECT_FALSE(f.isVisible());
-        delete main;
-    }
-    LoginFrm f(circDeskLoginProfile());
-    pressAlt(f, Qt::Key_Q);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(f.result(), QDialog::Rejected);
-    EXPECT_FALSE(f.mainWindow());
+    const AltKeyLogin keys = loginByAltKeys(circDeskLoginProfile(), QStringLiteral("O'Neil"), QStringLiteral("pw"));
+    EXPECT_EQ(keys.loginCaption, QStringLiteral("进入(&G)"));
+    EXPECT_EQ(keys.exitCaption, QStringLiteral("退出(&Q)"));
+    QPointer<LtMainFrm> main = qobject_cast<LtMainFrm *>(keys.mainWindow);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(keys.loginClosed);
+    EXPECT_TRUE(keys.exitClosed);
+    delete main;
 }
 
 TEST_P(CircDeskTest, MainWindowShowsFourPanelsAndAsksAboutOverdueLoans)

@@ -51,4 +51,33 @@ inline void pressAlt(QWidget &window, Qt::Key key)
     });
 }
 
+// What the Alt keys of a login dialog do: Alt+G on one dialog with the name
+// and password typed, Alt+Q on a second one.
+struct AltKeyLogin {
+    QString loginCaption;          // the captions of cmdLogin and cmdExit
+    QString exitCaption;
+    QWidget *mainWindow = nullptr; // opened by Alt+G; the caller deletes it
+    bool loginClosed = false;      // the first dialog closed after Alt+G
+    bool exitClosed = false;       // the second one closed by Alt+Q, without a main window
+};
+
+inline AltKeyLogin loginByAltKeys(const LoginProfile &profile, const QString &name, const QString &password)
+{
+    AltKeyLogin r;
+    {
+        LoginFrm f(profile);
+        r.loginCaption = f.findChild<QPushButton *>(profile.loginButtonName)->text();
+        r.exitCaption = f.findChild<QPushButton *>(QStringLiteral("cmdExit"))->text();
+        f.findChild<QLineEdit *>(QStringLiteral("txtInName"))->setText(name);
+        f.findChild<QLineEdit *>(QStringLiteral("txtInPassword"))->setText(password);
+        pressAlt(f, Qt::Key_G);
+        r.mainWindow = f.mainWindow();
+        r.loginClosed = !f.isVisible();
+    }
+    LoginFrm f(profile);
+    pressAlt(f, Qt::Key_Q);
+    r.exitClosed = !f.isVisible() && f.result() == QDialog::Rejected && !f.mainWindow();
+    return r;
+}
+
 } // namespace korvel::test

@@ -187,7 +187,7 @@ TEST_P(DbKeeperForms, RestoreWaitsForADeskWithoutFreezingTheWindow)
     click(f, "cmdOK");
     EXPECT_EQ(fakeUi().lastText(), onServer(f, QStringLiteral("成功恢复了数据库"), f.field(4)->text().trimmed()));
     EXPECT_FALSE(desk.inTransaction());
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 22);
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
 }
 
 KORVEL_DB_TESTS(DbKeeperForms);

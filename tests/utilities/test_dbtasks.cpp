@@ -243,7 +243,7 @@ TEST_P(DbTasksTest, RestoreWaitsForADesksWriteOnlySoLong)
     // Once the desk is done, the same restore goes through.
     const TaskResult again = restoreDatabase(loginFor(n), b.file, n);
     ASSERT_TRUE(again.ok) << again.error.toStdString();
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 22);
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
 }
 
 // A restore killed half-way left its working copy on the server: the next

@@ -62,7 +62,7 @@ SessionSettings reportSettings(Connection &conn)
 {
     return SessionSettings(conn, {{QStringLiteral("plan_cache_mode"), QStringLiteral("force_custom_plan")},
                                   {QStringLiteral("jit"), QStringLiteral("off")},
-                                  {QStringLiteral("work_mem"), QStringLiteral("64MB")}});
+                                  {QStringLiteral("work_mem"), QStringLiteral("'64MB'")}});
 }
 
 int bucketCount(const ReportPeriod &p) { return p.isYear() ? 12 : p.monthDays(); }
@@ -273,70 +273,70 @@ bool PeriodReports::loansByClassRead(const ReportPeriod &period, const std::func
     return true;
 }
 
-// The loans by month or day, the readers served a day (a reader counts
-// once a day, with a loan or a return or both; the rows without a reader
-// count as one reader a day) and who borrowed, returned or did both in the
-// whole period (the rows without a reader are nobody there), all counted
-// by the database.
+// Every loan lent and every loan returned in the period with its reader,
+// read once: the loans by month or day, the readers served a day (a reader
+// counts once a day, with a loan or a return or both), and who borrowed,
+// returned or did both in the whole period. Each reader gets a number and
+// each day the list of the numbers met that day.
 bool PeriodReports::readerDays(const ReportPeriod &period, ReaderDays *out)
 {
     const Dialect &d = m_conn.dialect();
+    const PeriodDays days(period);
+    enum : unsigned char { Current = 1, Lent = 2, Returned = 4 };
+    TextIds readers;
+    std::vector<unsigned char> kinds;  // per reader
+    // The readers of each day of the period, as often as they come. A loan
+    // history row without a reader counts as one reader a day, as it always
+    // has; it is nobody in the period's counts.
+    constexpr quint32 kNobody = 0xFFFFFFFF;
+    std::vector<std::vector<quint32>> byDay(size_t(days.count()));
     *out = ReaderDays{};
-    const int buckets = bucketCount(period);
-    out->lent.assign(size_t(buckets + 1), 0);
-    out->visits.assign(size_t(buckets + 1), 0);
-    // The day of a stored date: SQLite's text may carry a time of day.
-    auto day = [&d](const QString &column) {
-        return d.isPostgres() ? column : QStringLiteral("SUBSTR(%1, 1, 10)").arg(column);
-    };
+    out->lent.assign(size_t(bucketCount(period) + 1), 0);
+    out->visits.assign(size_t(bucketCount(period) + 1), 0);
     const QString lentIn = within(QStringLiteral("orderdate"));
-    const QString returnedIn = within(QStringLiteral("backdate"));
     const QVariantList r = range(d, period);
-    struct Figure {
-        QString sql;
-        QVariantList values;
-        std::vector<qint64> *into;
+    struct Row {
+        int day;
+        unsigned char kind;
     };
-    const Figure figures[] = {
-        {byBucket(d, period,
-                  QStringLiteral("SELECT orderdate AS d, COUNT(*) AS n FROM JHK WHERE %1 GROUP BY orderdate").arg(lentIn),
-                  {QStringLiteral("n")}),
-         r, &out->lent},
-        {byBucket(d, period,
-                  QStringLiteral("SELECT p.d AS d, COUNT(*) AS n FROM ("
-                                 "SELECT %1 AS d, readercode FROM jhsk WHERE %3 "
-                                 "UNION SELECT %1, readercode FROM jhslsk WHERE %3 "
-                                 "UNION SELECT %2, readercode FROM jhslsk WHERE %4) p GROUP BY p.d")
-                      .arg(day(QStringLiteral("orderdate")), day(QStringLiteral("backdate")), lentIn, returnedIn),
-                  {QStringLiteral("n")}),
-         r + r + r, &out->visits},
-    };
-    QSqlQuery q;
-    for (const Figure &f : figures) {
-        if (!m_conn.exec(f.sql, f.values, &q))
-            return false;
-        while (q.next()) {
-            const int b = q.value(0).toInt();
-            if (b >= 1 && b <= buckets)
-                (*f.into)[size_t(b)] += q.value(1).toLongLong();
+    TextIdRuns<Row> named(readers, TextIdRuns<Row>::Add, [&](int reader, const Row &row) {
+        if (size_t(reader) >= kinds.size())
+            kinds.resize(size_t(reader) + 1, 0);
+        kinds[size_t(reader)] |= row.kind;
+        byDay[size_t(row.day)].push_back(quint32(reader));
+    });
+    if (!m_conn.scan(QStringLiteral("SELECT orderdate, readercode, 1 FROM jhsk WHERE %1 "
+                                    "UNION ALL SELECT orderdate, readercode, 2 FROM jhslsk WHERE %1 "
+                                    "UNION ALL SELECT backdate, readercode, 4 FROM jhslsk WHERE %2")
+                         .arg(lentIn, within(QStringLiteral("backdate"))),
+                     r + r + r, [&](const ScanRow &row) {
+                         const int at = days.at(row.date(0));
+                         if (at < 0)
+                             return;
+                         const auto kind = static_cast<unsigned char>(row.integer(2));
+                         if (kind != Returned)
+                             ++out->lent[size_t(days.bucket(at))];
+                         if (row.isNull(1))
+                             byDay[size_t(at)].push_back(kNobody);
+                         else
+                             named.push(row.text(1), Row{at, kind});
+                     }))
+        return false;
+    named.flush();
+    // A reader counts once a day: the day the reader was last counted.
+    std::vector<int> counted(kinds.size(), -1);
+    for (int at = 0; at < days.count(); ++at) {
+        bool nobody = false;
+        for (quint32 reader : byDay[size_t(at)]) {
+            if (reader == kNobody ? std::exchange(nobody, true) : std::exchange(counted[reader], at) == at)
+                continue;
+            ++out->visits[size_t(days.bucket(at))];
         }
     }
-    // Served: a current loan lent or a return in the period; borrowing: a
-    // loan lent in it; returning: a return in it.
-    const QString readers =
-        QStringLiteral("SELECT SUM(CASE WHEN c + r > 0 THEN 1 ELSE 0 END), SUM(CASE WHEN c + l > 0 THEN 1 ELSE 0 END), "
-                       "SUM(r) FROM (SELECT MAX(c) AS c, MAX(l) AS l, MAX(r) AS r FROM ("
-                       "SELECT readercode, 1 AS c, 0 AS l, 0 AS r FROM jhsk WHERE %1 "
-                       "UNION ALL SELECT readercode, 0, 1, 0 FROM jhslsk WHERE %1 "
-                       "UNION ALL SELECT readercode, 0, 0, 1 FROM jhslsk WHERE %2) x "
-                       "WHERE readercode IS NOT NULL GROUP BY readercode) g")
-            .arg(lentIn, returnedIn);
-    if (!m_conn.exec(readers, r + r + r, &q))
-        return false;
-    if (q.next()) {
-        out->R = q.value(0).toLongLong();
-        out->A = q.value(1).toLongLong();
-        out->B = q.value(2).toLongLong();
+    for (unsigned char k : kinds) {
+        out->R += (k & (Current | Returned)) ? 1 : 0;
+        out->A += (k & (Current | Lent)) ? 1 : 0;
+        out->B += (k & Returned) ? 1 : 0;
     }
     return true;
 }

@@ -49,20 +49,19 @@ QTableWidget *makeListGrid(QWidget *parent, int rows, int columns, bool rowBlock
     return grid;
 }
 
-QList<QPushButton *> makeButtons(QWidget *parent, const QStringList &captions, const QString &namePattern,
-                                 const std::function<void(int)> &clicked)
+QList<QPushButton *> makeButtons(QWidget *parent, const QString &namePattern, const QList<ListButton> &buttons)
 {
-    QList<QPushButton *> buttons;
-    for (int i = 0; i < captions.size(); ++i) {
+    QList<QPushButton *> made;
+    for (int i = 0; i < buttons.size(); ++i) {
         QPushButton *b = nullptr;
-        if (!captions.at(i).isEmpty()) {
-            b = new QPushButton(captions.at(i), parent);
+        if (!buttons.at(i).caption.isEmpty()) {
+            b = new QPushButton(buttons.at(i).caption, parent);
             b->setObjectName(namePattern.arg(i));
-            QObject::connect(b, &QPushButton::clicked, parent, [clicked, i] { clicked(i); });
+            QObject::connect(b, &QPushButton::clicked, parent, buttons.at(i).clicked);
         }
-        buttons << b;
+        made << b;
     }
-    return buttons;
+    return made;
 }
 
 void putRows(QTableWidget *grid, const QList<QStringList> &rows, int minRows)

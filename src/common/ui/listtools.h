@@ -17,11 +17,14 @@ class QueryTarget;
 // contiguous block at a time.
 QTableWidget *makeListGrid(QWidget *parent, int rows, int columns, bool rowBlocks);
 
+// A button of a list form: its caption and what a click does.
+struct ListButton {
+    QString caption;
+    std::function<void()> clicked;
+};
 // The buttons of a list form, named namePattern with their index for %1:
-// one per caption, none where a caption is empty (its entry stays null).
-// A click calls clicked with the index.
-QList<QPushButton *> makeButtons(QWidget *parent, const QStringList &captions, const QString &namePattern,
-                                 const std::function<void(int)> &clicked);
+// one per entry, none where the caption is empty (that entry stays null).
+QList<QPushButton *> makeButtons(QWidget *parent, const QString &namePattern, const QList<ListButton> &buttons);
 
 // Puts rows (each the texts of its cells in column order, cut at the
 // grid's columns) into the grid from its first row; the grid then has

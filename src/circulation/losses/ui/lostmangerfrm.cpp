@@ -42,9 +42,12 @@ LostMangerfrm::LostMangerfrm(QWidget *parent) : QWidget(parent)
     // Index: 0 sort, 2 close, 3 find, 4 basic operations; shown in the
     // order basic operations, sort, find, close.
     const QList<QPushButton *> buttons =
-        makeButtons(this, {QStringLiteral("&S 简单排序"), QString(), QStringLiteral("&X 关闭"), QStringLiteral("&F 查找"),
-                           QStringLiteral("&A 基本操作")},
-                    QStringLiteral("Command1_%1"), [this](int i) { Command1_Click(i); });
+        makeButtons(this, QStringLiteral("Command1_%1"),
+                    {{QStringLiteral("&S 简单排序"), [this] { sortList(); }},
+                     {},
+                     {QStringLiteral("&X 关闭"), [this] { close(); }},
+                     {QStringLiteral("&F 查找"), [this] { openQuery(); }},
+                     {QStringLiteral("&A 基本操作"), [this] { basicOperations(); }}});
     std::copy(buttons.begin(), buttons.end(), m_buttons);
     m_count = new QLabel(QStringLiteral("记录数：0"), this);
     m_count->setObjectName(QStringLiteral("lCounts"));
@@ -55,24 +58,6 @@ LostMangerfrm::LostMangerfrm(QWidget *parent) : QWidget(parent)
 LostMangerAddfrm *LostMangerfrm::registrationForm() const
 {
     return m_form;
-}
-
-void LostMangerfrm::Command1_Click(int index)
-{
-    switch (index) {
-    case 0:
-        sortList();
-        break;
-    case 2:
-        close();
-        break;
-    case 3:
-        openQuery();
-        break;
-    case 4:
-        basicOperations();
-        break;
-    }
 }
 
 void LostMangerfrm::loadData(const SqlWhere &where, const QString &orderby)

@@ -45,7 +45,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void Command1_Click(int index);
     void openForm(const QString &mode);
     void selectRow(int row);
     void showCount();

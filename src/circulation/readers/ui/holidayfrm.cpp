@@ -45,12 +45,12 @@ HolidayFrm::HolidayFrm(QWidget *parent) : QWidget(parent)
     onEnter(m_grid, [this] { editHoliday(); });
     onKeys(m_grid, {Qt::Key_Delete}, [this] { DeleteHolidays(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &HolidayFrm::editHoliday);
-    const std::function<void()> actions[4] = {[this] { addHoliday(); }, [this] { DeleteHolidays(); },
-                                              [this] { close(); }, [this] { editHoliday(); }};
     const QList<QPushButton *> buttons =
-        makeButtons(this, {QStringLiteral("&A 增加"), QStringLiteral("&D 删除"), QStringLiteral("&X 关闭"),
-                           QStringLiteral("&E 修改")},
-                    QStringLiteral("Command1_%1"), [actions](int i) { actions[i](); });
+        makeButtons(this, QStringLiteral("Command1_%1"),
+                    {{QStringLiteral("&A 增加"), [this] { addHoliday(); }},
+                     {QStringLiteral("&D 删除"), [this] { DeleteHolidays(); }},
+                     {QStringLiteral("&X 关闭"), [this] { close(); }},
+                     {QStringLiteral("&E 修改"), [this] { editHoliday(); }}});
     for (int i = 0; i < 4; ++i) {
         m_cmd[i] = buttons.at(i);
         m_cmd[i]->resize(px(1200), px(400));

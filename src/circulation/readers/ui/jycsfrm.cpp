@@ -42,13 +42,13 @@ JycsFrm::JycsFrm(QWidget *parent) : QWidget(parent)
     onEnter(m_grid, [this] { editParams(); });
     onKeys(m_grid, {Qt::Key_Delete}, [this] { DeleteParams(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &JycsFrm::editParams);
-    const std::function<void()> actions[5] = {[this] { addParams(); }, [this] { DeleteParams(); },
-                                              [this] { close(); }, [this] { editParams(); },
-                                              [this] { printParams(); }};
     const QList<QPushButton *> buttons =
-        makeButtons(this, {QStringLiteral("&A 增加"), QStringLiteral("&D 删除"), QStringLiteral("&X 关闭"),
-                           QStringLiteral("&E 修改"), QStringLiteral("&P 打印报表")},
-                    QStringLiteral("Command1_%1"), [actions](int i) { actions[i](); });
+        makeButtons(this, QStringLiteral("Command1_%1"),
+                    {{QStringLiteral("&A 增加"), [this] { addParams(); }},
+                     {QStringLiteral("&D 删除"), [this] { DeleteParams(); }},
+                     {QStringLiteral("&X 关闭"), [this] { close(); }},
+                     {QStringLiteral("&E 修改"), [this] { editParams(); }},
+                     {QStringLiteral("&P 打印报表"), [this] { printParams(); }}});
     for (int i = 0; i < 5; ++i) {
         m_cmd[i] = buttons.at(i);
         m_cmd[i]->resize(px(1200), px(400));

@@ -40,9 +40,12 @@ ChaoQifrm::ChaoQifrm(QWidget *parent)
     // Index: 0 sort, 1 print, 2 close, 3 find, 4 export; shown in the order
     // sort, find, print, export, close.
     const QList<QPushButton *> buttons =
-        makeButtons(this, {QStringLiteral("&S 简单排序"), QStringLiteral("&P 打印"), QStringLiteral("&X 关闭"),
-                           QStringLiteral("&F 查找"), QStringLiteral("&E 输出到excel")},
-                    QStringLiteral("Command1_%1"), [this](int i) { Command1_Click(i); });
+        makeButtons(this, QStringLiteral("Command1_%1"),
+                    {{QStringLiteral("&S 简单排序"), [this] { sortList(); }},
+                     {QStringLiteral("&P 打印"), [this] { printMenu(); }},
+                     {QStringLiteral("&X 关闭"), [this] { close(); }},
+                     {QStringLiteral("&F 查找"), [this] { openQuery(); }},
+                     {QStringLiteral("&E 输出到excel"), [this] { exportToExcel(); }}});
     std::copy(buttons.begin(), buttons.end(), m_buttons);
     m_count = new QLabel(QStringLiteral("记录数：0"), this);
     m_count->setObjectName(QStringLiteral("lCounts"));
@@ -51,27 +54,6 @@ ChaoQifrm::ChaoQifrm(QWidget *parent)
     m_count->setFont(font);
     resize(11530 / gridformat::kTwipsPerPixel, 6570 / gridformat::kTwipsPerPixel);
     loadData({}, {});
-}
-
-void ChaoQifrm::Command1_Click(int index)
-{
-    switch (index) {
-    case 0:
-        sortList();
-        break;
-    case 1:
-        printMenu();
-        break;
-    case 2:
-        close();
-        break;
-    case 3:
-        openQuery();
-        break;
-    case 4:
-        exportToExcel();
-        break;
-    }
 }
 
 void ChaoQifrm::loadData(const SqlWhere &where, const QString &orderby)

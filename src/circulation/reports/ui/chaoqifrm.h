@@ -36,8 +36,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void Command1_Click(int index);
-
     QTableWidget *m_grid = nullptr;
     QPushButton *m_buttons[5] = {};
     QLabel *m_count = nullptr;
