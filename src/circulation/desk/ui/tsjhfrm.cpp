@@ -51,10 +51,13 @@ const QString kLoansHeader = QStringLiteral(
 // A date column is 1020 twips, not 1000: a date in 宋体 9 pt and the cell's
 // margins and grid line need one pixel more than 1000 twips give.
 constexpr int kDateColumn = 1020;
-const QList<int> kLoansWidths = {850, 1100, 2000, 1100, kDateColumn, kDateColumn, 900};
+// A barcode column holds the longest barcode the box takes (13 letters or
+// digits), which 1100 twips cut.
+constexpr int kBarcodeColumn = 1300;
+const QList<int> kLoansWidths = {850, kBarcodeColumn, 2000, 1100, kDateColumn, kDateColumn, 900};
 const QString kReturnsHeader = QStringLiteral(
     "^还书控制号|<图书条形码  |<书名                   |<借书日期  |<应还日期  |<还书日期  |<操作员");
-const QList<int> kReturnsWidths = {850, 1100, 2000, 1100, kDateColumn, kDateColumn, 900};
+const QList<int> kReturnsWidths = {850, kBarcodeColumn, 2000, 1100, kDateColumn, kDateColumn, 900};
 const QString kQueryHeader = QStringLiteral(
     "读者号    |姓名    |图书条形码|书名              |价格    |<借书日期  |<应还日期  |操作员");
 constexpr int kLoansRows = 7;
