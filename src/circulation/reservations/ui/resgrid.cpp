@@ -93,16 +93,10 @@ void selectRow(QTableWidget *grid, int row)
     selectWholeRow(grid, row);
 }
 
-QString cell(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
 qint64 idOf(const QTableWidget *grid, int row, int column)
 {
     bool ok = false;
-    const qint64 id = cell(grid, row, column).trimmed().toLongLong(&ok);
+    const qint64 id = cellText(grid, row, column).trimmed().toLongLong(&ok);
     return ok && id > 0 ? id : 0;
 }
 
