@@ -14,7 +14,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,11 +44,9 @@ GridLayout copies()
 
 QTableWidget *makeGrid(QWidget *parent, const QString &objectName)
 {
-    auto *g = new QTableWidget(parent);
+    QTableWidget *g = makeListGrid(parent, 0, 0, false);
     g->setObjectName(objectName);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->verticalHeader()->hide();
     return g;
 }
 
