@@ -13,11 +13,12 @@ class QTableView;
 
 namespace korvel {
 class ReportPreviewFrm;
+class SCKListFrm;
+struct TitleDetailsLook;
 }
 
 namespace korvel::search {
 
-class SCKListFrm;
 class TitleRowsModel;
 
 // The result list "书目检索": one row per title, read on demand. Loaded by
@@ -54,6 +55,8 @@ public:
     QTableView *grid() const { return m_grid; }
     // The details window while it is open, and the last report preview.
     SCKListFrm *detailsWindow() const;
+    // How the details window of this list reads and looks.
+    static TitleDetailsLook detailsLook();
     ReportPreviewFrm *lastReport() const;
 
     // Ctrl+F in the grid, and the sort button: the main window's commands.
