@@ -1,13 +1,9 @@
 #include "common/libpq.h"
-
-#include <dlfcn.h>
+#include "common/sharedlibrary.h"
 
 namespace korvel {
 
 namespace {
-
-// The library's name as the package libpq5 installs it.
-constexpr const char *kLibPqFile = "libpq.so.5";
 
 struct Loaded {
     LibPq calls;
@@ -18,21 +14,14 @@ struct Loaded {
 Loaded load()
 {
     Loaded r;
-    void *lib = dlopen(kLibPqFile, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        r.error = QString::fromLocal8Bit(dlerror());
-        return r;
-    }
-    // The handle stays open for the life of the process.
-#define KORVEL_LIBPQ_RESOLVE(name)                                                                              \
-    r.calls.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                                      \
-    if (!r.calls.name) {                                                                                        \
-        r.error = QStringLiteral("%1 has no %2").arg(QLatin1String(kLibPqFile), QLatin1String(#name));         \
-        return r;                                                                                               \
-    }
+    // The library's name as the package libpq5 installs it.
+    SharedLibrary lib("libpq.so.5");
+    bool ok = lib.isLoaded();
+#define KORVEL_LIBPQ_RESOLVE(name) ok = ok && lib.resolve(r.calls.name, #name);
     KORVEL_LIBPQ_CALLS(KORVEL_LIBPQ_RESOLVE)
 #undef KORVEL_LIBPQ_RESOLVE
-    r.ok = true;
+    r.ok = ok;
+    r.error = lib.error();
     return r;
 }
 
