@@ -5,29 +5,14 @@ namespace korvel {
 
 namespace {
 
-struct Loaded {
-    LibPq calls;
-    bool ok = false;
-    QString error;
-};
-
-Loaded load()
+const LoadedCalls<LibPq> &loaded()
 {
-    Loaded r;
     // The library's name as the package libpq5 installs it.
-    SharedLibrary lib("libpq.so.5");
-    bool ok = lib.isLoaded();
-#define KORVEL_LIBPQ_RESOLVE(name) ok = ok && lib.resolve(r.calls.name, #name);
-    KORVEL_LIBPQ_CALLS(KORVEL_LIBPQ_RESOLVE)
-#undef KORVEL_LIBPQ_RESOLVE
-    r.ok = ok;
-    r.error = lib.error();
-    return r;
-}
-
-const Loaded &loaded()
-{
-    static const Loaded once = load();
+    static const auto once = loadCalls<LibPq>("libpq.so.5", [](SharedLibrary &lib, LibPq &calls) {
+        bool ok = true;
+        KORVEL_LIBPQ_CALLS(KORVEL_RESOLVE_CALL)
+        return ok;
+    });
     return once;
 }
 

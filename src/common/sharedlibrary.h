@@ -33,4 +33,29 @@ private:
     QString m_error;
 };
 
+// The calls of a library opened at run time: a table of function pointers,
+// whether every one was found, and why not.
+template <typename Calls>
+struct LoadedCalls {
+    Calls calls;
+    bool ok = false;
+    QString error;
+};
+
+// Opens `file` and lets `resolveAll(library, calls)` fill the table; it
+// answers whether every call was found. KORVEL_RESOLVE_CALL resolves one
+// call of an X-macro list of names in such a function, whose parameters are
+// named lib and calls and which keeps a bool ok.
+template <typename Calls, typename ResolveAll>
+LoadedCalls<Calls> loadCalls(const char *file, ResolveAll resolveAll)
+{
+    LoadedCalls<Calls> r;
+    SharedLibrary lib(file);
+    r.ok = lib.isLoaded() && resolveAll(lib, r.calls);
+    r.error = lib.error();
+    return r;
+}
+
+#define KORVEL_RESOLVE_CALL(name) ok = ok && lib.resolve(calls.name, #name);
+
 } // namespace korvel

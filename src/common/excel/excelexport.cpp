@@ -43,27 +43,22 @@ struct LibXlsx {
 #define KORVEL_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
     KORVEL_XLSX_CALLS(KORVEL_XLSX_MEMBER)
 #undef KORVEL_XLSX_MEMBER
-    bool ok = false;
-    QString error;
 };
 
-// The calls, loaded on the first use; ok false when they cannot be found.
-const LibXlsx &xlsx()
+// The calls, loaded on the first use.
+const LoadedCalls<LibXlsx> &loadedXlsx()
 {
-    static const LibXlsx once = [] {
-        LibXlsx r;
-        // The library's name as the package libxlsxwriter4 installs it.
-        SharedLibrary lib("libxlsxwriter.so.4");
-        bool ok = lib.isLoaded();
-#define KORVEL_XLSX_RESOLVE(name) ok = ok && lib.resolve(r.name, #name);
-        KORVEL_XLSX_CALLS(KORVEL_XLSX_RESOLVE)
-#undef KORVEL_XLSX_RESOLVE
-        r.ok = ok;
-        r.error = lib.error();
-        return r;
-    }();
+    // The library's name as the package libxlsxwriter4 installs it.
+    static const auto once = loadCalls<LibXlsx>("libxlsxwriter.so.4", [](SharedLibrary &lib, LibXlsx &calls) {
+        bool ok = true;
+        KORVEL_XLSX_CALLS(KORVEL_RESOLVE_CALL)
+        return ok;
+    });
     return once;
 }
+
+// The calls once Book::open has found them.
+const LibXlsx &xlsx() { return loadedXlsx().calls; }
 
 constexpr qint64 kExcelRows = LXW_ROW_MAX;  // rows of a sheet
 constexpr int kMaxCellText = 32767;         // characters of a cell
@@ -108,8 +103,8 @@ public:
 
     bool open(const QString &file, QString *error)
     {
-        if (!xlsx().ok) {
-            *error = QStringLiteral("无法载入Excel文件的写入库：%1").arg(xlsx().error);
+        if (!loadedXlsx().ok) {
+            *error = QStringLiteral("无法载入Excel文件的写入库：%1").arg(loadedXlsx().error);
             return false;
         }
         lxw_workbook_options opt{};
