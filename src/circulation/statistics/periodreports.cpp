@@ -1,5 +1,5 @@
 #include "circulation/statistics/periodreports.h"
-#include "circulation/statistics/sessionsettings.h"
+#include "common/sessionsettings.h"
 
 #include "common/copystates.h"
 #include "common/database.h"
@@ -533,6 +533,11 @@ PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeri
                       .arg(months.join(QStringLiteral(", ")), within(QStringLiteral("l.orderdate")),
                            filters.join(QStringLiteral(" AND ")));
         s.values = range(d, year) + filterValues;
+        // The planner's estimate of a look-up per reader is far above what
+        // it costs, so high that compiling the statement to machine code
+        // would seem worth its time: it is not, and the first rows would
+        // wait for it.
+        s.settings = {{QStringLiteral("jit"), QStringLiteral("off")}};
         return s;
     }
     // SQLite has no lateral join: each reader meets the two loan tables

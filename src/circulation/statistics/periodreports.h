@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -99,6 +100,8 @@ public:
     struct Statement {
         QString sql;
         QVariantList values;
+        // The session settings to read it under (PostgreSQL's planner).
+        QList<std::pair<QString, QString>> settings;
     };
     Statement loansPerReaderStatement(const ReportPeriod &year, const QString &unit, const QString &type) const;
     static QVariantList loansPerReaderRow(const QSqlQuery &q);
