@@ -498,6 +498,12 @@ bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantL
 PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeriod &year, const QString &unit,
                                                                   const QString &type) const
 {
+    return perReaderStatement(year, unit, type, true);
+}
+
+PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &year, const QString &unit,
+                                                             const QString &type, bool firstRowsFirst) const
+{
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
     // The readers are read in the list's order (unit, then card, by code
@@ -540,6 +546,25 @@ PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeri
         s.settings = {{QStringLiteral("jit"), QStringLiteral("off")}};
         return s;
     }
+    if (!firstRowsFirst) {
+        // Read whole, SQLite counts the year's loans per reader first, in one
+        // pass over the loans by day, and then looks each reader up once and
+        // sorts them: a quarter less work than a count per reader.
+        QStringList named;
+        for (int m = 1; m <= 12; ++m)
+            named << QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END) AS m%1").arg(m);
+        s.sql = reader
+                + QStringLiteral("c.n, c.m1, c.m2, c.m3, c.m4, c.m5, c.m6, c.m7, c.m8, c.m9, c.m10, c.m11, c.m12 FROM ("
+                                 "SELECT readercode, COUNT(*) AS n, %1 FROM ("
+                                 "SELECT readercode, CAST(SUBSTR(orderdate, 6, 2) AS INTEGER) AS m FROM JHK WHERE %2) l "
+                                 "WHERE readercode IS NOT NULL GROUP BY readercode) c "
+                                 "JOIN dzk k ON k.readercode = c.readercode%3 "
+                                 "ORDER BY COALESCE(k.readunit, ''), k.readercode")
+                      .arg(named.join(QStringLiteral(", ")), within(QStringLiteral("orderdate")),
+                           filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND ")));
+        s.values = range(d, year) + filterValues;
+        return s;
+    }
     // SQLite has no lateral join: each reader meets the two loan tables
     // through two rows of its own, the first joined to its current loans,
     // the second to its returned ones, and the reader's rows are counted
@@ -575,7 +600,7 @@ bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit
                                    QList<QVariantList> *rows)
 {
     const SessionSettings settings = reportSettings(m_conn);
-    const Statement s = loansPerReaderStatement(year, unit, type);
+    const Statement s = perReaderStatement(year, unit, type, false);
     // Units and types are few: each name is made once and shared by its rows.
     std::map<std::string, QString, std::less<>> names;
     auto shared = [&names](std::string_view text) -> QString {
