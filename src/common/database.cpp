@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QTimeZone>
@@ -17,6 +18,7 @@
 #include <QUuid>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <cstdlib>
 #include <sqlite3.h>
 
@@ -315,9 +317,9 @@ bool send(QSqlQuery &q, const QString &text)
     return q.exec(text);
 }
 
-// The statement with its ? placeholders numbered $1, $2, ... as PostgreSQL's
-// PREPARE takes them; a ? inside quotes stays.
-QString numberedPlaceholders(const QString &sql)
+// The statement with each ? placeholder (the nth from 0) replaced by
+// what `at` gives for it; a ? inside quotes stays.
+QString replacePlaceholders(const QString &sql, const std::function<QString(int)> &at)
 {
     QString out;
     out.reserve(sql.size() + 16);
@@ -329,7 +331,7 @@ QString numberedPlaceholders(const QString &sql)
                 quote = QChar();
             out += ch;
         } else if (ch == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++n);
+            out += at(n++);
         } else {
             if (ch == QLatin1Char('\'') || ch == QLatin1Char('"'))
                 quote = ch;
@@ -337,6 +339,66 @@ QString numberedPlaceholders(const QString &sql)
         }
     }
     return out;
+}
+
+// The statement with its ? placeholders numbered $1, $2, ... as PostgreSQL's
+// PREPARE takes them.
+QString numberedPlaceholders(const QString &sql)
+{
+    return replacePlaceholders(sql, [](int n) { return QLatin1Char('$') + QString::number(n + 1); });
+}
+
+bool isNullValue(const QVariant &v);
+
+// A value as text in the server's input form (dates "yyyy-MM-dd"), for the
+// kinds of value that have a plain one; nothing for NULL or another kind.
+std::optional<QByteArray> inputText(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::Bool:
+        return QByteArray(v.toBool() ? "true" : "false");
+    case QMetaType::Double:
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.toString().toUtf8();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A streamed statement with its values written into it as literals of no
+// stated type, which the server types from where they stand as it types
+// the values of a prepared statement: the rows then come as the statement
+// makes them (an EXECUTE makes all of them before it sends the first).
+// Nothing when a value is of a kind without a plain text form.
+std::optional<QString> withLiterals(pg_conn *pg, const QString &sql, const QVariantList &values)
+{
+    QStringList literals;
+    for (const QVariant &v : values) {
+        if (isNullValue(v)) {
+            literals << QStringLiteral("NULL");
+            continue;
+        }
+        const std::optional<QByteArray> text = inputText(v);
+        if (!text)
+            return std::nullopt;
+        char *quoted = PQescapeLiteral(pg, text->constData(), size_t(text->size()));
+        if (!quoted)
+            return std::nullopt;
+        literals << QString::fromUtf8(quoted);
+        PQfreemem(quoted);
+    }
+    if (literals.size() != values.size())
+        return std::nullopt;
+    return replacePlaceholders(sql, [&](int n) { return n < literals.size() ? literals[n] : QStringLiteral("?"); });
 }
 
 // A bound value that Qt's driver writes as NULL.
@@ -562,7 +624,11 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
     if (values.isEmpty()) {
         ok = send(q, sql);
     } else if (m_dialect.isPostgres()) {
-        ok = runPrepared(sql, values, q);
+        std::optional<QString> text;
+        if (forwardOnly)
+            if (pg_conn *pg = postgresHandle(database()))
+                text = withLiterals(pg, sql, values);
+        ok = text ? send(q, *text) : runPrepared(sql, values, q);
     } else {
         ++threadPool().roundTrips;
         ok = q.prepare(sql);
@@ -778,19 +844,7 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
             params.push_back(nullptr);
             continue;
         }
-        switch (v.typeId()) {
-        case QMetaType::QDate:
-            texts.push_back(v.toDate().toString(Qt::ISODate).toUtf8());
-            break;
-        case QMetaType::Bool:
-            texts.push_back(v.toBool() ? "true" : "false");
-            break;
-        case QMetaType::Double:
-            texts.push_back(QByteArray::number(v.toDouble(), 'g', 17));
-            break;
-        default:
-            texts.push_back(v.toString().toUtf8());
-        }
+        texts.push_back(inputText(v).value_or(v.toString().toUtf8()));
         params.push_back(texts.back().constData());
     }
     const LibPq *pq = libPq();

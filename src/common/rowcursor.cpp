@@ -29,11 +29,13 @@ RowCursor::~RowCursor()
     close();
 }
 
-bool RowCursor::open(Connection &&conn, const QString &sql, const QVariantList &values)
+bool RowCursor::open(Connection &&conn, const QString &sql, const QVariantList &values, const Settings &settings)
 {
     close();
     m_error.clear();
     m_conn = std::move(conn);
+    if (m_conn.isOpen() && !settings.isEmpty())
+        m_settings.emplace(m_conn, settings);
     if (!m_conn.isOpen() || !m_conn.execStreamed(sql, values, &m_query)) {
         m_error = m_conn.errorText();
         close();
@@ -51,7 +53,7 @@ int RowCursor::read(int n, const std::function<void(const QSqlQuery &)> &take)
                 m_error = m_query.lastError().text();
             // Read to its end (or failed): nothing left to stop.
             m_query = QSqlQuery();
-            m_conn.close();
+            release();
             break;
         }
         take(m_query);
@@ -75,6 +77,12 @@ void RowCursor::close()
     }
     // Dropping the query reads what the server sent before it stopped.
     m_query = QSqlQuery();
+    release();
+}
+
+void RowCursor::release()
+{
+    m_settings.reset();
     m_conn.close();
 }
 

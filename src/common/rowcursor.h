@@ -1,8 +1,10 @@
 #pragma once
 #include "common/database.h"
+#include "common/sessionsettings.h"
 
 #include <QSqlQuery>
 #include <functional>
+#include <optional>
 
 namespace korvel {
 
@@ -23,9 +25,11 @@ public:
     RowCursor &operator=(const RowCursor &) = delete;
 
     // Runs sql with values (bound to its "?" placeholders) on conn, which
-    // the cursor takes over. False with errorText() (and the cursor closed)
-    // when the statement fails.
-    bool open(Connection &&conn, const QString &sql, const QVariantList &values);
+    // the cursor takes over, under the session settings given (PostgreSQL's
+    // planner settings, reset before the connection is given back). False
+    // with errorText() (and the cursor closed) when the statement fails.
+    using Settings = QList<std::pair<QString, QString>>;
+    bool open(Connection &&conn, const QString &sql, const QVariantList &values, const Settings &settings = {});
 
     // Reads up to n rows and hands each to take while it is the query's
     // current row; returns how many were read. After the last row, or when
@@ -43,7 +47,11 @@ private:
     // Rows still read on PostgreSQL before a statement is cancelled.
     static constexpr int kDrainRows = 2000;
 
+    // Ends the settings and gives the connection back.
+    void release();
+
     Connection m_conn;
+    std::optional<SessionSettings> m_settings;
     QSqlQuery m_query;
     QString m_error;
 };

@@ -121,14 +121,16 @@ std::vector<Table> tables()
                  // A copy has at most one current loan.
                  // (orderdate, barcode, readercode): the statistics count a period's
                  // loans from the index alone; (orderdate, readercode) gives a day's
-                 // borrowers in order, for the readers served a day.
-                 {{"readercode"}, {"barcode", true}, {"yhdate"}, {"orderdate, barcode, readercode"},
+                 // borrowers in order, for the readers served a day; (readercode,
+                 // orderdate) a reader's loans and those of a period.
+                 {{"readercode, orderdate"}, {"barcode", true}, {"yhdate"}, {"orderdate, barcode, readercode"},
                   {"orderdate, readercode"}}},
         {"jhslsk", {id("jhslsk"), text("readercode"), str("barcode", kBarcode), date("orderdate"), date("yhdate"),
                     date("backdate"), str("operater", kOperator)},
                    // (backdate, yhdate): the returns of a day and the late ones among
-                   // them from the index alone.
-                   {{"readercode"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
+                   // them from the index alone; (readercode, orderdate) a reader's
+                   // loans of a period.
+                   {{"readercode, orderdate"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
                     {"backdate, readercode"}, {"orderdate, readercode"}, {"backdate, yhdate"}}},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
                  with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
@@ -512,6 +514,24 @@ bool seedBuiltInServer(Connection &c, QString *error)
                            QStringLiteral("servername = ?"), {name}, error);
 }
 
+// The readers in the order of the annual loans per reader: unit (none as
+// empty), then card, by code point. The statements spell the expressions
+// the same way.
+bool readersByUnitAndCard(Connection &c, QString *error)
+{
+    const QString order = c.dialect().isPostgres()
+                              ? QStringLiteral("(COALESCE(readunit, '') COLLATE \"C\"), (readercode COLLATE \"C\")")
+                              : QStringLiteral("COALESCE(readunit, ''), readercode");
+    for (const QString &sql : {QStringLiteral("DROP INDEX IF EXISTS ix_jhsk_readercode"),
+                               QStringLiteral("DROP INDEX IF EXISTS ix_jhslsk_readercode"),
+                               QStringLiteral("CREATE INDEX IF NOT EXISTS ix_dzk_unit_card ON dzk (%1)").arg(order)})
+        if (!c.exec(sql)) {
+            *error = c.errorText();
+            return false;
+        }
+    return true;
+}
+
 Definition makeSuiteSchema()
 {
     Definition def;
@@ -521,8 +541,9 @@ Definition makeSuiteSchema()
     // annual circulation reports; 40 the copies of a title by price and
     // state; 41 the second-level classes of T in ztfdl; 42 widened
     // zsk.pubdate to the order form's 11; 43 the index of the short fragments
-    // of the catalogue search.
-    def.version = 43;
+    // of the catalogue search; 45 the loans per reader by lending day and
+    // the readers in the order of the annual loans per reader.
+    def.version = 45;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -566,7 +587,11 @@ Definition makeSuiteSchema()
                  {42, &alignTitleColumns},
                  // Version 43: the catalogue search's fragments of one and two
                  // characters through an index of their own.
-                 {43, &titleindex::createShortIndex}};
+                 {43, &titleindex::createShortIndex},
+                 // Version 45: a reader's loans by lending day, jhsk and jhslsk
+                 // (readercode, orderdate), are declared and take over from the
+                 // indexes on readercode alone; the readers by unit and card.
+                 {45, &readersByUnitAndCard}};
     return def;
 }
 

@@ -410,6 +410,14 @@ TEST_P(PeriodReportsTest, LoansPerReaderAgreeWithPlainCounts)
         const QStringList want = expected(QString::fromUtf16(unit), QString::fromUtf16(type));
         EXPECT_FALSE(want.isEmpty());
         EXPECT_EQ(lines, want) << qPrintable(QString::fromUtf16(unit));
+        // The window's list reads the rows through a statement of its own.
+        const auto listed = reports.loansPerReaderStatement(year, QString::fromUtf16(unit), QString::fromUtf16(type));
+        QSqlQuery q;
+        ASSERT_TRUE(c.execStreamed(listed.sql, listed.values, &q)) << qPrintable(c.errorText());
+        QStringList shown;
+        while (q.next())
+            shown << line(PeriodReports::loansPerReaderRow(q));
+        EXPECT_EQ(shown, want) << qPrintable(QString::fromUtf16(unit));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <arpa/inet.h>
@@ -488,6 +489,60 @@ TEST_P(DatabaseTest, ScanHandsOverEveryRowWithItsValues)
     EXPECT_FALSE(c.scan(QStringLiteral("SELECT 1; DROP TABLE t"), {}, [](const ScanRow &) {}));
     EXPECT_FALSE(c.scan(QStringLiteral("SELECT id FROM t WHERE id = ?"), {}, [](const ScanRow &) {}));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 4);
+}
+
+// A streamed statement hands over its first rows while the server is still
+// making the later ones: here the later ones fail (a division by zero at
+// the row numbered by the value), after the first rows have come. Its values
+// match as bound values do, whatever their kind and text.
+TEST_P(DatabaseTest, StreamedStatementsHandOverRowsAsTheyAreMade)
+{
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    QSqlQuery q;
+    ASSERT_TRUE(c.execStreamed(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                              "SELECT i, 100 / (? - i) FROM n"),
+                               {20000, 10000}, &q))
+        << qPrintable(c.errorText());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    while (q.next()) {
+    }
+    EXPECT_TRUE(q.lastError().isValid() || !d.isPostgres());  // SQLite divides by zero to NULL
+    q = QSqlQuery();
+    c.close();
+
+    Connection again = connect();
+    ASSERT_TRUE(again.exec(QStringLiteral("CREATE TABLE t (id INTEGER, name VARCHAR(40), d %1, x NUMERIC(8, 2))")
+                               .arg(d.dateType())));
+    ASSERT_TRUE(again.exec(QStringLiteral("INSERT INTO t VALUES (1, ?, ?, 0.1), (2, ?, ?, 2.5), (3, NULL, NULL, NULL)"),
+                           {QStringLiteral("a'b?\\c"), d.dateParam(QDate(2004, 2, 29)), QStringLiteral("甲%_"),
+                            d.dateParam(QDate(2005, 1, 1))}));
+    struct Case {
+        const char *where;
+        QVariantList values;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"name = ?", {QStringLiteral("a'b?\\c")}, {1}},
+        {"name LIKE ?", {QStringLiteral("甲%")}, {2}},
+        {"d >= ? AND id <> ?", {d.dateParam(QDate(2004, 2, 29)), 2}, {1}},
+        {"x = ?", {0.1}, {1}},
+        {"id > ? AND name IS NULL", {qlonglong(2)}, {3}},
+        {"COALESCE(name, ?) = ?", {QStringLiteral("?"), QStringLiteral("?")}, {3}},
+        {"(? = 1 OR name = ?)", {2, QString()}, {}},
+        {"id = ? AND '?' = '?'", {1}, {1}},
+    };
+    for (const Case &k : cases) {
+        QSqlQuery rows;
+        ASSERT_TRUE(again.execStreamed(QStringLiteral("SELECT id FROM t WHERE %1 ORDER BY id").arg(QLatin1String(k.where)),
+                                       k.values, &rows))
+            << k.where << ": " << qPrintable(again.errorText());
+        QList<int> ids;
+        while (rows.next())
+            ids << rows.value(0).toInt();
+        EXPECT_EQ(ids, k.ids) << k.where;
+    }
 }
 
 // Every PostgreSQL session has standard_conforming_strings on, even where the

@@ -120,6 +120,33 @@ TEST_P(LazyRowsTest, AListLeftPartReadFreesItsConnection)
     EXPECT_EQ(model.loadedRows(), 3);
 }
 
+// A list read under session settings of its own (PostgreSQL's planner)
+// sees them in every row; its session comes back to the pool as it was,
+// whether the list was read to its end or left part-read.
+TEST_P(LazyRowsTest, SettingsHoldForTheListAndEndWithIt)
+{
+    if (!connect().dialect().isPostgres())
+        GTEST_SKIP() << "session settings are PostgreSQL's";
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("i"), QStringLiteral("setting")});
+    const QString listed = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                          "SELECT i, current_setting('work_mem') || ' ' || CAST(pg_backend_pid() AS TEXT) "
+                                          "FROM n");
+    for (const int rows : {3, 300000}) {
+        ASSERT_TRUE(model.start(connect(), listed, {rows}, idAndName, {{QStringLiteral("work_mem"), QStringLiteral("'1234kB'")}}))
+            << model.errorText().toStdString();
+        const QStringList seen = model.row(0).value(1).toString().split(u' ');
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[0], QStringLiteral("1234kB")) << rows;
+        model.clear();
+        Connection c = connect();
+        ASSERT_EQ(c.scalar(QStringLiteral("SELECT CAST(pg_backend_pid() AS TEXT)")).toString(), seen[1])
+            << "the list's session is the next one handed out";
+        EXPECT_NE(c.scalar(QStringLiteral("SELECT current_setting('work_mem')")).toString(), QStringLiteral("1234kB"))
+            << rows;
+    }
+}
+
 TEST_P(LazyRowsTest, FailureAndEmptyResult)
 {
     LazyRowsModel model;

@@ -1,5 +1,5 @@
 #include "circulation/statistics/periodreports.h"
-#include "circulation/statistics/sessionsettings.h"
+#include "common/sessionsettings.h"
 
 #include "common/copystates.h"
 #include "common/database.h"
@@ -177,16 +177,18 @@ bool PeriodReports::loansByClass(const ReportPeriod &period, QList<QVariantList>
         }
     };
     if (d.isPostgres()) {
-        // Counted by day and class first, so that the month or day is
-        // worked out once per day and class instead of once a loan; the
-        // loans join the copies and titles by hash.
-        const QString sql = QStringLiteral("SELECT %1, g.cls, SUM(g.n) FROM ("
-                                           "SELECT c.d AS d, UPPER(%2) AS cls, SUM(c.n) AS n FROM ("
-                                           "SELECT barcode, orderdate AS d, 1 AS n FROM JHK WHERE %3) c "
+        // Counted by month or day and class at once; the loans join the
+        // copies and titles by hash, in parallel: the planner's default cost
+        // of handing rows between processes keeps a year's loans on one,
+        // which then takes about twice as long.
+        const SessionSettings parallel(m_conn, {{QStringLiteral("parallel_setup_cost"), QStringLiteral("100")},
+                                                {QStringLiteral("parallel_tuple_cost"), QStringLiteral("0.01")}});
+        const QString sql = QStringLiteral("SELECT CAST(date_part('%1', c.orderdate) AS INTEGER), UPPER(%2), COUNT(*) "
+                                           "FROM (SELECT barcode, orderdate FROM JHK WHERE %3) c "
                                            "LEFT JOIN sck s ON s.barcode = c.barcode "
-                                           "LEFT JOIN zsk z ON z.zskid = s.zskid GROUP BY 1, 2) g GROUP BY 1, 2")
-                                .arg(bucket(d, period, QStringLiteral("g.d")), d.left(QStringLiteral("z.classcode"), 1),
-                                     within(QStringLiteral("orderdate")));
+                                           "LEFT JOIN zsk z ON z.zskid = s.zskid GROUP BY 1, 2")
+                                .arg(period.isYear() ? QStringLiteral("month") : QStringLiteral("day"),
+                                     d.left(QStringLiteral("z.classcode"), 1), within(QStringLiteral("orderdate")));
         QSqlQuery q;
         if (!m_conn.exec(sql, range(d, period), &q))
             return fail();
@@ -496,53 +498,90 @@ bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantL
 PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeriod &year, const QString &unit,
                                                                   const QString &type) const
 {
+    return perReaderStatement(year, unit, type, true);
+}
+
+PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &year, const QString &unit,
+                                                             const QString &type, bool firstRowsFirst) const
+{
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
-    // The year's loans counted per reader and month by the database, of
-    // the readers of the unit and type. Units and cards are ordered by code
-    // point on both databases.
-    const QString month = d.isPostgres() ? QStringLiteral("CAST(EXTRACT(MONTH FROM orderdate) AS INTEGER)")
-                                         : QStringLiteral("CAST(SUBSTR(orderdate, 6, 2) AS INTEGER)");
-    QStringList months, named, monthColumns;
-    for (int m = 1; m <= 12; ++m) {
-        months << QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END)").arg(m);
-        named << months.last() + QStringLiteral(" AS m%1").arg(m);
-        monthColumns << QStringLiteral("c.m%1").arg(m);
-    }
+    // The readers are read in the list's order (unit, then card, by code
+    // point) from the index dzk keeps in that order, and each reader's loans
+    // of the year are counted from the loan tables' (readercode, orderdate)
+    // indexes as the reader comes: the rows come out in order without a sort
+    // of all of them, so a list shows its first rows at once.
     Statement s;
-    s.values = range(d, year);
     QStringList filters;
+    QVariantList filterValues;
     if (unit.trimmed() != all) {
         filters << QStringLiteral("k.readunit = ?");
-        s.values << unit;
+        filterValues << unit;
     }
     if (type.trimmed() != all) {
         filters << QStringLiteral("k.readerclass = ?");
-        s.values << type;
+        filterValues << type;
     }
-    const QString where = filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND "));
-    const QString loans = QStringLiteral("SELECT readercode, %1 AS m FROM JHK WHERE %2")
-                              .arg(month, within(QStringLiteral("orderdate")));
+    const QString reader = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
+                                          "COALESCE(k.readerclass, ''), ");
+    QStringList months;
     if (d.isPostgres()) {
-        // The loans are joined to the readers by hash before they are
-        // counted per reader (grouped by dzk's key): so the planner knows
-        // how many readers to expect, which it cannot tell of the loans'
-        // union.
-        s.sql = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
-                               "COALESCE(k.readerclass, ''), COUNT(*), %1 FROM (%2) l "
-                               "JOIN dzk k ON k.readercode = l.readercode%3 GROUP BY k.readercode "
-                               "ORDER BY COALESCE(k.readunit, '') COLLATE \"C\", k.readercode COLLATE \"C\"")
-                    .arg(months.join(QStringLiteral(", ")), loans, where);
+        for (int m = 1; m <= 12; ++m)
+            months << QStringLiteral("COUNT(*) FILTER (WHERE m = %1) AS m%1").arg(m);
+        filters.prepend(QStringLiteral("c.n > 0"));
+        s.sql = reader
+                + QStringLiteral("c.n, c.m1, c.m2, c.m3, c.m4, c.m5, c.m6, c.m7, c.m8, c.m9, c.m10, c.m11, c.m12 "
+                                 "FROM dzk k CROSS JOIN LATERAL ("
+                                 "SELECT COUNT(*) AS n, %1 FROM ("
+                                 "SELECT CAST(date_part('month', l.orderdate) AS INTEGER) AS m FROM JHK l "
+                                 "WHERE l.readercode = k.readercode AND %2) l) c WHERE %3 "
+                                 "ORDER BY COALESCE(k.readunit, '') COLLATE \"C\", k.readercode COLLATE \"C\"")
+                      .arg(months.join(QStringLiteral(", ")), within(QStringLiteral("l.orderdate")),
+                           filters.join(QStringLiteral(" AND ")));
+        s.values = range(d, year) + filterValues;
+        // The planner's estimate of a look-up per reader is far above what
+        // it costs, so high that compiling the statement to machine code
+        // would seem worth its time: it is not, and the first rows would
+        // wait for it.
+        s.settings = {{QStringLiteral("jit"), QStringLiteral("off")}};
         return s;
     }
-    // SQLite counts per reader first and then looks each reader up once.
-    s.sql = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
-                           "COALESCE(k.readerclass, ''), c.n, %1 FROM ("
-                           "SELECT readercode, COUNT(*) AS n, %2 FROM (%3) l "
-                           "WHERE readercode IS NOT NULL GROUP BY readercode) c "
-                           "JOIN dzk k ON k.readercode = c.readercode%4 "
-                           "ORDER BY COALESCE(k.readunit, ''), k.readercode")
-                .arg(monthColumns.join(QStringLiteral(", ")), named.join(QStringLiteral(", ")), loans, where);
+    if (!firstRowsFirst) {
+        // Read whole, SQLite counts the year's loans per reader first, in one
+        // pass over the loans by day, and then looks each reader up once and
+        // sorts them: a quarter less work than a count per reader.
+        QStringList named;
+        for (int m = 1; m <= 12; ++m)
+            named << QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END) AS m%1").arg(m);
+        s.sql = reader
+                + QStringLiteral("c.n, c.m1, c.m2, c.m3, c.m4, c.m5, c.m6, c.m7, c.m8, c.m9, c.m10, c.m11, c.m12 FROM ("
+                                 "SELECT readercode, COUNT(*) AS n, %1 FROM ("
+                                 "SELECT readercode, CAST(SUBSTR(orderdate, 6, 2) AS INTEGER) AS m FROM JHK WHERE %2) l "
+                                 "WHERE readercode IS NOT NULL GROUP BY readercode) c "
+                                 "JOIN dzk k ON k.readercode = c.readercode%3 "
+                                 "ORDER BY COALESCE(k.readunit, ''), k.readercode")
+                      .arg(named.join(QStringLiteral(", ")), within(QStringLiteral("orderdate")),
+                           filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND ")));
+        s.values = range(d, year) + filterValues;
+        return s;
+    }
+    // SQLite has no lateral join: each reader meets the two loan tables
+    // through two rows of its own, the first joined to its current loans,
+    // the second to its returned ones, and the reader's rows are counted
+    // together. CROSS JOIN keeps the readers in the outer loop.
+    const QString lent = QStringLiteral("COALESCE(a.orderdate, b.orderdate)");
+    for (int m = 1; m <= 12; ++m)
+        months << QStringLiteral("SUM(CASE WHEN CAST(SUBSTR(%1, 6, 2) AS INTEGER) = %2 THEN 1 ELSE 0 END)").arg(lent).arg(m);
+    s.sql = reader
+            + QStringLiteral("COUNT(%1), %2 FROM dzk k CROSS JOIN (SELECT 1 AS x UNION ALL SELECT 2) t "
+                             "LEFT JOIN jhsk a ON t.x = 1 AND a.readercode = k.readercode AND %3 "
+                             "LEFT JOIN jhslsk b ON t.x = 2 AND b.readercode = k.readercode AND %4%5 "
+                             "GROUP BY COALESCE(k.readunit, ''), k.readercode HAVING COUNT(%1) > 0 "
+                             "ORDER BY COALESCE(k.readunit, ''), k.readercode")
+                  .arg(lent, months.join(QStringLiteral(", ")), within(QStringLiteral("a.orderdate")),
+                       within(QStringLiteral("b.orderdate")),
+                       filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND ")));
+    s.values = range(d, year) + range(d, year) + filterValues;
     return s;
 }
 
@@ -561,7 +600,7 @@ bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit
                                    QList<QVariantList> *rows)
 {
     const SessionSettings settings = reportSettings(m_conn);
-    const Statement s = loansPerReaderStatement(year, unit, type);
+    const Statement s = perReaderStatement(year, unit, type, false);
     // Units and types are few: each name is made once and shared by its rows.
     std::map<std::string, QString, std::less<>> names;
     auto shared = [&names](std::string_view text) -> QString {

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QSqlQuery;
@@ -99,6 +100,8 @@ public:
     struct Statement {
         QString sql;
         QVariantList values;
+        // The session settings to read it under (PostgreSQL's planner).
+        QList<std::pair<QString, QString>> settings;
     };
     Statement loansPerReaderStatement(const ReportPeriod &year, const QString &unit, const QString &type) const;
     static QVariantList loansPerReaderRow(const QSqlQuery &q);
@@ -115,6 +118,10 @@ private:
     bool readerDays(const ReportPeriod &period, ReaderDays *out);
     bool holdingsAndReaders(Counts *counts);
     bool loansByClassRead(const ReportPeriod &period, const std::function<void(int, int, qint64)> &add);
+    // The per-reader statement; firstRowsFirst for a list that shows its
+    // first rows before the last are read (the same rows either way).
+    Statement perReaderStatement(const ReportPeriod &year, const QString &unit, const QString &type,
+                                 bool firstRowsFirst) const;
     bool fail();
     Connection &m_conn;
     QString m_error;

@@ -1,5 +1,5 @@
 #include "circulation/statistics/rankings.h"
-#include "circulation/statistics/sessionsettings.h"
+#include "common/sessionsettings.h"
 
 #include "common/copystates.h"
 #include "common/database.h"

@@ -20,7 +20,8 @@ void LazyRowsModel::setBlankRowWhenEmpty(bool on)
     endResetModel();
 }
 
-bool LazyRowsModel::start(Connection &&conn, const QString &sql, const QVariantList &values, RowReader reader)
+bool LazyRowsModel::start(Connection &&conn, const QString &sql, const QVariantList &values, RowReader reader,
+                          const RowCursor::Settings &settings)
 {
     beginResetModel();
     m_cursor.close();
@@ -28,7 +29,7 @@ bool LazyRowsModel::start(Connection &&conn, const QString &sql, const QVariantL
     m_changes.clear();
     m_error.clear();
     m_reader = std::move(reader);
-    bool ok = m_cursor.open(std::move(conn), sql, values);
+    bool ok = m_cursor.open(std::move(conn), sql, values, settings);
     if (ok) {
         m_cursor.read(m_batch, [this](const QSqlQuery &q) { m_rows.push_back(m_reader(q)); });
         ok = m_cursor.errorText().isEmpty();

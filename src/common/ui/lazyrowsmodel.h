@@ -39,10 +39,12 @@ public:
     // show an empty body); off by default.
     void setBlankRowWhenEmpty(bool on);
 
-    // Drops the rows, runs sql with values on conn (taken over) and reads
-    // the first batch. False with errorText() when the statement or the
-    // first batch fails; the model is then empty.
-    bool start(Connection &&conn, const QString &sql, const QVariantList &values, RowReader reader);
+    // Drops the rows, runs sql with values on conn (taken over, under the
+    // session settings given: see RowCursor::open) and reads the first
+    // batch. False with errorText() when the statement or the first batch
+    // fails; the model is then empty.
+    bool start(Connection &&conn, const QString &sql, const QVariantList &values, RowReader reader,
+               const RowCursor::Settings &settings = {});
     // No rows, the cursor given back.
     void clear();
 

@@ -253,7 +253,7 @@ void NdzjytjFrm::search()
                                                        filterArgument(m_filters[0]), filterArgument(m_filters[1]));
         if (!m_model->start(std::move(conn), s.sql, s.values, [](const QSqlQuery &q) {
                 return LazyRowsModel::Row{QVariant()} << circulation::PeriodReports::loansPerReaderRow(q);
-            }))
+            }, s.settings))
             error = m_model->errorText();
     } else {
         error = conn.errorText();

@@ -7,10 +7,8 @@ namespace korvel {
 
 class Connection;
 
-namespace circulation {
-
-// Planner settings for the statements of one statistics routine on
-// PostgreSQL: set when made, reset when it ends, so the desk's other
+// Planner settings for the statements of one routine (or one long read)
+// on PostgreSQL: set when made, reset when it ends, so the other
 // statements on the same pooled session plan as before. Nothing on SQLite.
 // Names and values are the program's own, never typed by a user.
 class SessionSettings {
@@ -25,5 +23,4 @@ private:
     QList<QString> m_set;
 };
 
-} // namespace circulation
 } // namespace korvel

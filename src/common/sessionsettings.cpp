@@ -1,9 +1,9 @@
-#include "circulation/statistics/sessionsettings.h"
+#include "common/sessionsettings.h"
 
 #include "common/database.h"
 #include "common/dialect.h"
 
-namespace korvel::circulation {
+namespace korvel {
 
 SessionSettings::SessionSettings(Connection &conn, const QList<std::pair<QString, QString>> &settings)
     : m_conn(conn)
@@ -21,4 +21,4 @@ SessionSettings::~SessionSettings()
         m_conn.exec(QStringLiteral("RESET %1").arg(name));
 }
 
-} // namespace korvel::circulation
+} // namespace korvel
