@@ -381,6 +381,9 @@ std::optional<QByteArray> inputText(const QVariant &v)
 // Nothing when a value is of a kind without a plain text form.
 std::optional<QString> withLiterals(pg_conn *pg, const QString &sql, const QVariantList &values)
 {
+    const LibPq *pq = libPq();
+    if (!pq)
+        return std::nullopt;
     QStringList literals;
     for (const QVariant &v : values) {
         if (isNullValue(v)) {
@@ -390,11 +393,11 @@ std::optional<QString> withLiterals(pg_conn *pg, const QString &sql, const QVari
         const std::optional<QByteArray> text = inputText(v);
         if (!text)
             return std::nullopt;
-        char *quoted = PQescapeLiteral(pg, text->constData(), size_t(text->size()));
+        char *quoted = pq->PQescapeLiteral(pg, text->constData(), size_t(text->size()));
         if (!quoted)
             return std::nullopt;
         literals << QString::fromUtf8(quoted);
-        PQfreemem(quoted);
+        pq->PQfreemem(quoted);
     }
     if (literals.size() != values.size())
         return std::nullopt;
