@@ -263,9 +263,6 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
         const QString column = QStringLiteral("zsk.") + col;
         QString part = dialect.ilikeEscaped(column, QStringLiteral("?"));
         if (!pgPieces.isEmpty()) {
-            // The trigram index cannot serve so short a pattern but would
-            // be read whole: the LIKE is kept off it.
-            part = dialect.ilikeEscaped(QLatin1Char('(') + column + QStringLiteral(" || '')"), QStringLiteral("?"));
             // One overlap per piece: the index answers "&&" without
             // computing the pieces of each candidate row again (it does
             // for "@>").
@@ -279,7 +276,12 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     // A row that holds the pattern in a column holds its pieces there, so
     // "pieces in some column AND pattern in some column" finds the same
     // rows as "pieces and pattern in the same column"; the LIKE alone then
-    // filters the rows the index names.
+    // filters the rows the index names. The LIKE goes inside COALESCE,
+    // which the planner counts as one half: its own estimate would count
+    // the pieces a second time, so that a search for the first rows of a
+    // common fragment (ORDER BY zskid LIMIT n) would gather every candidate
+    // instead of walking the ids until it has them. COALESCE also keeps the
+    // trigram index, which cannot serve so short a pattern, off the LIKE.
     QVariantList pieceValues;
     for (int c = 0; c < pieceParts.size(); ++c)
         for (const QString &p : std::as_const(pgPieces))
@@ -288,8 +290,8 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
         w.values << pattern;
     if (!pieceParts.isEmpty()) {
         w.values = pieceValues + w.values;
-        w.text = QStringLiteral("((") + pieceParts.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (")
-                 + parts.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+        w.text = QStringLiteral("((") + pieceParts.join(QStringLiteral(" OR ")) + QStringLiteral(") AND COALESCE(")
+                 + parts.join(QStringLiteral(" OR ")) + QStringLiteral(", false))");
         return w;
     }
     w.text = parts.join(QStringLiteral(" OR "));
