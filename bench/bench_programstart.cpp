@@ -9,9 +9,11 @@
 //   bench_programstart [google-benchmark flags]
 //
 // Counters (support/measure.h): median_ms and p95_ms from the start of the
-// process to its end at the first window, target_ms; peak_mb the largest
-// peak resident memory of a start (the kernel's ru_maxrss of the ended
-// process), target_mb.
+// process to its end at the first window, target_ms; cpu_median_ms and
+// cpu_p95_ms the processor time of a start (user and system, all threads),
+// which depends less on the machine's load than the time to the window;
+// peak_mb the largest peak resident memory of a start (the kernel's
+// ru_maxrss of the ended process), target_mb.
 #include "support/benchmain.h"
 #include "support/measure.h"
 
@@ -41,6 +43,7 @@ QString g_bin;
 struct Started {
     bool ok = false;
     double ms = 0;
+    double cpuMs = 0;
     double peakMb = 0;
     QString error;
 };
@@ -83,6 +86,8 @@ Started startOnce(const QString &program, const QStringList &args = {})
         usleep(200);
     }
     r.ms = t.nsecsElapsed() / 1e6;
+    r.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     r.peakMb = usage.ru_maxrss / 1024.0;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!r.ok)
@@ -93,6 +98,7 @@ Started startOnce(const QString &program, const QStringList &args = {})
 void programStart(benchmark::State &state, const QString &program)
 {
     Laps laps;
+    Laps cpu;
     double peak = 0;
     for (auto _ : state) {
         const Started s = startOnce(program);
@@ -101,10 +107,13 @@ void programStart(benchmark::State &state, const QString &program)
             return;
         }
         laps.add(s.ms);
+        cpu.add(s.cpuMs);
         peak = qMax(peak, s.peakMb);
     }
     laps.report(state);
     setTarget(state, 150);
+    state.counters["cpu_median_ms"] = cpu.median();
+    state.counters["cpu_p95_ms"] = cpu.p95();
     state.counters["peak_mb"] = peak;
     state.counters["target_mb"] = 50;
 }

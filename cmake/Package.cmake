@@ -58,16 +58,17 @@ endforeach()
 add_custom_target(korvel_icons ALL DEPENDS ${pictures})
 
 # The package's dependencies: what the programs link, as dpkg-shlibdeps finds
-# it, and what they load at run time: Qt's database drivers, Qt's own
-# Chinese texts and the fonts (every font that scripts/install-deps.sh
-# installs).
+# it, and what they load at run time: Qt's database drivers, libpq, YAZ and
+# libxlsxwriter (opened when first needed: common/libpq.h, zoom/libyaz.h,
+# common/excel/excelexport.cpp), Qt's own Chinese texts and the fonts
+# (every font that scripts/install-deps.sh installs).
 file(READ ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh deps_script)
 string(REGEX MATCHALL "fonts-[a-z0-9.+-]+" fonts "${deps_script}")
 list(REMOVE_DUPLICATES fonts)
 if(NOT fonts)
   message(FATAL_ERROR "scripts/install-deps.sh names no font package")
 endif()
-set(run_time libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n ${fonts})
+set(run_time libqt6sql6-sqlite libqt6sql6-psql libpq5 libyaz5 libxlsxwriter4 qt6-translations-l10n ${fonts})
 list(JOIN run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # DbKeeper's backups of a PostgreSQL database (pg_dump, pg_restore), and the
 # desktop's opening of exported files and web addresses.

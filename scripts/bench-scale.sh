@@ -21,7 +21,9 @@
 # for a step without a target). A step is read from the benchmark's user
 # counters median_ms, p95_ms, bare_ms, target_ms and, where given,
 # target_ratio (the ratio's limit), target_mb with anon_mb or peak_mb
-# (memory); a counter that is missing leaves its column empty.
+# (memory), and cpu_median_ms (the processor time of a program's start,
+# shown after its memory); a counter that is missing leaves its column
+# empty.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_BUILD_DIR:-$root/build}
@@ -128,6 +130,8 @@ for db, program, b, load in rows:
     shown_ratio = "" if ratio is None else "%.2f" % ratio
     if memory is not None and target_mb is not None:
         shown_ratio += ("; " if shown_ratio else "") + "%.0f MB" % memory
+    if num(b, "cpu_median_ms") is not None:
+        shown_ratio += ("; " if shown_ratio else "") + "cpu %s ms" % ms(num(b, "cpu_median_ms"))
     verdict = "" if not wanted else ("ok" if verdicts and all(verdicts) else "MISSED" if verdicts else "?")
     table.append((db, b["step"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, load, verdict))
 

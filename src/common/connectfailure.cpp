@@ -1,9 +1,9 @@
 #include "common/connectfailure.h"
+#include "common/libpq.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <libpq-fe.h>
 #include <poll.h>
 #include <vector>
 
@@ -51,33 +51,36 @@ ConnectFailure probePostgresFailure(const PostgresParams &params)
     k.push_back(nullptr);
     v.push_back(nullptr);
 
+    const LibPq *pq = libPq();
+    if (!pq)
+        return ConnectFailure::Other;
     QElapsedTimer timer;
     timer.start();
-    PGconn *conn = PQconnectStartParams(k.data(), v.data(), 0);
+    PGconn *conn = pq->PQconnectStartParams(k.data(), v.data(), 0);
     if (!conn)
         return ConnectFailure::Other;
     // Verbose fields put the SQLSTATE into the error text.
-    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
-    PostgresPollingStatusType state = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED
-                                                                       : PGRES_POLLING_WRITING;
+    pq->PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    PostgresPollingStatusType state = pq->PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED
+                                                                           : PGRES_POLLING_WRITING;
     const qint64 limit = qint64(params.connectTimeoutSeconds + 1) * 1000;
     while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
-        pollfd p{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        pollfd p{pq->PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         const qint64 left = limit - timer.elapsed();
         if (left <= 0)
             break;
         if (p.fd >= 0)
             ::poll(&p, 1, int(left));
-        state = PQconnectPoll(conn);
+        state = pq->PQconnectPoll(conn);
     }
     ConnectFailure result;
     if (state == PGRES_POLLING_OK) {
         result = ConnectFailure::None;
     } else {
-        const QString sqlState = sqlStateInVerboseMessage(QString::fromUtf8(PQerrorMessage(conn)));
+        const QString sqlState = sqlStateInVerboseMessage(QString::fromUtf8(pq->PQerrorMessage(conn)));
         if (!sqlState.isEmpty())
             result = failureForSqlState(sqlState);
-        else if (PQconnectionNeedsPassword(conn))
+        else if (pq->PQconnectionNeedsPassword(conn))
             result = ConnectFailure::LoginFailed;
         else if (state != PGRES_POLLING_FAILED
                  || timer.elapsed() >= qint64(params.connectTimeoutSeconds) * 1000 - 250)
@@ -85,7 +88,7 @@ ConnectFailure probePostgresFailure(const PostgresParams &params)
         else
             result = ConnectFailure::Unreachable;
     }
-    PQfinish(conn);
+    pq->PQfinish(conn);
     return result;
 }
 

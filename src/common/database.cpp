@@ -1,4 +1,5 @@
 #include "common/database.h"
+#include "common/libpq.h"
 #include "common/connectionstring.h"
 #include "common/sqlitetext.h"
 
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <memory>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace korvel {
@@ -419,12 +419,13 @@ QString failedStatement(const QString &name, const Dialect &dialect, const QStri
     if (!dialect.isPostgres() || name.isEmpty())
         return detail;
     pg_conn *pg = postgresHandle(QSqlDatabase::database(name, false));
+    const LibPq *pq = libPq();
     const bool lost = sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
-        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03") || !pg
-        || PQstatus(pg) == CONNECTION_BAD;
+        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03") || !pg || !pq
+        || pq->PQstatus(pg) == CONNECTION_BAD;
     QString reason = detail;
-    if (reason.isEmpty() && pg)
-        reason = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    if (reason.isEmpty() && pg && pq)
+        reason = QString::fromUtf8(pq->PQerrorMessage(pg)).trimmed();
     if (lost) {
         threadPool().lost.insert(name);
         return reason.isEmpty() ? kSessionLost : kSessionLost + QLatin1Char('\n') + reason;
@@ -701,9 +702,22 @@ pg_conn *postgresHandle(const QSqlDatabase &db)
     return static_cast<pg_conn *>(nativeHandle(db, {"pg_conn*", "PGconn*"}));
 }
 
+namespace {
+
+// libpq's calls for the rows of a PostgreSQL scan: scanPostgres has loaded
+// them before there is a row.
+const LibPq &pqRows()
+{
+    return *libPq();
+}
+
+} // namespace
+
 bool ScanRow::isNull(int column) const
 {
-    return m_stmt ? sqlite3_column_type(m_stmt, column) == SQLITE_NULL : PQgetisnull(m_pg, m_row, column) != 0;
+    if (m_stmt)
+        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    return pqRows().PQgetisnull(m_pg, m_row, column) != 0;
 }
 
 std::string_view ScanRow::text(int column) const
@@ -712,14 +726,15 @@ std::string_view ScanRow::text(int column) const
         const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
         return t ? std::string_view(t, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
     }
-    return {PQgetvalue(m_pg, m_row, column), size_t(PQgetlength(m_pg, m_row, column))};
+    const LibPq &pq = pqRows();
+    return {pq.PQgetvalue(m_pg, m_row, column), size_t(pq.PQgetlength(m_pg, m_row, column))};
 }
 
 qint64 ScanRow::integer(int column) const
 {
     if (m_stmt)
         return sqlite3_column_int64(m_stmt, column);
-    return std::strtoll(PQgetvalue(m_pg, m_row, column), nullptr, 10);
+    return std::strtoll(pqRows().PQgetvalue(m_pg, m_row, column), nullptr, 10);
 }
 
 QDate ScanRow::date(int column) const
@@ -727,8 +742,9 @@ QDate ScanRow::date(int column) const
     if (m_stmt)
         return isoDay(sqlite3_column_text(m_stmt, column), sqlite3_column_bytes(m_stmt, column));
     // Qt's driver sets the session's DateStyle to ISO: "yyyy-MM-dd".
-    return isoDay(reinterpret_cast<const unsigned char *>(PQgetvalue(m_pg, m_row, column)),
-                  PQgetlength(m_pg, m_row, column));
+    const LibPq &pq = pqRows();
+    return isoDay(reinterpret_cast<const unsigned char *>(pq.PQgetvalue(m_pg, m_row, column)),
+                  pq.PQgetlength(m_pg, m_row, column));
 }
 
 bool Connection::scan(const QString &sql, const QVariantList &values, const std::function<void(const ScanRow &)> &each)
@@ -777,39 +793,45 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
         }
         params.push_back(texts.back().constData());
     }
+    const LibPq *pq = libPq();
+    if (!pq) {
+        m_error = QStringLiteral("无法载入PostgreSQL的客户端库：%1").arg(libPqError());
+        return false;
+    }
     const QByteArray text = numberedPlaceholders(sql).toUtf8();
-    if (!PQsendQueryParams(pg, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
-        m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(PQerrorMessage(pg)).trimmed(), QString());
+    if (!pq->PQsendQueryParams(pg, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
+        m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQerrorMessage(pg)).trimmed(), QString());
         return false;
     }
     // Row by row; should the mode not take, the rows come in one result
     // and are handed over from there.
-    PQsetSingleRowMode(pg);
+    pq->PQsetSingleRowMode(pg);
     // Every result is taken, whatever happens, so that the session is free
     // for the next statement.
     struct Results {
+        const LibPq *pq;
         PGconn *pg;
         PGresult *current = nullptr;
-        PGresult *next() { clear(); return current = PQgetResult(pg); }
-        void clear() { if (current) PQclear(current); current = nullptr; }
+        PGresult *next() { clear(); return current = pq->PQgetResult(pg); }
+        void clear() { if (current) pq->PQclear(current); current = nullptr; }
         ~Results() { while (next()) {} }
-    } results{pg};
+    } results{pq, pg};
     ScanRow row;
     bool ok = true;
     while (PGresult *r = results.next()) {
-        switch (PQresultStatus(r)) {
+        switch (pq->PQresultStatus(r)) {
         case PGRES_SINGLE_TUPLE:
         case PGRES_TUPLES_OK:
             row.m_pg = r;
-            for (row.m_row = 0; row.m_row < PQntuples(r); ++row.m_row)
+            for (row.m_row = 0; row.m_row < pq->PQntuples(r); ++row.m_row)
                 each(row);
             break;
         case PGRES_COMMAND_OK:
             break;
         default:
             if (ok)
-                m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(PQresultErrorMessage(r)).trimmed(),
-                                          QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)));
+                m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQresultErrorMessage(r)).trimmed(),
+                                          QString::fromLatin1(pq->PQresultErrorField(r, PG_DIAG_SQLSTATE)));
             ok = false;
         }
     }

@@ -1,6 +1,5 @@
 #include "common/rowcursor.h"
-
-#include <libpq-fe.h>
+#include "common/libpq.h"
 
 namespace korvel {
 
@@ -13,12 +12,13 @@ namespace {
 void cancelRunning(const QSqlDatabase &db)
 {
     PGconn *conn = postgresHandle(db);
-    if (!conn)
+    const LibPq *pq = libPq();
+    if (!conn || !pq)
         return;
-    if (PGcancel *cancel = PQgetCancel(conn)) {
+    if (PGcancel *cancel = pq->PQgetCancel(conn)) {
         char error[256];
-        PQcancel(cancel, error, int(sizeof error));
-        PQfreeCancel(cancel);
+        pq->PQcancel(cancel, error, int(sizeof error));
+        pq->PQfreeCancel(cancel);
     }
 }
 

@@ -3,15 +3,18 @@
 // on both databases.
 #include "recordfixture.h"
 #include "recordfiles/catalogueviews.h"
+#include "common/report/reportdata.h"
+#include "common/ui/report/reportprinter.h"
 #include "recordfiles/recglobals.h"
 #include "recordfiles/zskexport.h"
 #include "recordfiles/ui/marcmain.h"
 #include "recordfiles/ui/recforms.h"
-#include "recordfiles/ui/scklistfrm.h"
+#include "common/ui/scklistfrm.h"
 #include "recordfiles/ui/tlklistfrm.h"
 #include "recordfiles/ui/zsklistfrm.h"
 #include "support/blockdelete.h"
 #include "support/dbtest.h"
+#include "support/documents.h"
 #include "support/fakeui.h"
 
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -276,23 +280,55 @@ TEST_P(ZskExportTest, DetailsShowTheTitleAndItsCopies)
     exec(QStringLiteral("insert into zsk (zskid,bookname,classcode,zch,pubplace,bookcount) values (5,'书','K20',12,NULL,9)"));
     exec(QStringLiteral("insert into sck (zskid,barcode,price,borrowstatus) values (5,'A1',12.5,1),(5,'A2',0,0),(5,'A3',0,1)"));
     exec(QStringLiteral("insert into jhsk (readercode,barcode,yhdate) values ('R1','A2',?)"), {QDate(2026, 1, 9)});
-    SCKListFrm w;
+    SCKListFrm w(ZSKListFrm::detailsLook());
     w.InfoLoad(5);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("书目详细资料-书册信息-->书"));
-    EXPECT_EQ(w.LabelZSK(0)->text(), QStringLiteral("K20/12"));
-    EXPECT_EQ(w.LabelZSK(12)->text(), QStringLiteral("3"));
-    ASSERT_EQ(w.Grid1()->rowCount(), 3);
-    EXPECT_EQ(w.Grid1()->item(0, 3)->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(w.Grid1()->item(0, 5)->text(), QStringLiteral("是"));
-    EXPECT_EQ(w.Grid1()->item(1, 5)->text(), QStringLiteral("否"));
-    EXPECT_EQ(w.Grid1()->item(1, 6)->text(), QStringLiteral("2026/01/09"));
-    EXPECT_EQ(w.Grid1()->item(0, 6)->text(), QString());
+    EXPECT_EQ(w.valueLabel(0)->text(), QStringLiteral("K20/12"));
+    EXPECT_EQ(w.valueLabel(12)->text(), QStringLiteral("3"));
+    ASSERT_EQ(w.grid()->rowCount(), 3);
+    EXPECT_EQ(w.grid()->item(0, 3)->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(w.grid()->item(0, 5)->text(), QStringLiteral("是"));
+    EXPECT_EQ(w.grid()->item(1, 5)->text(), QStringLiteral("否"));
+    EXPECT_EQ(w.grid()->item(1, 6)->text(), QStringLiteral("2026/01/09"));
+    EXPECT_EQ(w.grid()->item(0, 6)->text(), QString());
 
     w.InfoLoad(99);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("书目详细资料-书册信息-->(空)"));
-    EXPECT_EQ(w.LabelZSK(0)->text(), QString());
-    EXPECT_EQ(w.Grid1()->rowCount(), 1);
-    EXPECT_EQ(w.Grid1()->horizontalHeaderItem(5)->text(), QStringLiteral("可借否"));
+    EXPECT_EQ(w.valueLabel(0)->text(), QString());
+    EXPECT_EQ(w.valueLabel(12)->text(), QString());
+    EXPECT_EQ(w.grid()->rowCount(), 1);
+    EXPECT_EQ(w.grid()->horizontalHeaderItem(5)->text(), QStringLiteral("可借否"));
+
+    // Copies that cannot be read leave the title shown over an empty grid,
+    // never the copies of the title shown before.
+    w.InfoLoad(5);
+    ASSERT_EQ(w.grid()->rowCount(), 3);
+    exec(backend() == Backend::PostgreSQL ? QStringLiteral("drop table jhsk cascade") : QStringLiteral("drop table jhsk"));
+    w.InfoLoad(5);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("书目详细资料-书册信息-->书"));
+    EXPECT_EQ(w.valueLabel(12)->text(), QStringLiteral("9"));
+    ASSERT_EQ(w.grid()->rowCount(), 1);
+    EXPECT_EQ(w.grid()->item(0, 0), nullptr);
+}
+
+// The printed list shows each title's own class number and catalogued count
+// under "分 类 号", with no library name after its title.
+TEST_P(ZskExportTest, PrintedListShowsClassNumberAndCataloguedCount)
+{
+    exec(QStringLiteral("insert into zsk (zskid,bookname,author,classcode,publisher,bookcount) values "
+                        "(1,'红楼梦','曹雪芹','I242',NULL,4),(2,'红楼梦','曹雪芹','I242',NULL,2)"));
+    Connection c = connect();
+    QSqlQuery q;
+    ASSERT_TRUE(c.execStreamed(ZskExportList::printStatement({}, QStringLiteral("zskid")), {}, &q));
+    const QString pdf = m_dir.filePath(QStringLiteral("list.pdf"));
+    QString error;
+    ASSERT_TRUE(writeReportPdf(ZskExportList::report(), ReportData::fromQuery(q), pdf, &error)) << error.toStdString();
+    const QStringList lines = korvel::test::pdfLines(pdf);
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("图书检索一览表"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("分 类 号"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("红楼梦 曹雪芹 I242 4"))) << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("红楼梦 曹雪芹 I242 2"))) << all.toStdString();
 }
 
 TEST_P(ZskExportTest, StoreBrowserDeletesTheSelectionAllOrNone)

@@ -4,7 +4,7 @@
 #include "common/ui/lazyrowsmodel.h"
 #include "search/ui/addfindfrm.h"
 #include "search/ui/jsmain.h"
-#include "search/ui/scklistfrm.h"
+#include "common/ui/scklistfrm.h"
 #include "search/ui/zsklistfrm.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
@@ -82,6 +82,7 @@ TEST_P(SearchFormsTest, SingleFieldSearchesFillTheList)
     details->InfoLoad(77);
     EXPECT_EQ(details->windowTitle(), QStringLiteral("书目详细资料-书册信息-->(空)"));
     EXPECT_EQ(details->valueLabel(2)->text(), QString());
+    EXPECT_EQ(details->valueLabel(12)->text(), QString());
     delete details;
 
     // The lost copy's barcode finds nothing; details of the empty row do nothing.

@@ -1,4 +1,5 @@
 #include "common/excel/excelexport.h"
+#include "common/sharedlibrary.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,37 @@ quint32 excelPaletteColor(int index)
 
 namespace {
 
+// libxlsxwriter's calls. The programs do not link the library: with the zip
+// and cryptography libraries it brings it cost every start of the programs
+// that export several milliseconds. It is opened by the first export.
+#define KORVEL_XLSX_CALLS(X)                                                                                     \
+    X(format_set_align) X(format_set_bg_color) X(format_set_bold) X(format_set_font_name)                        \
+    X(format_set_font_size) X(format_set_num_format) X(format_set_pattern) X(lxw_strerror)                       \
+    X(workbook_add_format) X(workbook_add_worksheet) X(workbook_close) X(workbook_new_opt)                       \
+    X(worksheet_merge_range) X(worksheet_set_column) X(worksheet_write_blank) X(worksheet_write_number)          \
+    X(worksheet_write_string)
+
+struct LibXlsx {
+#define KORVEL_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
+    KORVEL_XLSX_CALLS(KORVEL_XLSX_MEMBER)
+#undef KORVEL_XLSX_MEMBER
+};
+
+// The calls, loaded on the first use.
+const LoadedCalls<LibXlsx> &loadedXlsx()
+{
+    // The library's name as the package libxlsxwriter4 installs it.
+    static const auto once = loadCalls<LibXlsx>("libxlsxwriter.so.4", [](SharedLibrary &lib, LibXlsx &calls) {
+        bool ok = true;
+        KORVEL_XLSX_CALLS(KORVEL_RESOLVE_CALL)
+        return ok;
+    });
+    return once;
+}
+
+// The calls once Book::open has found them.
+const LibXlsx &xlsx() { return loadedXlsx().calls; }
+
 constexpr qint64 kExcelRows = LXW_ROW_MAX;  // rows of a sheet
 constexpr int kMaxCellText = 32767;         // characters of a cell
 
@@ -56,7 +88,7 @@ QString cellText(const QVariant &v)
 
 QString lxwText(lxw_error e)
 {
-    return QString::fromLocal8Bit(lxw_strerror(e));
+    return QString::fromLocal8Bit(xlsx().lxw_strerror(e));
 }
 
 // One workbook in the making: its sheets and formats.
@@ -66,57 +98,61 @@ public:
     ~Book()
     {
         if (m_wb)
-            workbook_close(m_wb);
+            xlsx().workbook_close(m_wb);
     }
 
     bool open(const QString &file, QString *error)
     {
+        if (!loadedXlsx().ok) {
+            *error = QStringLiteral("无法载入Excel文件的写入库：%1").arg(loadedXlsx().error);
+            return false;
+        }
         lxw_workbook_options opt{};
         opt.constant_memory = 1;
         m_tmpdir = QFile::encodeName(QDir::tempPath());
         opt.tmpdir = m_tmpdir.data();
-        m_wb = workbook_new_opt(QFile::encodeName(file).constData(), &opt);
+        m_wb = xlsx().workbook_new_opt(QFile::encodeName(file).constData(), &opt);
         if (!m_wb) {
             *error = QStringLiteral("无法建立Excel工作簿。");
             return false;
         }
         const QByteArray font = m_layout.fontName.toUtf8();
-        m_title = workbook_add_format(m_wb);
-        format_set_font_name(m_title, font.constData());
-        format_set_font_size(m_title, m_layout.titleSize);
+        m_title = xlsx().workbook_add_format(m_wb);
+        xlsx().format_set_font_name(m_title, font.constData());
+        xlsx().format_set_font_size(m_title, m_layout.titleSize);
         if (m_layout.titleBold)
-            format_set_bold(m_title);
-        format_set_align(m_title, LXW_ALIGN_CENTER);
-        format_set_align(m_title, LXW_ALIGN_VERTICAL_CENTER);
+            xlsx().format_set_bold(m_title);
+        xlsx().format_set_align(m_title, LXW_ALIGN_CENTER);
+        xlsx().format_set_align(m_title, LXW_ALIGN_VERTICAL_CENTER);
 
-        m_headFirst = workbook_add_format(m_wb);
-        m_headOther = workbook_add_format(m_wb);
+        m_headFirst = xlsx().workbook_add_format(m_wb);
+        m_headOther = xlsx().workbook_add_format(m_wb);
         for (lxw_format *f : {m_headFirst, m_headOther}) {
-            format_set_font_name(f, font.constData());
-            format_set_font_size(f, m_layout.bodySize);
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, m_layout.headerFill);
+            xlsx().format_set_font_name(f, font.constData());
+            xlsx().format_set_font_size(f, m_layout.bodySize);
+            xlsx().format_set_pattern(f, LXW_PATTERN_SOLID);
+            xlsx().format_set_bg_color(f, m_layout.headerFill);
         }
         const Qt::Alignment a = m_layout.headerAlignment;
         if (a & Qt::AlignHCenter)
-            format_set_align(m_headFirst, LXW_ALIGN_CENTER);
+            xlsx().format_set_align(m_headFirst, LXW_ALIGN_CENTER);
         else if (a & Qt::AlignLeft)
-            format_set_align(m_headFirst, LXW_ALIGN_LEFT);
+            xlsx().format_set_align(m_headFirst, LXW_ALIGN_LEFT);
         else if (a & Qt::AlignRight)
-            format_set_align(m_headFirst, LXW_ALIGN_RIGHT);
+            xlsx().format_set_align(m_headFirst, LXW_ALIGN_RIGHT);
         if (a & Qt::AlignVCenter)
-            format_set_align(m_headFirst, LXW_ALIGN_VERTICAL_CENTER);
+            xlsx().format_set_align(m_headFirst, LXW_ALIGN_VERTICAL_CENTER);
         else if (a & Qt::AlignBottom)
-            format_set_align(m_headFirst, LXW_ALIGN_VERTICAL_BOTTOM);
+            xlsx().format_set_align(m_headFirst, LXW_ALIGN_VERTICAL_BOTTOM);
         else if (a & Qt::AlignTop)
-            format_set_align(m_headFirst, LXW_ALIGN_VERTICAL_TOP);
+            xlsx().format_set_align(m_headFirst, LXW_ALIGN_VERTICAL_TOP);
 
         for (const ExcelColumn &c : m_layout.columns) {
-            lxw_format *f = workbook_add_format(m_wb);
-            format_set_font_name(f, font.constData());
-            format_set_font_size(f, m_layout.bodySize);
+            lxw_format *f = xlsx().workbook_add_format(m_wb);
+            xlsx().format_set_font_name(f, font.constData());
+            xlsx().format_set_font_size(f, m_layout.bodySize);
             if (!c.numberFormat.isEmpty())
-                format_set_num_format(f, c.numberFormat.toUtf8().constData());
+                xlsx().format_set_num_format(f, c.numberFormat.toUtf8().constData());
             m_cells.append(f);
         }
         return true;
@@ -126,7 +162,7 @@ public:
     bool addSheet(int index, QString *error)
     {
         const QByteArray name = QStringLiteral("Sheet%1").arg(index).toUtf8();
-        m_ws = workbook_add_worksheet(m_wb, name.constData());
+        m_ws = xlsx().workbook_add_worksheet(m_wb, name.constData());
         if (!m_ws) {
             *error = QStringLiteral("无法建立工作表%1。").arg(QString::fromUtf8(name));
             return false;
@@ -134,19 +170,19 @@ public:
         const int ncols = int(m_layout.columns.size());
         for (int c = 0; c < ncols; ++c)
             if (m_layout.columns[c].width > 0)
-                worksheet_set_column(m_ws, lxw_col_t(c), lxw_col_t(c), m_layout.columns[c].width, nullptr);
+                xlsx().worksheet_set_column(m_ws, lxw_col_t(c), lxw_col_t(c), m_layout.columns[c].width, nullptr);
         m_row = 0;
         lxw_format *head = m_headOther;
         if (index == 1) {
             const QByteArray title = m_layout.title.toUtf8();
-            worksheet_merge_range(m_ws, 0, 0, 1, lxw_col_t(std::max(0, ncols - 1)), title.constData(),
+            xlsx().worksheet_merge_range(m_ws, 0, 0, 1, lxw_col_t(std::max(0, ncols - 1)), title.constData(),
                                   m_title);
             m_row = 2;
             head = m_headFirst;
         }
         for (int c = 0; c < ncols; ++c) {
             const QByteArray h = m_layout.columns[c].header.toUtf8();
-            lxw_error e = worksheet_write_string(m_ws, m_row, lxw_col_t(c), h.constData(), head);
+            lxw_error e = xlsx().worksheet_write_string(m_ws, m_row, lxw_col_t(c), h.constData(), head);
             if (e != LXW_NO_ERROR) {
                 *error = lxwText(e);
                 return false;
@@ -166,9 +202,9 @@ public:
             lxw_error e = LXW_NO_ERROR;
             if (v.isNull() || !v.isValid()) {
                 if (!col.numberFormat.isEmpty())
-                    e = worksheet_write_blank(m_ws, m_row, lxw_col_t(c), f);
+                    e = xlsx().worksheet_write_blank(m_ws, m_row, lxw_col_t(c), f);
             } else if (col.kind != ExcelColumn::Kind::Text && isNumeric(v)) {
-                e = worksheet_write_number(m_ws, m_row, lxw_col_t(c), v.toDouble(), f);
+                e = xlsx().worksheet_write_number(m_ws, m_row, lxw_col_t(c), v.toDouble(), f);
             } else {
                 QString text = cellText(v);
                 bool num = false;
@@ -176,14 +212,14 @@ public:
                 if (col.kind == ExcelColumn::Kind::Number)
                     d = text.toDouble(&num);
                 if (num) {
-                    e = worksheet_write_number(m_ws, m_row, lxw_col_t(c), d, f);
+                    e = xlsx().worksheet_write_number(m_ws, m_row, lxw_col_t(c), d, f);
                 } else if (text.isEmpty()) {
                     if (!col.numberFormat.isEmpty())
-                        e = worksheet_write_blank(m_ws, m_row, lxw_col_t(c), f);
+                        e = xlsx().worksheet_write_blank(m_ws, m_row, lxw_col_t(c), f);
                 } else {
                     if (text.size() > kMaxCellText)
                         text.truncate(kMaxCellText);
-                    e = worksheet_write_string(m_ws, m_row, lxw_col_t(c), text.toUtf8().constData(), f);
+                    e = xlsx().worksheet_write_string(m_ws, m_row, lxw_col_t(c), text.toUtf8().constData(), f);
                 }
             }
             if (e != LXW_NO_ERROR) {
@@ -199,7 +235,7 @@ public:
     // Writes the file; the workbook is gone afterwards.
     lxw_error close()
     {
-        lxw_error e = workbook_close(m_wb);
+        lxw_error e = xlsx().workbook_close(m_wb);
         m_wb = nullptr;
         return e;
     }

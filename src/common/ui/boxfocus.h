@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class QEvent;
+class QLineEdit;
 
 namespace korvel {
 
@@ -17,5 +20,10 @@ bool focusMovesBetweenBoxes(const QEvent *event);
 // Whether the event is a FocusOut that leaves the box by that rule: where a
 // box's check on leaving runs.
 bool leavesBox(const QEvent *event);
+
+// An entry box of a form: Enter moves the focus on, entering the box
+// selects its whole text, and leaving it by the rule above takes the
+// blanks off the ends of its text and then runs left (when given).
+void watchEntryBox(QLineEdit *box, std::function<void()> left = {});
 
 } // namespace korvel

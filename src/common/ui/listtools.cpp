@@ -1,5 +1,6 @@
 #include "common/ui/listtools.h"
 #include "common/ui/createmenu.h"
+#include "common/ui/gridformat.h"
 #include "common/ui/gridsort.h"
 #include "common/ui/queryfrm.h"
 #include "common/ui/uiseam.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -72,11 +74,35 @@ void putRows(QTableWidget *grid, const QList<QStringList> &rows, int minRows)
             grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
 }
 
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
 void selectWholeRow(QTableWidget *grid, int row)
 {
     grid->clearSelection();
     grid->setCurrentCell(row, 0);
     grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, grid->columnCount() - 1), true);
+}
+
+void layoutButtonRow(QWidget *form, QWidget *grid, const QList<QPushButton *> &buttons, QLabel *count)
+{
+    if (buttons.isEmpty())
+        return;
+    const int h = buttons.first()->sizeHint().height();
+    const int top = form->height() - h - gridformat::px(80);
+    int left = 0;
+    for (QPushButton *b : buttons) {
+        b->setGeometry(left, top, b->sizeHint().width() + 16, h);
+        left += b->width() + 4;
+    }
+    if (count) {
+        count->adjustSize();
+        count->move(left + 8, top + (h - count->height()) / 2);
+    }
+    grid->setGeometry(0, 0, form->width(), qMax(0, top - gridformat::px(100)));
 }
 
 int sortFromMenu(QTableWidget *grid, QWidget *parent, const QStringList &captions, bool hasRows)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QWidget;
@@ -31,8 +32,17 @@ QList<QPushButton *> makeButtons(QWidget *parent, const QString &namePattern, co
 // rows.size() rows, or minRows when that is more.
 void putRows(QTableWidget *grid, const QList<QStringList> &rows, int minRows);
 
+// The text of a cell; "" for a cell without an item or outside the grid.
+QString cellText(const QTableWidget *grid, int row, int column);
+
 // Makes row the grid's current row with its whole width selected.
 void selectWholeRow(QTableWidget *grid, int row);
+
+// Lays out a list form on a resize: the buttons left to right in the order
+// given, each as wide as its caption needs, 80 twips above the bottom; the
+// count label (when given) after them, centred on their row; the grid above,
+// the form's width and the height down to 100 twips above the buttons.
+void layoutButtonRow(QWidget *form, QWidget *grid, const QList<QPushButton *> &buttons, QLabel *count);
 
 // The 排序 of a list: a popup of the column captions (a separator between
 // each two). The chosen column is the key; without a choice the keys are

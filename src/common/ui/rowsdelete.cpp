@@ -1,22 +1,13 @@
 #include "common/ui/rowsdelete.h"
 #include "common/database.h"
 #include "common/globals.h"
+#include "common/ui/listtools.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
 #include <QTableWidget>
 
 namespace korvel {
-
-namespace {
-
-QString key(const QTableWidget *grid, int row)
-{
-    const QTableWidgetItem *item = grid->item(row, 0);
-    return item ? item->text() : QString();
-}
-
-} // namespace
 
 bool deleteSelectedRows(QTableWidget *grid, QWidget *parent, const RowsDeleteTexts &texts,
                         const std::function<bool(Connection &conn, const QStringList &keys, QString *error)> &remove)
@@ -28,7 +19,7 @@ bool deleteSelectedRows(QTableWidget *grid, QWidget *parent, const RowsDeleteTex
             top = r.topRow();
             bottom = r.bottomRow();
         }
-    if (row < 0 || (key(grid, top).isEmpty() && key(grid, bottom).isEmpty()))
+    if (row < 0 || (cellText(grid, top, 0).isEmpty() && cellText(grid, bottom, 0).isEmpty()))
         return false;
     if (msgBox(texts.question, MsgButtons::YesNo, MsgIcon::Warning, texts.title, parent) != MsgResult::Yes)
         return false;
@@ -36,7 +27,7 @@ bool deleteSelectedRows(QTableWidget *grid, QWidget *parent, const RowsDeleteTex
     QString error;
     QStringList keys;
     for (int r = bottom; r >= top; --r)
-        keys.append(key(grid, r));
+        keys.append(cellText(grid, r, 0));
     if (!conn.open(gConnectionString)) {
         SubLib::ShowErrorMessage(texts.failed, conn.errorText());
         return false;

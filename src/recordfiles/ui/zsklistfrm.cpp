@@ -3,12 +3,12 @@
 #include "recordfiles/zskexport.h"
 #include "recordfiles/ui/marcmain.h"
 #include "recordfiles/ui/recsublib.h"
-#include "recordfiles/ui/scklistfrm.h"
 #include "common/database.h"
 #include "common/report/reportdata.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
+#include "common/ui/scklistfrm.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
 
@@ -67,6 +67,14 @@ ZSKListFrm::~ZSKListFrm() = default;
 SCKListFrm *ZSKListFrm::detailsWindow() const
 {
     return m_details;
+}
+
+TitleDetailsLook ZSKListFrm::detailsLook()
+{
+    return {.callNumberCaption = QStringLiteral("分类号  ："), .titleCaption = QStringLiteral("书名    ："),
+            .callNumber = titledetails::CallNumber::ClassAndBookNumber, .dueDates = titledetails::DueDates::AnyCopy,
+            .sizeTwips = QSize(7695, 4950), .valuesRight = 7620, .boxed = false,
+            .open = [](Connection &conn) { return ConnectDatabase(conn) == 0; }};
 }
 
 ReportPreviewFrm *ZSKListFrm::lastReport() const
@@ -217,11 +225,7 @@ void ZSKListFrm::showDetails()
     const qint64 id = keyCell(currentRow()).toLongLong();
     if (id <= 0)
         return;
-    if (!m_details)
-        m_details = new SCKListFrm(window());
-    m_details->InfoLoad(id);
-    m_details->showNormal();
-    m_details->raise();
+    SCKListFrm::showTitle(&m_details, detailsLook(), window(), id);
 }
 
 void ZSKListFrm::ExportZskToMarc()

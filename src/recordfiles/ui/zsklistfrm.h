@@ -10,11 +10,12 @@ class QLabel;
 
 namespace korvel {
 class ReportPreviewFrm;
+class SCKListFrm;
+struct TitleDetailsLook;
 }
 
 namespace korvel::recordfiles {
 
-class SCKListFrm;
 
 // "导出marc数据文件": the titles of zsk matching the query-condition
 // dialog, with their details, sorting, the printed list and the export of
@@ -49,6 +50,8 @@ public:
     bool exporting() const { return m_exporting; }
 
     SCKListFrm *detailsWindow() const;
+    // How the details window of this list reads and looks.
+    static TitleDetailsLook detailsLook();
     ReportPreviewFrm *lastReport() const;
 
     void runCommand(int index) override;

@@ -9,11 +9,11 @@
 #include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
+#include "common/ui/scklistfrm.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
 #include "search/titlesearch.h"
-#include "search/ui/scklistfrm.h"
 #include "search/ui/titlelist.h"
 
 #include <QApplication>
@@ -96,6 +96,14 @@ ZSKListFrm::~ZSKListFrm() = default;
 SCKListFrm *ZSKListFrm::detailsWindow() const
 {
     return m_details;
+}
+
+TitleDetailsLook ZSKListFrm::detailsLook()
+{
+    return {.callNumberCaption = QStringLiteral("索书号  ："), .titleCaption = QStringLiteral("正题名    ："),
+            .callNumber = titledetails::CallNumber::WithMark, .dueDates = titledetails::DueDates::LiveCopies,
+            .sizeTwips = QSize(9200, 6400), .valuesRight = 8760, .boxed = true,
+            .open = [](Connection &conn) { return SubLib::OpenConnection(conn) == SubLib::kOpen; }};
 }
 
 ReportPreviewFrm *ZSKListFrm::lastReport() const
@@ -220,12 +228,7 @@ void ZSKListFrm::showDetails()
     const qint64 id = current.isValid() ? m_model->keyAt(current.row()) : 0;
     if (id <= 0)
         return;
-    if (!m_details)
-        m_details = new SCKListFrm(window());
-    m_details->InfoLoad(id);
-    m_details->showNormal();
-    m_details->raise();
-    m_details->activateWindow();
+    SCKListFrm::showTitle(&m_details, detailsLook(), window(), id);
 }
 
 bool ZSKListFrm::eventFilter(QObject *watched, QEvent *event)

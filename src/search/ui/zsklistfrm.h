@@ -14,12 +14,11 @@ class QTableView;
 namespace korvel {
 class LazyRowsModel;
 class ReportPreviewFrm;
+class SCKListFrm;
+struct TitleDetailsLook;
 }
 
 namespace korvel::search {
-
-class SCKListFrm;
-
 
 // The result list "书目检索": one row per title, read on demand. Loaded by
 // the single-field searches, the query-condition dialog (loadData) and the
@@ -55,6 +54,8 @@ public:
     QTableView *grid() const { return m_grid; }
     // The details window while it is open, and the last report preview.
     SCKListFrm *detailsWindow() const;
+    // How the details window of this list reads and looks.
+    static TitleDetailsLook detailsLook();
     ReportPreviewFrm *lastReport() const;
 
     // Ctrl+F in the grid, and the sort button: the main window's commands.

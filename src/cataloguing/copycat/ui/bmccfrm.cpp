@@ -18,6 +18,7 @@
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
+#include "common/ui/listtools.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -351,8 +352,7 @@ bool BmccFrm::eventFilter(QObject *watched, QEvent *event)
 
 QString BmccFrm::cell(int row, int column) const
 {
-    const QTableWidgetItem *item = m_grid->item(row, column);
-    return item ? item->text() : QString();
+    return cellText(m_grid, row, column);
 }
 
 bool BmccFrm::readHits(const CatalogueHit *after, QList<CatalogueHit> *hits)

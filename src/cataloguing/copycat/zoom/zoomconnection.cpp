@@ -1,4 +1,5 @@
 #include "cataloguing/copycat/zoom/zoomconnection.h"
+#include "cataloguing/copycat/zoom/libyaz.h"
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 #include "cataloguing/copycat/zoom/zoomresultset.h"
 #include "common/marc/marctext.h"
@@ -19,12 +20,12 @@ constexpr int kDefaultTimeout = 30;
 
 // ---- ZoomQuery ----
 
-ZoomQuery::ZoomQuery() : m_handle(ZOOM_query_create()) {}
+ZoomQuery::ZoomQuery() : m_handle(yaz().ZOOM_query_create()) {}
 
 ZoomQuery::~ZoomQuery()
 {
     if (m_handle)
-        ZOOM_query_destroy(m_handle);
+        yaz().ZOOM_query_destroy(m_handle);
     m_handle = nullptr;
 }
 
@@ -32,7 +33,7 @@ void ZoomQuery::SetPrefixQuery(const QString &text)
 {
     if (text.isEmpty())
         RaiseZoomError(kQuery, PrefixQuery, {text});
-    if (ZOOM_query_prefix(m_handle, marc::toGbk(text).constData()) == -1)
+    if (yaz().ZOOM_query_prefix(m_handle, marc::toGbk(text).constData()) == -1)
         RaiseZoomError(kQuery, PrefixQuery, {text});
     m_queryString = text;
 }
@@ -63,31 +64,31 @@ int ZoomConnection::timeoutSeconds()
     return ok && seconds > 0 ? seconds : kDefaultTimeout;
 }
 
-ZoomConnection::ZoomConnection() : m_handle(ZOOM_connection_create(nullptr))
+ZoomConnection::ZoomConnection() : m_handle(yaz().ZOOM_connection_create(nullptr))
 {
-    ZOOM_connection_option_set(m_handle, "timeout", QByteArray::number(timeoutSeconds()).constData());
+    yaz().ZOOM_connection_option_set(m_handle, "timeout", QByteArray::number(timeoutSeconds()).constData());
     CheckError();
 }
 
 ZoomConnection::~ZoomConnection()
 {
     if (m_handle)
-        ZOOM_connection_destroy(m_handle);
+        yaz().ZOOM_connection_destroy(m_handle);
 }
 
 int ZoomConnection::ErrorCode() const
 {
-    return ZOOM_connection_errcode(m_handle);
+    return yaz().ZOOM_connection_errcode(m_handle);
 }
 
 QString ZoomConnection::ErrorMessage() const
 {
-    return CopyCString(ZOOM_connection_errmsg(m_handle), -1);
+    return CopyCString(yaz().ZOOM_connection_errmsg(m_handle), -1);
 }
 
 QString ZoomConnection::AdditionalInfo() const
 {
-    return CopyCString(ZOOM_connection_addinfo(m_handle), -1);
+    return CopyCString(yaz().ZOOM_connection_addinfo(m_handle), -1);
 }
 
 void ZoomConnection::CheckError()
@@ -103,7 +104,7 @@ void ZoomConnection::Connect()
 {
     if (m_connected)
         return;
-    ZOOM_connection_connect(m_handle, marc::toGbk(m_host).constData(), m_port);
+    yaz().ZOOM_connection_connect(m_handle, marc::toGbk(m_host).constData(), m_port);
     CheckError();
     m_connected = true;
 }
@@ -111,10 +112,10 @@ void ZoomConnection::Connect()
 std::shared_ptr<ZoomResultSet> ZoomConnection::Search(const ZoomQuery &query)
 {
     Connect();
-    ZOOM_resultset rs = ZOOM_connection_search(m_handle, query.handle());
+    ZOOM_resultset rs = yaz().ZOOM_connection_search(m_handle, query.handle());
     if (ErrorCode() != 0 && rs) {
         // Never attached to a wrapper: released before the error goes up.
-        ZOOM_resultset_destroy(rs);
+        yaz().ZOOM_resultset_destroy(rs);
         rs = nullptr;
     }
     CheckError();
@@ -127,9 +128,9 @@ std::shared_ptr<ZoomResultSet> ZoomConnection::Search(const ZoomQuery &query)
 std::shared_ptr<ZoomScanSet> ZoomConnection::Scan(const QString &startTerm)
 {
     Connect();
-    ZOOM_scanset ss = ZOOM_connection_scan(m_handle, marc::toGbk(startTerm).constData());
+    ZOOM_scanset ss = yaz().ZOOM_connection_scan(m_handle, marc::toGbk(startTerm).constData());
     if (ErrorCode() != 0 && ss) {
-        ZOOM_scanset_destroy(ss);
+        yaz().ZOOM_scanset_destroy(ss);
         ss = nullptr;
     }
     CheckError();
@@ -143,7 +144,7 @@ QString ZoomConnection::SetOption(const QString &name, const QString &value)
 {
     CheckOptionName(kConnection, name);
     const QString previous = GetOption(name);
-    ZOOM_connection_option_set(m_handle, marc::toGbk(name).constData(),
+    yaz().ZOOM_connection_option_set(m_handle, marc::toGbk(name).constData(),
                                marc::toGbk(value).constData());
     CheckError();
     return previous;
@@ -152,7 +153,7 @@ QString ZoomConnection::SetOption(const QString &name, const QString &value)
 QString ZoomConnection::GetOption(const QString &name)
 {
     CheckOptionName(kConnection, name);
-    const char *value = ZOOM_connection_option_get(m_handle, marc::toGbk(name).constData());
+    const char *value = yaz().ZOOM_connection_option_get(m_handle, marc::toGbk(name).constData());
     CheckError();
     return CopyCString(value, -1);
 }

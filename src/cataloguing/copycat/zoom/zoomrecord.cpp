@@ -1,4 +1,5 @@
 #include "cataloguing/copycat/zoom/zoomrecord.h"
+#include "cataloguing/copycat/zoom/libyaz.h"
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 
 #include <libxml/xmlerror.h>
@@ -68,7 +69,7 @@ ZoomRecord::~ZoomRecord()
     // The OPAC record object points into the record's memory: it goes first.
     m_opac.reset();
     if (m_handle)
-        ZOOM_record_destroy(m_handle);
+        yaz().ZOOM_record_destroy(m_handle);
 }
 
 void ZoomRecord::Attach(ZOOM_record handle)
@@ -79,10 +80,10 @@ void ZoomRecord::Attach(ZOOM_record handle)
     m_xml.reset();
     m_opac.reset();
     if (m_handle) {
-        ZOOM_record_destroy(m_handle);
+        yaz().ZOOM_record_destroy(m_handle);
         m_handle = nullptr;
     }
-    m_handle = ZOOM_record_clone(handle);
+    m_handle = yaz().ZOOM_record_clone(handle);
     const QString syntax = GetRecordSyntax();
     if (isMarcSyntax(syntax))
         LoadMarc();
@@ -98,7 +99,7 @@ void ZoomRecord::LoadMarc()
     try {
         // The record's bytes as sent: a text round trip would spoil UTF-8 data.
         int length = 0;
-        const char *raw = ZOOM_record_get(m_handle, "raw", &length);
+        const char *raw = yaz().ZOOM_record_get(m_handle, "raw", &length);
         m_marc->setMarc(raw && length > 0 ? QByteArray(raw, length) : QByteArray());
     } catch (...) {
         // A record that does not convert leaves the object empty: every
@@ -111,7 +112,7 @@ void ZoomRecord::LoadXml()
 {
     m_xml = std::make_unique<MarcXmlDom>();
     int length = 0;
-    const char *raw = ZOOM_record_get(m_handle, "raw", &length);
+    const char *raw = yaz().ZOOM_record_get(m_handle, "raw", &length);
     // The bytes as sent, so that the XML's own encoding decides.
     loadXmlRecord(*m_xml, raw && length > 0 ? QByteArray(raw, length) : QByteArray());
 }
@@ -120,25 +121,25 @@ void ZoomRecord::LoadOpac()
 {
     m_opac = std::make_unique<priOPACRecord>();
     // The decoded record, as the library hands it out in its "ext" form.
-    const auto *ext = reinterpret_cast<const Z_External *>(ZOOM_record_get(m_handle, "ext", nullptr));
+    const auto *ext = reinterpret_cast<const Z_External *>(yaz().ZOOM_record_get(m_handle, "ext", nullptr));
     if (ext && ext->which == Z_External_OPAC && ext->u.opac)
         m_opac->setRecordAddress(ext->u.opac);
 }
 
 QString ZoomRecord::GetRecordSyntax() const
 {
-    return CopyCString(ZOOM_record_get(m_handle, "syntax", nullptr), -1);
+    return CopyCString(yaz().ZOOM_record_get(m_handle, "syntax", nullptr), -1);
 }
 
 QString ZoomRecord::Database() const
 {
-    return CopyCString(ZOOM_record_get(m_handle, "database", nullptr), -1);
+    return CopyCString(yaz().ZOOM_record_get(m_handle, "database", nullptr), -1);
 }
 
 QString ZoomRecord::RenderRecord() const
 {
     int length = 0;
-    const char *text = ZOOM_record_get(m_handle, "render", &length);
+    const char *text = yaz().ZOOM_record_get(m_handle, "render", &length);
     if (text) {
         // A MARC record whose leader says UTF-8 (position 9 "a") is read as
         // UTF-8; others as GBK.
@@ -210,7 +211,7 @@ qint32 ZoomRecord::OpacFieldCount() const { return elementCount(m_opac->OPAC_DOM
 QVariant ZoomRecord::RawData(int *typ) const
 {
     int length = 0;
-    const char *raw = ZOOM_record_get(m_handle, "raw", &length);
+    const char *raw = yaz().ZOOM_record_get(m_handle, "raw", &length);
     if (*typ == RawLength)
         return length;
     const auto address = QVariant::fromValue(quintptr(raw));

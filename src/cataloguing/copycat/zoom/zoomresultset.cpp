@@ -1,4 +1,5 @@
 #include "cataloguing/copycat/zoom/zoomresultset.h"
+#include "cataloguing/copycat/zoom/libyaz.h"
 #include "cataloguing/copycat/zoom/zoomconnection.h"
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 #include "cataloguing/copycat/zoom/zoomrecord.h"
@@ -20,7 +21,7 @@ constexpr const char *kScanSet = "ZoomScanSet";
 ZoomResultSet::~ZoomResultSet()
 {
     if (m_handle)
-        ZOOM_resultset_destroy(m_handle);
+        yaz().ZOOM_resultset_destroy(m_handle);
     m_handle = nullptr;
     m_connection.reset();
 }
@@ -28,7 +29,7 @@ ZoomResultSet::~ZoomResultSet()
 void ZoomResultSet::Attach(ZOOM_resultset handle)
 {
     if (m_handle) {
-        ZOOM_resultset_destroy(m_handle);
+        yaz().ZOOM_resultset_destroy(m_handle);
         m_handle = nullptr;
         m_connection->CheckError();
     }
@@ -42,7 +43,7 @@ QString ZoomResultSet::ErrorMessage() const { return m_connection->ErrorMessage(
 std::shared_ptr<ZoomRecord> ZoomResultSet::GetRecord(int which)
 {
     // A negative position is no position of the library's (size_t): no record.
-    ZOOM_record rec = which < 0 ? nullptr : ZOOM_resultset_record(m_handle, size_t(which));
+    ZOOM_record rec = which < 0 ? nullptr : yaz().ZOOM_resultset_record(m_handle, size_t(which));
     m_connection->CheckError();
     if (!rec)
         RaiseZoomError(kResultSet, NoRecord, {QString::number(which)});
@@ -53,7 +54,7 @@ std::shared_ptr<ZoomRecord> ZoomResultSet::GetRecord(int which)
 
 int ZoomResultSet::GetSize()
 {
-    const size_t n = ZOOM_resultset_size(m_handle);
+    const size_t n = yaz().ZOOM_resultset_size(m_handle);
     m_connection->CheckError();
     return int(qMin<size_t>(n, size_t(std::numeric_limits<int>::max())));
 }
@@ -62,7 +63,7 @@ QString ZoomResultSet::SetOption(const QString &name, const QString &value)
 {
     CheckOptionName(kResultSet, name);
     const QString previous = GetOption(name);
-    ZOOM_resultset_option_set(m_handle, marc::toGbk(name).constData(), marc::toGbk(value).constData());
+    yaz().ZOOM_resultset_option_set(m_handle, marc::toGbk(name).constData(), marc::toGbk(value).constData());
     m_connection->CheckError();
     return previous;
 }
@@ -70,7 +71,7 @@ QString ZoomResultSet::SetOption(const QString &name, const QString &value)
 QString ZoomResultSet::GetOption(const QString &name)
 {
     CheckOptionName(kResultSet, name);
-    const char *value = ZOOM_resultset_option_get(m_handle, marc::toGbk(name).constData());
+    const char *value = yaz().ZOOM_resultset_option_get(m_handle, marc::toGbk(name).constData());
     m_connection->CheckError();
     return CopyCString(value, -1);
 }
@@ -80,7 +81,7 @@ QString ZoomResultSet::GetOption(const QString &name)
 ZoomScanSet::~ZoomScanSet()
 {
     if (m_handle) {
-        ZOOM_scanset_destroy(m_handle);
+        yaz().ZOOM_scanset_destroy(m_handle);
         // A release cannot hand an error to anyone: it is logged and dropped.
         try {
             m_connection->CheckError();
@@ -95,7 +96,7 @@ ZoomScanSet::~ZoomScanSet()
 void ZoomScanSet::Attach(ZOOM_scanset handle)
 {
     if (m_handle) {
-        ZOOM_scanset_destroy(m_handle);
+        yaz().ZOOM_scanset_destroy(m_handle);
         m_handle = nullptr;
         m_connection->CheckError();
     }
@@ -104,7 +105,7 @@ void ZoomScanSet::Attach(ZOOM_scanset handle)
 
 int ZoomScanSet::GetSize()
 {
-    const size_t n = ZOOM_scanset_size(m_handle);
+    const size_t n = yaz().ZOOM_scanset_size(m_handle);
     m_connection->CheckError();
     return int(qMin<size_t>(n, size_t(std::numeric_limits<int>::max())));
 }
@@ -113,7 +114,7 @@ QString ZoomScanSet::term(int which, size_t *occurrences)
 {
     size_t length = 0;
     *occurrences = 0;
-    const char *t = which < 0 ? nullptr : ZOOM_scanset_term(m_handle, size_t(which), occurrences, &length);
+    const char *t = which < 0 ? nullptr : yaz().ZOOM_scanset_term(m_handle, size_t(which), occurrences, &length);
     m_connection->CheckError();
     return CopyCString(t, -1);
 }
@@ -141,7 +142,7 @@ QVariant ZoomScanSet::GetField(int which, const QString &field)
 QString ZoomScanSet::GetOption(const QString &name)
 {
     CheckOptionName(kScanSet, name);
-    const char *value = ZOOM_scanset_option_get(m_handle, marc::toGbk(name).constData());
+    const char *value = yaz().ZOOM_scanset_option_get(m_handle, marc::toGbk(name).constData());
     m_connection->CheckError();
     return CopyCString(value, -1);
 }
@@ -150,7 +151,7 @@ QString ZoomScanSet::SetOption(const QString &name, const QString &value)
 {
     CheckOptionName(kScanSet, name);
     const QString previous = GetOption(name);
-    ZOOM_scanset_option_set(m_handle, marc::toGbk(name).constData(), marc::toGbk(value).constData());
+    yaz().ZOOM_scanset_option_set(m_handle, marc::toGbk(name).constData(), marc::toGbk(value).constData());
     m_connection->CheckError();
     return previous;
 }
@@ -161,24 +162,24 @@ QString ZoomScanSet::AdditionalInfo() const { return m_connection->AdditionalInf
 
 // ---- ZoomOptions ----
 
-ZoomOptions::ZoomOptions() : m_handle(ZOOM_options_create()) {}
+ZoomOptions::ZoomOptions() : m_handle(yaz().ZOOM_options_create()) {}
 
 ZoomOptions::~ZoomOptions()
 {
     if (m_handle)
-        ZOOM_options_destroy(m_handle);
+        yaz().ZOOM_options_destroy(m_handle);
     m_handle = nullptr;
 }
 
 QString ZoomOptions::GetOption(const QString &name) const
 {
-    return CopyCString(ZOOM_options_get(m_handle, marc::toGbk(name).constData()), -1);
+    return CopyCString(yaz().ZOOM_options_get(m_handle, marc::toGbk(name).constData()), -1);
 }
 
 QString ZoomOptions::SetOption(const QString &name, const QString &value)
 {
     const QString previous = GetOption(name);
-    ZOOM_options_set(m_handle, marc::toGbk(name).constData(), marc::toGbk(value).constData());
+    yaz().ZOOM_options_set(m_handle, marc::toGbk(name).constData(), marc::toGbk(value).constData());
     return previous;
 }
 

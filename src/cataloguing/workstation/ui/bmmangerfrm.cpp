@@ -12,6 +12,7 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/listtools.h"
 #include "common/ui/sublib.h"
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
@@ -452,11 +453,6 @@ void BMmangerfrm::showError(const QString &detail)
 // Copy grid
 
 namespace {
-QString cellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
 
 void setCellText(QTableWidget *grid, int row, int column, const QString &text)
 {

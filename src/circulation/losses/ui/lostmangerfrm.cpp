@@ -26,12 +26,6 @@ namespace {
 const QString kFormat = QStringLiteral("^条形码|<书     名|^读者单位|^读者证号|^读者姓名|>应罚金额|^登记日期");
 constexpr int kColumns = 7;
 
-QString cellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
 } // namespace
 
 LostMangerfrm::LostMangerfrm(QWidget *parent) : QWidget(parent)
@@ -71,11 +65,8 @@ void LostMangerfrm::loadData(const SqlWhere &where, const QString &orderby)
     const bool ok = books.list(where, orderby, &rows);
     conn.close();
     m_grid->clear();
-    m_grid->setRowCount(qMax(1, int(rows.size())));
     gridformat::applyFormat(m_grid, kFormat);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < kColumns; ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    putRows(m_grid, rows, 1);
     showCount();
     gridFix();
     selectRow(0);
@@ -91,17 +82,7 @@ void LostMangerfrm::gridFix()
 void LostMangerfrm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int h = m_buttons[0]->sizeHint().height();
-    const int top = height() - h - gridformat::px(80);
-    int left = 0;
-    for (int i : {4, 0, 3, 2}) {
-        QPushButton *b = m_buttons[i];
-        b->setGeometry(left, top, b->sizeHint().width() + 16, h);
-        left += b->width() + 4;
-    }
-    m_count->adjustSize();
-    m_count->move(left + 8, top + (h - m_count->height()) / 2);
-    m_grid->setGeometry(0, 0, width(), qMax(0, top - gridformat::px(100)));
+    layoutButtonRow(this, m_grid, {m_buttons[4], m_buttons[0], m_buttons[3], m_buttons[2]}, m_count);
     gridFix();
 }
 

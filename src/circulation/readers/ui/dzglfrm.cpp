@@ -13,6 +13,7 @@
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/listtools.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -160,8 +161,7 @@ void DzglFrm::InitGrid()
 
 QString DzglFrm::cell(int row, int column) const
 {
-    const QTableWidgetItem *item = m_grid->item(row, column);
-    return item ? item->text() : QString();
+    return cellText(m_grid, row, column);
 }
 
 QString DzglFrm::currentCode() const

@@ -8,10 +8,8 @@
 #include "common/ui/textguard.h"
 #include "common/ui/uiseam.h"
 
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +21,6 @@ namespace korvel::circulation {
 namespace {
 
 constexpr int px(int twips) { return twips / 15; }
-
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QTableWidgetItem *centred(const QString &text)
 {
@@ -62,8 +58,7 @@ HolidayFrm::HolidayFrm(QWidget *parent) : QWidget(parent)
 
 QString HolidayFrm::cell(int row, int column) const
 {
-    const QTableWidgetItem *item = m_grid->item(row, column);
-    return item ? item->text() : QString();
+    return cellText(m_grid, row, column);
 }
 
 void HolidayFrm::selectWhole(int row)
@@ -177,8 +172,10 @@ HolidayAddFrm::HolidayAddFrm(HolidayFrm *list)
         m_text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         m_text1[i]->setGeometry(80, 12 + i * 30, 170, 24);
         setTypingLimit(m_text1[i], limits[i]);
-        m_text1[i]->installEventFilter(this);
     }
+    watchEntryBox(m_text1[0], [this] { lookUpName(); });
+    watchEntryBox(m_text1[1]);
+    watchEntryBox(m_text1[2]);
     const QString buttons[3] = {QStringLiteral("&A 保存增加"), QStringLiteral("&S 保存"), QStringLiteral("&X 关闭")};
     for (int i = 0; i < 3; ++i) {
         m_cmd[i] = new QPushButton(buttons[i], frame->parentWidget());
@@ -206,10 +203,7 @@ void HolidayAddFrm::LoadFromList()
 {
     setWindowTitle(QStringLiteral("假期管理-修改"));
     const int row = m_list->grid1()->currentRow();
-    auto cell = [this, row](int column) {
-        const QTableWidgetItem *item = row >= 0 ? m_list->grid1()->item(row, column) : nullptr;
-        return item ? item->text() : QString();
-    };
+    auto cell = [this, row](int column) { return cellText(m_list->grid1(), row, column); };
     m_text1[0]->setText(cell(0));
     m_text1[1]->setText(cell(1).mid(0, 10));
     m_text1[2]->setText(cell(1).mid(15, 10));
@@ -319,33 +313,6 @@ void HolidayAddFrm::done(int result)
     doLeiBie.clear();
     doName.clear();
     QDialog::done(result);
-}
-
-bool HolidayAddFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    int box = -1;
-    for (int i = 0; i < 3; ++i)
-        if (watched == m_text1[i])
-            box = i;
-    if (box < 0)
-        return QDialog::eventFilter(watched, event);
-    QLineEdit *e = m_text1[box];
-    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))) {
-        focusNextChild();
-        return true;
-    }
-    if (event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, e, [e] { e->selectAll(); });
-    if (event->type() == QEvent::FocusOut) {
-        if (!leavesBox(event))
-            return QDialog::eventFilter(watched, event);
-        const QString trimmed = e->text().trimmed();
-        if (trimmed != e->text())
-            e->setText(trimmed);
-        if (box == 0)
-            lookUpName();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace korvel::circulation

@@ -69,7 +69,6 @@ public:
     QPushButton *command1(int i) const { return m_cmd[i]; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:

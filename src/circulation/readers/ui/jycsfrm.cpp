@@ -10,9 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,8 +23,6 @@ namespace {
 
 constexpr int px(int twips) { return twips / 15; }
 constexpr int kColumns = 14;
-
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QString yesNo(bool on) { return on ? QStringLiteral("是") : QStringLiteral("否"); }
 
@@ -63,8 +59,7 @@ JycsFrm::JycsFrm(QWidget *parent) : QWidget(parent)
 
 QString JycsFrm::cell(int row, int column) const
 {
-    const QTableWidgetItem *item = m_grid->item(row, column);
-    return item ? item->text() : QString();
+    return cellText(m_grid, row, column);
 }
 
 void JycsFrm::showCount()
@@ -222,7 +217,7 @@ JycsAddFrm::JycsAddFrm(JycsFrm *list, QWidget *parent)
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("Combo1"));
     m_combo->setGeometry(150, row0, 110, 22);
-    m_combo->installEventFilter(this);
+    enterMovesOn(m_combo);
     const char *captions[11] = {"可借天数(天)：",   "可借册数(册)：",   "超期罚款(元/天)：", "污损罚款(倍)：",
                                 "丢失罚款(倍)：",   "可续借次数(次)：", "可续借天数(天)：",  "可预借天数(天)：",
                                 "可预借册数(册)：", "文艺类可借册数(册)：", "理科类可借册数(册)："};
@@ -236,7 +231,7 @@ JycsAddFrm::JycsAddFrm(JycsFrm *list, QWidget *parent)
         m_text1[i]->setAlignment(Qt::AlignCenter);
         m_text1[i]->setFont(font);
         m_text1[i]->setGeometry(x + 142, y, 110, 22);
-        m_text1[i]->installEventFilter(this);
+        watchEntryBox(m_text1[i], [this, i] { checkBox(i); });
         if (i >= 9) {
             l->hide();
             m_text1[i]->hide();
@@ -247,7 +242,7 @@ JycsAddFrm::JycsAddFrm(JycsFrm *list, QWidget *parent)
         m_check1[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
         m_check1[i]->setFont(font);
         m_check1[i]->setGeometry(330, row0 + (4 + i) * step, 220, 22);
-        m_check1[i]->installEventFilter(this);
+        enterMovesOn(m_check1[i]);
     }
     const QString buttons[3] = {QStringLiteral("&A 保存增加"), QStringLiteral("&S  保存"), QStringLiteral("&X  关闭")};
     for (int i = 0; i < 3; ++i) {
@@ -302,10 +297,7 @@ void JycsAddFrm::LoadParams()
     m_combo->setEnabled(false);
     clearBoxes();
     const int row = m_list ? m_list->grid1()->currentRow() : -1;
-    auto listCell = [this, row](int column) {
-        const QTableWidgetItem *item = row >= 0 ? m_list->grid1()->item(row, column) : nullptr;
-        return item ? item->text() : QString();
-    };
+    auto listCell = [this, row](int column) { return m_list ? cellText(m_list->grid1(), row, column) : QString(); };
     // A type no longer among the reader types is shown all the same.
     QString type = listCell(0);
     if (type.isEmpty())
@@ -435,35 +427,14 @@ void JycsAddFrm::done(int result)
     QDialog::done(result);
 }
 
-bool JycsAddFrm::eventFilter(QObject *watched, QEvent *event)
+void JycsAddFrm::checkBox(int box)
 {
-    int box = -1;
-    for (int i = 0; i < 11; ++i)
-        if (watched == m_text1[i])
-            box = i;
-    if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(event))
-        && (box >= 0 || watched == m_combo || watched == m_check1[0] || watched == m_check1[1])) {
-        focusNextChild();
-        return true;
-    }
-    if (box < 0)
-        return QDialog::eventFilter(watched, event);
     QLineEdit *e = m_text1[box];
-    if (event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, e, [e] { e->selectAll(); });
-    if (event->type() == QEvent::FocusOut) {
-        if (!leavesBox(event))
-            return QDialog::eventFilter(watched, event);
-        const QString trimmed = e->text().trimmed();
-        if (trimmed != e->text())
-            e->setText(trimmed);
-        if (!loanRuleBoxAccepts(box, trimmed)) {
-            msgBox(rulemsg::badNumber(), MsgButtons::Ok, MsgIcon::Warning, rulemsg::promptTitle(), this);
-            e->clear();
-            QTimer::singleShot(0, e, [e] { e->setFocus(); });
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    if (loanRuleBoxAccepts(box, e->text()))
+        return;
+    msgBox(rulemsg::badNumber(), MsgButtons::Ok, MsgIcon::Warning, rulemsg::promptTitle(), this);
+    e->clear();
+    QTimer::singleShot(0, e, [e] { e->setFocus(); });
 }
 
 } // namespace korvel::circulation

@@ -75,11 +75,13 @@ public:
     QPushButton *command1(int i) const { return m_cmd[i]; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:
     void saveParams(bool adding, int index);
+    // The check of a number box the user leaves: a refused number is
+    // cleared after a message and the box keeps the focus.
+    void checkBox(int box);
     void clearBoxes();
 
     JycsFrm *m_list = nullptr;

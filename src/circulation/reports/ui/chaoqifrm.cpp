@@ -69,17 +69,12 @@ void ChaoQifrm::loadData(const SqlWhere &where, const QString &orderby)
     const bool ok = OverdueLoans::rows(conn, OverdueLoans::managerList(where, orderby), {5, 6}, &rows, &error);
     conn = Connection();
     m_grid->clear();
-    m_grid->setRowCount(qMax<int>(1, int(rows.size())));
     gridformat::applyFormat(m_grid, kFormat);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < kColumns; ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+    putRows(m_grid, rows, 1);
     m_dataRows = int(rows.size());
     m_count->setText(QStringLiteral("记录数：%1").arg(rows.size()));
     gridFix();
-    m_grid->clearSelection();
-    m_grid->setCurrentCell(0, 0);
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, kColumns - 1), true);
+    selectWholeRow(m_grid, 0);
     if (!ok)
         unexpectedError(error, this);
 }
@@ -93,17 +88,7 @@ void ChaoQifrm::gridFix()
 void ChaoQifrm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int h = m_buttons[0]->sizeHint().height();
-    const int top = height() - h - gridformat::px(80);
-    int left = 0;
-    for (int i : {0, 3, 1, 4, 2}) {
-        QPushButton *b = m_buttons[i];
-        b->setGeometry(left, top, b->sizeHint().width() + 16, h);
-        left += b->width() + 4;
-    }
-    m_count->adjustSize();
-    m_count->move(left + 8, top + (h - m_count->height()) / 2);
-    m_grid->setGeometry(0, 0, width(), qMax(0, top - gridformat::px(100)));
+    layoutButtonRow(this, m_grid, {m_buttons[0], m_buttons[3], m_buttons[1], m_buttons[4], m_buttons[2]}, m_count);
     gridFix();
 }
 

@@ -2,6 +2,7 @@
 
 #include "circulation/reservations/titlelookup.h"
 #include "circulation/reservations/ui/resgrid.h"
+#include "common/ui/listtools.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
@@ -136,7 +137,7 @@ void FrmFindBook::Grid1_Click()
 {
     const int row = m_titles->currentRow();
     resgrid::selectRow(m_titles, row);
-    if (resgrid::cell(m_titles, row, 0).isEmpty()) {
+    if (cellText(m_titles, row, 0).isEmpty()) {
         clearCopyGrid();
         return;
     }

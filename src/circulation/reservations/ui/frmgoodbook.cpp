@@ -3,6 +3,7 @@
 #include "circulation/reservations/reservations.h"
 #include "circulation/reservations/titlelookup.h"
 #include "circulation/reservations/ui/resgrid.h"
+#include "common/ui/listtools.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
@@ -175,7 +176,7 @@ void FrmGoodBook::showTitles(const QString &error, const QList<QStringList> &row
 void FrmGoodBook::cmdAdd_Click(int index)
 {
     const int current = m_titles->currentRow();
-    if (resgrid::cell(m_titles, current, 2).isEmpty())
+    if (cellText(m_titles, current, 2).isEmpty())
         return;
     int first = 0;
     int last = m_titles->rowCount() - 1;
@@ -186,10 +187,10 @@ void FrmGoodBook::cmdAdd_Click(int index)
             last = qMax(last, r.bottomRow());
         }
     }
-    const bool listEmpty = resgrid::cell(m_list, 0, 2).isEmpty();
+    const bool listEmpty = cellText(m_list, 0, 2).isEmpty();
     for (int row = first; row <= last; ++row) {
         for (int entry = 0; !listEmpty && entry < m_list->rowCount(); ++entry) {
-            if (resgrid::cell(m_titles, row, 0) == resgrid::cell(m_list, entry, 0)) {
+            if (cellText(m_titles, row, 0) == cellText(m_list, entry, 0)) {
                 tell(QStringLiteral("选择的图书中的某些图书已经加入到好书列表！\r\n请重新选择图书！"), this);
                 return;
             }
@@ -200,7 +201,7 @@ void FrmGoodBook::cmdAdd_Click(int index)
         if (target >= m_list->rowCount())
             m_list->setRowCount(target + 1);
         for (int c = 0; c < 4; ++c)
-            m_list->setItem(target, c, new QTableWidgetItem(resgrid::cell(m_titles, row, c)));
+            m_list->setItem(target, c, new QTableWidgetItem(cellText(m_titles, row, c)));
     }
 }
 
@@ -223,7 +224,7 @@ void FrmGoodBook::cmdClick_Click(int index)
 void FrmGoodBook::removeEntry()
 {
     const int row = m_list->currentRow();
-    if (resgrid::cell(m_list, row, 2).isEmpty())
+    if (cellText(m_list, row, 2).isEmpty())
         return;
     if (!ask(QStringLiteral("确实要清除当前选定的图书吗？"), this))
         return;
@@ -238,7 +239,7 @@ void FrmGoodBook::removeEntry()
 
 void FrmGoodBook::printList()
 {
-    if (resgrid::cell(m_list, 0, 2).isEmpty()) {
+    if (cellText(m_list, 0, 2).isEmpty()) {
         tell(QStringLiteral("请先添加好书列表！"), this);
         return;
     }
@@ -246,7 +247,7 @@ void FrmGoodBook::printList()
         return;
     QList<qint64> ids;
     for (int row = 0; row < m_list->rowCount(); ++row)
-        ids << resgrid::cell(m_list, row, 0).toLongLong();
+        ids << cellText(m_list, row, 0).toLongLong();
     ReportData data;
     if (!resgrid::readLandscapeReport(
             this, [&](Reservations &r, ReportData *rows) { return r.goodBookRows(ids, rows); }, &data))

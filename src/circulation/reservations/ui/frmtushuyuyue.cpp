@@ -4,6 +4,7 @@
 #include "circulation/reservations/titlelookup.h"
 #include "circulation/reservations/ui/readerpickfrm.h"
 #include "circulation/reservations/ui/resgrid.h"
+#include "common/ui/listtools.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/ctooltip.h"
@@ -222,13 +223,13 @@ void FrmTushuYuYue::Grid1_Click()
 {
     const int row = m_titles->currentRow();
     resgrid::selectRow(m_titles, row);
-    if (resgrid::cell(m_titles, row, 0).isEmpty()) {
+    if (cellText(m_titles, row, 0).isEmpty()) {
         clearCopyGrid();
         return;
     }
     if (const qint64 id = resgrid::idOf(m_titles, row)) {
-        m_isbn->setText(resgrid::cell(m_titles, row, 3));
-        m_bookName->setText(resgrid::cell(m_titles, row, 2));
+        m_isbn->setText(cellText(m_titles, row, 3));
+        m_bookName->setText(cellText(m_titles, row, 2));
         loadCopies(id);
     }
 }
@@ -259,7 +260,7 @@ void FrmTushuYuYue::Grid2_Click()
     resgrid::selectRow(m_copies, row);
     if (!resgrid::idOf(m_copies, row))
         return;
-    m_barCode->setText(resgrid::cell(m_copies, row, 1));
+    m_barCode->setText(cellText(m_copies, row, 1));
     m_reserve->setEnabled(true);
     m_card->setFocus();
 }
@@ -318,8 +319,8 @@ void FrmTushuYuYue::placeReservation()
     if (m_barCode->text().isEmpty())
         return;
     const QString card = trimBlanks(m_card->text());
-    if (resgrid::cell(m_copies, m_copies->currentRow(), 1) != m_barCode->text()
-        || resgrid::cell(m_titles, m_titles->currentRow(), 2) != m_bookName->text()) {
+    if (cellText(m_copies, m_copies->currentRow(), 1) != m_barCode->text()
+        || cellText(m_titles, m_titles->currentRow(), 2) != m_bookName->text()) {
         msgBox(QStringLiteral("图书选择可能有问题，请检查后重新预约！"), MsgButtons::Ok, MsgIcon::Information, kPrompt,
                this);
         return;
@@ -331,7 +332,7 @@ void FrmTushuYuYue::placeReservation()
     const qint64 titleId = resgrid::idOf(m_titles, m_titles->currentRow());
     QStringList states;
     for (int row = 0; row < m_copies->rowCount(); ++row)
-        states << resgrid::cell(m_copies, row, 3);
+        states << cellText(m_copies, row, 3);
     QString error;
     PlaceOutcome outcome = PlaceOutcome::Failed;
     {

@@ -1,6 +1,7 @@
 #include "circulation/reservations/ui/readerpickfrm.h"
 
 #include "circulation/reservations/ui/resgrid.h"
+#include "common/ui/listtools.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
@@ -167,7 +168,7 @@ ReaderPickFrm::ReaderPickFrm(PickerMode mode, QWidget *parent)
 
 QString ReaderPickFrm::gridCell(int row, int column) const
 {
-    const QString text = resgrid::cell(m_grid, row, column);
+    const QString text = cellText(m_grid, row, column);
     return m_mode == PickerMode::General ? trimBlanks(text) : text;
 }
 

@@ -14,7 +14,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,11 +44,9 @@ GridLayout copies()
 
 QTableWidget *makeGrid(QWidget *parent, const QString &objectName)
 {
-    auto *g = new QTableWidget(parent);
+    QTableWidget *g = makeListGrid(parent, 0, 0, false);
     g->setObjectName(objectName);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->verticalHeader()->hide();
     return g;
 }
 
@@ -93,16 +90,10 @@ void selectRow(QTableWidget *grid, int row)
     selectWholeRow(grid, row);
 }
 
-QString cell(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
 qint64 idOf(const QTableWidget *grid, int row, int column)
 {
     bool ok = false;
-    const qint64 id = cell(grid, row, column).trimmed().toLongLong(&ok);
+    const qint64 id = cellText(grid, row, column).trimmed().toLongLong(&ok);
     return ok && id > 0 ? id : 0;
 }
 

@@ -49,7 +49,6 @@ void clearGrid(QTableWidget *grid, const GridLayout &layout);
 void fillGrid(QTableWidget *grid, const GridLayout &layout, const QList<QStringList> &rows);
 // Makes a row current with its whole width selected.
 void selectRow(QTableWidget *grid, int row);
-QString cell(const QTableWidget *grid, int row, int column);
 // A title id of a grid cell; 0 for an empty or no id.
 qint64 idOf(const QTableWidget *grid, int row, int column = 0);
 
