@@ -141,6 +141,8 @@ qint64 titleWithIsbn()
     return id;
 }
 
+// The finder and the pre-cataloguing search as their lists show them: the
+// first batch of hits (the rest is read as the list is scrolled).
 void finder(benchmark::State &state, TitleFinder::By by, const QString &text)
 {
     qint64 hits = 0;
@@ -150,7 +152,7 @@ void finder(benchmark::State &state, TitleFinder::By by, const QString &text)
             return false;
         TitleFinder f(c);
         QList<FoundTitle> found;
-        if (!f.find(by, text, &found)) {
+        if (!f.findAfter(by, text, TitleFinder::kBeforeFirst, TitleFinder::kBatch, &found)) {
             *error = f.errorText();
             return false;
         }
@@ -169,7 +171,7 @@ void preCatalogue(benchmark::State &state, PreCatalogueSearch::By by, const QStr
             return false;
         PreCatalogueSearch s(c);
         QList<CatalogueHit> found;
-        if (!s.search(by, text, true, &found)) {
+        if (!s.searchAfter(by, text, true, nullptr, PreCatalogueSearch::kBatch, &found)) {
             *error = s.errorText();
             return false;
         }

@@ -15,8 +15,9 @@
 
 #include "common/database.h"
 #include "common/globals.h"
-#include "search/titlerowsmodel.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "search/titlesearch.h"
+#include "search/ui/titlelist.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,21 +78,22 @@ void load(benchmark::State &state, const std::function<SqlWhere(Connection &)> &
         t.start();
         Connection c;
         QString error;
-        auto model = std::make_unique<TitleRowsModel>();
+        auto model = std::make_unique<LazyRowsModel>();
+        TitleList::setUp(model.get());
         if (!c.open(g_setting)) {
             state.SkipWithError(qPrintable(c.errorText()));
             return false;
         }
         const SqlWhere w = where(c);
-        if (!model->start(std::move(c), g_setting, w, orderby, &error)
-            || (full && !model->readAll(&error))) {
-            state.SkipWithError(qPrintable(error));
+        if (!TitleList::start(model.get(), std::move(c), g_setting, w, orderby, &error)
+            || (full && !model->fetchAll())) {
+            state.SkipWithError(qPrintable(error.isEmpty() ? model->errorText() : error));
             return false;
         }
         for (int r = 0; r < qMin(kScreenRows, model->rowCount()); ++r)
             benchmark::DoNotOptimize(model->index(r, 2).data());
         laps.addNs(t.nsecsElapsed());
-        titles = model->dataRows();
+        titles = model->keyCount();
         return true;  // the model, going, stops a statement still running
     };
     if (!once())

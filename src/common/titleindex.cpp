@@ -200,6 +200,19 @@ bool usableFor(const QString &pattern)
     return false;
 }
 
+bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out)
+{
+    if (!conn.dialect().isPostgres())
+        return conn.exec(sql, values, out);
+    const bool ok = conn.begin()
+                    && conn.exec(QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', true), "
+                                                "set_config('plan_cache_mode', 'force_custom_plan', true)"))
+                    && conn.exec(sql, values, out) && conn.commit();
+    if (!ok)
+        conn.rollback();  // keeps the failure's errorText()
+    return ok;
+}
+
 QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern)
 {
     if (dialect.isPostgres() || cols.isEmpty() || !usableFor(pattern))
@@ -245,23 +258,41 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     QStringList pgPieces;
     if (indexed && dialect.isPostgres() && !trigrams && !runs.isEmpty() && !typed.contains(QChar(1)))
         pgPieces = neededPieces(runs);
-    QStringList parts;
+    QStringList parts, pieceParts;
     for (const QString &col : cols) {
         const QString column = QStringLiteral("zsk.") + col;
         QString part = dialect.ilikeEscaped(column, QStringLiteral("?"));
         if (!pgPieces.isEmpty()) {
-            // The trigram index cannot serve so short a pattern but would
-            // be read whole: the LIKE is kept off it.
-            part = dialect.ilikeEscaped(QLatin1Char('(') + column + QStringLiteral(" || '')"), QStringLiteral("?"));
-            QStringList marks;
-            for (const QString &p : std::as_const(pgPieces)) {
-                marks << QStringLiteral("lower(?)");
-                w.values << p;
-            }
-            part = QStringLiteral("(korvel_pieces(%1) @> ARRAY[%2] AND %3)").arg(column, marks.join(QLatin1Char(',')), part);
+            // One overlap per piece: the index answers "&&" without
+            // computing the pieces of each candidate row again (it does
+            // for "@>").
+            QStringList overlaps;
+            for (int i = 0; i < pgPieces.size(); ++i)
+                overlaps << QStringLiteral("korvel_pieces(%1) && ARRAY[lower(?)]").arg(column);
+            pieceParts << overlaps.join(QStringLiteral(" AND "));
         }
         parts << part;
+    }
+    // A row that holds the pattern in a column holds its pieces there, so
+    // "pieces in some column AND pattern in some column" finds the same
+    // rows as "pieces and pattern in the same column"; the LIKE alone then
+    // filters the rows the index names. The LIKE goes inside COALESCE,
+    // which the planner counts as one half: its own estimate would count
+    // the pieces a second time, so that a search for the first rows of a
+    // common fragment (ORDER BY zskid LIMIT n) would gather every candidate
+    // instead of walking the ids until it has them. COALESCE also keeps the
+    // trigram index, which cannot serve so short a pattern, off the LIKE.
+    QVariantList pieceValues;
+    for (int c = 0; c < pieceParts.size(); ++c)
+        for (const QString &p : std::as_const(pgPieces))
+            pieceValues << p;
+    for (int c = 0; c < cols.size(); ++c)
         w.values << pattern;
+    if (!pieceParts.isEmpty()) {
+        w.values = pieceValues + w.values;
+        w.text = QStringLiteral("((") + pieceParts.join(QStringLiteral(" OR ")) + QStringLiteral(") AND COALESCE(")
+                 + parts.join(QStringLiteral(" OR ")) + QStringLiteral(", false))");
+        return w;
     }
     w.text = parts.join(QStringLiteral(" OR "));
     if (!pre.isEmpty())

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+class QSqlQuery;
 
 namespace korvel {
 
@@ -62,6 +65,14 @@ bool usableFor(const QString &pattern);
 // "%" + pattern + "%". Empty on PostgreSQL (its indexes serve the
 // condition itself) and when usableFor(pattern) is false.
 QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern);
+
+// Runs a statement that wants its first rows at once (ORDER BY ... LIMIT n
+// over a contains-search, read in the order of an index): on PostgreSQL in
+// a transaction of its own, without parallel workers (starting them costs
+// more than such a statement) and planned for the values bound, never with
+// the generic plan of a statement prepared before. The rows are held in
+// *out. False with conn's errorText() when it fails.
+bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out);
 
 } // namespace titleindex
 } // namespace korvel

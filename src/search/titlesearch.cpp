@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <limits>
 
 namespace korvel::search {
 
@@ -135,6 +136,75 @@ bool TitleSearch::loadIds(Connection &conn, const SqlWhere &where, const QString
     while (q.next())
         ids->push_back(q.value(0).toLongLong());
     return true;
+}
+
+QString TitleSearch::idBatchStatement(const SqlWhere &where, int limit)
+{
+    return QStringLiteral("SELECT zsk.zskid FROM zsk WHERE ") + (where.isEmpty() ? QString() : QLatin1Char('(') + where.text + QStringLiteral(") AND "))
+           + QStringLiteral("zsk.zskid > ? ORDER BY zsk.zskid LIMIT %1").arg(limit);
+}
+
+bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error)
+{
+    close();
+    m_batches = conn.dialect().isPostgres() && orderby.trimmed().isEmpty();
+    if (m_batches) {
+        m_conn = std::move(conn);
+        m_where = where;
+        m_last = std::numeric_limits<qint32>::min(); // below every id (zskid is an integer)
+        return true;
+    }
+    // SQLite hands an unsorted list over in id order as it reads it.
+    const QString order = orderby.trimmed().isEmpty() ? QStringLiteral("zsk.zskid") : orderby;
+    const QString sql = TitleSearch::idStatement(conn.dialect(), where, order);
+    if (!m_cursor.open(std::move(conn), sql, where.values)) {
+        *error = m_cursor.errorText();
+        return false;
+    }
+    return true;
+}
+
+bool TitleIdReader::read(int n, std::vector<qint64> *ids, QString *error)
+{
+    if (!m_batches) {
+        m_cursor.read(n, [&](const QSqlQuery &q) { ids->push_back(q.value(0).toLongLong()); });
+        if (!m_cursor.errorText().isEmpty()) {
+            *error = m_cursor.errorText();
+            close();
+            return false;
+        }
+        return true;
+    }
+    if (!m_conn.isOpen() || n <= 0)
+        return true;
+    QVariantList values = m_where.values;
+    values << m_last;
+    QSqlQuery q;
+    if (!titleindex::execFirstRows(m_conn, TitleSearch::idBatchStatement(m_where, n), values, &q)) {
+        *error = m_conn.errorText();
+        close();
+        return false;
+    }
+    int read = 0;
+    while (q.next()) {
+        m_last = q.value(0).toLongLong();
+        ids->push_back(m_last);
+        ++read;
+    }
+    if (read < n)
+        close();
+    return true;
+}
+
+bool TitleIdReader::atEnd() const
+{
+    return m_batches ? !m_conn.isOpen() : !m_cursor.isOpen();
+}
+
+void TitleIdReader::close()
+{
+    m_cursor.close();
+    m_conn.close();
 }
 
 bool TitleSearch::readRows(Connection &conn, const qint64 *ids, int count, QList<TitleRow> *rows, QString *error)

@@ -3,6 +3,7 @@
 #include "common/excel/excelexport.h"
 #include "common/querybuilder.h"
 #include "common/report/report.h"
+#include "common/rowcursor.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +63,9 @@ public:
     // Reads the ids; false with *error when the statement fails.
     static bool loadIds(Connection &conn, const SqlWhere &where, const QString &orderby, std::vector<qint64> *ids,
                         QString *error);
+    // The statement of one batch of an unsorted list on PostgreSQL: the next
+    // ids after the one bound last, at most limit of them, in id order.
+    static QString idBatchStatement(const SqlWhere &where, int limit);
 
     // How many ids one row read takes.
     static constexpr int kPageSize = 64;
@@ -79,6 +83,33 @@ public:
     static Report report(const QString &ownerName);
     // The workbook "图书检索一览表".
     static ExcelExport excelLayout();
+};
+
+// The ids of a list in its order (an unsorted list in id order), read a
+// batch at a time on a connection of its own. On PostgreSQL an unsorted
+// list is read by statements of their own, each taking the next ids after
+// the last one read (idBatchStatement), so that the first batch stops as
+// soon as it has its rows instead of first gathering every candidate of
+// the index; everything else is one statement read as it comes (a
+// RowCursor).
+class TitleIdReader {
+public:
+    // Takes conn over. False with *error when the list's statement fails.
+    bool open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error);
+    // Appends up to n more ids to *ids. False with *error when reading
+    // fails (the reader is closed then).
+    bool read(int n, std::vector<qint64> *ids, QString *error);
+    // True when every id has been read (or the reader is closed).
+    bool atEnd() const;
+    // Gives the connection back; a statement still running is stopped.
+    void close();
+
+private:
+    RowCursor m_cursor;
+    Connection m_conn;  // PostgreSQL's batches
+    SqlWhere m_where;
+    qint64 m_last = 0;
+    bool m_batches = false;
 };
 
 } // namespace search

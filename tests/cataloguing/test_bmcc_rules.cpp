@@ -77,6 +77,45 @@ TEST_P(BmccRules, SearchFindsCatalogueBeforeCopyStore)
     EXPECT_EQ(hits[1].title, QStringLiteral("红楼梦新证"));
 }
 
+// Hits come a batch at a time, the catalogue's before the copy store's,
+// each by id: batches that end inside either part and across the two give
+// every hit once, in that order.
+TEST_P(BmccRules, BatchesKeepTheOrderAcrossCatalogueAndCopyStore)
+{
+    const int k = PreCatalogueSearch::kBatch;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO zsk (zskid, bookname) SELECT i, 'Atlas ' || CAST(i AS VARCHAR(12)) FROM n")
+             .arg(99 + k + 3));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO taolutable (zskid, bookname) SELECT i, 'atlas ' || CAST(i AS VARCHAR(12)) FROM n")
+             .arg(9 + k));
+    QStringList expected;
+    for (int i = 100; i < 100 + k + 3; ++i)
+        expected << QStringLiteral("总书库:%1").arg(i);
+    for (int i = 10; i < 10 + k; ++i)
+        expected << QStringLiteral("套录库:%1").arg(i);
+    Connection conn = connect();
+    PreCatalogueSearch search(conn);
+    for (const char *text : {"atlas", "a"}) {
+        QList<CatalogueHit> hits;
+        ASSERT_TRUE(search.search(PreCatalogueSearch::By::Title, QLatin1String(text), true, &hits))
+            << qPrintable(search.errorText());
+        QStringList got;
+        for (const CatalogueHit &h : hits)
+            if (h.title.startsWith(QLatin1String("Atlas"), Qt::CaseInsensitive))
+                got << h.place + QLatin1Char(':') + QString::number(h.id);
+        EXPECT_EQ(got, expected) << text;
+    }
+    // One batch ending just before the copy store, the next starting in it.
+    QList<CatalogueHit> first, next;
+    ASSERT_TRUE(search.searchAfter(PreCatalogueSearch::By::Title, QStringLiteral("atlas"), true, nullptr, k + 3, &first));
+    ASSERT_EQ(first.size(), k + 3);
+    ASSERT_TRUE(search.searchAfter(PreCatalogueSearch::By::Title, QStringLiteral("atlas"), true, &first.last(), 2, &next));
+    ASSERT_EQ(next.size(), 2);
+    EXPECT_EQ(next[0].source, HitSource::CopyStore);
+    EXPECT_EQ(next[0].id, 10);
+}
+
 TEST_P(BmccRules, TitleDetailListsEveryColumn)
 {
     Connection conn = connect();

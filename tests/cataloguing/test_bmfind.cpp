@@ -103,4 +103,41 @@ TEST_P(TitleFinderTest, ShowMovesTheTitleFormAndCloses)
     EXPECT_EQ(isbn.Grid1()->item(0, 0)->text(), QStringLiteral("2"));
 }
 
+// A long result shows its first batch at once and the next whenever the
+// list is scrolled to its end; find() reads batch after batch. Every title
+// comes once, in id order.
+TEST_P(TitleFinderTest, LongResultsComeABatchAtATimeInIdOrder)
+{
+    const int n = TitleFinder::kBatch * 2 + 7;
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO zsk (zskid, bookname) SELECT i, '手册 ' || CAST(i AS VARCHAR(12)) FROM n")
+             .arg(99 + n));
+    QStringList all{QStringLiteral("4"), QStringLiteral("5")};  // "…手册 100%", "使用手册"
+    for (int i = 100; i < 100 + n; ++i)
+        all << QString::number(i);
+    EXPECT_EQ(ids(TitleFinder::By::Title, QStringLiteral("手册")), all);
+    EXPECT_EQ(ids(TitleFinder::By::Title, QStringLiteral("手")), all);
+
+    BMmangerfrm form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    BMfindfrm finder(&form);
+    finder.show();
+    finder.Option1(1)->setChecked(true);
+    finder.Text1()->setText(QStringLiteral("手册"));
+    finder.FindTitles();
+    QTableWidget *grid = finder.Grid1();
+    ASSERT_EQ(grid->rowCount(), TitleFinder::kBatch);
+    for (int batch = 2; batch <= 4; ++batch) {
+        grid->scrollToBottom();
+        ASSERT_EQ(grid->rowCount(), qMin(TitleFinder::kBatch * batch, int(all.size()))) << batch;
+    }
+    QStringList shown;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        shown << grid->item(r, 0)->text();
+    EXPECT_EQ(shown, all);
+    // A new search starts again from its first batch.
+    finder.FindTitles();
+    EXPECT_EQ(grid->rowCount(), TitleFinder::kBatch);
+}
+
 KORVEL_DB_TESTS(TitleFinderTest);

@@ -30,6 +30,15 @@ protected:
             lines << q.value(column).toString();
         return lines;
     }
+    // A statement with its values written in as literals.
+    static QString withValues(const SqlWhere &s)
+    {
+        QString sql = s.text;
+        for (const QVariant &v : s.values)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1,
+                        QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+        return sql;
+    }
 };
 
 TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
@@ -42,10 +51,10 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
         QString sql;
         bool covering;
     } statements[] = {
-        {"title finder by ISBN", TitleFinder::statement(d, TitleFinder::By::Isbn, QString()).text, false},
-        {"pre-cataloguing by ISBN", PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), false).text, false},
+        {"title finder by ISBN", withValues(TitleFinder::statementAfter(d, TitleFinder::By::Isbn, QString(), TitleFinder::kBeforeFirst, TitleFinder::kBatch)), false},
+        {"pre-cataloguing by ISBN", withValues(PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), false, nullptr, PreCatalogueSearch::kBatch)), false},
         {"pre-cataloguing by ISBN with the copy store",
-         PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), true).text, false},
+         withValues(PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), true, nullptr, PreCatalogueSearch::kBatch)), false},
         {"highest book number of a class", BookNumbers::highestStatement(), true},
         {"book number in use", BookNumbers::inUseStatement(), true},
         {"book numbers of a class", BookNumbers::classNumbersStatement(), true},
@@ -89,23 +98,24 @@ TEST_P(IndexUseTest, TitleAndAuthorTextsOfEveryLengthUseTheFragmentIndex)
         const char *what;
         SqlWhere statement;
     } statements[] = {
-        {"finder, one character", TitleFinder::statement(d, F::Title, QStringLiteral("红"))},
-        {"finder, two characters of an author", TitleFinder::statement(d, F::Author, QStringLiteral("曹雪"))},
-        {"finder, five characters", TitleFinder::statement(d, F::Title, QStringLiteral("红楼梦魇a"))},
-        {"pre-cataloguing, two characters", PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼"), false)},
+        {"finder, one character", TitleFinder::statementAfter(d, F::Title, QStringLiteral("红"), TitleFinder::kBeforeFirst, TitleFinder::kBatch)},
+        {"finder, two characters of an author", TitleFinder::statementAfter(d, F::Author, QStringLiteral("曹雪"), TitleFinder::kBeforeFirst, TitleFinder::kBatch)},
+        {"finder, five characters", TitleFinder::statementAfter(d, F::Title, QStringLiteral("红楼梦魇a"), TitleFinder::kBeforeFirst, TitleFinder::kBatch)},
+        {"pre-cataloguing, two characters", PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼"), false, nullptr, PreCatalogueSearch::kBatch)},
         {"pre-cataloguing, five characters with the copy store",
-         PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼梦魇a"), true)},
+         PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼梦魇a"), true, nullptr, PreCatalogueSearch::kBatch)},
     };
     ASSERT_TRUE(c.begin());
+    // The lists read their first rows in id order: on PostgreSQL walking the
+    // primary key is a plan for a fragment that many titles hold, so it is
+    // priced out with the scans here to show the index that answers the
+    // condition.
     if (d.isPostgres())
-        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off"))) << c.errorText().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")) && c.exec(QStringLiteral("SET LOCAL enable_indexscan = off")))
+            << c.errorText().toStdString();
     for (const auto &s : statements) {
         // The real values (plan() would make every pattern an equality).
-        QString sql = s.statement.text;
-        for (const QVariant &v : s.statement.values)
-            sql.replace(sql.indexOf(QLatin1Char('?')), 1,
-                        QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
-        const QStringList lines = plan(c, sql);
+        const QStringList lines = plan(c, withValues(s.statement));
         const QString shown = lines.join(QLatin1Char('\n'));
         const auto where = s.what + std::string(":\n") + shown.toStdString();
         if (d.isPostgres()) {

@@ -174,3 +174,58 @@ TEST_P(LazyRowsTest, FailureAndEmptyResult)
 }
 
 KORVEL_DB_TESTS(LazyRowsTest);
+
+// A keyed list: keys in batches growing four times up to the limit, rows
+// read a page at a time when shown; a page that cannot be read shows what
+// its keys give; a later start drops the keys still to come.
+TEST(LazyRowsKeyed, KeysInGrowingBatchesRowsByPage)
+{
+    const int total = 100;
+    std::vector<int> asked;
+    int next = 1;
+    bool pagesFail = false;
+    LazyRowsModel::KeyedList list;
+    list.readKeys = [&](int n, std::vector<qint64> *keys, bool *atEnd, QString *) {
+        asked.push_back(n);
+        for (int i = 0; i < n && next <= total; ++i)
+            keys->push_back(next++);
+        *atEnd = next > total;
+        return true;
+    };
+    list.readRows = [&](const qint64 *keys, int count, std::vector<LazyRowsModel::Row> *rows, QString *error) {
+        if (pagesFail) {
+            *error = QStringLiteral("gone");
+            return false;
+        }
+        for (int i = 0; i < count; ++i)
+            rows->push_back({keys[i], QStringLiteral("T%1").arg(keys[i])});
+        return true;
+    };
+    list.unreadRow = [](qint64 key) { return LazyRowsModel::Row{key}; };
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("id"), QStringLiteral("name")});
+    QSignalSpy listed(&model, &LazyRowsModel::listed);
+    ASSERT_TRUE(model.startKeyed(list, 2, 16));
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(asked, (std::vector<int>{2, 8, 16, 16, 16, 16, 16, 16}));
+    EXPECT_EQ(listed.at(0).at(0).toLongLong(), total);
+    EXPECT_EQ(model.keyAt(99), 100);
+    EXPECT_EQ(model.pagesRead(), 0);
+    EXPECT_EQ(model.index(70, 1).data().toString(), QStringLiteral("T71"));
+    EXPECT_EQ(model.pagesRead(), 1);
+    pagesFail = true;
+    EXPECT_EQ(model.index(5, 0).data().toLongLong(), 6);
+    EXPECT_EQ(model.index(5, 1).data(), QVariant());
+    EXPECT_EQ(model.index(70, 1).data().toString(), QStringLiteral("T71"));  // kept
+
+    // Started again, the first list's batches stop.
+    next = 1;
+    asked.clear();
+    ASSERT_TRUE(model.startKeyed(list, 2, 16));
+    ASSERT_TRUE(model.startKeyed(list, 50, 50));
+    ASSERT_TRUE(listed.wait(5000));
+    EXPECT_EQ(asked, (std::vector<int>{2, 50, 50}));
+    EXPECT_EQ(model.keyCount(), 100 - 2);
+}

@@ -6,9 +6,10 @@
 #include "common/titledetails.h"
 #include "common/report/reportdata.h"
 #include "common/titleindex.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportprinter.h"
-#include "search/titlerowsmodel.h"
 #include "search/titlesearch.h"
+#include "search/ui/titlelist.h"
 #include "support/dbtest.h"
 #include "support/documents.h"
 #include "support/fakeui.h"
@@ -161,6 +162,15 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
             ASSERT_TRUE(TitleSearch::loadIds(c, indexed, QStringLiteral("zskid"), &viaIndex, &error))
                 << error.toStdString();
             EXPECT_EQ(viaIndex, scanned) << key.toStdString() << " " << p.toStdString();
+            // The list as SearchDesk reads it, a few ids at a time: the
+            // same titles in id order.
+            TitleIdReader reader;
+            std::vector<qint64> batched;
+            ASSERT_TRUE(reader.open(connect(), indexed, QString(), &error)) << error.toStdString();
+            for (int i = 0; i < 100 && !reader.atEnd(); ++i)
+                ASSERT_TRUE(reader.read(2, &batched, &error)) << error.toStdString();
+            EXPECT_TRUE(reader.atEnd());
+            EXPECT_EQ(batched, scanned) << key.toStdString() << " " << p.toStdString() << " in batches";
         }
     EXPECT_TRUE(titleindex::usableFor(QStringLiteral("a%bcd")));
     EXPECT_FALSE(titleindex::usableFor(QStringLiteral("ab_cd")));
@@ -285,17 +295,19 @@ TEST_P(SearchTest, ListRowsCountOnlyLiveCopiesAndSortByCallNumber)
     EXPECT_EQ(ids(cls, QStringLiteral("bookname,author,ISBN,classcode,publisher,catatime")),
               (std::vector<qint64>{7, 6}));  // 乙 (U+4E59) before 甲 (U+7532)
 
-    // The model reads the rows it shows, a page at a time.
-    TitleRowsModel model;
-    model.reset(all, setting());
+    // The list reads the rows it shows, a page at a time.
+    LazyRowsModel model;
+    TitleList::setUp(&model);
+    ASSERT_TRUE(TitleList::start(&model, connect(), setting(), {}, QStringLiteral("zskid"), &error));
     EXPECT_EQ(model.pagesRead(), 0);
     EXPECT_EQ(model.rowCount(), 7);
     EXPECT_EQ(model.index(1, 6).data().toString(), QStringLiteral("2"));
     EXPECT_EQ(model.index(4, 6).data().toString(), QStringLiteral("0"));
     EXPECT_EQ(model.pagesRead(), 1);
-    model.reset({}, setting());
+    ASSERT_TRUE(TitleList::start(&model, connect(), setting(), {QStringLiteral("zsk.zskid = ?"), {0}}, QString(), &error));
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, 0).data().toString(), QString());
+    EXPECT_EQ(model.keyAt(0), 0);
 }
 
 // A long list shows its first screen before the rest of its ids are read;
@@ -303,41 +315,48 @@ TEST_P(SearchTest, ListRowsCountOnlyLiveCopiesAndSortByCallNumber)
 // the count comes with the last.
 TEST_P(SearchTest, LongListShowsItsFirstScreenAndFillsTheRestInOrder)
 {
-    const int n = TitleRowsModel::kFirstIds + TitleRowsModel::kIdsPerBatch + 500;
+    // Three batches after the first: 4 × and 16 × its size, the last cut short.
+    const int n = TitleList::kFirstIds * 5 + 500;
     exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                         "INSERT INTO zsk (zskid, bookname) SELECT i, 'T' || CAST(i % 997 AS VARCHAR(12)) FROM n")
              .arg(99 + n));
     const SqlWhere where = FieldSearch::condition(Dialect(backend()), QStringLiteral("bookname"), QStringLiteral("t"));
-    const std::vector<qint64> all = ids(where, QStringLiteral("bookname,zskid"));
-    ASSERT_EQ(all.size(), size_t(n) + 1);  // and "abc Data_100% 手册"
-    for (bool waitForTheLoop : {true, false}) {
-        TitleRowsModel model;
-        QSignalSpy listed(&model, &TitleRowsModel::listed);
-        QString error;
-        ASSERT_TRUE(model.start(connect(), setting(), where, QStringLiteral("bookname,zskid"), &error)) << error.toStdString();
-        EXPECT_EQ(model.dataRows(), TitleRowsModel::kFirstIds);
-        EXPECT_FALSE(model.complete());
-        EXPECT_EQ(model.index(0, 2).data().toString(), QStringLiteral("T0"));
-        EXPECT_EQ(listed.count(), 0);
-        if (waitForTheLoop)
-            ASSERT_TRUE(listed.wait(20000));
-        else
-            ASSERT_TRUE(model.readAll(&error)) << error.toStdString();
-        ASSERT_EQ(listed.count(), 1);
-        EXPECT_EQ(listed.at(0).at(0).toLongLong(), n + 1);
-        EXPECT_TRUE(model.complete());
-        std::vector<qint64> shown;
-        for (int r = 0; r < model.rowCount(); ++r)
-            shown.push_back(model.zskidAt(r));
-        EXPECT_EQ(shown, all);
+    // Sorted, and unsorted (in id order; on PostgreSQL a statement per batch).
+    for (const QString &order : {QStringLiteral("bookname,zskid"), QString()}) {
+        const std::vector<qint64> all = ids(where, order.isEmpty() ? QStringLiteral("zskid") : order);
+        ASSERT_EQ(all.size(), size_t(n) + 1);  // and "abc Data_100% 手册"
+        for (bool waitForTheLoop : {true, false}) {
+            LazyRowsModel model;
+            TitleList::setUp(&model);
+            QSignalSpy listed(&model, &LazyRowsModel::listed);
+            QString error;
+            ASSERT_TRUE(TitleList::start(&model, connect(), setting(), where, order, &error)) << error.toStdString();
+            EXPECT_EQ(model.keyCount(), TitleList::kFirstIds);
+            EXPECT_FALSE(model.atEnd());
+            EXPECT_EQ(model.index(0, 2).data().toString(), order.isEmpty() ? QStringLiteral("abc Data_100% 手册")
+                                                                          : QStringLiteral("T0"));
+            EXPECT_EQ(listed.count(), 0);
+            if (waitForTheLoop)
+                ASSERT_TRUE(listed.wait(20000));
+            else
+                ASSERT_TRUE(model.fetchAll()) << model.errorText().toStdString();
+            ASSERT_EQ(listed.count(), 1);
+            EXPECT_EQ(listed.at(0).at(0).toLongLong(), n + 1);
+            EXPECT_TRUE(model.atEnd());
+            std::vector<qint64> shown;
+            for (int r = 0; r < model.rowCount(); ++r)
+                shown.push_back(model.keyAt(r));
+            EXPECT_EQ(shown, all) << order.toStdString();
+            EXPECT_EQ(model.index(model.rowCount() - 1, 0).data().toString(), QString::number(all.back()));
+        }
     }
     // A statement that fails leaves the list as it was.
-    TitleRowsModel model;
+    LazyRowsModel model;
     QString error;
-    ASSERT_TRUE(model.start(connect(), setting(), {}, QStringLiteral("zskid"), &error));
-    EXPECT_FALSE(model.start(connect(), setting(), {QStringLiteral("nosuch = 1"), {}}, QString(), &error));
+    ASSERT_TRUE(TitleList::start(&model, connect(), setting(), {}, QStringLiteral("zskid"), &error));
+    EXPECT_FALSE(TitleList::start(&model, connect(), setting(), {QStringLiteral("nosuch = 1"), {}}, QString(), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(model.zskidAt(0), 1);
+    EXPECT_EQ(model.keyAt(0), 1);
 }
 
 // The details window's statements, as SearchDesk (the call number with its

@@ -1,7 +1,7 @@
 #include "common/isbn.h"
 #include "common/ui/orderbyfrm.h"
 #include "common/ui/queryfrm.h"
-#include "search/titlerowsmodel.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "search/ui/addfindfrm.h"
 #include "search/ui/jsmain.h"
 #include "common/ui/scklistfrm.h"
@@ -96,7 +96,7 @@ TEST_P(SearchFormsTest, SingleFieldSearchesFillTheList)
     search(&list, QStringLiteral("ISBN"), QStringLiteral("7111071824"));
     EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
     EXPECT_EQ(count(list), QStringLiteral("记录数：1"));
-    EXPECT_EQ(list.model()->zskidAt(0), 1);
+    EXPECT_EQ(list.model()->keyAt(0), 1);
 }
 
 TEST_P(SearchFormsTest, PartialIsbnAsksBeforeItIsSearched)
@@ -154,7 +154,7 @@ TEST_P(SearchFormsTest, SortOrderIsStoredAndReloadsTheCurrentCondition)
     }
     EXPECT_EQ(list.strOrderby(), QStringLiteral("bookname,author,ISBN,classcode,publisher,catatime"));
     EXPECT_EQ(count(list), QStringLiteral("记录数：2"));
-    EXPECT_EQ(list.model()->zskidAt(0), 1);  // "O'Neil" before "数据库"
+    EXPECT_EQ(list.model()->keyAt(0), 1);  // "O'Neil" before "数据库"
 
     OrderbyFrm again([&list]() -> OrderbyHost * { return &list; });
     auto *chosen = again.findChild<QListWidget *>(QStringLiteral("List2"));
@@ -201,8 +201,8 @@ TEST_P(SearchFormsTest, MainWindowButtonsCaptionTheListAndCloseAsked)
     EXPECT_EQ(query->windowTitle(), QStringLiteral("统计条件"));
     ASSERT_TRUE(query->builder().addCondition(0, QStringLiteral("包含"), QStringLiteral("数据")));
     query->findData();
-    EXPECT_EQ(main.openList()->model()->dataRows(), 1);
-    EXPECT_EQ(main.openList()->model()->zskidAt(0), 2);
+    EXPECT_EQ(main.openList()->model()->keyCount(), 1);
+    EXPECT_EQ(main.openList()->model()->keyAt(0), 2);
 }
 
 KORVEL_DB_TESTS(SearchFormsTest);

@@ -12,34 +12,53 @@ QString PreCatalogueSearch::placeName(HitSource source)
     return source == HitSource::Catalogue ? QStringLiteral("总书库") : QStringLiteral("套录库");
 }
 
-SqlWhere PreCatalogueSearch::statement(const Dialect &d, By by, const QString &text, bool withCopyStore)
+SqlWhere PreCatalogueSearch::statement(const Dialect &d, By by, const QString &text, bool withCopyStore,
+                                       const CatalogueHit *after, int limit)
 {
     // By ISBN as the indexes on UPPER(isbn) spell it; the catalogue's titles
     // through its fragment index.
     const SqlWhere isbn{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}};
     const SqlWhere catalogue = by == By::Isbn ? isbn : titleindex::contains(d, {QStringLiteral("bookname")}, text);
-    SqlWhere s{QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE %1").arg(catalogue.text),
-               catalogue.values};
+    // The hits after the one given: the catalogue's only while it was one
+    // of them, with a higher id; the copy store's with a higher id when it
+    // was one of them, else all.
+    const QVariantList afterValues = after ? QVariantList{int(after->source), after->id} : QVariantList();
+    SqlWhere s{QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE (%1)%2")
+                   .arg(catalogue.text, after ? QStringLiteral(" AND ? = 0 AND zskid > ?") : QString()),
+               catalogue.values + afterValues};
     if (withCopyStore) {
         const SqlWhere store = by == By::Isbn
             ? isbn
             : SqlWhere{d.ilikeEscaped(QStringLiteral("bookname"), QStringLiteral("?")),
                        {QString(QLatin1Char('%') + Dialect::likeEscaped(text, true) + QLatin1Char('%'))}};
-        s.text += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE %1")
-                      .arg(store.text);
-        s.values += store.values;
+        s.text += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE (%1)%2")
+                      .arg(store.text, after ? QStringLiteral(" AND (? = 0 OR zskid > ?)") : QString());
+        s.values += store.values + afterValues;
     }
-    s.text += QStringLiteral(" ORDER BY itype, zskid");
+    s.text += QStringLiteral(" ORDER BY itype, zskid LIMIT %1").arg(qMax(1, limit));
     return s;
 }
 
 bool PreCatalogueSearch::search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits)
 {
-    m_error.clear();
     hits->clear();
-    const SqlWhere s = statement(m_conn.dialect(), by, text, withCopyStore);
+    for (;;) {
+        const qsizetype before = hits->size();
+        const CatalogueHit last = hits->isEmpty() ? CatalogueHit() : hits->last();
+        if (!searchAfter(by, text, withCopyStore, hits->isEmpty() ? nullptr : &last, kBatch, hits))
+            return false;
+        if (hits->size() - before < kBatch)
+            return true;
+    }
+}
+
+bool PreCatalogueSearch::searchAfter(By by, const QString &text, bool withCopyStore, const CatalogueHit *after,
+                                     int limit, QList<CatalogueHit> *hits)
+{
+    m_error.clear();
+    const SqlWhere s = statement(m_conn.dialect(), by, text, withCopyStore, after, limit);
     QSqlQuery q;
-    if (!m_conn.exec(s.text, s.values, &q)) {
+    if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
         m_error = m_conn.errorText();
         return false;
     }

@@ -38,8 +38,18 @@ public:
     // statement failed.
     bool search(By by, const QString &text, bool withCopyStore, QList<CatalogueHit> *hits);
 
-    // The statement search() runs for text (in text) with its values.
-    static SqlWhere statement(const Dialect &dialect, By by, const QString &text, bool withCopyStore);
+    // The hits the result list reads at a time.
+    static constexpr int kBatch = 200;
+    // Appends the next hits, up to limit of them, after the hit after (none
+    // for the first), in the order of search(): the list shows its first
+    // rows at once and reads on as it is scrolled. False when the
+    // statement failed.
+    bool searchAfter(By by, const QString &text, bool withCopyStore, const CatalogueHit *after, int limit,
+                     QList<CatalogueHit> *hits);
+
+    // The statement searchAfter() runs for text (in text) with its values.
+    static SqlWhere statement(const Dialect &dialect, By by, const QString &text, bool withCopyStore,
+                              const CatalogueHit *after, int limit);
 
     // The detail lines of a catalogued title as the result list's tooltip
     // shows them ("书    名:…" CR LF "作    者:…" …); an empty text when the

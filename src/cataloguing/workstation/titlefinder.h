@@ -26,12 +26,22 @@ public:
 
     explicit TitleFinder(Connection &conn) : m_conn(conn) {}
 
-    // The titles found, ordered by id, into *found. False on a failed read
-    // with errorText().
+    // Every title found, ordered by id, into *found (findAfter() batch
+    // after batch). False on a failed read with errorText().
     bool find(By by, const QString &text, QList<FoundTitle> *found);
 
-    // The statement find() runs for text (in text) with its values.
-    static SqlWhere statement(const Dialect &dialect, By by, const QString &text);
+    // The titles the finder's list reads at a time.
+    static constexpr int kBatch = 200;
+    // Appends the next titles found, up to limit of them, after the one
+    // with the id after (kBeforeFirst for the first), in id order: the list
+    // shows its first rows at once and reads on as it is scrolled. False on
+    // a failed read with errorText().
+    static constexpr qint64 kBeforeFirst = -2147483647 - 1;
+    bool findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found);
+
+    // The statement of findAfter() (in text) with its values, which end
+    // with after unless it is kBeforeFirst.
+    static SqlWhere statementAfter(const Dialect &dialect, By by, const QString &text, qint64 after, int limit);
 
     QString errorText() const { return m_error; }
 

@@ -1,5 +1,8 @@
 #include "common/ui/gridformat.h"
 
+#include <QAbstractItemView>
+#include <QScrollBar>
+
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -92,6 +95,15 @@ void applyWidths(QTableView *grid, const QList<int> &twips, int restColumn)
     const int rows = grid->model() ? grid->model()->rowCount() : 0;
     const int rowHeight = rows > 0 ? grid->rowHeight(0) : grid->verticalHeader()->defaultSectionSize();
     grid->setColumnWidth(restColumn, restWidth(grid->width(), grid->height(), rowHeight, rows, others));
+}
+
+void whenScrolledToEnd(QAbstractItemView *grid, std::function<void()> more)
+{
+    QScrollBar *bar = grid->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, grid, [bar, more](int value) {
+        if (value == bar->maximum())
+            more();
+    });
 }
 
 } // namespace korvel::gridformat

@@ -1,7 +1,9 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
+class QAbstractItemView;
 class QTableView;
 class QTableWidget;
 
@@ -36,5 +38,9 @@ void applyWidths(QTableView *grid, const QList<int> &twips, int restColumn);
 
 // The width in pixels that the rule gives the rest column.
 int restWidth(int gridWidthPx, int gridHeightPx, int rowHeightPx, int dataRows, int othersTwips);
+
+// Runs more whenever the grid is scrolled to its last row (a list that
+// reads its rows a batch at a time appends the next batch there).
+void whenScrolledToEnd(QAbstractItemView *grid, std::function<void()> more);
 
 } // namespace korvel::gridformat

@@ -1,5 +1,8 @@
 #include "common/ui/lazyrowsmodel.h"
 
+#include <QTimer>
+#include <climits>
+
 namespace korvel {
 
 LazyRowsModel::LazyRowsModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -24,6 +27,7 @@ bool LazyRowsModel::start(Connection &&conn, const QString &sql, const QVariantL
                           const RowCursor::Settings &settings)
 {
     beginResetModel();
+    dropKeys();
     m_cursor.close();
     m_rows.clear();
     m_changes.clear();
@@ -46,6 +50,7 @@ bool LazyRowsModel::start(Connection &&conn, const QString &sql, const QVariantL
 void LazyRowsModel::clear()
 {
     beginResetModel();
+    dropKeys();
     m_cursor.close();
     m_rows.clear();
     m_changes.clear();
@@ -85,6 +90,8 @@ bool LazyRowsModel::readBatch(int n)
 
 bool LazyRowsModel::fetchAll()
 {
+    if (m_keyed)
+        return readAllKeys();
     while (!atEnd())
         if (!readBatch(qMax(m_batch, 4096)))
             return false;
@@ -105,7 +112,8 @@ int LazyRowsModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_rows.empty() && m_blankRow ? 1 : int(m_rows.size());
+    const size_t n = m_keyed ? m_keys.size() : m_rows.size();
+    return n == 0 && m_blankRow ? 1 : int(qMin<size_t>(n, size_t(INT_MAX)));
 }
 
 int LazyRowsModel::columnCount(const QModelIndex &parent) const
@@ -119,7 +127,13 @@ QVariant LazyRowsModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole && m_alignment)
         return int(m_alignment);
-    if (role != Qt::DisplayRole || size_t(index.row()) >= m_rows.size())
+    if (role != Qt::DisplayRole)
+        return {};
+    if (m_keyed) {
+        const Row *r = keyedRow(index.row());
+        return r ? r->value(index.column()) : QVariant();
+    }
+    if (size_t(index.row()) >= m_rows.size())
         return {};
     return m_rows[size_t(index.row())].value(index.column());
 }
@@ -137,13 +151,141 @@ QVariant LazyRowsModel::headerData(int section, Qt::Orientation orientation, int
 
 bool LazyRowsModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !atEnd();
+    return !parent.isValid() && !m_keyed && !atEnd();
 }
 
 void LazyRowsModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent))
         readBatch(m_batch);
+}
+
+void LazyRowsModel::dropKeys()
+{
+    ++m_generation;
+    m_keyed = false;
+    m_keys.clear();
+    m_keysAtEnd = true;
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_pagesRead = 0;
+    m_list = {};
+}
+
+bool LazyRowsModel::startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatch)
+{
+    std::vector<qint64> first;
+    bool atEnd = false;
+    QString error;
+    firstKeys = qMax(1, firstKeys);
+    if (!list.readKeys(firstKeys, &first, &atEnd, &error)) {
+        m_error = error;
+        return false;
+    }
+    beginResetModel();
+    m_cursor.close();
+    m_rows.clear();
+    m_changes.clear();
+    m_error.clear();
+    dropKeys();
+    m_keyed = true;
+    m_list = std::move(list);
+    m_keys = std::move(first);
+    m_keysAtEnd = atEnd;
+    m_maxKeys = qMax(firstKeys, maxKeysPerBatch);
+    m_nextKeys = qMin(m_maxKeys, firstKeys * 4);
+    endResetModel();
+    if (m_keysAtEnd)
+        emit listed(keyCount());
+    else
+        readKeysLater();
+    return true;
+}
+
+bool LazyRowsModel::readKeys(int n)
+{
+    std::vector<qint64> more;
+    bool atEnd = false;
+    QString error;
+    const bool ok = m_list.readKeys(n, &more, &atEnd, &error);
+    if (!more.empty()) {
+        const size_t from = m_keys.size();
+        const bool blank = m_blankRow && from == 0;
+        if (blank)
+            beginResetModel();  // the one blank row becomes the first row
+        else
+            beginInsertRows(QModelIndex(), int(from), int(from + more.size() - 1));
+        m_keys.insert(m_keys.end(), more.begin(), more.end());
+        if (blank)
+            endResetModel();
+        else
+            endInsertRows();
+    }
+    if (!ok) {
+        m_keysAtEnd = true;
+        m_error = error;
+        emit readFailed(error);
+        return false;
+    }
+    m_keysAtEnd = atEnd;
+    if (m_keysAtEnd)
+        emit listed(keyCount());
+    return true;
+}
+
+void LazyRowsModel::readKeysLater()
+{
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation != m_generation || atEnd())
+            return;
+        const int n = m_nextKeys;
+        m_nextKeys = qMin(m_maxKeys, m_nextKeys * 4);
+        if (readKeys(n) && !atEnd())
+            readKeysLater();
+    });
+}
+
+bool LazyRowsModel::readAllKeys()
+{
+    while (m_keyed && !atEnd()) {
+        const int n = m_nextKeys;
+        m_nextKeys = qMin(m_maxKeys, m_nextKeys * 4);
+        if (!readKeys(n))
+            return false;
+    }
+    return true;
+}
+
+qint64 LazyRowsModel::keyAt(int row) const
+{
+    return m_keyed && row >= 0 && size_t(row) < m_keys.size() ? m_keys[size_t(row)] : 0;
+}
+
+const LazyRowsModel::Row *LazyRowsModel::keyedRow(int row) const
+{
+    if (row < 0 || size_t(row) >= m_keys.size())
+        return nullptr;
+    const int page = row / pageSize();
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        const size_t first = size_t(page) * pageSize();
+        const int count = int(qMin<size_t>(pageSize(), m_keys.size() - first));
+        std::vector<Row> rows;
+        QString error;
+        if (!m_list.readRows(m_keys.data() + first, count, &rows, &error) || rows.size() != size_t(count)) {
+            // A page that cannot be read shows what its keys alone give.
+            rows.clear();
+            for (int i = 0; i < count; ++i)
+                rows.push_back(m_list.unreadRow ? m_list.unreadRow(m_keys[first + size_t(i)]) : Row());
+        }
+        ++m_pagesRead;
+        if (m_pageOrder.size() >= kKeptPages)
+            m_pages.remove(m_pageOrder.takeFirst());
+        m_pageOrder.append(page);
+        it = m_pages.insert(page, std::move(rows));
+    }
+    const size_t at = size_t(row % pageSize());
+    return at < it->size() ? &(*it)[at] : nullptr;
 }
 
 } // namespace korvel

@@ -2,6 +2,8 @@
 #include "common/rowcursor.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -19,6 +21,12 @@ namespace korvel {
 //
 // Each row is what the form's RowReader makes of the statement's current
 // row: one value per column, shown as DisplayRole.
+//
+// A list too long to hold its rows (a search over the whole catalogue)
+// holds its keys instead (startKeyed): the first batch is read at once,
+// the rest from the event loop, batch after batch, until the last, when
+// listed() gives their number; the rows are read a page of keys at a time
+// when the view first shows them, and only the most recent pages are kept.
 class LazyRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,11 +56,39 @@ public:
     // No rows, the cursor given back.
     void clear();
 
+    // The keys of a keyed list and its rows.
+    struct KeyedList {
+        // Appends up to n more keys of the list to *keys and sets *atEnd
+        // once none follow; false with *error when reading fails.
+        std::function<bool(int n, std::vector<qint64> *keys, bool *atEnd, QString *error)> readKeys;
+        // The rows of count keys (at most pageSize()), in the keys' order,
+        // one for each key; false with *error when they cannot be read.
+        std::function<bool(const qint64 *keys, int count, std::vector<Row> *rows, QString *error)> readRows;
+        // The row a key shows when its page cannot be read.
+        std::function<Row(qint64 key)> unreadRow;
+    };
+    // Drops the rows and shows the keys of list: the first firstKeys now,
+    // the rest while the event loop runs (a batch of firstKeys, each next
+    // one four times the one before, up to maxKeysPerBatch). False with
+    // errorText() when the first batch fails; the model then stays as it was.
+    bool startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatch);
+    // Reads the keys still to come now. False with errorText() on failure.
+    bool readAllKeys();
+    // The key of a row of a keyed list (0 outside its rows).
+    qint64 keyAt(int row) const;
+    // The number of keys read (of a keyed list).
+    qint64 keyCount() const { return qint64(m_keys.size()); }
+    // Rows per page read of a keyed list.
+    static constexpr int pageSize() { return 64; }
+    // Pages read since the keyed list started.
+    int pagesRead() const { return m_pagesRead; }
+
     // The rows read so far (without the blank row).
     int loadedRows() const { return int(m_rows.size()); }
     const Row &row(int r) const { return m_rows.at(size_t(r)); }
-    // True when every row of the statement has been read.
-    bool atEnd() const { return !m_cursor.isOpen(); }
+    // True when every row of the statement (every key of a keyed list)
+    // has been read.
+    bool atEnd() const { return m_keyed ? m_keysAtEnd : !m_cursor.isOpen(); }
     // Reads the rest of the rows now. False with errorText() on failure.
     bool fetchAll();
     QString errorText() const { return m_error; }
@@ -72,9 +108,28 @@ public:
 signals:
     // Reading further rows failed; the rows read so far stay.
     void readFailed(const QString &error);
+    // Every key of a keyed list has been read: it lists rows rows.
+    void listed(qint64 rows);
 
 private:
     bool readBatch(int n);
+    bool readKeys(int n);
+    void readKeysLater();
+    void dropKeys();
+    const Row *keyedRow(int row) const;
+
+    // A keyed list.
+    static constexpr int kKeptPages = 256;
+    bool m_keyed = false;
+    KeyedList m_list;
+    std::vector<qint64> m_keys;
+    bool m_keysAtEnd = true;
+    int m_nextKeys = 0;
+    int m_maxKeys = 0;
+    int m_generation = 0;  // a later start drops the reads of the one before
+    mutable QHash<int, std::vector<Row>> m_pages;
+    mutable QList<int> m_pageOrder;  // pages by last read, oldest first
+    mutable int m_pagesRead = 0;
 
     QStringList m_headers;
     std::vector<Row> m_rows;

@@ -6,14 +6,15 @@
 #include "common/report/reportdata.h"
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/scklistfrm.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
-#include "search/titlerowsmodel.h"
 #include "search/titlesearch.h"
+#include "search/ui/titlelist.h"
 
 #include <QApplication>
 #include <QFont>
@@ -40,7 +41,8 @@ ZSKListFrm::ZSKListFrm(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(px(11530), px(6570));
 
-    m_model = new TitleRowsModel(this);
+    m_model = new LazyRowsModel(this);
+    TitleList::setUp(m_model);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid1"));
     m_grid->setModel(m_model);
@@ -54,8 +56,8 @@ ZSKListFrm::ZSKListFrm(QWidget *parent) : QWidget(parent)
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { showDetails(); });
-    connect(m_model, &TitleRowsModel::listed, this, [this] { showCount(); });
-    connect(m_model, &TitleRowsModel::readFailed, this, [this](const QString &error) { unexpectedError(error, this); });
+    connect(m_model, &LazyRowsModel::listed, this, [this] { showCount(); });
+    connect(m_model, &LazyRowsModel::readFailed, this, [this](const QString &error) { unexpectedError(error, this); });
 
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
@@ -152,7 +154,7 @@ void ZSKListFrm::gridFix()
 void ZSKListFrm::showCount()
 {
     m_count->setText(QStringLiteral("记录数：")
-                     + (m_model->complete() ? QString::number(m_model->dataRows()) : QString()));
+                     + (m_model->atEnd() ? QString::number(m_model->keyCount()) : QString()));
 }
 
 void ZSKListFrm::selectFirst()
@@ -173,13 +175,13 @@ void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby)
     QString error;
     // The first screen is shown at once; the rest of the list and its count
     // follow while the user looks (listed()).
-    if (!m_model->start(std::move(conn), gConnectionString, where, order, &error)) {
+    if (!TitleList::start(m_model, std::move(conn), gConnectionString, where, order, &error)) {
         unexpectedError(error, this);
         return;
     }
     showCount();
     m_where = where;
-    m_sql = m_model->complete() && m_model->dataRows() == 0 ? QString() : print;
+    m_sql = m_model->atEnd() && m_model->keyCount() == 0 ? QString() : print;
     gridFix();
     selectFirst();
 }
@@ -223,7 +225,7 @@ void ZSKListFrm::PrintToExcel()
 void ZSKListFrm::showDetails()
 {
     const QModelIndex current = m_grid->currentIndex();
-    const qint64 id = current.isValid() ? m_model->zskidAt(current.row()) : 0;
+    const qint64 id = current.isValid() ? m_model->keyAt(current.row()) : 0;
     if (id <= 0)
         return;
     SCKListFrm::showTitle(&m_details, detailsLook(), window(), id);

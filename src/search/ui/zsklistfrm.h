@@ -12,14 +12,13 @@ class QPushButton;
 class QTableView;
 
 namespace korvel {
+class LazyRowsModel;
 class ReportPreviewFrm;
 class SCKListFrm;
 struct TitleDetailsLook;
 }
 
 namespace korvel::search {
-
-class TitleRowsModel;
 
 // The result list "书目检索": one row per title, read on demand. Loaded by
 // the single-field searches, the query-condition dialog (loadData) and the
@@ -51,7 +50,7 @@ public:
 
     void gridFix();
 
-    TitleRowsModel *model() const { return m_model; }
+    LazyRowsModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
     // The details window while it is open, and the last report preview.
     SCKListFrm *detailsWindow() const;
@@ -72,7 +71,7 @@ private:
     // "记录数：" with the list's count once every title is known.
     void showCount();
 
-    TitleRowsModel *m_model = nullptr;
+    LazyRowsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QLabel *m_count = nullptr;
     QList<QPushButton *> m_buttons;

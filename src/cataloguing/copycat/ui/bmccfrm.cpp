@@ -121,6 +121,7 @@ void BmccFrm::buildUi()
             rowClicked();
     });
     connect(m_grid, &QTableWidget::cellClicked, this, [this] { rowClicked(); });
+    gridformat::whenScrolledToEnd(m_grid, [this] { moreHits(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (isRemoteRow(row) && !cell(row, cBookname).isEmpty())
             showRemoteRecord();
@@ -354,6 +355,51 @@ QString BmccFrm::cell(int row, int column) const
     return cellText(m_grid, row, column);
 }
 
+bool BmccFrm::readHits(const CatalogueHit *after, QList<CatalogueHit> *hits)
+{
+    WaitCursor wait;
+    Connection conn;
+    if (!conn.open(gConnectionString)) {
+        info(this, QStringLiteral("出现错误！详细信息如下：\r\n") + conn.errorText());
+        return false;
+    }
+    PreCatalogueSearch search(conn);
+    if (!search.searchAfter(m_searched.byIsbn ? PreCatalogueSearch::By::Isbn : PreCatalogueSearch::By::Title,
+                            m_searched.text, m_searched.withCopyStore, after, PreCatalogueSearch::kBatch, hits)) {
+        info(this, QStringLiteral("出现错误！详细信息如下：\r\n") + search.errorText());
+        return false;
+    }
+    return true;
+}
+
+void BmccFrm::appendHits(const QList<CatalogueHit> &hits)
+{
+    const int first = m_grid->rowCount();
+    m_grid->setRowCount(first + int(hits.size()));
+    for (int r = 0; r < hits.size(); ++r) {
+        const CatalogueHit &h = hits.at(r);
+        const QStringList cells{QString::number(int(h.source)), QString::number(h.id), h.title, h.isbn, h.place};
+        for (int c = 0; c < cells.size(); ++c)
+            m_grid->setItem(first + r, c, new QTableWidgetItem(cells.at(c)));
+    }
+    m_moreHits = hits.size() == PreCatalogueSearch::kBatch;
+    if (!hits.isEmpty())
+        m_lastHit = hits.last();
+}
+
+void BmccFrm::moreHits()
+{
+    if (!m_moreHits)
+        return;
+    m_moreHits = false;
+    const CatalogueHit after = m_lastHit;
+    QList<CatalogueHit> hits;
+    if (readHits(&after, &hits)) {
+        appendHits(hits);
+        grid_Width();
+    }
+}
+
 bool BmccFrm::isRemoteRow(int row) const
 {
     return cell(row, cPlace) == kRemotePlace && cell(row, cId) == QLatin1String("0");
@@ -382,34 +428,18 @@ void BmccFrm::SearchSources()
     }
 
     QList<CatalogueHit> hits;
-    {
-        WaitCursor wait;
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            info(this, QStringLiteral("出现错误！详细信息如下：\r\n") + conn.errorText());
-            return;
-        }
-        PreCatalogueSearch search(conn);
-        if (!search.search(byIsbn ? PreCatalogueSearch::By::Isbn : PreCatalogueSearch::By::Title, text,
-                           m_check1->isChecked(), &hits)) {
-            info(this, QStringLiteral("出现错误！详细信息如下：\r\n") + search.errorText());
-            return;
-        }
-    }
+    m_moreHits = false;
+    m_searched = {byIsbn, m_check1->isChecked(), text};
+    if (!readHits(nullptr, &hits))
+        return;
 
     m_grid->clearContents();
     m_command1[3]->setEnabled(false);
     m_cmdNew->setEnabled(false);
     FormatGrid();
     if (!hits.isEmpty()) {
-        m_grid->setRowCount(int(hits.size()));
-        for (int r = 0; r < hits.size(); ++r) {
-            const CatalogueHit &h = hits.at(r);
-            const QStringList cells{QString::number(int(h.source)), QString::number(h.id), h.title, h.isbn,
-                                    h.place};
-            for (int c = 0; c < cells.size(); ++c)
-                m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
-        }
+        m_grid->setRowCount(0);
+        appendHits(hits);
         m_command1[1]->setEnabled(true);
         m_command1[2]->setEnabled(true);
         m_grid->setFocus();
@@ -546,6 +576,7 @@ void BmccFrm::nodeClicked(QTreeWidgetItem *node)
 
 void BmccFrm::formatGrid1()
 {
+    m_moreHits = false;
     m_grid->clearContents();
     m_grid->setRowCount(1);
     FormatGrid();
@@ -565,6 +596,7 @@ void BmccFrm::noRemoteHits(bool tell)
 
 void BmccFrm::showRemoteHits(const QList<RemoteHit> &hits)
 {
+    m_moreHits = false;
     FormatGrid();
     m_grid->setRowCount(int(hits.size()));
     for (int r = 0; r < hits.size(); ++r) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "cataloguing/copycat/copycatsettings.h"
+#include "cataloguing/copycat/precataloguesearch.h"
 #include "cataloguing/copycat/remotesearch.h"
 #include "cataloguing/copycat/titleformfill.h"
 #include "common/ui/ctooltip.h"
@@ -42,7 +43,10 @@ public:
 
     // The search (查询数据, Enter in Text1). Refusals and "nothing found"
     // are told in a message; the list keeps its rows after a refusal.
+    // The local hits come a batch at a time: the first at once, the next
+    // whenever the list is scrolled to its last row (moreHits()).
     void SearchSources();
+    void moreHits();
     // The detail lines of a catalogued title for the tooltip; "" when the
     // database cannot be opened or the title is gone.
     QString TitleDetailText(int id);
@@ -133,6 +137,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The next batch of local hits after after (none: the first); false
+    // when it could not be read (the reason is shown).
+    bool readHits(const CatalogueHit *after, QList<CatalogueHit> *hits);
+    void appendHits(const QList<CatalogueHit> &hits);
     void buildUi();
     void formLoad();
     void showServer();
@@ -157,6 +165,14 @@ private:
 
     QPointer<BMmangerfrm> m_titleForm;
     QTableWidget *m_grid = nullptr;
+    // The local search the list shows, while hits may follow.
+    struct Searched {
+        bool byIsbn = false;
+        bool withCopyStore = false;
+        QString text;
+    } m_searched;
+    bool m_moreHits = false;
+    CatalogueHit m_lastHit;
     QLineEdit *m_text1 = nullptr;
     QLineEdit *m_text2 = nullptr;
     QLineEdit *m_text3 = nullptr;

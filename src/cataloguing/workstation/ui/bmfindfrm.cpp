@@ -45,6 +45,7 @@ BMfindfrm::BMfindfrm(BMmangerfrm *titleForm, QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &BMfindfrm::showTitle);
+    gridformat::whenScrolledToEnd(m_grid, [this] { moreTitles(); });
 
     auto *query = new QPushButton(QStringLiteral("&F  查询"), this);
     query->setObjectName(QStringLiteral("cmdQuery"));
@@ -162,12 +163,13 @@ void BMfindfrm::FindTitles()
             return;
         }
         TitleFinder finder(conn);
-        if (!finder.find(by, text, &found)) {
+        if (!finder.findAfter(by, text, TitleFinder::kBeforeFirst, TitleFinder::kBatch, &found)) {
             msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + finder.errorText(), MsgButtons::Ok,
                    MsgIcon::Information, kTitle, this);
             return;
         }
     }
+    m_more = false;
     m_grid->clearContents();
     m_grid->setRowCount(qMax(1, int(found.size())));
     for (int r = 0; r < found.size(); ++r) {
@@ -175,9 +177,45 @@ void BMfindfrm::FindTitles()
         m_grid->setItem(r, 1, new QTableWidgetItem(found[r].title));
         m_grid->setItem(r, 2, new QTableWidgetItem(found[r].isbn));
     }
+    m_by = int(by);
+    m_searched = text;
+    m_more = found.size() == TitleFinder::kBatch;
     FormatGrid();
     m_grid->setCurrentCell(0, 0);
     m_grid->setFocus();
+}
+
+void BMfindfrm::moreTitles()
+{
+    if (!m_more)
+        return;
+    m_more = false;
+    const int rows = m_grid->rowCount();
+    const QTableWidgetItem *last = m_grid->item(rows - 1, 0);
+    if (!last)
+        return;
+    QList<FoundTitle> found;
+    {
+        WaitCursor wait;
+        Connection conn;
+        TitleFinder finder(conn);
+        if (!conn.open(gConnectionString)
+            || !finder.findAfter(TitleFinder::By(m_by), m_searched, last->text().toLongLong(), TitleFinder::kBatch,
+                                 &found)) {
+            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n")
+                       + (conn.isOpen() ? finder.errorText() : conn.errorText()),
+                   MsgButtons::Ok, MsgIcon::Information, kTitle, this);
+            return;
+        }
+    }
+    m_grid->setRowCount(rows + int(found.size()));
+    for (int r = 0; r < found.size(); ++r) {
+        m_grid->setItem(rows + r, 0, new QTableWidgetItem(found[r].id));
+        m_grid->setItem(rows + r, 1, new QTableWidgetItem(found[r].title));
+        m_grid->setItem(rows + r, 2, new QTableWidgetItem(found[r].isbn));
+    }
+    m_more = found.size() == TitleFinder::kBatch;
+    grid_Width();
 }
 
 void BMfindfrm::showTitle()

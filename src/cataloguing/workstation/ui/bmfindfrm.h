@@ -24,8 +24,13 @@ public:
 
     // The search (查询, Enter in Text1): an empty text does nothing; an ISBN
     // is hyphenated and checked first (a wrong one is searched only after
-    // Yes). Shows the titles found, at least one (empty) row.
+    // Yes). Shows the titles found, at least one (empty) row: the first
+    // TitleFinder::kBatch at once, the next batch whenever the list is
+    // scrolled to its last row (moreTitles()).
     void FindTitles();
+    // Appends the next batch of the last search's titles; nothing when all
+    // are shown.
+    void moreTitles();
     // 显示: moves the title-and-copies form to the current row's title and
     // closes; nothing for an empty row.
     void showTitle();
@@ -48,6 +53,10 @@ private:
     QTableWidget *m_grid = nullptr;
     QLineEdit *m_text = nullptr;
     QList<QRadioButton *> m_options;
+    // The search the list shows, while titles may follow.
+    bool m_more = false;
+    int m_by = 0;
+    QString m_searched;
 };
 
 } // namespace korvel
