@@ -2,7 +2,10 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer) in their own
 # build folder and runs each for a while on the seed corpus: the MARC reader
 # and card builder (fuzz_marc), the MARC and OPAC record classes
-# (fuzz_marcxml), the MARC editor's parse and rebuild (fuzz_marceditor), the record-file reader and copy-cataloguing mapping (fuzz_recordfile). Usage: scripts/fuzz.sh [seconds per target, default 60; 0 only builds]
+# (fuzz_marcxml), the MARC editor's parse and rebuild (fuzz_marceditor), the
+# record-file reader and copy-cataloguing mapping (fuzz_recordfile), as many
+# targets at a time as there are cores ($KORVEL_JOBS).
+# Usage: scripts/fuzz.sh [seconds per target, default 60; 0 only builds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_FUZZ_BUILD_DIR:-$root/build-fuzz}
