@@ -11,8 +11,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-60}
 "$root/scripts/install-deps.sh"
+# Without precompiled headers: clang's own (one a target, as it refuses a
+# shared one) saved nothing here, and clang is given their paths behind
+# -Xclang, which ccache cannot make relative, so no other checkout would hit
+# the cache with them.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORVEL_FUZZ=ON -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF \
+  -DKORVEL_FUZZ=ON -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF -DKORVEL_PCH=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address" >/dev/null
 targets="fuzz_marc fuzz_marcxml fuzz_marceditor fuzz_recordfile"
