@@ -34,6 +34,20 @@ function(korvel_pch target kind)
   endif()
 endfunction()
 
+# rcc stamps every resource with its file's modification time, which a fresh
+# checkout sets to the time of the clone: the generated source would differ
+# in every checkout and miss the compiler cache. The resources get a fixed
+# stamp instead (nothing reads a resource's time).
+get_target_property(korvel_rcc_real Qt6::rcc IMPORTED_LOCATION)
+if(NOT korvel_rcc_real)
+  get_target_property(korvel_rcc_real Qt6::rcc IMPORTED_LOCATION_RELEASE)
+endif()
+set(KORVEL_RCC ${PROJECT_BINARY_DIR}/korvel-rcc)
+file(WRITE ${KORVEL_RCC}
+     "#!/bin/sh\nSOURCE_DATE_EPOCH=1 exec '${korvel_rcc_real}' \"$@\"\n")
+file(CHMOD ${KORVEL_RCC} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # korvel_folder(<name> DIR <dir> [EXCLUDE <subdir>...] [DEPS ...] [UI_DEPS ...])
 #
 # One folder of the source tree becomes up to two static libraries:
@@ -69,6 +83,7 @@ function(korvel_folder name)
   endforeach()
   if(core)
     add_library(${name} STATIC ${core})
+    set_target_properties(${name} PROPERTIES AUTORCC_EXECUTABLE ${KORVEL_RCC})
   else()
     add_library(${name} INTERFACE)
   endif()
@@ -82,6 +97,7 @@ function(korvel_folder name)
   endif()
   if(uis)
     add_library(${name}_ui STATIC ${uis})
+    set_target_properties(${name}_ui PROPERTIES AUTORCC_EXECUTABLE ${KORVEL_RCC})
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Gui Qt6::Widgets
                           Qt6::PrintSupport ${K_UI_DEPS})
     korvel_pch(${name}_ui ui)
@@ -98,7 +114,8 @@ function(korvel_program exe)
   add_executable(${exe} ${files})
   target_link_libraries(${exe} PRIVATE ${K_LIBS})
   korvel_pch(${exe} ui)
-  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
+                        AUTORCC_EXECUTABLE ${KORVEL_RCC})
   if(NOT (KORVEL_PACKAGE AND K_NOT_IN_PACKAGE))
     install(TARGETS ${exe} RUNTIME DESTINATION ${KORVEL_INSTALL_BINDIR})
   endif()

@@ -2,7 +2,7 @@
 # What CI runs (.ci/run), one step after another, with the wall-clock time and
 # the CPU time (of the step's processes) of each step, and a table of them at
 # the end: source checks, apt installs, the fuzz targets' build and their run
-# (60 seconds each), the build of the programs, tests and benchmarks (the
+# (60 seconds each, one target a core at a time), the build of the programs, tests and benchmarks (the
 # benchmarks only compiled, cheaply), every test on SQLite and PostgreSQL,
 # and the Debian package (built, installed, started offscreen, removed).
 # The variables of scripts/test.sh (KORVEL_BUILD_DIR, KORVEL_TEST_PG_PORT,
@@ -16,7 +16,11 @@ fuzz_seconds=${KORVEL_FUZZ_SECONDS:-60}
 # $cpu (bash's `times`, second line; it must run in this shell, not in a
 # subshell of its own).
 timesfile=$(mktemp)
-trap 'rm -f "$timesfile"' EXIT
+# ccache writes the result of every compile of a step to the step's own log
+# (the shared statistics stay as they are): the step's line says how many
+# compiles came from the cache and names those that did not.
+statsdir=$(mktemp -d)
+trap 'rm -f "$timesfile"; rm -rf "$statsdir"' EXIT
 cpu_now() {
   times > "$timesfile"
   cpu=$(tail -n 1 "$timesfile" | awk '{
@@ -33,12 +37,26 @@ step() {
   cpu_now
   cpu0=$cpu
   echo "== $name: $*"
-  "$@"
+  CCACHE_STATSLOG=$statsdir/$name "$@"
   wall=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   cpu_now
   used=$(awk -v a="$cpu0" -v b="$cpu" 'BEGIN { printf "%.1f", b - a }')
+  cached=""
+  if [ -s "$statsdir/$name" ]; then
+    cached=$(awk '
+      function done_one() { if (file != "") { n++; if (hit) h++; else missed[++m] = file } }
+      /^# / { done_one(); file = substr($0, 3); hit = 0; next }
+      /^(direct|preprocessed)_cache_hit$/ { hit = 1 }
+      END {
+        done_one()
+        printf "%d of %d compiles from ccache", h, n
+        for (i = 1; i <= m && i <= 10; i++) printf "%s%s", (i == 1 ? "; missed: " : ", "), missed[i]
+        if (m > 10) printf " and %d more", m - 10
+      }' "$statsdir/$name")
+    echo "== $name: $cached"
+  fi
   echo "== $name: ${wall} s wall, ${used} CPU-s"
-  report+=("$(printf '%-12s %9s s %10s CPU-s' "$name" "$wall" "$used")")
+  report+=("$(printf '%-12s %9s s %10s CPU-s  %s' "$name" "$wall" "$used" "${cached%%;*}")")
 }
 total_start=$(date +%s.%N)
 
