@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -37,11 +38,17 @@ void exportAll(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         Connection conn;
-        QList<ExportListRow> rows;
-        QString error;
-        if (!conn.open(g_setting) || !ZskExportList::load(conn, {}, QString(), &rows, &error)) {
-            state.SkipWithError(qPrintable(error.isEmpty() ? conn.errorText() : error));
-            return;
+        // The ids of the list as the window's export reads them: the list's
+        // statement to its end.
+        QList<qint64> ids;
+        {
+            QSqlQuery q;
+            if (!conn.open(g_setting) || !conn.execStreamed(ZskExportList::listStatement({}, QString()), {}, &q)) {
+                state.SkipWithError(qPrintable(conn.errorText()));
+                return;
+            }
+            while (q.next())
+                ids.append(ZskExportList::readRow(q).zskid);
         }
         ZskExportRun run;
         if (!run.create(dir.filePath(QStringLiteral("out.iso")))) {
@@ -49,14 +56,14 @@ void exportAll(benchmark::State &state)
             return;
         }
         ZskTitleReader reader(conn);
-        for (const ExportListRow &r : std::as_const(rows))
-            if (!run.exportTitle(reader, r.zskid)) {
+        for (qint64 id : std::as_const(ids))
+            if (!run.exportTitle(reader, id)) {
                 state.SkipWithError(qPrintable(run.errorString()));
                 return;
             }
         run.close();
         written = run.written();
-        if (written != rows.size() || !run.skipped().isEmpty())
+        if (written != ids.size() || !run.skipped().isEmpty())
             state.SkipWithError("not every title written");
     }
     state.counters["records"] = double(written);

@@ -31,31 +31,36 @@ QString withConditions(QString sql, const SqlWhere &where, const QString &orderb
     return sql;
 }
 
-bool ZskExportList::load(Connection &conn, const SqlWhere &where, const QString &orderby, QList<ExportListRow> *rows,
-                         QString *error)
+QString ZskExportList::listStatement(const SqlWhere &where, const QString &orderby)
 {
-    QSqlQuery q;
-    if (!conn.execStreamed(withConditions(QStringLiteral("select zskid,ISBN,bookname,author,classcode,publisher,"
-                                                         "bookcount,catatime from zsk"),
-                                          where, orderby),
-                           where.values, &q)) {
+    return withConditions(QStringLiteral("select zskid,ISBN,bookname,author,classcode,publisher,bookcount,catatime "
+                                         "from zsk"),
+                          where, orderby);
+}
+
+ExportListRow ZskExportList::readRow(const QSqlQuery &q)
+{
+    ExportListRow r;
+    r.zskid = q.value(0).toLongLong();
+    r.isbn = text(q.value(1));
+    r.bookname = text(q.value(2));
+    r.author = text(q.value(3));
+    r.classcode = text(q.value(4));
+    r.publisher = text(q.value(5));
+    r.bookcount = text(q.value(6));
+    r.catatime = slashed(q.value(7));
+    return r;
+}
+
+bool ZskExportList::count(Connection &conn, const SqlWhere &where, qint64 *titles, QString *error)
+{
+    const QVariant n = conn.scalar(withConditions(QStringLiteral("select count(*) from zsk"), where, QString()),
+                                   where.values);
+    if (!n.isValid()) {
         *error = conn.errorText();
         return false;
     }
-    QList<ExportListRow> read;
-    while (q.next()) {
-        ExportListRow r;
-        r.zskid = q.value(0).toLongLong();
-        r.isbn = text(q.value(1));
-        r.bookname = text(q.value(2));
-        r.author = text(q.value(3));
-        r.classcode = text(q.value(4));
-        r.publisher = text(q.value(5));
-        r.bookcount = text(q.value(6));
-        r.catatime = slashed(q.value(7));
-        read.append(r);
-    }
-    *rows = std::move(read);
+    *titles = n.toLongLong();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/report/report.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -26,10 +27,15 @@ struct ExportListRow {
 // conditions of the query-condition dialog, in their order.
 class ZskExportList {
 public:
-    // Reads the list; false with *error when the statement fails, *rows
-    // then untouched.
-    static bool load(Connection &conn, const SqlWhere &where, const QString &orderby, QList<ExportListRow> *rows,
-                     QString *error);
+    // The list's statement (zskid, ISBN, bookname, author, classcode,
+    // publisher, bookcount, catatime), bound with where.values; read as the
+    // grid is scrolled.
+    static QString listStatement(const SqlWhere &where, const QString &orderby);
+    // The title the statement's current row shows.
+    static ExportListRow readRow(const QSqlQuery &q);
+    // The number of titles of the list; false with *error when the
+    // statement fails.
+    static bool count(Connection &conn, const SqlWhere &where, qint64 *titles, QString *error);
     // The print statement of a list (bookname, author, classcode,
     // publisher, bookcount), bound with where.values.
     static QString printStatement(const SqlWhere &where, const QString &orderby);

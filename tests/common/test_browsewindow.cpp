@@ -1,6 +1,7 @@
 #include "common/ui/browsewindow.h"
 
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 using korvel::BrowseWindow;
@@ -126,4 +127,31 @@ TEST(BrowseWindow, ShowsRowsUnderTheirHeadersWithTheKeyHidden)
     EXPECT_EQ(g->rowCount(), 200);
     w.list(numbers(1, 2));
     EXPECT_GT(g->columnWidth(1), narrow);
+}
+
+// A long list shows a model of its own; the key, selection and cell calls
+// read that model, and rows set afterwards show in the grid's own model again.
+TEST(BrowseWindow, ReadsTheKeysAndSelectionOfAModelOfItsOwn)
+{
+    Browser w;
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("key"), QStringLiteral("正题名"), QStringLiteral("册数")});
+    for (const QString &k : numbers(11, 15))
+        model.appendRow({new QStandardItem(k), new QStandardItem(QStringLiteral("书") + k), new QStandardItem()});
+    w.setGridModel(&model);
+    EXPECT_EQ(w.grid()->headerText(1), QStringLiteral("正题名"));
+    EXPECT_EQ(w.grid()->cellText(4, 1), QStringLiteral("书15"));
+    EXPECT_EQ(w.grid()->cellText(4, 2), QString());
+    EXPECT_EQ(w.dataRowCount(), 5);
+    EXPECT_TRUE(w.grid()->isColumnHidden(0));
+    EXPECT_EQ(w.selectedKeysBottomUp(), QStringList{"11"});
+    w.grid()->clearSelection();
+    w.grid()->setCurrentCell(3, 1, QItemSelectionModel::NoUpdate);
+    w.grid()->setRowsSelected(1, 3);
+    EXPECT_EQ(w.selectedKeysBottomUp(), (QStringList{"14", "13", "12"}));
+
+    w.list(numbers(1, 2));
+    EXPECT_EQ(w.grid()->model(), w.grid()->rows());
+    EXPECT_EQ(w.keys(), (QStringList{"1", "2"}));
+    EXPECT_EQ(w.selectedKeysBottomUp(), QStringList{"1"});
 }

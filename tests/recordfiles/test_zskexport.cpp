@@ -4,6 +4,7 @@
 #include "recordfixture.h"
 #include "recordfiles/catalogueviews.h"
 #include "common/report/reportdata.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportprinter.h"
 #include "recordfiles/recglobals.h"
 #include "recordfiles/zskexport.h"
@@ -273,6 +274,71 @@ TEST_P(ZskExportTest, AFailedListQueryLeavesTheListAsItWas)
     EXPECT_EQ(list.keyCell(0), QStringLiteral("1"));
     EXPECT_EQ(list.lCounts->text(), QStringLiteral("记录数：1"));
     EXPECT_EQ(list.strSQL(), sql);
+}
+
+// A list longer than one read shows its first rows at once and the rest as
+// it is scrolled: the rows of its statement in their order. The export of a
+// list scrolled no further writes every title of it, in the list's order.
+TEST_P(ZskExportTest, ALongListReadsOnDemandAndTheExportCoversEveryTitle)
+{
+    // 600 titles whose names run in another order than their ids; the
+    // condition leaves 400 of them.
+    QList<ZskTitle> expected;
+    {
+        Connection c = connect();
+        Transaction t(c);
+        ASSERT_TRUE(t.started());
+        for (int i = 1; i <= 600; ++i) {
+            ZskTitle title;
+            title.zskid = i;
+            title.bookname = QStringLiteral("书%1").arg(i * 7 % 600, 3, 10, QLatin1Char('0'));
+            title.author = QStringLiteral("著者%1").arg(i);
+            ASSERT_TRUE(c.exec(QStringLiteral("insert into zsk (zskid,bookname,author,pages,bookcount) "
+                                              "values (?,?,?,NULL,?)"),
+                               {i, title.bookname, title.author, i % 3}))
+                << c.errorText().toStdString();
+            if (i % 3 > 0)
+                expected.append(title);
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const ZskTitle &a, const ZskTitle &b) { return a.bookname > b.bookname; });
+    const SqlWhere where{QStringLiteral("bookcount>?"), {0}};
+    const QString order = QStringLiteral("bookname desc");
+
+    ZSKListFrm list;
+    list.resize(800, 600);
+    list.show();
+    list.loadData(where, order);
+    auto *rows = qobject_cast<LazyRowsModel *>(list.grid()->model());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_LT(rows->loadedRows(), 400);
+    EXPECT_EQ(list.lCounts->text(), QStringLiteral("记录数：400"));
+    EXPECT_EQ(list.selectedKeysBottomUp(), QStringList{QString::number(expected.first().zskid)});
+    for (int i = 0; i < 10 && rows->canFetchMore({}); ++i) {
+        list.grid()->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(list.grid()->rowCount(), 400);
+    for (int r = 0; r < 400; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(list.keyCell(r), QString::number(expected[r].zskid));
+        EXPECT_EQ(list.grid()->cellText(r, 2), expected[r].bookname);
+        EXPECT_EQ(list.grid()->cellText(r, 3), expected[r].author);
+    }
+
+    ZSKListFrm again;
+    again.loadData(where, order);
+    ASSERT_LT(qobject_cast<LazyRowsModel *>(again.grid()->model())->loadedRows(), 400);
+    const QString file = m_dir.filePath(QStringLiteral("long.iso"));
+    fakeUi().files = {file};
+    again.button(3)->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("本次操作成功导出400条数据\r\n以marc格式保存在文件%1中。").arg(file));
+    QByteArray written;
+    for (const ZskTitle &t : std::as_const(expected))
+        written += buildZskRecord(t) + "\r\n";
+    EXPECT_EQ(readAll(file), written);
 }
 
 TEST_P(ZskExportTest, DetailsShowTheTitleAndItsCopies)

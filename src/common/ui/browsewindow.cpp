@@ -144,16 +144,42 @@ BrowseGrid::BrowseGrid(QWidget *parent) : QTableView(parent), m_rows(new BrowseR
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
+void BrowseGrid::showModel(QAbstractItemModel *model)
+{
+    QAbstractItemModel *next = model ? model : m_rows;
+    if (next == this->model())
+        return;
+    // The view leaves the selection model of the model before to its owner.
+    QItemSelectionModel *before = selectionModel();
+    setModel(next);
+    delete before;
+}
+
+QString BrowseGrid::cellText(int row, int column) const
+{
+    if (showsOwnRows())
+        return m_rows->text(row, column);
+    const QVariant v = model()->index(row, column).data();
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString BrowseGrid::headerText(int column) const
+{
+    if (showsOwnRows())
+        return m_rows->headerText(column);
+    return model()->headerData(column, Qt::Horizontal).toString();
+}
+
 void BrowseGrid::setCurrentCell(int row, int column, QItemSelectionModel::SelectionFlags command)
 {
-    selectionModel()->setCurrentIndex(m_rows->index(row, column), command);
+    selectionModel()->setCurrentIndex(model()->index(row, column), command);
 }
 
 void BrowseGrid::setRowsSelected(int top, int bottom, bool select)
 {
     if (columnCount() == 0)
         return;
-    selectionModel()->select(QItemSelection(m_rows->index(top, 0), m_rows->index(bottom, columnCount() - 1)),
+    selectionModel()->select(QItemSelection(model()->index(top, 0), model()->index(bottom, columnCount() - 1)),
                              select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
@@ -223,6 +249,15 @@ void BrowseWindow::initGrid()
 void BrowseWindow::setGridRows(const QStringList &headers, QList<QStringList> rows)
 {
     m_grid->rows()->setRows(headers, std::move(rows));
+    m_grid->showModel(nullptr);
+    m_grid->horizontalHeader()->setFixedHeight(gridformat::px(kHeaderHeight));
+    gridFix();
+    selectFirstRow();
+}
+
+void BrowseWindow::setGridModel(QAbstractItemModel *model)
+{
+    m_grid->showModel(model);
     m_grid->horizontalHeader()->setFixedHeight(gridformat::px(kHeaderHeight));
     gridFix();
     selectFirstRow();
@@ -327,7 +362,7 @@ void BrowseWindow::removeKeyRows(const QStringList &keys)
 int BrowseWindow::dataRowCount() const
 {
     int n = 0;
-    for (int r = 0; r < m_grid->rows()->dataRows(); ++r)
+    for (int r = 0; r < m_grid->rowCount(); ++r)
         if (!keyCell(r).isEmpty())
             ++n;
     return n;

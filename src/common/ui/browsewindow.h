@@ -53,18 +53,26 @@ private:
 };
 
 // The grid of a browse window: a read-only row-selecting table over a
-// BrowseRowsModel, with the cell and selection calls of a table widget.
+// BrowseRowsModel, with the cell and selection calls of a table widget. A
+// list too long to hold whole shows a model of its own instead
+// (showModel, e.g. a LazyRowsModel); the calls then read that model's
+// cells and rows (the rows it has read so far).
 class BrowseGrid : public QTableView {
     Q_OBJECT
 public:
     explicit BrowseGrid(QWidget *parent = nullptr);
 
     BrowseRowsModel *rows() const { return m_rows; }
-    int rowCount() const { return m_rows->rowCount(); }
-    int columnCount() const { return m_rows->columnCount(); }
-    QString cellText(int row, int column) const { return m_rows->text(row, column); }
+    // Shows model (not taken over) in place of the grid's own rows; nullptr
+    // shows the own rows again.
+    void showModel(QAbstractItemModel *model);
+    // True while the grid shows its own rows.
+    bool showsOwnRows() const { return model() == m_rows; }
+    int rowCount() const { return model()->rowCount(); }
+    int columnCount() const { return model()->columnCount(); }
+    QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString &text) { m_rows->setText(row, column, text); }
-    QString headerText(int column) const { return m_rows->headerText(column); }
+    QString headerText(int column) const;
     // The current row (-1 when none).
     int currentRow() const { return currentIndex().row(); }
     // Makes the cell current; command says what happens to the selection.
@@ -116,6 +124,10 @@ public:
     // Puts rows into the grid under the given headers (one empty row when
     // there is none), sets the widths again and selects row 1.
     void setGridRows(const QStringList &headers, QList<QStringList> rows);
+    // Shows model (a long list read on demand, not taken over) in the grid
+    // in place of its rows, sets the widths again and selects row 1; the
+    // model gives the headers and the alignment.
+    void setGridModel(QAbstractItemModel *model);
     // Centres the cells and the headers of the rows shown.
     void centreCells();
     // Sets the column widths by the rule above.

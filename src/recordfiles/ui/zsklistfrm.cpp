@@ -5,6 +5,7 @@
 #include "recordfiles/ui/recsublib.h"
 #include "common/database.h"
 #include "common/report/reportdata.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
@@ -160,29 +161,41 @@ void ZSKListFrm::loadData(const SqlWhere &where, const QString &orderby)
         return;
     const QString before = lCounts->text();
     lCounts->setText(QStringLiteral("正在加载数据，请稍候................"));
-    QList<ExportListRow> rows;
+    // The new list replaces the one shown only once its first rows are read.
+    auto *rows = new LazyRowsModel(this);
+    rows->setHeaders(QStringLiteral("控制号|isbn|书   名|著 者|分类号|出版社|册 数|入库日期").split(u'|'));
+    rows->setAlignment(Qt::AlignCenter);
+    rows->setBlankRowWhenEmpty(true);
+    qint64 titles = 0;
     QString error;
-    if (!ZskExportList::load(conn, where, order, &rows, &error)) {
+    bool ok = ZskExportList::count(conn, where, &titles, &error);
+    if (!ok)
         conn.close();
+    else if (!(ok = rows->start(std::move(conn), ZskExportList::listStatement(where, order), where.values,
+                                [](const QSqlQuery &q) {
+                                    const ExportListRow r = ZskExportList::readRow(q);
+                                    return LazyRowsModel::Row{QString::number(r.zskid), r.isbn, r.bookname,
+                                                              r.author, r.classcode, r.publisher, r.bookcount,
+                                                              r.catatime};
+                                })))
+        error = rows->errorText();
+    if (!ok) {
+        delete rows;
         lCounts->setText(before);
         unexpectedError(error, this);
         return;
     }
-    conn.close();
+    connect(rows, &LazyRowsModel::readFailed, this, [this](const QString &e) { unexpectedError(e, this); });
     setProperty("loaded", true);
     m_where = where;
-    QList<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const ExportListRow &r : std::as_const(rows))
-        cells.append({QString::number(r.zskid), r.isbn, r.bookname, r.author, r.classcode, r.publisher, r.bookcount,
-                      r.catatime});
-    setGridRows(QStringLiteral("控制号|isbn|书   名|著 者|分类号|出版社|册 数|入库日期").split(u'|'), std::move(cells));
-    centreCells();
-    if (rows.isEmpty()) {
+    setGridModel(rows);
+    delete m_list;
+    m_list = rows;
+    if (titles == 0) {
         lCounts->setText(QStringLiteral("要导出的记录数：0"));
         m_sql.clear();
     } else {
-        lCounts->setText(QStringLiteral("记录数：") + QString::number(rows.size()));
+        lCounts->setText(QStringLiteral("记录数：") + QString::number(titles));
         m_sql = ZskExportList::printStatement(where, order);
     }
     lCounts->adjustSize();
@@ -245,14 +258,16 @@ void ZSKListFrm::ExportZskToMarc()
         tell(this, QStringLiteral("选择的路径下已经存在输入的文件名。请重新输入marc数据文件名！"));
         return;
     }
-    // The ids as listed now: a reload while the export yields does not
-    // change what it writes.
+    // The ids of the whole list, the rows not yet shown read now: a reload
+    // while the export yields does not change what it writes.
     QList<qint64> ids;
-    for (int r = 0; r < grid()->rowCount(); ++r) {
-        const QString key = keyCell(r);
-        if (key.isEmpty())
-            break;
-        ids.append(key.toLongLong());
+    if (m_list) {
+        WaitCursor busy;
+        if (!m_list->fetchAll())
+            return; // the list has told why
+        ids.reserve(m_list->loadedRows());
+        for (int r = 0; r < m_list->loadedRows(); ++r)
+            ids.append(m_list->row(r).value(0).toLongLong());
     }
     labDaochu->show();
     Connection conn;

@@ -9,6 +9,7 @@
 class QLabel;
 
 namespace korvel {
+class LazyRowsModel;
 class ReportPreviewFrm;
 class SCKListFrm;
 struct TitleDetailsLook;
@@ -20,6 +21,8 @@ namespace korvel::recordfiles {
 // "导出marc数据文件": the titles of zsk matching the query-condition
 // dialog, with their details, sorting, the printed list and the export of
 // every listed title to an ISO 2709 file ("&D 导出", stopped by "&T 停止").
+// The list reads its rows as the grid is scrolled (a LazyRowsModel); the
+// export reads the rest of them first.
 class ZSKListFrm : public BrowseWindow, public QueryTarget, public OrderbyHost {
     Q_OBJECT
 public:
@@ -66,6 +69,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    LazyRowsModel *m_list = nullptr; // the list shown, once one was read
     QString m_orderby;
     SqlWhere m_where;
     QString m_sql;
