@@ -8,11 +8,7 @@ namespace {
 const LoadedCalls<LibPq> &loaded()
 {
     // The library's name as the package libpq5 installs it.
-    static const auto once = loadCalls<LibPq>("libpq.so.5", [](SharedLibrary &lib, LibPq &calls) {
-        bool ok = true;
-        KORVEL_LIBPQ_CALLS(KORVEL_RESOLVE_CALL)
-        return ok;
-    });
+    static const auto once = KORVEL_LOAD_CALLS(LibPq, "libpq.so.5", KORVEL_LIBPQ_CALLS);
     return once;
 }
 

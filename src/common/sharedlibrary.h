@@ -43,9 +43,7 @@ struct LoadedCalls {
 };
 
 // Opens `file` and lets `resolveAll(library, calls)` fill the table; it
-// answers whether every call was found. KORVEL_RESOLVE_CALL resolves one
-// call of an X-macro list of names in such a function, whose parameters are
-// named lib and calls and which keeps a bool ok.
+// answers whether every call was found.
 template <typename Calls, typename ResolveAll>
 LoadedCalls<Calls> loadCalls(const char *file, ResolveAll resolveAll)
 {
@@ -56,6 +54,14 @@ LoadedCalls<Calls> loadCalls(const char *file, ResolveAll resolveAll)
     return r;
 }
 
+// The table `Calls` of library `file`, every call of the X-macro list
+// `CALLS` (the table's members by the functions' names) resolved.
 #define KORVEL_RESOLVE_CALL(name) ok = ok && lib.resolve(calls.name, #name);
+#define KORVEL_LOAD_CALLS(Calls, file, CALLS)                                                                   \
+    ::korvel::loadCalls<Calls>(file, [](::korvel::SharedLibrary &lib, Calls &calls) {                          \
+        bool ok = true;                                                                                         \
+        CALLS(KORVEL_RESOLVE_CALL)                                                                              \
+        return ok;                                                                                              \
+    })
 
 } // namespace korvel

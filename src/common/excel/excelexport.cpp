@@ -49,11 +49,7 @@ struct LibXlsx {
 const LoadedCalls<LibXlsx> &loadedXlsx()
 {
     // The library's name as the package libxlsxwriter4 installs it.
-    static const auto once = loadCalls<LibXlsx>("libxlsxwriter.so.4", [](SharedLibrary &lib, LibXlsx &calls) {
-        bool ok = true;
-        KORVEL_XLSX_CALLS(KORVEL_RESOLVE_CALL)
-        return ok;
-    });
+    static const auto once = KORVEL_LOAD_CALLS(LibXlsx, "libxlsxwriter.so.4", KORVEL_XLSX_CALLS);
     return once;
 }
 

@@ -7,11 +7,7 @@ namespace korvel::zoom {
 const LibYaz &yaz()
 {
     // The library's name as the package libyaz5 installs it.
-    static const auto once = loadCalls<LibYaz>("libyaz.so.5", [](SharedLibrary &lib, LibYaz &calls) {
-        bool ok = true;
-        KORVEL_YAZ_CALLS(KORVEL_RESOLVE_CALL)
-        return ok;
-    });
+    static const auto once = KORVEL_LOAD_CALLS(LibYaz, "libyaz.so.5", KORVEL_YAZ_CALLS);
     if (!once.ok)
         ZoomUtil::RaiseZoomError("ZoomConnection", ZoomUtil::Connection, {QStringLiteral("0"), once.error, QString()});
     return once.calls;
