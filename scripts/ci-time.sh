@@ -4,7 +4,8 @@
 # the end: source checks, apt installs, the fuzz targets' build and their run
 # (60 seconds each, one target a core at a time), the build of the programs, tests and benchmarks (the
 # benchmarks only compiled, cheaply), every test on SQLite and PostgreSQL,
-# and the Debian package (built, installed, started offscreen, removed).
+# and the Debian package (made in the same build folder, installed, started
+# offscreen, removed).
 # The variables of scripts/test.sh (KORVEL_BUILD_DIR, KORVEL_TEST_PG_PORT,
 # KORVEL_JOBS) apply.
 set -euo pipefail
@@ -67,7 +68,7 @@ step fuzz-run bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 step configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BENCH_LIGHT=ON
 step build bash "$root/scripts/build.sh"
 step tests bash "$root/scripts/test.sh"
-step package bash "$root/scripts/package-check.sh"
+step package env KORVEL_PACKAGE_BUILD_DIR="$build" bash "$root/scripts/package-check.sh"
 
 echo
 echo "CI steps on $(nproc) CPUs ($(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://'))"

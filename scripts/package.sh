@@ -2,7 +2,8 @@
 # Builds the programs into build-package/ (or $KORVEL_PACKAGE_BUILD_DIR) and
 # makes the suite's Debian package with CPack, laid out as the installation
 # wizard expects it: dist/korvel40/korvel.deb with dist/setup beside the
-# folder (or under $KORVEL_PACKAGE_DIR). The programs are built with the
+# folder (or under $KORVEL_PACKAGE_DIR). $KORVEL_PACKAGE_BUILD_DIR may be the
+# tests' build folder, which is then used as it is. The programs are built with the
 # compiler flags of the test build (optimised, with debug information that the
 # package strips, as Debian builds its own packages), so a shared compiler
 # cache serves both.
@@ -14,9 +15,24 @@ bash "$root/scripts/install-deps.sh"
 # Paths below the checkout reach the compiler cache relative to the build
 # folder, so a checkout elsewhere (CI's clone) finds what any build made.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DKORVEL_PACKAGE=ON -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF -DKORVEL_FUZZ=OFF >/dev/null
-cmake --build "$build" -j"${KORVEL_JOBS:-$(nproc)}"
+cache=$build/CMakeCache.txt
+if [ -f "$cache" ] && grep -q '^KORVEL_TESTS:BOOL=ON' "$cache"; then
+  # A build folder that holds the tests as well (CI makes the package in the
+  # folder it has just tested): only the data files' lookup is compiled again
+  # and the programs are linked again; the tests stay as they are, and the
+  # folder's own settings are put back afterwards.
+  setting() { sed -n "s/^$1:[A-Z]*=//p" "$cache"; }
+  restore=(-DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" -DCMAKE_INSTALL_PREFIX="$(setting CMAKE_INSTALL_PREFIX)"
+           -DKORVEL_PACKAGE="$(setting KORVEL_PACKAGE)")
+  trap 'cmake -S "$root" -B "$build" "${restore[@]}" >/dev/null' EXIT
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DKORVEL_PACKAGE=ON >/dev/null
+  cmake --build "$build" -j"${KORVEL_JOBS:-$(nproc)}" --target korvel_programs korvel_icons
+else
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DKORVEL_PACKAGE=ON -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF -DKORVEL_FUZZ=OFF >/dev/null
+  cmake --build "$build" -j"${KORVEL_JOBS:-$(nproc)}"
+fi
 rm -f "$build"/korvel.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 mkdir -p "$out/korvel40"
