@@ -93,11 +93,21 @@ QString indexName(const QString &table, const QString &columns)
     return n;
 }
 
-QString createIndexSql(const QString &table, const Index &ix)
+QString createIndexSql(const QString &table, const Index &ix, const Dialect &d)
 {
-    const QString cols = QString::fromLatin1(ix.columns);
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(table, cols), table, cols);
+    QString cols = QString::fromLatin1(ix.columns);
+    QString name = indexName(table, cols);
+    QString carried;
+    if (ix.carried) {
+        const QString more = QString::fromLatin1(ix.carried);
+        name = indexName(table, cols + QLatin1Char(',') + more);
+        if (d.isPostgres())
+            carried = QStringLiteral(" INCLUDE (%1)").arg(more);
+        else
+            cols += QStringLiteral(", ") + more;
+    }
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)%5")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols, carried);
 }
 
 // Every table and view of the database (lower-case names) with its columns.
@@ -212,12 +222,12 @@ bool upgrade(Connection &conn, const Definition &def, QString *error)
                 if (!run(conn, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, columnSql(c, d, false)), error))
                     return false;
                 if ((c.flags & (PrimaryKey | Unique))
-                    && !run(conn, createIndexSql(name, Index{c.name, true}), error))
+                    && !run(conn, createIndexSql(name, Index{c.name, true}, d), error))
                     return false;
             }
         }
         for (const Index &ix : t.indexes)
-            if (!run(conn, createIndexSql(name, ix), error))
+            if (!run(conn, createIndexSql(name, ix, d), error))
                 return false;
     }
     for (const Step &s : def.steps) {
@@ -369,7 +379,7 @@ bool rebuildSqliteTable(Connection &conn, const Table &declared, const QString &
         || !run(conn, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QString::fromLatin1(tempName), table), error))
         return false;
     for (const Index &ix : declared.indexes)
-        if (!run(conn, createIndexSql(table, ix), error))
+        if (!run(conn, createIndexSql(table, ix, conn.dialect()), error))
             return false;
     if (sequence.isValid()
         && (!conn.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table})

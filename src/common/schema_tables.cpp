@@ -81,7 +81,11 @@ std::vector<Table> tables()
                  text("lagclass"), text("measure"), text("fzqfh"), num("bookcount", "0")},
                 // UPPER(isbn): the finders compare ISBNs without case; (classcode, zch)
                 // answers the book-number reads of a class from the index alone.
-                {{"classcode, zch"}, {"isbn"}, {"UPPER(isbn)"}, {"bookname"}}},
+                // (classcode, zskid, …): the fund statistics of a class read its
+                // titles in title order with every field they show from the
+                // index alone, not scattered over the whole table.
+                {{"classcode, zch"}, {"isbn"}, {"UPPER(isbn)"}, {"bookname"},
+                 {"classcode", false, "zskid, isbn, bookname, zch, fzqfh, catatime"}}},
         {"sck", {id("sckid"), with(num("zskid"), NotNull),
                  {"barcode", Type::VarChar, kBarcode, nullptr, NotNull | Unique | Trimmed},
                  str("rollcode", 50), money("price", "0"), text("bookplace"), flag("borrowstatus", "1"),
@@ -532,6 +536,28 @@ bool readersByUnitAndCard(Connection &c, QString *error)
     return true;
 }
 
+// SQLite's planner, given figures for zsk's older indexes and none for the
+// fund statistics' new one, takes the new one for the book-number reads of a
+// class, where it costs a sort: a database that has figures gets them for
+// the new index too.
+bool analyseFundIndex(Connection &c, QString *error)
+{
+    if (c.dialect().isPostgres())
+        return true;
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'"), {},
+                &q)
+        || !q.next()) {
+        *error = c.errorText();
+        return false;
+    }
+    if (q.value(0).toInt() == 0
+        || c.exec(QStringLiteral("ANALYZE ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime")))
+        return true;
+    *error = c.errorText();
+    return false;
+}
+
 Definition makeSuiteSchema()
 {
     Definition def;
@@ -542,8 +568,9 @@ Definition makeSuiteSchema()
     // state; 41 the second-level classes of T in ztfdl; 42 widened
     // zsk.pubdate to the order form's 11; 43 the index of the short fragments
     // of the catalogue search; 45 the loans per reader by lending day and
-    // the readers in the order of the annual loans per reader.
-    def.version = 45;
+    // the readers in the order of the annual loans per reader; 47 the titles
+    // of a class with the fields of the fund statistics.
+    def.version = 47;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -591,7 +618,10 @@ Definition makeSuiteSchema()
                  // Version 45: a reader's loans by lending day, jhsk and jhslsk
                  // (readercode, orderdate), are declared and take over from the
                  // indexes on readercode alone; the readers by unit and card.
-                 {45, &readersByUnitAndCard}};
+                 {45, &readersByUnitAndCard},
+                 // Version 47: zsk (classcode) carrying zskid, isbn, bookname,
+                 // zch, fzqfh and catatime, declared like those of version 34.
+                 {47, &analyseFundIndex}};
     return def;
 }
 

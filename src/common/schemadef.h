@@ -46,9 +46,12 @@ struct Column {
 
 // An index over one or more columns (comma-separated), or over one
 // expression such as "UPPER(isbn)" (the statements must spell it the same).
+// carried: columns the index holds only to answer a statement from the index
+// alone (PostgreSQL's INCLUDE; SQLite appends them to the key).
 struct Index {
     const char *columns;
     bool unique = false;
+    const char *carried = nullptr;
 };
 
 // A table: its name as the statements spell it, its columns in order (the

@@ -86,6 +86,35 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
     c.rollback();
 }
 
+// A SQLite database whose indexes were analysed before the fund statistics'
+// index came: after the upgrade the book-number reads of a class still go
+// through (classcode, zch), in its order, without a sort.
+TEST_P(IndexUseTest, AnalysedDatabaseKeepsTheBookNumberIndexAfterTheUpgrade)
+{
+    if (backend() == Backend::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL gathers its figures itself";
+    {
+        Connection c = connect();
+        ASSERT_TRUE(c.begin());
+        for (int i = 1; i <= 600; ++i)
+            ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (bookname, classcode, zch) VALUES (?, ?, ?)"),
+                               {QStringLiteral("书名%1").arg(i), i % 2 ? QStringLiteral("I247.5") : QStringLiteral("TP312"), i}))
+                << c.errorText().toStdString();
+        ASSERT_TRUE(c.commit());
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime")));
+        ASSERT_TRUE(c.exec(QStringLiteral("ANALYZE")));
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 46")));
+    }
+    pool::clear();
+    Connection c = connect();
+    const Dialect &d = c.dialect();
+    for (const QString &sql : {BookNumbers::highestStatement(), BookNumbers::gapStatement(d)}) {
+        const QString shown = plan(c, sql).join(QLatin1Char('\n'));
+        EXPECT_TRUE(shown.contains(QLatin1String("ix_zsk_classcode_zch"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1String("TEMP B-TREE"))) << shown.toStdString();
+    }
+}
+
 // The title finder and the pre-cataloguing search find titles and authors
 // through the catalogue's fragment index whatever the length of the text.
 TEST_P(IndexUseTest, TitleAndAuthorTextsOfEveryLengthUseTheFragmentIndex)
@@ -110,8 +139,12 @@ TEST_P(IndexUseTest, TitleAndAuthorTextsOfEveryLengthUseTheFragmentIndex)
     // primary key is a plan for a fragment that many titles hold, so it is
     // priced out with the scans here to show the index that answers the
     // condition.
+    // The fund statistics' index holds every column these lists show: on a
+    // table of a few rows, with the scans priced out, reading all of it is
+    // the cheapest plan left, as reading the whole table is at any size.
     if (d.isPostgres())
-        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")) && c.exec(QStringLiteral("SET LOCAL enable_indexscan = off")))
+        ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")) && c.exec(QStringLiteral("SET LOCAL enable_indexscan = off"))
+                    && c.exec(QStringLiteral("DROP INDEX ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime")))
             << c.errorText().toStdString();
     for (const auto &s : statements) {
         // The real values (plan() would make every pattern an equality).
@@ -153,7 +186,11 @@ TEST_P(IndexUseTest, FundStatisticsCountCopiesFromAnIndex)
         EXPECT_FALSE(ofClass.contains(QLatin1String("Seq Scan"))) << ofClass.toStdString();
     } else {
         EXPECT_TRUE(ofClass.contains(QLatin1String("USING COVERING INDEX ix_sck_zskid_price_bookstatus"))) << ofClass.toStdString();
-        EXPECT_TRUE(ofClass.contains(QLatin1String("ix_zsk_classcode_zch"))) << ofClass.toStdString();
+        // A class's titles with every field shown from one index, in title
+        // order: nothing read from the table, nothing sorted.
+        EXPECT_TRUE(ofClass.contains(QLatin1String("USING COVERING INDEX ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime")))
+            << ofClass.toStdString();
+        EXPECT_FALSE(ofClass.contains(QLatin1String("TEMP B-TREE"))) << ofClass.toStdString();
         EXPECT_TRUE(whole.contains(QLatin1String("USING COVERING INDEX ix_sck_zskid_price_bookstatus"))) << whole.toStdString();
         EXPECT_FALSE(whole.contains(QLatin1String("TEMP B-TREE"))) << whole.toStdString();
     }

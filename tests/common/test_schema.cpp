@@ -374,7 +374,9 @@ TEST_P(SchemaTest, VersionTwoGetsTheIndexesOfTheSearches)
         return names;
     };
     QStringList expected{"ix_taolutable_bookname", "ix_taolutable_isbn", "ix_taolutable_upper_isbn",
-                         "ix_zsk_bookname", "ix_zsk_classcode_zch", "ix_zsk_isbn", "ix_zsk_upper_isbn"};
+                         "ix_zsk_bookname", "ix_zsk_classcode_zch",
+                         "ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime", "ix_zsk_isbn",
+                         "ix_zsk_upper_isbn"};
     // PostgreSQL's catalogue search indexes (SQLite's fragment index is a table).
     if (backend() == Backend::PostgreSQL) {
         expected << "ix_zsk_bookname_zskid";
