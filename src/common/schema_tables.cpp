@@ -1,6 +1,7 @@
 // The suite's tables, views and delivered rows, declared once for both backends.
 #include "common/database.h"
 #include "common/isbn.h"
+#include "common/loancounts.h"
 #include "common/passwords.h"
 #include "common/schema.h"
 #include "common/schemadef.h"
@@ -132,6 +133,15 @@ std::vector<Table> tables()
                    // loans of a period.
                    {{"readercode, orderdate"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
                     {"backdate, readercode"}, {"orderdate, readercode"}, {"backdate, yhdate"}}},
+        // Each reader's loans per year (nian) and month, kept by triggers on
+        // jhsk and jhslsk (common/loancounts.h); (nian, readercode) gives a
+        // year's readers and a reader's year.
+        {"dznjtj", {with(text("readercode"), NotNull), with(num("nian"), NotNull), with(num("xiaoji", "0"), NotNull),
+                    with(num("m1", "0"), NotNull), with(num("m2", "0"), NotNull), with(num("m3", "0"), NotNull),
+                    with(num("m4", "0"), NotNull), with(num("m5", "0"), NotNull), with(num("m6", "0"), NotNull),
+                    with(num("m7", "0"), NotNull), with(num("m8", "0"), NotNull), with(num("m9", "0"), NotNull),
+                    with(num("m10", "0"), NotNull), with(num("m11", "0"), NotNull), with(num("m12", "0"), NotNull)},
+                   {{"nian, readercode", true}}},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
                  with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
                 {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
@@ -542,8 +552,9 @@ Definition makeSuiteSchema()
     // state; 41 the second-level classes of T in ztfdl; 42 widened
     // zsk.pubdate to the order form's 11; 43 the index of the short fragments
     // of the catalogue search; 45 the loans per reader by lending day and
-    // the readers in the order of the annual loans per reader.
-    def.version = 45;
+    // the readers in the order of the annual loans per reader; 46 the
+    // loans per reader and year kept by the database.
+    def.version = 46;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -591,7 +602,10 @@ Definition makeSuiteSchema()
                  // Version 45: a reader's loans by lending day, jhsk and jhslsk
                  // (readercode, orderdate), are declared and take over from the
                  // indexes on readercode alone; the readers by unit and card.
-                 {45, &readersByUnitAndCard}};
+                 {45, &readersByUnitAndCard},
+                 // Version 46: each reader's loans per year and month, kept by
+                 // triggers on jhsk and jhslsk and counted from the loans.
+                 {46, &loancounts::create}};
     return def;
 }
 
