@@ -78,6 +78,9 @@ QString removeOne(const QString &reader, const QString &y, const QString &m)
              reader);
 }
 
+// The counts of all loans, inserted in key order: on PostgreSQL a year's
+// rows then lie together in the table, and the per-reader list's look-ups
+// of a year, one per reader in unit order, take half the time.
 QString fillSql(const Dialect &d)
 {
     QStringList loans;
@@ -85,7 +88,7 @@ QString fillSql(const Dialect &d)
         loans << QStringLiteral("SELECT readercode, %1 AS y, %2 AS m FROM %3 WHERE readercode IS NOT NULL")
                      .arg(yearOf(d, QStringLiteral("orderdate")), monthOf(d, QStringLiteral("orderdate")), table);
     return QStringLiteral("INSERT INTO dznjtj (%1) SELECT readercode, y, COUNT(*), %2 FROM (%3) l WHERE y >= 0 "
-                          "GROUP BY readercode, y")
+                          "GROUP BY readercode, y ORDER BY y, readercode")
         .arg(kColumns, months(QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END)")),
              loans.join(QStringLiteral(" UNION ALL ")));
 }

@@ -134,14 +134,15 @@ std::vector<Table> tables()
                    {{"readercode, orderdate"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
                     {"backdate, readercode"}, {"orderdate, readercode"}, {"backdate, yhdate"}}},
         // Each reader's loans per year (nian) and month, kept by triggers on
-        // jhsk and jhslsk (common/loancounts.h); (nian, readercode) gives a
-        // year's readers and a reader's year.
+        // jhsk and jhslsk (common/loancounts.h); its key (nian, readercode)
+        // gives a year's readers and a reader's year.
         {"dznjtj", {with(text("readercode"), NotNull), with(num("nian"), NotNull), with(num("xiaoji", "0"), NotNull),
                     with(num("m1", "0"), NotNull), with(num("m2", "0"), NotNull), with(num("m3", "0"), NotNull),
                     with(num("m4", "0"), NotNull), with(num("m5", "0"), NotNull), with(num("m6", "0"), NotNull),
                     with(num("m7", "0"), NotNull), with(num("m8", "0"), NotNull), with(num("m9", "0"), NotNull),
                     with(num("m10", "0"), NotNull), with(num("m11", "0"), NotNull), with(num("m12", "0"), NotNull)},
-                   {{"nian, readercode", true}}},
+                   {},
+                   "nian, readercode"},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
                  with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
                 {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
