@@ -528,19 +528,45 @@ bool seedBuiltInServer(Connection &c, QString *error)
 // The readers in the order of the annual loans per reader: unit (none as
 // empty), then card, by code point. The statements spell the expressions
 // the same way.
-bool readersByUnitAndCard(Connection &c, QString *error)
+QString unitAndCard(const Dialect &d)
 {
-    const QString order = c.dialect().isPostgres()
-                              ? QStringLiteral("(COALESCE(readunit, '') COLLATE \"C\"), (readercode COLLATE \"C\")")
-                              : QStringLiteral("COALESCE(readunit, ''), readercode");
-    for (const QString &sql : {QStringLiteral("DROP INDEX IF EXISTS ix_jhsk_readercode"),
-                               QStringLiteral("DROP INDEX IF EXISTS ix_jhslsk_readercode"),
-                               QStringLiteral("CREATE INDEX IF NOT EXISTS ix_dzk_unit_card ON dzk (%1)").arg(order)})
+    return d.isPostgres() ? QStringLiteral("(COALESCE(readunit, '') COLLATE \"C\"), (readercode COLLATE \"C\")")
+                          : QStringLiteral("COALESCE(readunit, ''), readercode");
+}
+
+bool runAll(Connection &c, const QStringList &statements, QString *error)
+{
+    for (const QString &sql : statements)
         if (!c.exec(sql)) {
             *error = c.errorText();
             return false;
         }
     return true;
+}
+
+bool readersByUnitAndCard(Connection &c, QString *error)
+{
+    return runAll(c,
+                  {QStringLiteral("DROP INDEX IF EXISTS ix_jhsk_readercode"),
+                   QStringLiteral("DROP INDEX IF EXISTS ix_jhslsk_readercode"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS ix_dzk_unit_card ON dzk (%1)").arg(unitAndCard(c.dialect()))},
+                  error);
+}
+
+// The index of the readers by unit and card also holds the columns the
+// annual loans per reader shows of them, so that its list walks the readers
+// in the index alone; and the loans per reader and year kept from then on.
+bool keptLoansPerReader(Connection &c, QString *error)
+{
+    const bool pg = c.dialect().isPostgres();
+    return loancounts::create(c, error)
+           && runAll(c,
+                     {QStringLiteral("DROP INDEX IF EXISTS ix_dzk_unit_card"),
+                      QStringLiteral("CREATE INDEX ix_dzk_unit_card ON dzk (%1%2)%3")
+                          .arg(unitAndCard(c.dialect()),
+                               pg ? QString() : QStringLiteral(", name, readerclass, readunit"),
+                               pg ? QStringLiteral(" INCLUDE (name, readerclass, readunit)") : QString())},
+                     error);
 }
 
 Definition makeSuiteSchema()
@@ -605,8 +631,9 @@ Definition makeSuiteSchema()
                  // indexes on readercode alone; the readers by unit and card.
                  {45, &readersByUnitAndCard},
                  // Version 46: each reader's loans per year and month, kept by
-                 // triggers on jhsk and jhslsk and counted from the loans.
-                 {46, &loancounts::create}};
+                 // triggers on jhsk and jhslsk and counted from the loans; the
+                 // readers by unit and card with the columns the list shows.
+                 {46, &keptLoansPerReader}};
     return def;
 }
 
