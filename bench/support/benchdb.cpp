@@ -2,6 +2,7 @@
 
 #include "common/connectionstring.h"
 #include "common/database.h"
+#include "common/loancounts.h"
 
 #include <QDate>
 #include <QDir>
@@ -56,7 +57,9 @@ namespace {
 // before its first row and made again once the filler is done, as one
 // sorted build each instead of one update a row. The indexes behind a
 // primary key or unique constraint stay. SQLite's full-text tables kept by
-// the dropped triggers are rebuilt from their content tables.
+// the dropped triggers are rebuilt from their content tables, and the loans
+// per reader and year (common/loancounts.h) are counted again from the
+// loans.
 class IndexesAside {
 public:
     explicit IndexesAside(Connection &c) : m_conn(c) {}
@@ -85,6 +88,24 @@ public:
             if (!pg && q.value(2).toString() == QLatin1String("trigger"))
                 m_rebuild << key;
         }
+        // PostgreSQL's row triggers (COPY fires them) are switched off
+        // instead, and on again afterwards.
+        if (pg) {
+            const QVariant triggers = m_conn.scalar(
+                QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal AND tgrelid = to_regclass(?)"), {key});
+            if (!triggers.isValid()) {
+                *error = m_conn.errorText();
+                return false;
+            }
+            if (triggers.toInt() > 0) {
+                if (!m_conn.exec(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(key))) {
+                    *error = m_conn.errorText();
+                    return false;
+                }
+                m_made << QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(key);
+                m_rebuild << key;
+            }
+        }
         for (const auto &[name, sql] : found) {
             const bool trigger = sql.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive);
             if (!m_conn.exec(QStringLiteral("DROP %1 %2").arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("INDEX"), name))) {
@@ -104,7 +125,13 @@ public:
                 return false;
             }
         m_made.clear();
+        // The loans per reader and year, kept by the loan tables' triggers.
+        if ((m_rebuild.contains(QStringLiteral("jhsk")) || m_rebuild.contains(QStringLiteral("jhslsk")))
+            && !loancounts::refill(m_conn, error))
+            return false;
         for (const QString &table : std::as_const(m_rebuild)) {
+            if (m_conn.dialect().isPostgres())
+                continue;
             QSqlQuery q;
             if (!m_conn.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                             "AND sql LIKE 'CREATE VIRTUAL TABLE%' AND lower(sql) LIKE ?"),

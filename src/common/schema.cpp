@@ -448,7 +448,12 @@ QString createTableSql(const Table &table, const Dialect &dialect)
     QStringList cols;
     for (const Column &c : table.columns)
         cols << columnSql(c, dialect, true);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromLatin1(table.name), cols.join(QStringLiteral(", ")));
+    if (!table.primaryKey)
+        return QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromLatin1(table.name), cols.join(QStringLiteral(", ")));
+    cols << QStringLiteral("PRIMARY KEY (%1)").arg(QString::fromLatin1(table.primaryKey));
+    return QStringLiteral("CREATE TABLE %1 (%2)%3")
+        .arg(QString::fromLatin1(table.name), cols.join(QStringLiteral(", ")),
+             dialect.isPostgres() ? QString() : QStringLiteral(" WITHOUT ROWID"));
 }
 
 QStringList existingColumns(Connection &conn, const QString &table)

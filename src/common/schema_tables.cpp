@@ -1,6 +1,7 @@
 // The suite's tables, views and delivered rows, declared once for both backends.
 #include "common/database.h"
 #include "common/isbn.h"
+#include "common/loancounts.h"
 #include "common/passwords.h"
 #include "common/schema.h"
 #include "common/schemadef.h"
@@ -136,6 +137,16 @@ std::vector<Table> tables()
                    // loans of a period.
                    {{"readercode, orderdate"}, {"barcode"}, {"backdate"}, {"orderdate, barcode, readercode"},
                     {"backdate, readercode"}, {"orderdate, readercode"}, {"backdate, yhdate"}}},
+        // Each reader's loans per year (nian) and month, kept by triggers on
+        // jhsk and jhslsk (common/loancounts.h); its key (nian, readercode)
+        // gives a year's readers and a reader's year.
+        {"dznjtj", {with(text("readercode"), NotNull), with(num("nian"), NotNull), with(num("xiaoji", "0"), NotNull),
+                    with(num("m1", "0"), NotNull), with(num("m2", "0"), NotNull), with(num("m3", "0"), NotNull),
+                    with(num("m4", "0"), NotNull), with(num("m5", "0"), NotNull), with(num("m6", "0"), NotNull),
+                    with(num("m7", "0"), NotNull), with(num("m8", "0"), NotNull), with(num("m9", "0"), NotNull),
+                    with(num("m10", "0"), NotNull), with(num("m11", "0"), NotNull), with(num("m12", "0"), NotNull)},
+                   {},
+                   "nian, readercode"},
         {"yyk", {with(text("readercode"), NotNull), with(num("zskid"), NotNull), date("ordertime"),
                  with(num("orderstatus", "0"), NotNull), with(str("barcode", kBarcode, "''"), NotNull), date("oldtime")},
                 {{"readercode,zskid", true}, {"zskid"}, {"barcode"}}},
@@ -521,14 +532,15 @@ bool seedBuiltInServer(Connection &c, QString *error)
 // The readers in the order of the annual loans per reader: unit (none as
 // empty), then card, by code point. The statements spell the expressions
 // the same way.
-bool readersByUnitAndCard(Connection &c, QString *error)
+QString unitAndCard(const Dialect &d)
 {
-    const QString order = c.dialect().isPostgres()
-                              ? QStringLiteral("(COALESCE(readunit, '') COLLATE \"C\"), (readercode COLLATE \"C\")")
-                              : QStringLiteral("COALESCE(readunit, ''), readercode");
-    for (const QString &sql : {QStringLiteral("DROP INDEX IF EXISTS ix_jhsk_readercode"),
-                               QStringLiteral("DROP INDEX IF EXISTS ix_jhslsk_readercode"),
-                               QStringLiteral("CREATE INDEX IF NOT EXISTS ix_dzk_unit_card ON dzk (%1)").arg(order)})
+    return d.isPostgres() ? QStringLiteral("(COALESCE(readunit, '') COLLATE \"C\"), (readercode COLLATE \"C\")")
+                          : QStringLiteral("COALESCE(readunit, ''), readercode");
+}
+
+bool runAll(Connection &c, const QStringList &statements, QString *error)
+{
+    for (const QString &sql : statements)
         if (!c.exec(sql)) {
             *error = c.errorText();
             return false;
@@ -536,11 +548,11 @@ bool readersByUnitAndCard(Connection &c, QString *error)
     return true;
 }
 
-// SQLite's planner, given figures for zsk's older indexes and none for the
-// fund statistics' new one, takes the new one for the book-number reads of a
-// class, where it costs a sort: a database that has figures gets them for
-// the new index too.
-bool analyseFundIndex(Connection &c, QString *error)
+// SQLite's planner, given figures for a table's older indexes and none for
+// a new one, may take the new one where it costs a sort (the fund
+// statistics' index for the book-number reads of a class): in a database
+// that has figures, a new index gets its own.
+bool analyseIfFigured(Connection &c, const QString &index, QString *error)
 {
     if (c.dialect().isPostgres())
         return true;
@@ -551,11 +563,41 @@ bool analyseFundIndex(Connection &c, QString *error)
         *error = c.errorText();
         return false;
     }
-    if (q.value(0).toInt() == 0
-        || c.exec(QStringLiteral("ANALYZE ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime")))
+    if (q.value(0).toInt() == 0 || c.exec(QStringLiteral("ANALYZE ") + index))
         return true;
     *error = c.errorText();
     return false;
+}
+
+bool readersByUnitAndCard(Connection &c, QString *error)
+{
+    return runAll(c,
+                  {QStringLiteral("DROP INDEX IF EXISTS ix_jhsk_readercode"),
+                   QStringLiteral("DROP INDEX IF EXISTS ix_jhslsk_readercode"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS ix_dzk_unit_card ON dzk (%1)").arg(unitAndCard(c.dialect()))},
+                  error);
+}
+
+// The index of the readers by unit and card also holds the columns the
+// annual loans per reader shows of them, so that its list walks the readers
+// in the index alone; and the loans per reader and year kept from then on.
+bool keptLoansPerReader(Connection &c, QString *error)
+{
+    const bool pg = c.dialect().isPostgres();
+    return loancounts::create(c, error)
+           && runAll(c,
+                     {QStringLiteral("DROP INDEX IF EXISTS ix_dzk_unit_card"),
+                      QStringLiteral("CREATE INDEX ix_dzk_unit_card ON dzk (%1%2)%3")
+                          .arg(unitAndCard(c.dialect()),
+                               pg ? QString() : QStringLiteral(", name, readerclass, readunit"),
+                               pg ? QStringLiteral(" INCLUDE (name, readerclass, readunit)") : QString())},
+                     error)
+           && analyseIfFigured(c, QStringLiteral("ix_dzk_unit_card"), error);
+}
+
+bool analyseFundIndex(Connection &c, QString *error)
+{
+    return analyseIfFigured(c, QStringLiteral("ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime"), error);
 }
 
 Definition makeSuiteSchema()
@@ -569,8 +611,9 @@ Definition makeSuiteSchema()
     // zsk.pubdate to the order form's 11; 43 the index of the short fragments
     // of the catalogue search; 45 the loans per reader by lending day and
     // the readers in the order of the annual loans per reader; 47 the titles
-    // of a class with the fields of the fund statistics.
-    def.version = 47;
+    // of a class with the fields of the fund statistics; 48 the loans per
+    // reader and year kept by the database.
+    def.version = 48;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -621,7 +664,11 @@ Definition makeSuiteSchema()
                  {45, &readersByUnitAndCard},
                  // Version 47: zsk (classcode) carrying zskid, isbn, bookname,
                  // zch, fzqfh and catatime, declared like those of version 34.
-                 {47, &analyseFundIndex}};
+                 {47, &analyseFundIndex},
+                 // Version 48: each reader's loans per year and month, kept by
+                 // triggers on jhsk and jhslsk and counted from the loans; the
+                 // readers by unit and card with the columns the list shows.
+                 {48, &keptLoansPerReader}};
     return def;
 }
 

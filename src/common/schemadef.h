@@ -60,6 +60,10 @@ struct Table {
     const char *name;
     std::vector<Column> columns;
     std::vector<Index> indexes = {};
+    // A key of several columns ("a, b"), for a table read by that key: SQLite
+    // keeps such a table in the key's order (WITHOUT ROWID), so that a look-up
+    // by the key finds the row itself.
+    const char *primaryKey = nullptr;
 };
 
 // A view, defined per dialect; columns lists the names it must offer.

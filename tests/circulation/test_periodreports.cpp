@@ -1,10 +1,17 @@
 #include "circulation/statistics/periodreports.h"
 #include "common/database.h"
+#include "common/loancounts.h"
+#include "common/schema.h"
+#include "common/schemadef.h"
 #include "support/dbtest.h"
+#include "support/twodesks.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <functional>
+#include <map>
 #include <tuple>
 
 using namespace korvel;
@@ -444,6 +451,220 @@ TEST_P(PeriodReportsTest, ASessionKeepsItsSettingsAfterTheReports)
     ASSERT_TRUE(reports.workload(year, &rows, &counts)) << qPrintable(reports.errorText());
     ASSERT_TRUE(reports.loansPerReader(year, QStringLiteral("全部"), QStringLiteral("全部"), &rows));
     EXPECT_EQ(settings(), before);
+}
+
+// The loans per reader and year the database keeps, as
+// "reader|year|loans|m1|…|m12", every row that holds a count.
+QStringList keptCounts(Connection &c)
+{
+    QStringList out;
+    QSqlQuery q;
+    EXPECT_TRUE(c.exec(QStringLiteral("SELECT readercode, nian, xiaoji, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, "
+                                      "m12 FROM dznjtj"), {}, &q)) << qPrintable(c.errorText());
+    while (q.next()) {
+        QStringList cells;
+        bool counted = false;
+        for (int i = 0; i < 15; ++i) {
+            cells << q.value(i).toString();
+            counted = counted || (i >= 2 && q.value(i).toLongLong() != 0);
+        }
+        if (counted)
+            out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+// The same counted again from JHK the way the report counts a period: the
+// loans whose lending day lies in the year's, or the month's, range.
+QStringList recounted(Connection &c, int firstYear, int lastYear)
+{
+    std::map<std::pair<QString, int>, std::array<qint64, 13>> counts;
+    for (int year = firstYear; year <= lastYear; ++year)
+        for (int m = 0; m <= 12; ++m) {
+            const QDate first(year, m == 0 ? 1 : m, 1);
+            const QDate end = m == 0 ? first.addYears(1) : first.addMonths(1);
+            QSqlQuery q;
+            EXPECT_TRUE(c.exec(QStringLiteral("SELECT readercode, COUNT(*) FROM JHK WHERE readercode IS NOT NULL "
+                                              "AND orderdate >= ? AND orderdate < ? GROUP BY readercode"),
+                               {c.dialect().dateParam(first), c.dialect().dateParam(end)}, &q));
+            while (q.next())
+                counts[{q.value(0).toString(), year}][size_t(m)] = q.value(1).toLongLong();
+        }
+    QStringList out;
+    for (const auto &[key, n] : counts) {
+        QStringList cells{key.first, QString::number(key.second)};
+        for (qint64 v : n)
+            cells << QString::number(v);
+        out << cells.join(u'|');
+    }
+    out.sort();
+    return out;
+}
+
+// Every way the loan tables change leaves the kept counts equal to a
+// count of the loans: lending, returning (the row moves to the history),
+// renewing, changes of a loan's reader or lending day across a month and a
+// year, loans without a reader or a day, deleting and emptying.
+TEST_P(PeriodReportsTest, KeptLoansPerReaderFollowEveryChangeOfTheLoans)
+{
+    Connection c = connect();
+    struct Step { const char *what; QStringList sql; };
+    const Step steps[] = {
+        {"lending", {QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                                    "('R1', 'I1', '2005-03-10', '2005-04-10'), ('读者甲', 'I2', '2005-12-31', '2006-01-31'), "
+                                    "('R2', 'I3', '2006-01-01', '2006-02-01'), ('R1', 'T1', '2005-03-31', '2005-04-30')")}},
+        {"returning", {QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate) "
+                                      "SELECT readercode, barcode, orderdate, yhdate, yhdate FROM jhsk "
+                                      "WHERE barcode IN ('I1', 'I2')"),
+                       QStringLiteral("DELETE FROM jhsk WHERE barcode IN ('I1', 'I2')")}},
+        {"renewing", {QStringLiteral("UPDATE jhsk SET yhdate = '2006-03-01', res = res + 1 WHERE barcode = 'I3'")}},
+        {"lending again", {QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                                          "('R1', 'I1', '2005-03-20', '2005-04-20')")}},
+        {"a lending day into the next month",
+         {QStringLiteral("UPDATE jhsk SET orderdate = '2005-04-01' WHERE barcode = 'T1'")}},
+        {"a lending day into the year before",
+         {QStringLiteral("UPDATE jhslsk SET orderdate = '2004-12-31' WHERE barcode = 'I2'")}},
+        {"a new card number", {QStringLiteral("UPDATE jhsk SET readercode = 'R9' WHERE readercode = 'R1'"),
+                               QStringLiteral("UPDATE jhslsk SET readercode = 'R9' WHERE readercode = 'R1'")}},
+        {"a loan to another reader", {QStringLiteral("UPDATE jhslsk SET readercode = 'R2' WHERE barcode = 'I2'")}},
+        {"loans without a reader or a day",
+         {QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate) VALUES (NULL, 'N1', '2005-05-05'), "
+                         "('R2', 'N2', NULL)"),
+          QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate) VALUES ('R3', 'N3', NULL)")}},
+        {"a reader and a day given", {QStringLiteral("UPDATE jhslsk SET readercode = 'R3' WHERE barcode = 'N1'"),
+                                      QStringLiteral("UPDATE jhslsk SET orderdate = '2005-06-06' WHERE barcode = 'N2'"),
+                                      QStringLiteral("UPDATE jhsk SET orderdate = '2005-07-07' WHERE barcode = 'N3'")}},
+        {"a reader and a day taken away", {QStringLiteral("UPDATE jhslsk SET readercode = NULL WHERE barcode = 'N1'"),
+                                           QStringLiteral("UPDATE jhsk SET orderdate = NULL WHERE barcode = 'N3'")}},
+        {"history deleted", {QStringLiteral("DELETE FROM jhslsk WHERE readercode = 'R9'")}},
+        {"history emptied at once", {c.dialect().truncate(QStringLiteral("jhslsk"))}},
+        {"current loans deleted", {QStringLiteral("DELETE FROM jhsk")}},
+    };
+    bool someCounted = false;
+    for (const Step &step : steps) {
+        for (const QString &sql : step.sql)
+            ASSERT_TRUE(c.exec(sql)) << step.what << ": " << qPrintable(c.errorText());
+        const QStringList want = recounted(c, 2003, 2008);
+        someCounted = someCounted || !want.isEmpty();
+        EXPECT_EQ(keptCounts(c), want) << step.what;
+    }
+    EXPECT_TRUE(someCounted);
+}
+
+// SQLite holds lending days as text, not always a date: each counts in the
+// year whose range holds the text (a year of 1901 … 2048, as the report
+// asks, is checked against that range) and in the month of its characters
+// 6–7; the upgrade's count from the loans agrees with the triggers'.
+TEST_P(PeriodReportsTest, KeptLoansOfLendingDaysStoredAsOtherText)
+{
+    Connection c = connect();
+    if (c.dialect().isPostgres())
+        GTEST_SKIP() << "PostgreSQL holds dates";
+    struct Case { const char *day; int year; int month; };  // year 0: counted in none
+    const Case cases[] = {
+        {"2004-03-05", 2004, 3}, {"2004-03-05 10:30:00", 2004, 3}, {"2004/03/05", 2004, 3}, {"2004", 2003, 0},
+        {"2004-00-15", 2003, 0}, {"2004-13-01", 2004, 0},         {"2/3/2004", 1999, 0},   {"200", 1999, 0},
+        {"20x", 2099, 0},        {" 2004-01-01", 0, 0},            {"", 0, 0},              {"2004年3月", 2004, 3},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate) VALUES (?, ?, ?)"),
+                           {QStringLiteral("读者%1").arg(i), QStringLiteral("B%1").arg(i), QString::fromUtf8(cases[i].day)}))
+            << qPrintable(c.errorText());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &k = cases[i];
+        const QString reader = QStringLiteral("读者%1").arg(i);
+        QSqlQuery q;
+        ASSERT_TRUE(c.exec(QStringLiteral("SELECT nian, xiaoji, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12 "
+                                          "FROM dznjtj WHERE readercode = ? AND xiaoji > 0"), {reader}, &q));
+        if (k.year == 0) {
+            EXPECT_FALSE(q.next()) << k.day;
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM jhslsk WHERE readercode = ? "
+                                              "AND orderdate >= '1901-01-01' AND orderdate < '2049-01-01'"), {reader})
+                          .toInt(), 0) << k.day;
+            continue;
+        }
+        ASSERT_TRUE(q.next()) << k.day;
+        EXPECT_EQ(q.value(0).toInt(), k.year) << k.day;
+        EXPECT_EQ(q.value(1).toInt(), 1) << k.day;
+        for (int m = 1; m <= 12; ++m)
+            EXPECT_EQ(q.value(m + 1).toInt(), m == k.month ? 1 : 0) << k.day << " month " << m;
+        EXPECT_FALSE(q.next()) << k.day;
+        if (k.year <= 2048)
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM jhslsk WHERE readercode = ? "
+                                              "AND orderdate >= ? AND orderdate < ?"),
+                               {reader, QStringLiteral("%1-01-01").arg(k.year), QStringLiteral("%1-01-01").arg(k.year + 1)})
+                          .toInt(), 1) << k.day;
+    }
+    const QStringList kept = keptCounts(c);
+    QString error;
+    ASSERT_TRUE(loancounts::refill(c, &error)) << qPrintable(error);
+    EXPECT_EQ(keptCounts(c), kept);
+}
+
+// A database of schema version 45 has its loans but no kept counts: the
+// upgrade counts them, and the triggers keep them from then on.
+TEST_P(PeriodReportsTest, TheUpgradeCountsTheLoansAlreadyThere)
+{
+    {
+        Connection c = connect();
+        const bool pg = c.dialect().isPostgres();
+        QStringList drop;
+        if (pg) {
+            drop << QStringLiteral("DROP FUNCTION dznjtj_keep() CASCADE")
+                 << QStringLiteral("DROP FUNCTION dznjtj_recount() CASCADE");
+        } else {
+            QSqlQuery q;
+            ASSERT_TRUE(c.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                                              "AND name LIKE '%dznjtj%'"), {}, &q));
+            while (q.next())
+                drop << QStringLiteral("DROP TRIGGER ") + q.value(0).toString();
+        }
+        drop << QStringLiteral("DROP TABLE dznjtj");
+        for (const QString &sql : drop)
+            ASSERT_TRUE(c.exec(sql)) << qPrintable(c.errorText());
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate) VALUES "
+                                          "('R1', 'I1', '2005-03-10', '2005-04-10'), ('读者甲', 'I2', '2005-12-31', NULL), "
+                                          "('R2', 'I3', NULL, NULL)")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, backdate) VALUES "
+                                          "('R1', 'I4', '2005-03-01', '2005-03-02'), ('R1', 'I5', '2006-01-01', NULL), "
+                                          "(NULL, 'I6', '2005-03-01', NULL), ('读者甲', 'I7', '2004-07-08', NULL)")));
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 45")));
+    }
+    pool::clear();
+    Connection c = connect();
+    ASSERT_TRUE(c.isOpen()) << qPrintable(c.errorText());
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    const QStringList want = recounted(c, 2003, 2007);
+    EXPECT_EQ(want.size(), 4);
+    EXPECT_EQ(keptCounts(c), want);
+    ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate) VALUES ('R2', 'I8', '2005-09-09')")));
+    EXPECT_EQ(keptCounts(c), recounted(c, 2003, 2007));
+}
+
+// Two desks lending to one reader at once, each loan in a year of its own
+// that neither desk has counted yet: every loan is counted.
+TEST_P(PeriodReportsTest, TwoDesksLendingToOneReaderAtOnceAreBothCounted)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "one SQLite writer at a time";
+    const int perDesk = 20;
+    int total = 0;
+    std::atomic<int> lentBy[2] = {0, 0};
+    const QSet<qint64> lent = korvel::test::drawOnTwoDesks(setting(), perDesk, [&lentBy](Connection &c, int desk) -> qint64 {
+        const int i = lentBy[desk]++;
+        const bool ok = c.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate) VALUES ('R1', ?, ?)"),
+                               {QStringLiteral("D%1-%2").arg(desk).arg(i), QDate(2000 + i, 5, 1)});
+        return ok ? desk * 1000 + i + 1 : 0;
+    }, &total);
+    EXPECT_EQ(total, 2 * perDesk);
+    EXPECT_FALSE(lent.contains(0));
+    Connection c = connect();
+    const QStringList want = recounted(c, 2000, 2000 + perDesk);
+    ASSERT_EQ(want.size(), perDesk);
+    for (const QString &year : want)
+        EXPECT_TRUE(year.startsWith(QStringLiteral("R1|")) && year.section(u'|', 2, 2) == QStringLiteral("2")) << qPrintable(year);
+    EXPECT_EQ(keptCounts(c), want);
 }
 
 KORVEL_DB_TESTS(PeriodReportsTest);

@@ -506,13 +506,11 @@ PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &y
 {
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
-    // The readers are read in the list's order (unit, then card, by code
-    // point) from the index dzk keeps in that order, and each reader's loans
-    // of the year are counted from the loan tables' (readercode, orderdate)
-    // indexes as the reader comes: the rows come out in order without a sort
-    // of all of them, so a list shows its first rows at once.
+    // The counts of each reader's year are kept by the database in dznjtj
+    // (common/loancounts.h), one row per reader and year; the readers' own
+    // columns come from dzk as they stand.
     Statement s;
-    QStringList filters;
+    QStringList filters{QStringLiteral("t.xiaoji > 0")};
     QVariantList filterValues;
     if (unit.trimmed() != all) {
         filters << QStringLiteral("k.readunit = ?");
@@ -522,23 +520,34 @@ PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &y
         filters << QStringLiteral("k.readerclass = ?");
         filterValues << type;
     }
-    const QString reader = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
-                                          "COALESCE(k.readerclass, ''), ");
-    QStringList months;
+    const QString columns = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
+                                           "COALESCE(k.readerclass, ''), t.xiaoji, t.m1, t.m2, t.m3, t.m4, t.m5, "
+                                           "t.m6, t.m7, t.m8, t.m9, t.m10, t.m11, t.m12 ");
+    const QString order = d.isPostgres()
+                              ? QStringLiteral(" ORDER BY COALESCE(k.readunit, '') COLLATE \"C\", k.readercode COLLATE \"C\"")
+                              : QStringLiteral(" ORDER BY COALESCE(k.readunit, ''), k.readercode");
+    const QString where = QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND "));
+    s.values = QVariantList{year.year} + filterValues;
+    if (!firstRowsFirst && d.isPostgres()) {
+        // Read whole, PostgreSQL joins the year's counts to the readers by
+        // hash and sorts them: faster than a look-up per reader.
+        s.sql = columns + QStringLiteral("FROM dznjtj t JOIN dzk k ON k.readercode = t.readercode")
+                + where + QStringLiteral(" AND t.nian = ?") + order;
+        s.values = filterValues + QVariantList{year.year};
+        return s;
+    }
+    // For a list that shows its first rows at once, the readers are read in
+    // the list's order (unit, then card, by code point) from the index dzk
+    // keeps in that order, and each reader's year is looked up as the reader
+    // comes: no sort of all the rows before the first is shown. SQLite's
+    // CROSS JOIN and PostgreSQL's lateral look-up (OFFSET 0 keeps it one)
+    // hold the readers in the outer loop. SQLite reads whole the same way:
+    // the index holds the readers' columns and the counts lie in key order,
+    // so the walk takes half the time of a join and a sort.
     if (d.isPostgres()) {
-        for (int m = 1; m <= 12; ++m)
-            months << QStringLiteral("COUNT(*) FILTER (WHERE m = %1) AS m%1").arg(m);
-        filters.prepend(QStringLiteral("c.n > 0"));
-        s.sql = reader
-                + QStringLiteral("c.n, c.m1, c.m2, c.m3, c.m4, c.m5, c.m6, c.m7, c.m8, c.m9, c.m10, c.m11, c.m12 "
-                                 "FROM dzk k CROSS JOIN LATERAL ("
-                                 "SELECT COUNT(*) AS n, %1 FROM ("
-                                 "SELECT CAST(date_part('month', l.orderdate) AS INTEGER) AS m FROM JHK l "
-                                 "WHERE l.readercode = k.readercode AND %2) l) c WHERE %3 "
-                                 "ORDER BY COALESCE(k.readunit, '') COLLATE \"C\", k.readercode COLLATE \"C\"")
-                      .arg(months.join(QStringLiteral(", ")), within(QStringLiteral("l.orderdate")),
-                           filters.join(QStringLiteral(" AND ")));
-        s.values = range(d, year) + filterValues;
+        s.sql = columns + QStringLiteral("FROM dzk k CROSS JOIN LATERAL (SELECT * FROM dznjtj c WHERE c.nian = ? "
+                                         "AND c.readercode = k.readercode OFFSET 0) t")
+                + where + order;
         // The planner's estimate of a look-up per reader is far above what
         // it costs, so high that compiling the statement to machine code
         // would seem worth its time: it is not, and the first rows would
@@ -546,42 +555,8 @@ PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &y
         s.settings = {{QStringLiteral("jit"), QStringLiteral("off")}};
         return s;
     }
-    if (!firstRowsFirst) {
-        // Read whole, SQLite counts the year's loans per reader first, in one
-        // pass over the loans by day, and then looks each reader up once and
-        // sorts them: a quarter less work than a count per reader.
-        QStringList named;
-        for (int m = 1; m <= 12; ++m)
-            named << QStringLiteral("SUM(CASE WHEN m = %1 THEN 1 ELSE 0 END) AS m%1").arg(m);
-        s.sql = reader
-                + QStringLiteral("c.n, c.m1, c.m2, c.m3, c.m4, c.m5, c.m6, c.m7, c.m8, c.m9, c.m10, c.m11, c.m12 FROM ("
-                                 "SELECT readercode, COUNT(*) AS n, %1 FROM ("
-                                 "SELECT readercode, CAST(SUBSTR(orderdate, 6, 2) AS INTEGER) AS m FROM JHK WHERE %2) l "
-                                 "WHERE readercode IS NOT NULL GROUP BY readercode) c "
-                                 "JOIN dzk k ON k.readercode = c.readercode%3 "
-                                 "ORDER BY COALESCE(k.readunit, ''), k.readercode")
-                      .arg(named.join(QStringLiteral(", ")), within(QStringLiteral("orderdate")),
-                           filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND ")));
-        s.values = range(d, year) + filterValues;
-        return s;
-    }
-    // SQLite has no lateral join: each reader meets the two loan tables
-    // through two rows of its own, the first joined to its current loans,
-    // the second to its returned ones, and the reader's rows are counted
-    // together. CROSS JOIN keeps the readers in the outer loop.
-    const QString lent = QStringLiteral("COALESCE(a.orderdate, b.orderdate)");
-    for (int m = 1; m <= 12; ++m)
-        months << QStringLiteral("SUM(CASE WHEN CAST(SUBSTR(%1, 6, 2) AS INTEGER) = %2 THEN 1 ELSE 0 END)").arg(lent).arg(m);
-    s.sql = reader
-            + QStringLiteral("COUNT(%1), %2 FROM dzk k CROSS JOIN (SELECT 1 AS x UNION ALL SELECT 2) t "
-                             "LEFT JOIN jhsk a ON t.x = 1 AND a.readercode = k.readercode AND %3 "
-                             "LEFT JOIN jhslsk b ON t.x = 2 AND b.readercode = k.readercode AND %4%5 "
-                             "GROUP BY COALESCE(k.readunit, ''), k.readercode HAVING COUNT(%1) > 0 "
-                             "ORDER BY COALESCE(k.readunit, ''), k.readercode")
-                  .arg(lent, months.join(QStringLiteral(", ")), within(QStringLiteral("a.orderdate")),
-                       within(QStringLiteral("b.orderdate")),
-                       filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND ")));
-    s.values = range(d, year) + range(d, year) + filterValues;
+    s.sql = columns + QStringLiteral("FROM dzk k CROSS JOIN dznjtj t ON t.nian = ? AND t.readercode = k.readercode")
+            + where + order;
     return s;
 }
 
