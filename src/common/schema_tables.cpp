@@ -469,6 +469,19 @@ bool uniqueLoanPerCopy(Connection &c, QString *error)
     return false;
 }
 
+// Whether a SQLite database holds the object of that type and name.
+bool sqliteHas(Connection &c, const QString &type, const QString &name, bool *has, QString *error)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = ? AND name = ?"), {type, name}, &q)
+        || !q.next()) {
+        *error = c.errorText();
+        return false;
+    }
+    *has = q.value(0).toInt() > 0;
+    return true;
+}
+
 // The title table's text columns as declared (the publication date as wide
 // as the order form's box). SQLite rebuilds the table, which drops the
 // fragment index's triggers with it: they are made again.
@@ -482,14 +495,9 @@ bool alignTitleColumns(Connection &c, QString *error)
         return false;
     if (c.dialect().isPostgres())
         return true;
-    QSqlQuery q;
-    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'zsk_fts_ai'"), {},
-                &q)
-        || !q.next()) {
-        *error = c.errorText();
-        return false;
-    }
-    return q.value(0).toInt() > 0 || titleindex::create(c, error);
+    bool made = false;
+    return sqliteHas(c, QStringLiteral("trigger"), QStringLiteral("zsk_fts_ai"), &made, error)
+           && (made || titleindex::create(c, error));
 }
 
 // The second-level classes of T (工业技术), which the new-book bulletin and
@@ -556,14 +564,10 @@ bool analyseIfFigured(Connection &c, const QString &index, QString *error)
 {
     if (c.dialect().isPostgres())
         return true;
-    QSqlQuery q;
-    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'"), {},
-                &q)
-        || !q.next()) {
-        *error = c.errorText();
+    bool figured = false;
+    if (!sqliteHas(c, QStringLiteral("table"), QStringLiteral("sqlite_stat1"), &figured, error))
         return false;
-    }
-    if (q.value(0).toInt() == 0 || c.exec(QStringLiteral("ANALYZE ") + index))
+    if (!figured || c.exec(QStringLiteral("ANALYZE ") + index))
         return true;
     *error = c.errorText();
     return false;
