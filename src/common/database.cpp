@@ -399,8 +399,6 @@ std::optional<QString> withLiterals(pg_conn *pg, const QString &sql, const QVari
         literals << QString::fromUtf8(quoted);
         pq->PQfreemem(quoted);
     }
-    if (literals.size() != values.size())
-        return std::nullopt;
     return replacePlaceholders(sql, [&](int n) { return n < literals.size() ? literals[n] : QStringLiteral("?"); });
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/sharedlibrary.h"
+
 #include <QString>
 #include <libpq-fe.h>
 
@@ -18,9 +20,7 @@ namespace korvel {
     X(PQsetSingleRowMode) X(PQsocket) X(PQstatus)
 
 struct LibPq {
-#define KORVEL_LIBPQ_MEMBER(name) decltype(&::name) name = nullptr;
-    KORVEL_LIBPQ_CALLS(KORVEL_LIBPQ_MEMBER)
-#undef KORVEL_LIBPQ_MEMBER
+    KORVEL_LIBPQ_CALLS(KORVEL_CALL_MEMBER)
 };
 
 // libpq's calls, loaded on the first call (once per process, thread-safe);

@@ -28,7 +28,7 @@ public:
     // the cursor takes over, under the session settings given (PostgreSQL's
     // planner settings, reset before the connection is given back). False
     // with errorText() (and the cursor closed) when the statement fails.
-    using Settings = QList<std::pair<QString, QString>>;
+    using Settings = SessionSettings::List;
     bool open(Connection &&conn, const QString &sql, const QVariantList &values, const Settings &settings = {});
 
     // Reads up to n rows and hands each to take while it is the query's

@@ -5,7 +5,7 @@
 
 namespace korvel {
 
-SessionSettings::SessionSettings(Connection &conn, const QList<std::pair<QString, QString>> &settings)
+SessionSettings::SessionSettings(Connection &conn, const List &settings)
     : m_conn(conn)
 {
     if (!conn.dialect().isPostgres())

@@ -13,7 +13,9 @@ class Connection;
 // Names and values are the program's own, never typed by a user.
 class SessionSettings {
 public:
-    SessionSettings(Connection &conn, const QList<std::pair<QString, QString>> &settings);
+    // Names and values, in the order they are set.
+    using List = QList<std::pair<QString, QString>>;
+    SessionSettings(Connection &conn, const List &settings);
     ~SessionSettings();
     SessionSettings(const SessionSettings &) = delete;
     SessionSettings &operator=(const SessionSettings &) = delete;

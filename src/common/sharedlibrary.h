@@ -54,6 +54,10 @@ LoadedCalls<Calls> loadCalls(const char *file, ResolveAll resolveAll)
     return r;
 }
 
+// A member of a table of calls: a pointer to the function `name`, by its
+// declaration's type (for the X-macro list of the table).
+#define KORVEL_CALL_MEMBER(name) decltype(&::name) name = nullptr;
+
 // The table `Calls` of library `file`, every call of the X-macro list
 // `CALLS` (the table's members by the functions' names) resolved.
 #define KORVEL_RESOLVE_CALL(name) ok = ok && lib.resolve(calls.name, #name);

@@ -124,20 +124,6 @@ QString TitleSearch::idStatement(const Dialect &dialect, const SqlWhere &where, 
     return sql;
 }
 
-bool TitleSearch::loadIds(Connection &conn, const SqlWhere &where, const QString &orderby, std::vector<qint64> *ids,
-                          QString *error)
-{
-    QSqlQuery q;
-    if (!conn.execStreamed(idStatement(conn.dialect(), where, orderby), where.values, &q)) {
-        *error = conn.errorText();
-        return false;
-    }
-    ids->clear();
-    while (q.next())
-        ids->push_back(q.value(0).toLongLong());
-    return true;
-}
-
 QString TitleSearch::idBatchStatement(const SqlWhere &where, int limit)
 {
     return QStringLiteral("SELECT zsk.zskid FROM zsk WHERE ") + (where.isEmpty() ? QString() : QLatin1Char('(') + where.text + QStringLiteral(") AND "))

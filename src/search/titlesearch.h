@@ -60,9 +60,6 @@ public:
     // The statement of a list's ids: the titles of zsk matching where, in
     // the order (none when empty).
     static QString idStatement(const Dialect &dialect, const SqlWhere &where, const QString &orderby);
-    // Reads the ids; false with *error when the statement fails.
-    static bool loadIds(Connection &conn, const SqlWhere &where, const QString &orderby, std::vector<qint64> *ids,
-                        QString *error);
     // The statement of one batch of an unsorted list on PostgreSQL: the next
     // ids after the one bound last, at most limit of them, in id order.
     static QString idBatchStatement(const SqlWhere &where, int limit);

@@ -29,6 +29,23 @@ namespace {
 
 QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
 
+// The ids the list statement of a condition gives, in the order, read
+// whole on conn (whose session settings apply); false with *error when the
+// statement fails.
+bool loadIds(Connection &conn, const SqlWhere &where, const QString &orderby, std::vector<qint64> *ids,
+             QString *error)
+{
+    QSqlQuery q;
+    if (!conn.execStreamed(TitleSearch::idStatement(conn.dialect(), where, orderby), where.values, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    ids->clear();
+    while (q.next())
+        ids->push_back(q.value(0).toLongLong());
+    return true;
+}
+
 } // namespace
 
 // Titles: 1 O'Neil with three copies (on loan, on the shelf, lost — the lost
@@ -85,7 +102,7 @@ protected:
         Connection c = connect();
         std::vector<qint64> out;
         QString error;
-        EXPECT_TRUE(TitleSearch::loadIds(c, where, order, &out, &error)) << error.toStdString();
+        EXPECT_TRUE(loadIds(c, where, order, &out, &error)) << error.toStdString();
         return out;
     }
 
@@ -156,10 +173,10 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
                 ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_bitmapscan = off")));
             std::vector<qint64> scanned;
             QString error;
-            ASSERT_TRUE(TitleSearch::loadIds(c, plain, QStringLiteral("zskid"), &scanned, &error)) << error.toStdString();
+            ASSERT_TRUE(loadIds(c, plain, QStringLiteral("zskid"), &scanned, &error)) << error.toStdString();
             c.rollback();
             std::vector<qint64> viaIndex;
-            ASSERT_TRUE(TitleSearch::loadIds(c, indexed, QStringLiteral("zskid"), &viaIndex, &error))
+            ASSERT_TRUE(loadIds(c, indexed, QStringLiteral("zskid"), &viaIndex, &error))
                 << error.toStdString();
             EXPECT_EQ(viaIndex, scanned) << key.toStdString() << " " << p.toStdString();
             // The list as SearchDesk reads it, a few ids at a time: the
@@ -197,7 +214,7 @@ TEST_P(SearchTest, ContainsFoldsLettersBeyondAscii)
                                                     typed, useIndex);
             std::vector<qint64> got;
             QString error;
-            ASSERT_TRUE(TitleSearch::loadIds(c, w, QStringLiteral("zskid"), &got, &error)) << error.toStdString();
+            ASSERT_TRUE(loadIds(c, w, QStringLiteral("zskid"), &got, &error)) << error.toStdString();
             EXPECT_EQ(got, k.titles) << typed.toStdString() << (useIndex ? " indexed" : " plain");
         }
 }

@@ -531,9 +531,8 @@ PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &y
     if (!firstRowsFirst && d.isPostgres()) {
         // Read whole, PostgreSQL joins the year's counts to the readers by
         // hash and sorts them: faster than a look-up per reader.
-        s.sql = columns + QStringLiteral("FROM dznjtj t JOIN dzk k ON k.readercode = t.readercode")
-                + where + QStringLiteral(" AND t.nian = ?") + order;
-        s.values = filterValues + QVariantList{year.year};
+        s.sql = columns + QStringLiteral("FROM dznjtj t JOIN dzk k ON k.readercode = t.readercode AND t.nian = ?")
+                + where + order;
         return s;
     }
     // For a list that shows its first rows at once, the readers are read in

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "common/sessionsettings.h"
 
 #include <QDate>
 #include <QList>
@@ -101,7 +102,7 @@ public:
         QString sql;
         QVariantList values;
         // The session settings to read it under (PostgreSQL's planner).
-        QList<std::pair<QString, QString>> settings;
+        SessionSettings::List settings;
     };
     Statement loansPerReaderStatement(const ReportPeriod &year, const QString &unit, const QString &type) const;
     static QVariantList loansPerReaderRow(const QSqlQuery &q);

@@ -40,9 +40,7 @@ namespace {
     X(worksheet_write_string)
 
 struct LibXlsx {
-#define KORVEL_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
-    KORVEL_XLSX_CALLS(KORVEL_XLSX_MEMBER)
-#undef KORVEL_XLSX_MEMBER
+    KORVEL_XLSX_CALLS(KORVEL_CALL_MEMBER)
 };
 
 // The calls, loaded on the first use.

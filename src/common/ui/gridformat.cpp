@@ -1,9 +1,8 @@
 #include "common/ui/gridformat.h"
 
 #include <QAbstractItemView>
-#include <QScrollBar>
-
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 

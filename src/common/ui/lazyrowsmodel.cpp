@@ -27,11 +27,7 @@ bool LazyRowsModel::start(Connection &&conn, const QString &sql, const QVariantL
                           const RowCursor::Settings &settings)
 {
     beginResetModel();
-    dropKeys();
-    m_cursor.close();
-    m_rows.clear();
-    m_changes.clear();
-    m_error.clear();
+    dropAll();
     m_reader = std::move(reader);
     bool ok = m_cursor.open(std::move(conn), sql, values, settings);
     if (ok) {
@@ -50,12 +46,17 @@ bool LazyRowsModel::start(Connection &&conn, const QString &sql, const QVariantL
 void LazyRowsModel::clear()
 {
     beginResetModel();
+    dropAll();
+    endResetModel();
+}
+
+void LazyRowsModel::dropAll()
+{
     dropKeys();
     m_cursor.close();
     m_rows.clear();
     m_changes.clear();
     m_error.clear();
-    endResetModel();
 }
 
 bool LazyRowsModel::readBatch(int n)
@@ -183,11 +184,7 @@ bool LazyRowsModel::startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatc
         return false;
     }
     beginResetModel();
-    m_cursor.close();
-    m_rows.clear();
-    m_changes.clear();
-    m_error.clear();
-    dropKeys();
+    dropAll();
     m_keyed = true;
     m_list = std::move(list);
     m_keys = std::move(first);
@@ -238,22 +235,24 @@ void LazyRowsModel::readKeysLater()
     QTimer::singleShot(0, this, [this, generation = m_generation] {
         if (generation != m_generation || atEnd())
             return;
-        const int n = m_nextKeys;
-        m_nextKeys = qMin(m_maxKeys, m_nextKeys * 4);
-        if (readKeys(n) && !atEnd())
+        if (readKeys(nextKeyBatch()) && !atEnd())
             readKeysLater();
     });
 }
 
 bool LazyRowsModel::readAllKeys()
 {
-    while (m_keyed && !atEnd()) {
-        const int n = m_nextKeys;
-        m_nextKeys = qMin(m_maxKeys, m_nextKeys * 4);
-        if (!readKeys(n))
+    while (m_keyed && !atEnd())
+        if (!readKeys(nextKeyBatch()))
             return false;
-    }
     return true;
+}
+
+int LazyRowsModel::nextKeyBatch()
+{
+    const int n = m_nextKeys;
+    m_nextKeys = qMin(m_maxKeys, m_nextKeys * 4);
+    return n;
 }
 
 qint64 LazyRowsModel::keyAt(int row) const

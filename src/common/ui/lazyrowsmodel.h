@@ -115,7 +115,11 @@ private:
     bool readBatch(int n);
     bool readKeys(int n);
     void readKeysLater();
+    // The size of the next batch of keys (each four times the one before).
+    int nextKeyBatch();
     void dropKeys();
+    // No rows, no keys, no statement, no error.
+    void dropAll();
     const Row *keyedRow(int row) const;
 
     // A keyed list.
@@ -128,7 +132,7 @@ private:
     int m_maxKeys = 0;
     int m_generation = 0;  // a later start drops the reads of the one before
     mutable QHash<int, std::vector<Row>> m_pages;
-    mutable QList<int> m_pageOrder;  // pages by last read, oldest first
+    mutable QList<int> m_pageOrder;  // pages in the order they were read, oldest first
     mutable int m_pagesRead = 0;
 
     QStringList m_headers;

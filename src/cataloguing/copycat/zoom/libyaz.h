@@ -1,4 +1,6 @@
 #pragma once
+#include "common/sharedlibrary.h"
+
 #include <yaz/zoom.h>
 
 namespace korvel::zoom {
@@ -18,9 +20,7 @@ namespace korvel::zoom {
     X(ZOOM_scanset_option_get) X(ZOOM_scanset_option_set) X(ZOOM_scanset_size) X(ZOOM_scanset_term)
 
 struct LibYaz {
-#define KORVEL_YAZ_MEMBER(name) decltype(&::name) name = nullptr;
-    KORVEL_YAZ_CALLS(KORVEL_YAZ_MEMBER)
-#undef KORVEL_YAZ_MEMBER
+    KORVEL_YAZ_CALLS(KORVEL_CALL_MEMBER)
 };
 
 // The calls, loaded on the first use (once per process, thread-safe). When

@@ -154,30 +154,12 @@ void BMfindfrm::FindTitles()
         text = m_text->text();
     }
     QList<FoundTitle> found;
-    {
-        WaitCursor wait;
-        Connection conn;
-        if (!conn.open(gConnectionString)) {
-            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + conn.errorText(), MsgButtons::Ok,
-                   MsgIcon::Information, kTitle, this);
-            return;
-        }
-        TitleFinder finder(conn);
-        if (!finder.findAfter(by, text, TitleFinder::kBeforeFirst, TitleFinder::kBatch, &found)) {
-            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + finder.errorText(), MsgButtons::Ok,
-                   MsgIcon::Information, kTitle, this);
-            return;
-        }
-    }
-    m_more = false;
+    if (!readTitles(by, text, TitleFinder::kBeforeFirst, &found))
+        return;
     m_grid->clearContents();
     m_grid->setRowCount(qMax(1, int(found.size())));
-    for (int r = 0; r < found.size(); ++r) {
-        m_grid->setItem(r, 0, new QTableWidgetItem(found[r].id));
-        m_grid->setItem(r, 1, new QTableWidgetItem(found[r].title));
-        m_grid->setItem(r, 2, new QTableWidgetItem(found[r].isbn));
-    }
-    m_by = int(by);
+    putTitles(0, found);
+    m_by = by;
     m_searched = text;
     m_more = found.size() == TitleFinder::kBatch;
     FormatGrid();
@@ -195,27 +177,34 @@ void BMfindfrm::moreTitles()
     if (!last)
         return;
     QList<FoundTitle> found;
-    {
-        WaitCursor wait;
-        Connection conn;
-        TitleFinder finder(conn);
-        if (!conn.open(gConnectionString)
-            || !finder.findAfter(TitleFinder::By(m_by), m_searched, last->text().toLongLong(), TitleFinder::kBatch,
-                                 &found)) {
-            msgBox(QStringLiteral("出现错误！详细信息如下：\r\n")
-                       + (conn.isOpen() ? finder.errorText() : conn.errorText()),
-                   MsgButtons::Ok, MsgIcon::Information, kTitle, this);
-            return;
-        }
-    }
+    if (!readTitles(m_by, m_searched, last->text().toLongLong(), &found))
+        return;
     m_grid->setRowCount(rows + int(found.size()));
-    for (int r = 0; r < found.size(); ++r) {
-        m_grid->setItem(rows + r, 0, new QTableWidgetItem(found[r].id));
-        m_grid->setItem(rows + r, 1, new QTableWidgetItem(found[r].title));
-        m_grid->setItem(rows + r, 2, new QTableWidgetItem(found[r].isbn));
-    }
+    putTitles(rows, found);
     m_more = found.size() == TitleFinder::kBatch;
     grid_Width();
+}
+
+bool BMfindfrm::readTitles(TitleFinder::By by, const QString &text, qint64 after, QList<FoundTitle> *found)
+{
+    WaitCursor wait;
+    Connection conn;
+    TitleFinder finder(conn);
+    if (!conn.open(gConnectionString) || !finder.findAfter(by, text, after, TitleFinder::kBatch, found)) {
+        msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + (conn.isOpen() ? finder.errorText() : conn.errorText()),
+               MsgButtons::Ok, MsgIcon::Information, kTitle, this);
+        return false;
+    }
+    return true;
+}
+
+void BMfindfrm::putTitles(int row, const QList<FoundTitle> &titles)
+{
+    for (int r = 0; r < titles.size(); ++r) {
+        m_grid->setItem(row + r, 0, new QTableWidgetItem(titles[r].id));
+        m_grid->setItem(row + r, 1, new QTableWidgetItem(titles[r].title));
+        m_grid->setItem(row + r, 2, new QTableWidgetItem(titles[r].isbn));
+    }
 }
 
 void BMfindfrm::showTitle()

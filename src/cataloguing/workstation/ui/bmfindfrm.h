@@ -1,4 +1,6 @@
 #pragma once
+#include "cataloguing/workstation/titlefinder.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -49,13 +51,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The next batch of titles of a search after the title with the id
+    // after; false when it could not be read (the reason is shown).
+    bool readTitles(TitleFinder::By by, const QString &text, qint64 after, QList<FoundTitle> *found);
+    // Puts titles into the list's rows from row on.
+    void putTitles(int row, const QList<FoundTitle> &titles);
+
     QPointer<BMmangerfrm> m_titleForm;
     QTableWidget *m_grid = nullptr;
     QLineEdit *m_text = nullptr;
     QList<QRadioButton *> m_options;
     // The search the list shows, while titles may follow.
     bool m_more = false;
-    int m_by = 0;
+    TitleFinder::By m_by = TitleFinder::By::Isbn;
     QString m_searched;
 };
 
