@@ -5,7 +5,8 @@
 # (60 seconds each, one target a core at a time), the build of the programs, tests and benchmarks (the
 # benchmarks only compiled, cheaply), every test on SQLite and PostgreSQL,
 # and the Debian package (made in the same build folder, installed, started
-# offscreen, removed).
+# offscreen, removed). A step that fails ends the run with its exit status
+# after the table of the steps so far, which names it.
 # The variables of scripts/test.sh (KORVEL_BUILD_DIR, KORVEL_TEST_PG_PORT,
 # KORVEL_JOBS) apply.
 set -euo pipefail
@@ -38,7 +39,8 @@ step() {
   cpu_now
   cpu0=$cpu
   echo "== $name: $*"
-  CCACHE_STATSLOG=$statsdir/$name "$@"
+  local rc=0
+  CCACHE_STATSLOG=$statsdir/$name "$@" || rc=$?
   wall=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   cpu_now
   used=$(awk -v a="$cpu0" -v b="$cpu" 'BEGIN { printf "%.1f", b - a }')
@@ -58,6 +60,17 @@ step() {
   fi
   echo "== $name: ${wall} s wall, ${used} CPU-s"
   report+=("$(printf '%-12s %9s s %10s CPU-s  %s' "$name" "$wall" "$used" "${cached%%;*}")")
+  if [ "$rc" -ne 0 ]; then
+    report+=("$(printf '%-12s failed with exit status %d; the steps after it did not run' "$name" "$rc")")
+    summary
+    exit "$rc"
+  fi
+}
+summary() {
+  echo
+  echo "CI steps on $(nproc) CPUs ($(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://'))"
+  printf '%s\n' "${report[@]}"
+  awk -v a="$total_start" -v b="$(date +%s.%N)" 'BEGIN { printf "total        %9.1f s\n", b - a }'
 }
 total_start=$(date +%s.%N)
 
@@ -70,7 +83,4 @@ step build bash "$root/scripts/build.sh"
 step tests bash "$root/scripts/test.sh"
 step package env KORVEL_PACKAGE_BUILD_DIR="$build" bash "$root/scripts/package-check.sh"
 
-echo
-echo "CI steps on $(nproc) CPUs ($(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://'))"
-printf '%s\n' "${report[@]}"
-awk -v a="$total_start" -v b="$(date +%s.%N)" 'BEGIN { printf "total        %9.1f s\n", b - a }'
+summary

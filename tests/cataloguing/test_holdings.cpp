@@ -215,19 +215,21 @@ TEST_P(HoldingsTest, PrintShowsThePaperNoticeAndTheCopyList)
     EXPECT_FALSE(all.contains(QStringLiteral("A4")));
 }
 
-// 50,001 copies: the title and headers on Sheet1, the last copy in row 2
-// of Sheet2, barcodes as text, prices under "#,##0.00".
-TEST_P(HoldingsTest, ExportSplitsFiftyThousandAndOneCopiesOverTwoSheets)
+// One copy more than a sheet takes (five here, 50,000 in the programs): the
+// title and headers on Sheet1, the last copy in row 2 of Sheet2, barcodes as
+// text, prices under "#,##0.00".
+TEST_P(HoldingsTest, ExportSplitsOneCopyMoreThanASheetTakesOverTwoSheets)
 {
+    const korvel::test::SmallSheets sheetsOfFive(5);
     exec(QStringLiteral("DELETE FROM sck WHERE barcode <> '000123'"));
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
                         "INSERT INTO sck (barcode, zskid, price, bookstatus, bookplace) "
                         "SELECT 'K' || CAST(100000 + i AS VARCHAR(12)), 3, 12.5, '库本', ' 流通库 ' FROM n"));
     DcglFrm form;
     form.PrintToExcel();   // no list: nothing
     EXPECT_TRUE(fakeUi().urls.empty());
     form.loadData(SqlWhere(), QStringLiteral("sck.barcode Asc"));
-    EXPECT_EQ(form.counts(), QStringLiteral("总册数：50001册"));
+    EXPECT_EQ(form.counts(), QStringLiteral("总册数：6册"));
     form.CmdDcgl(5)->click();
     ASSERT_EQ(fakeUi().urls.size(), 1u) << fakeUi().lastText().toStdString();
     const QString path = fakeUi().urls[0].toLocalFile();
@@ -239,7 +241,7 @@ TEST_P(HoldingsTest, ExportSplitsFiftyThousandAndOneCopiesOverTwoSheets)
     const QJsonArray sheets = book[QStringLiteral("sheets")].toArray();
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[0].toObject()[QStringLiteral("merges")].toArray(), QJsonArray{QStringLiteral("A1:G2")});
-    EXPECT_EQ(sheets[0].toObject()[QStringLiteral("maxRow")].toInt(), 50003);
+    EXPECT_EQ(sheets[0].toObject()[QStringLiteral("maxRow")].toInt(), 8);
     EXPECT_EQ(sheets[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Sheet2"));
     EXPECT_EQ(sheets[1].toObject()[QStringLiteral("maxRow")].toInt(), 2);
     using korvel::test::workbookCell;
@@ -262,7 +264,7 @@ TEST_P(HoldingsTest, ExportSplitsFiftyThousandAndOneCopiesOverTwoSheets)
     EXPECT_EQ(price[QStringLiteral("fmt")].toString(), QStringLiteral("#,##0.00"));
     // The last copy, under Sheet2's header row; blanks around values go.
     EXPECT_EQ(workbookCell(book, 1, QStringLiteral("A1"))[QStringLiteral("v")].toString(), QStringLiteral("索书号"));
-    EXPECT_EQ(workbookCell(book, 1, QStringLiteral("G2"))[QStringLiteral("v")].toString(), QStringLiteral("K150000"));
+    EXPECT_EQ(workbookCell(book, 1, QStringLiteral("G2"))[QStringLiteral("v")].toString(), QStringLiteral("K100005"));
     EXPECT_EQ(workbookCell(book, 1, QStringLiteral("E2"))[QStringLiteral("v")].toDouble(), 12.5);
     EXPECT_EQ(workbookCell(book, 1, QStringLiteral("A2"))[QStringLiteral("v")].toString(), QStringLiteral("I247/5"));
     EXPECT_EQ(workbookCell(book, 1, QStringLiteral("F2"))[QStringLiteral("v")].toString(), QStringLiteral("流通库"));

@@ -150,12 +150,14 @@ TEST_P(CircStatsTest, OverdueDaysAreWholeDaysFromTheServerDate)
 
 TEST_P(CircStatsTest, FinesAddUpInFenAndExportSplitsSheets)
 {
+    // Sheets of ten rows (50,000 in the programs) and eleven fines of 0.10,
+    // the last (by card number) with its own operator.
+    const korvel::test::SmallSheets sheetsOfTen(10);
     Connection c = connect();
-    // 50,001 fines of 0.10, the last (by card number) with its own operator.
-    run(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50001) "
+    run(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11) "
                           "INSERT INTO fkk (readercode, name, barcode, bookname, sfmoney, cause, oprater, opratedate) "
                           "SELECT 'R' || CAST(100000 + i AS TEXT), '张三', 'B1', '书甲', 0.10, '超期', "
-                          "CASE WHEN i = 50001 THEN '末位' ELSE 'op' END, ? FROM n"),
+                          "CASE WHEN i = 11 THEN '末位' ELSE 'op' END, ? FROM n"),
         {c.dialect().dateParam(QDate(2003, 3, 1))});
 
     // The report's footer over ten of them.
@@ -176,7 +178,7 @@ TEST_P(CircStatsTest, FinesAddUpInFenAndExportSplitsSheets)
     const QString book = m_dir.filePath(QStringLiteral("fines.xlsx"));
     const ExportResult r = ExcelWriter::write(CirculationStats::exportLayout(StatKind::Fines), rows, book);
     ASSERT_EQ(r.outcome, ExportOutcome::Written) << r.error.toStdString();
-    EXPECT_EQ(r.rowsWritten, 50001);
+    EXPECT_EQ(r.rowsWritten, 11);
     const QJsonObject wb = korvel::test::readWorkbook(book, {"A1", "H3", "H2", "F2", "G2", "A3"});
     EXPECT_EQ(korvel::test::workbookCell(wb, 0, "A1").value("v").toString(), QStringLiteral("罚款统计一览表"));
     EXPECT_EQ(korvel::test::workbookCell(wb, 0, "H3").value("v").toString(), QStringLiteral("操作员"));

@@ -10,6 +10,7 @@
 #include "common/globals.h"
 #include "common/ui/sublib.h"
 #include "common/ui/workingfrm.h"
+#include "support/documents.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 #include "overduedata.h"
@@ -443,8 +444,10 @@ TEST_P(OverdueFormsTest, ManagerListsSortsFindsAndPrints)
     EXPECT_FALSE(open);
 }
 
-TEST_P(OverdueFormsTest, ExportSplitsSheetsAtFiftyThousand)
+// Sheets of five rows here, 50,000 in the programs.
+TEST_P(OverdueFormsTest, ExportSplitsSheetsAtTheSheetSize)
 {
+    const korvel::test::SmallSheets sheetsOfFive(5);
     Connection c = connect();
     const Dialect &d = c.dialect();
     // Loans only: the view keeps a loan whose reader or copy is unknown.
@@ -472,33 +475,34 @@ TEST_P(OverdueFormsTest, ExportSplitsSheetsAtFiftyThousand)
     };
     auto sheets = [](const QJsonObject &book) { return book[QStringLiteral("sheets")].toArray().size(); };
 
-    addLoans(1, 50000);
+    addLoans(1, 5);
     auto [r1, b1] = exportAll({QStringLiteral("E4"), QStringLiteral("F4")});
-    EXPECT_EQ(r1.rowsWritten, 50000);
+    EXPECT_EQ(r1.rowsWritten, 5);
     EXPECT_EQ(sheets(b1), 1);
-    EXPECT_EQ(sheet(b1, 0)[QStringLiteral("lastRow")].toInt(), 50003);
+    EXPECT_EQ(sheet(b1, 0)[QStringLiteral("lastRow")].toInt(), 8);
     EXPECT_EQ(sheetCell(b1, 0, "E4"), QStringLiteral("2020-01-02"));
     EXPECT_EQ(sheetCell(b1, 0, "F4"), QStringLiteral("2020-02-01"));
 
-    addLoans(50001, 50001);
+    addLoans(6, 6);
     auto [r2, b2] = exportAll({QStringLiteral("A1"), QStringLiteral("A2")});
-    EXPECT_EQ(r2.rowsWritten, 50001);
+    EXPECT_EQ(r2.rowsWritten, 6);
     ASSERT_EQ(sheets(b2), 2);
     EXPECT_EQ(sheet(b2, 1)[QStringLiteral("name")].toString(), QStringLiteral("Sheet2"));
     EXPECT_EQ(sheet(b2, 1)[QStringLiteral("lastRow")].toInt(), 2);
     EXPECT_EQ(sheetCell(b2, 1, "A1"), QStringLiteral("读者证号"));
     EXPECT_FALSE(sheetCell(b2, 1, "A2").isEmpty());
 
-    addLoans(50002, 120000);
+    addLoans(7, 12);
     auto [r3, b3] = exportAll({});
-    EXPECT_EQ(r3.rowsWritten, 120000);
+    EXPECT_EQ(r3.rowsWritten, 12);
     ASSERT_EQ(sheets(b3), 3);
-    EXPECT_EQ(sheet(b3, 0)[QStringLiteral("lastRow")].toInt(), 50003);
-    EXPECT_EQ(sheet(b3, 1)[QStringLiteral("lastRow")].toInt(), 50001);
+    EXPECT_EQ(sheet(b3, 0)[QStringLiteral("lastRow")].toInt(), 8);
+    EXPECT_EQ(sheet(b3, 1)[QStringLiteral("lastRow")].toInt(), 6);
     EXPECT_EQ(sheet(b3, 2)[QStringLiteral("name")].toString(), QStringLiteral("Sheet3"));
-    EXPECT_EQ(sheet(b3, 2)[QStringLiteral("lastRow")].toInt(), 20001);
+    EXPECT_EQ(sheet(b3, 2)[QStringLiteral("lastRow")].toInt(), 3);
 
-    // A cancel leaves no file.
+    // A cancel leaves no file; a long list, so that the cancel comes first.
+    addLoans(13, 120000);
     fakeUi().urls.clear();
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [] {

@@ -2,6 +2,7 @@
 #include "circulation/readers/readerlist.h"
 #include "common/ui/report/reportprinter.h"
 #include "readerlistfixture.h"
+#include "support/documents.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -324,26 +325,29 @@ TEST_P(ReaderListTest, WorkbookFollowsTheExportConvention)
     EXPECT_EQ(s[QStringLiteral("maxRow")].toInt(), 5);
 }
 
-TEST_P(ReaderListTest, TheRecordAfterFiftyThousandGoesToSheet2)
+// The record after a full sheet (five here, 50,000 in the programs) goes to
+// Sheet2 under the headers.
+TEST_P(ReaderListTest, TheRecordAfterAFullSheetGoesToSheet2)
 {
+    const korvel::test::SmallSheets sheetsOfFive(5);
     exec(QStringLiteral("INSERT INTO dzk (readercode, name, readunit, readstatus, term) "
-                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50001) "
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6) "
                         "SELECT 'N' || (100000 + i), '读者', '一班', '有效', NULL FROM n"));
     ReaderExportRows rows(setting(), {}, QStringLiteral("readercode"));
     const QString path = m_dir.filePath(QStringLiteral("many.xlsx"));
     const ExportResult r = ExcelWriter::write(readerExportLayout(), rows, path);
     ASSERT_EQ(r.outcome, ExportOutcome::Written) << r.error.toStdString();
-    EXPECT_EQ(r.rowsWritten, 50001);
+    EXPECT_EQ(r.rowsWritten, 6);
 
     const QJsonArray book = readWorkbook(path, QStringLiteral("rows"));
     ASSERT_EQ(book.size(), 2);
     const QJsonObject first = book[0].toObject();
     const QJsonObject second = book[1].toObject();
-    EXPECT_EQ(first[QStringLiteral("maxRow")].toInt(), 50003);
+    EXPECT_EQ(first[QStringLiteral("maxRow")].toInt(), 8);
     EXPECT_EQ(rowValues(first, 4).value(0), QStringLiteral("N100001"));
     EXPECT_EQ(second[QStringLiteral("name")].toString(), QStringLiteral("Sheet2"));
     EXPECT_EQ(rowValues(second, 1).value(0), QStringLiteral("读者证号"));
-    EXPECT_EQ(rowValues(second, 2).mid(0, 2), QStringList({QStringLiteral("N150001"), QStringLiteral("读者")}));
+    EXPECT_EQ(rowValues(second, 2).mid(0, 2), QStringList({QStringLiteral("N100006"), QStringLiteral("读者")}));
     EXPECT_EQ(second[QStringLiteral("maxRow")].toInt(), 2);
 }
 

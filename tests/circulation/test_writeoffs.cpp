@@ -384,6 +384,7 @@ TEST_P(WriteOffTest, TheLedgerPrintsTheYearCountAndSum)
 
 TEST_P(WriteOffTest, TheExportWritesPricesAsTextAndSplitsSheets)
 {
+    const korvel::test::SmallSheets sheetsOfFive(5);  // 50,000 in the programs
     stored(QStringLiteral("C1"), QDate(2024, 3, 9), "12.50");
     auto exported = [](BookOutFrm &frm, const QStringList &cells) {
         fakeUi().urls.clear();
@@ -412,8 +413,8 @@ TEST_P(WriteOffTest, TheExportWritesPricesAsTextAndSplitsSheets)
         EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("A4"))[QStringLiteral("v")].toString(),
                   QStringLiteral("某书"));
     }
-    // 50,001 rows: the last one in Sheet2, row 2.
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 50001) "
+    // Six rows: the last one in Sheet2, row 2.
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 6) "
                         "INSERT INTO BookOut (bookname, barcode, price, cause) SELECT 'T', 'C' || i, 1, '注销' FROM n"));
     BookOutFrm frm;
     const QJsonObject book = exported(frm, {QStringLiteral("C2")});

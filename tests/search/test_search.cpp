@@ -434,26 +434,29 @@ TEST_P(SearchTest, PrintGroupsEqualTitlesAndAddsTheirCopies)
     EXPECT_TRUE(all.contains(QStringLiteral("第 1 页"))) << all.toStdString();
 }
 
-TEST_P(SearchTest, ExportSplits120000TitlesOverThreeSheets)
+// Twelve titles at five a sheet (50,000 in the programs): two full sheets,
+// the rest on the third.
+TEST_P(SearchTest, ExportSplitsTheTitlesOverThreeSheets)
 {
+    const korvel::test::SmallSheets sheetsOfFive(5);
     exec(QStringLiteral("DELETE FROM sck"));
     exec(QStringLiteral("DELETE FROM zsk"));
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
                         "INSERT INTO zsk (zskid, bookname, author, classcode, zch, publisher) "
                         "SELECT i, ' 书' || CAST(i AS VARCHAR(10)) || ' ', '作者', 'I247', i, '出版社' FROM n"));
     const QString path = m_dir.filePath(QStringLiteral("js.xlsx"));
     SqlRowSource rows(setting(), TitleSearch::printStatement(Dialect(backend()), {}));
     const ExportResult r = ExcelWriter::write(TitleSearch::excelLayout(), rows, path);
     ASSERT_EQ(r.outcome, ExportOutcome::Written) << r.error.toStdString();
-    EXPECT_EQ(r.rowsWritten, 120000);
+    EXPECT_EQ(r.rowsWritten, 12);
     const QJsonObject book = korvel::test::readWorkbook(path, {QStringLiteral("A1"), QStringLiteral("A3"),
                                                                QStringLiteral("E3"), QStringLiteral("A4"),
                                                                QStringLiteral("E4")});
     const QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
     ASSERT_EQ(sheets.size(), 3);
-    EXPECT_EQ(sheets[0].toObject().value(QStringLiteral("maxRow")).toInt(), 50003);
-    EXPECT_EQ(sheets[1].toObject().value(QStringLiteral("maxRow")).toInt(), 50001);
-    EXPECT_EQ(sheets[2].toObject().value(QStringLiteral("maxRow")).toInt(), 20001);
+    EXPECT_EQ(sheets[0].toObject().value(QStringLiteral("maxRow")).toInt(), 8);
+    EXPECT_EQ(sheets[1].toObject().value(QStringLiteral("maxRow")).toInt(), 6);
+    EXPECT_EQ(sheets[2].toObject().value(QStringLiteral("maxRow")).toInt(), 3);
     EXPECT_EQ(sheets[2].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Sheet3"));
     EXPECT_EQ(sheets[0].toObject().value(QStringLiteral("merges")).toArray().first().toString(),
               QStringLiteral("A1:E2"));

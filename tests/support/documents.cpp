@@ -1,4 +1,5 @@
 #include "support/documents.h"
+#include "common/excel/excelexport.h"
 #include "common/ui/report/reportprinter.h"
 
 #include <QAbstractItemModel>
@@ -95,6 +96,16 @@ QStringList tableRows(const QAbstractItemModel *model)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+SmallSheets::SmallSheets(qint64 rows)
+{
+    setDefaultRowsPerSheetForTesting(rows);
+}
+
+SmallSheets::~SmallSheets()
+{
+    setDefaultRowsPerSheetForTesting(0);
 }
 
 } // namespace korvel::test

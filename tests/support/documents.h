@@ -38,6 +38,16 @@ QJsonObject readWorkbook(const QString &path, const QStringList &cells);
 // The description of one cell of readWorkbook's answer.
 QJsonObject workbookCell(const QJsonObject &book, int sheet, const QString &cell);
 
+// Makes every export that keeps the standard split put `rows` rows on each
+// of its first sheets while it lives, so that a window's split shows on a
+// few rows.
+struct SmallSheets {
+    explicit SmallSheets(qint64 rows);
+    ~SmallSheets();
+    SmallSheets(const SmallSheets &) = delete;
+    SmallSheets &operator=(const SmallSheets &) = delete;
+};
+
 // The rows a table model shows, each as its cells' texts joined with "|".
 QStringList tableRows(const QAbstractItemModel *model);
 

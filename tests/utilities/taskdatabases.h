@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QSqlDatabase>
 
+#include <optional>
+
 namespace korvel::test {
 
 using namespace korvel::dbkeeper;
@@ -31,8 +33,11 @@ protected:
     {
         pool::clear();
         if (backend() == Backend::PostgreSQL && !m_setting.isEmpty()) {
+            // As the server's administrator where the tests have one: a
+            // session of another role on the database (an autovacuum worker,
+            // say) keeps the databases' own role from dropping it.
             Connection c;
-            if (c.open(adminLogin(QStringLiteral("postgres")).toString(), false))
+            if (c.open(superuserLogin().value_or(adminLogin(QStringLiteral("postgres"))).toString(), false))
                 for (const QString &n : std::as_const(m_made))
                     c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n)));
         }
@@ -46,6 +51,22 @@ protected:
         ConnectionSpec s = spec();
         s.database = backend() == Backend::SQLite ? m_dir.filePath(base + QStringLiteral(".db")) : base;
         return s;
+    }
+    // The PostgreSQL server's administrator (KORVEL_TEST_PG_ADMIN, which
+    // scripts/test.sh gives), on its database "postgres"; none without it.
+    std::optional<ConnectionSpec> superuserLogin() const
+    {
+        const QString info = qEnvironmentVariable("KORVEL_TEST_PG_ADMIN");
+        if (backend() != Backend::PostgreSQL || info.isEmpty())
+            return std::nullopt;
+        ConnectionSpec admin = adminLogin(QStringLiteral("postgres"));
+        for (const QString &pair : info.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (pair.startsWith(QLatin1String("user=")))
+                admin.user = pair.mid(5);
+            else if (pair.startsWith(QLatin1String("password=")))
+                admin.password = pair.mid(9);
+        }
+        return admin;
     }
     QString nameOf(const QString &base)
     {

@@ -118,16 +118,10 @@ TEST_P(DbTasksTest, FailuresLeaveTheDatabaseAndTheOlderBackupAlone)
 
 TEST_P(DbTasksTest, AnAdministratorsRestoreLeavesTheDatabaseToTheTablesOwner)
 {
-    const QString adminInfo = qEnvironmentVariable("KORVEL_TEST_PG_ADMIN");
-    if (backend() == Backend::SQLite || adminInfo.isEmpty())
+    const std::optional<ConnectionSpec> superuser = superuserLogin();
+    if (!superuser)
         GTEST_SKIP() << "needs the PostgreSQL server's administrator (scripts/test.sh gives it)";
-    ConnectionSpec admin = adminLogin(QStringLiteral("postgres"));
-    for (const QString &pair : adminInfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (pair.startsWith(QLatin1String("user=")))
-            admin.user = pair.mid(5);
-        else if (pair.startsWith(QLatin1String("password=")))
-            admin.password = pair.mid(9);
-    }
+    const ConnectionSpec admin = *superuser;
     const QString from = made(QStringLiteral("libdata47"));
     const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
     ASSERT_TRUE(b.ok) << b.error.toStdString();
@@ -367,8 +361,11 @@ TEST_P(DbTasksTest, AutoBackupJobKeepsThePasswordAsideAndFailsLoudly)
     if (backend() == Backend::SQLite) {
         ASSERT_TRUE(QFile::remove(target(n)));
     } else {
+        // The server's administrator drops it: an autovacuum worker that
+        // happens to be on the new database is no session the databases'
+        // own role may end.
         Connection c;
-        ASSERT_TRUE(c.open(adminLogin(QStringLiteral("postgres")).toString(), false));
+        ASSERT_TRUE(c.open(superuserLogin().value_or(adminLogin(QStringLiteral("postgres"))).toString(), false));
         ASSERT_TRUE(c.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoteIdentifier(n))))
             << c.errorText().toStdString();
     }

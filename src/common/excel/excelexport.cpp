@@ -14,6 +14,20 @@
 
 namespace korvel {
 
+namespace {
+qint64 g_rowsPerSheetForTesting = 0;
+}
+
+qint64 defaultRowsPerSheet()
+{
+    return g_rowsPerSheetForTesting > 0 ? g_rowsPerSheetForTesting : 50000;
+}
+
+void setDefaultRowsPerSheetForTesting(qint64 rows)
+{
+    g_rowsPerSheetForTesting = rows;
+}
+
 quint32 excelPaletteColor(int index)
 {
     static const quint32 palette[56] = {

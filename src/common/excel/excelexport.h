@@ -31,6 +31,12 @@ struct ExcelColumn {
     }
 };
 
+// The rows each of an export's first sheets takes unless the export says
+// otherwise: 50,000. The test programs make it small, so that a window's
+// split across sheets shows on a few rows.
+qint64 defaultRowsPerSheet();
+void setDefaultRowsPerSheetForTesting(qint64 rows);  // 0: back to 50,000
+
 // What an export writes, following the suite's convention: on the first
 // sheet a title merged over the first two rows, the headers in row 3 and
 // the data from row 4; further sheets ("Sheet2", "Sheet3") with the headers
@@ -50,7 +56,7 @@ struct ExcelExport {
     // The first sheets take rowsPerSheet rows each; the last of the
     // namedSheets takes the rest. Past Excel's row limit further sheets
     // (Sheet4…) take the overflow rather than losing it.
-    qint64 rowsPerSheet = 50000;
+    qint64 rowsPerSheet = defaultRowsPerSheet();
     int namedSheets = 3;
 };
 
