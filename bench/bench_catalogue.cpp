@@ -31,11 +31,14 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/schema.h"
+#include "common/titleindex.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -160,6 +163,79 @@ void finder(benchmark::State &state, TitleFinder::By by, const QString &text)
         return true;
     });
     state.counters["hits"] = double(hits);
+}
+
+// The finder's list read to its end as the form reads it: batch after
+// batch, each on a connection of its own, each after the last id read.
+// Three runs: median_ms and p95_ms; hits, the titles listed; first_batch_ms
+// and last_batch_ms, the first and the last full batch of the last run
+// (a keyed batch costs the same wherever it lies); bare_ms, the same
+// condition read whole by one statement through QSqlQuery (its target
+// ratio 2).
+void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &text)
+{
+    qint64 hits = 0;
+    double firstBatch = 0, lastBatch = 0;
+    Laps laps;
+    for (auto _ : state) {
+        QElapsedTimer run;
+        run.start();
+        hits = 0;
+        qint64 after = TitleFinder::kBeforeFirst;
+        for (;;) {
+            QElapsedTimer t;
+            t.start();
+            Connection c;
+            QString error;
+            if (!openAction(c, &error)) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            TitleFinder f(c);
+            QList<FoundTitle> found;
+            if (!f.findAfter(by, text, after, TitleFinder::kBatch, &found)) {
+                state.SkipWithError(qPrintable(f.errorText()));
+                return;
+            }
+            hits += found.size();
+            if (found.size() < TitleFinder::kBatch)
+                break;
+            (after == TitleFinder::kBeforeFirst ? firstBatch : lastBatch) = double(t.nsecsElapsed()) / 1e6;
+            after = found.last().id.toLongLong();
+        }
+        laps.addNs(run.nsecsElapsed());
+    }
+    laps.report(state);
+    Connection c;
+    if (!c.open(g_setting)) {
+        state.SkipWithError(qPrintable(c.errorText()));
+        return;
+    }
+    const QString col = by == TitleFinder::By::Title ? QStringLiteral("bookname") : QStringLiteral("author");
+    const SqlWhere w = titleindex::contains(c.dialect(), {col}, text);
+    Laps whole;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(c.database());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(w.text));
+        for (const QVariant &v : w.values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            state.SkipWithError(qPrintable(q.lastError().text()));
+            return;
+        }
+        while (q.next())
+            q.value(1).toString();
+        whole.addNs(t.nsecsElapsed());
+    }
+    state.counters["hits"] = double(hits);
+    state.counters["first_batch_ms"] = firstBatch;
+    state.counters["last_batch_ms"] = lastBatch;
+    state.counters["bare_ms"] = whole.median();
+    state.counters["app/bare"] = whole.median() > 0 ? laps.median() / whole.median() : 0;
+    state.counters["target_ratio"] = 2;
 }
 
 void preCatalogue(benchmark::State &state, PreCatalogueSearch::By by, const QString &text)
@@ -399,6 +475,11 @@ void registerAll()
     add("finder_title", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase); }, 100);
     add("finder_title_2chars", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase.right(2)); }, 100);
     add("finder_author", [=](benchmark::State &s) { finder(s, TitleFinder::By::Author, author); }, 100);
+    // The finder's list read to its end (one character, many hits).
+    for (const char *text : {"稿", "论"})
+        benchmark::RegisterBenchmark((std::string("finder_title_to_end_") + text).c_str(), [text](benchmark::State &s) {
+            finderToEnd(s, TitleFinder::By::Title, QString::fromUtf8(text));
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
     add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); },
         100);

@@ -4,7 +4,7 @@
 // annual loans per reader, each on a connection of its own, for the year
 // before the generated "today", the monthly ones for its June; and the
 // per-reader window's 检索 for that year, from the click to its first
-// screen and to its last row. Each routine is set against its bare
+// screen, to its last row and on through far jumps. Each routine is set against its bare
 // statements (see measured()).
 //
 //   bench_periodreports [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
@@ -160,34 +160,54 @@ void YearPerReader(benchmark::State &state)
 }
 
 // The per-reader window's 检索, from the click to its first screen shown;
-// with `whole`, on to its last row read.
-void perReaderWindow(benchmark::State &state, bool whole)
+// with `whole`, on to its last row shown (the grid scrolled to its end: the
+// rows counted and the last page read); with `jumps`, then on to the
+// middle, a quarter and back to the top. anon_mb: the program's own memory
+// at its peak; the window holds only the pages near the rows shown.
+void perReaderWindow(benchmark::State &state, bool whole, bool jumps = false)
 {
     measured(
         state,
-        [whole](qint64 *rows, QString *error) {
+        [whole, jumps](qint64 *rows, QString *error) {
             NdzjytjFrm window;
             window.show();
             window.Text1()->setText(QString::number(year().year));
             window.search();
             QCoreApplication::processEvents();
+            QTableView *grid = window.resultGrid();
             if (whole) {
-                window.resultGrid()->scrollToBottom();
-                while (window.resultGrid()->model()->canFetchMore(QModelIndex())) {
-                    window.resultGrid()->model()->fetchMore(QModelIndex());
-                    window.resultGrid()->scrollToBottom();
+                grid->scrollToBottom();
+                while (grid->model()->canFetchMore(QModelIndex())) {
+                    grid->model()->fetchMore(QModelIndex());
+                    grid->scrollToBottom();
                 }
                 QCoreApplication::processEvents();
             }
+            if (jumps)
+                for (int part : {2, 4, 0}) {
+                    const int n = grid->model()->rowCount();
+                    grid->scrollTo(grid->model()->index(part ? n / part : 0, 1), QAbstractItemView::PositionAtTop);
+                    QCoreApplication::processEvents();
+                }
             *rows = window.dataRowCount();
             *error = QStringLiteral("the window found no reader");
             return *rows > 0;
         },
         false);
+    // A jump to the end within 1 s; under 100 MB at any position. A far
+    // jump into the middle passes over the readers between it and the
+    // nearer end or held page: no time target.
+    if (whole)
+        state.counters["target_mb"] = 100;
+    if (whole && !jumps)
+        state.counters["target_ms"] = 1000;
+    else if (jumps)
+        state.counters.erase("target_ms");
 }
 
 void YearPerReaderWindowFirstScreen(benchmark::State &state) { perReaderWindow(state, false); }
 void YearPerReaderWindowToLastRow(benchmark::State &state) { perReaderWindow(state, true); }
+void YearPerReaderWindowJumps(benchmark::State &state) { perReaderWindow(state, true, true); }
 
 } // namespace
 
@@ -198,6 +218,7 @@ BENCHMARK(MonthWorkload)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(YearPerReader)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(YearPerReaderWindowFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(YearPerReaderWindowToLastRow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(YearPerReaderWindowJumps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {

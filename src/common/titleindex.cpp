@@ -303,3 +303,53 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
 }
 
 } // namespace korvel::titleindex
+
+namespace korvel::titleindex {
+
+SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString &typed, const QString &select,
+                       std::optional<qint64> after, int limit)
+{
+    // The final word is the LIKE of contains(); on PostgreSQL with its
+    // index conditions, which the planner weighs against walking the ids.
+    SqlWhere w = contains(dialect, {col}, typed, dialect.isPostgres());
+    QString from = QStringLiteral("zsk");
+    QString key = QStringLiteral("zsk.zskid");
+    QVariantList walk;
+    const QStringList runs = runsOf(typed);
+    if (!dialect.isPostgres() && columns().contains(col) && !runs.isEmpty()) {
+        // SQLite: the index's rows are walked in id order from `after` on
+        // and each is looked up in zsk, so that a batch reads only the
+        // candidates it needs; an IN over the index would gather every
+        // candidate of the list for each batch.
+        QString table;
+        if (usableFor(typed) && !hasNonAsciiCase(typed)) {
+            table = QStringLiteral("zsk_fts");
+            w.text = QStringLiteral("zsk_fts.%1 LIKE ? AND (%2)").arg(col, w.text);
+            walk << QString(QLatin1Char('%') + typed + QLatin1Char('%'));
+        } else {
+            QStringList folded, quoted;
+            for (const QString &r : runs)
+                folded << sqlitetext::fold(r);
+            for (QString p : neededPieces(folded))
+                quoted << QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            table = QStringLiteral("zsk_pieces");
+            w.text = QStringLiteral("zsk_pieces MATCH ? AND (%1)").arg(w.text);
+            walk << QStringLiteral("{%1} : (%2)").arg(col, quoted.join(QStringLiteral(" AND ")));
+        }
+        // CROSS JOIN keeps the index's walk the outer loop.
+        from = table + QStringLiteral(" CROSS JOIN zsk ON zsk.zskid = %1.rowid").arg(table);
+        key = table + QStringLiteral(".rowid");
+    }
+    w.values = walk + w.values;
+    w.text = QLatin1Char('(') + w.text + QLatin1Char(')');
+    if (after) {
+        w.text += QStringLiteral(" AND %1 > ?").arg(key);
+        w.values << *after;
+    }
+    w.text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                 .arg(select, from, w.text, key)
+                 .arg(qMax(1, limit));
+    return w;
+}
+
+} // namespace korvel::titleindex

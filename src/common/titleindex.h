@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 class QSqlQuery;
 
@@ -65,6 +66,15 @@ bool usableFor(const QString &pattern);
 // "%" + pattern + "%". Empty on PostgreSQL (its indexes serve the
 // condition itself) and when usableFor(pattern) is false.
 QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern);
+
+// A list of the titles holding typed in one column of zsk (as contains()
+// finds them), in id order, read a batch at a time: "SELECT select ...
+// ORDER BY ... LIMIT limit" of the titles after the id after (all without
+// it). Each batch costs what the first does wherever it lies in the list:
+// on SQLite the index's rows are walked in id order from after on, never
+// gathered whole; on PostgreSQL the planner walks the ids or the index.
+SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString &typed, const QString &select,
+                       std::optional<qint64> after, int limit);
 
 // Runs a statement that wants its first rows at once (ORDER BY ... LIMIT n
 // over a contains-search, read in the order of an index): on PostgreSQL in

@@ -2,7 +2,10 @@
 #include "cataloguing/workstation/ui/bmfindfrm.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "support/dbtest.h"
+#include "common/titleindex.h"
 #include "support/fakeui.h"
+
+#include <QSqlQuery>
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -138,6 +141,58 @@ TEST_P(TitleFinderTest, LongResultsComeABatchAtATimeInIdOrder)
     // A new search starts again from its first batch.
     finder.FindTitles();
     EXPECT_EQ(grid->rowCount(), TitleFinder::kBatch);
+}
+
+// Read a few titles at a time, each batch after the last id read, the
+// finder lists exactly what a plain scan of the same condition finds, in id
+// order: fragments of every length, wildcards and letters with a case, over
+// titles that hold them at scattered ids.
+TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
+{
+    const char16_t *texts[] = {u"稿本论集", u"论语稿", u"ＳＱＬ稿", u"Émile 论", u"红%楼_梦", u"论稿论", u"abc论文", u"无"};
+    QStringList rows;
+    for (int i = 0; i < 90; ++i)
+        rows << QStringLiteral("(%1, '%2', '%3', '%4')")
+                    .arg(100 + i * 7)
+                    .arg(QString::fromUtf16(texts[i % 8]), QString::fromUtf16(texts[(i / 3) % 8]),
+                         QString::fromUtf16(texts[(i / 5) % 8]));
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, books) VALUES ") + rows.join(u','));
+    using By = TitleFinder::By;
+    const struct { By by; const char *col; } fields[] = {{By::Title, "bookname"}, {By::Author, "author"}, {By::Series, "books"}};
+    const char16_t *patterns[] = {u"论", u"稿", u"论稿", u"稿本论", u"论%稿", u"_论", u"ｓｑｌ", u"émile", u"abc", u"%", u"楼_梦", u"无此"};
+    Connection c = connect();
+    for (const auto &f : fields)
+        for (const char16_t *p : patterns) {
+            const QString typed = QString::fromUtf16(p);
+            const auto where = std::string(f.col) + " " + typed.toStdString();
+            // The plain scan: no index, and on PostgreSQL the planner kept
+            // off the indexes.
+            const SqlWhere plain = titleindex::contains(c.dialect(), {QString::fromLatin1(f.col)}, typed, false);
+            ASSERT_TRUE(c.begin());
+            if (c.dialect().isPostgres())
+                ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_bitmapscan = off")));
+            QSqlQuery q;
+            ASSERT_TRUE(c.exec(QStringLiteral("SELECT zskid FROM zsk WHERE %1 ORDER BY zskid").arg(plain.text), plain.values, &q))
+                << c.errorText().toStdString();
+            QStringList scanned;
+            while (q.next())
+                scanned << q.value(0).toString();
+            c.rollback();
+            TitleFinder finder(c);
+            QList<FoundTitle> found;
+            qint64 after = TitleFinder::kBeforeFirst;
+            for (int batch = 0; batch < 100; ++batch) {
+                const qsizetype before = found.size();
+                ASSERT_TRUE(finder.findAfter(f.by, typed, after, 4, &found)) << finder.errorText().toStdString();
+                if (found.size() - before < 4)
+                    break;
+                after = found.last().id.toLongLong();
+            }
+            QStringList listed;
+            for (const FoundTitle &t : found)
+                listed << t.id;
+            EXPECT_EQ(listed, scanned) << where;
+        }
 }
 
 KORVEL_DB_TESTS(TitleFinderTest);

@@ -1,3 +1,4 @@
+#include "circulation/statistics/periodreports.h"
 #include "circulation/statistics/ui/ndzjytjfrm.h"
 #include "circulation/statistics/ui/periodreportforms.h"
 #include "common/globals.h"
@@ -420,6 +421,21 @@ TEST_P(PeriodReportFormsTest, ReadersOfAYearAreReadAsTheListNeedsThem)
     frm->resultGrid()->scrollToBottom();
     QCoreApplication::processEvents();
     EXPECT_GT(frm->dataRowCount(), first);
+    // Scrolled past its first page, the list counts its readers; rows read
+    // after far jumps and in order are those of the report read whole.
+    EXPECT_EQ(frm->dataRowCount(), 600);
+    QList<QVariantList> whole;
+    {
+        Connection c = connect();
+        circulation::PeriodReports reports(c);
+        ASSERT_TRUE(reports.loansPerReader(circulation::ReportPeriod{2004, 0}, QStringLiteral("全部"),
+                                           QStringLiteral("全部"), &whole));
+    }
+    ASSERT_EQ(whole.size(), 600);
+    for (int r : {599, 300, 0, 450})
+        EXPECT_EQ(cell(frm->resultGrid(), r, 3), whole[r][2].toString()) << r;
+    for (int r = 0; r < 600; ++r)
+        ASSERT_EQ(cell(frm->resultGrid(), r, 5), whole[r][4].toString()) << r;
 
     frm->exportExcel();
     EXPECT_EQ(frm->dataRowCount(), 600);

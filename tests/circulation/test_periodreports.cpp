@@ -425,6 +425,42 @@ TEST_P(PeriodReportsTest, LoansPerReaderAgreeWithPlainCounts)
         while (q.next())
             shown << line(PeriodReports::loansPerReaderRow(q));
         EXPECT_EQ(shown, want) << qPrintable(QString::fromUtf16(unit));
+        // A list that reads only where it is shown: counted, then pages of
+        // two read by key forwards and backwards, and pages reached by
+        // passing over rows from either end.
+        const auto count = reports.loansPerReaderCount(year, QString::fromUtf16(unit), QString::fromUtf16(type));
+        EXPECT_EQ(c.scalar(count.sql, count.values).toLongLong(), want.size()) << qPrintable(c.errorText());
+        auto page = [&](const QStringList &from, bool backwards, qint64 skip, int n, QStringList *keyOfLast) {
+            const auto s = reports.loansPerReaderPage(year, QString::fromUtf16(unit), QString::fromUtf16(type), from,
+                                                      backwards, skip, n);
+            QSqlQuery p;
+            EXPECT_TRUE(c.exec(s.sql, s.values, &p)) << qPrintable(c.errorText());
+            QStringList rows;
+            while (p.next()) {
+                const QVariantList r = PeriodReports::loansPerReaderRow(p);
+                rows << line(r);
+                *keyOfLast = {r[0].toString(), r[2].toString()};
+            }
+            return rows;
+        };
+        for (bool backwards : {false, true}) {
+            QStringList read, key, next;
+            for (int i = 0; i <= want.size(); ++i) {
+                next = page(key, backwards, 0, 2, &key);
+                read << next;
+                if (next.size() < 2)
+                    break;
+            }
+            if (backwards)
+                std::reverse(read.begin(), read.end());
+            EXPECT_EQ(read, want) << qPrintable(QString::fromUtf16(unit)) << (backwards ? " backwards" : " forwards");
+        }
+        QStringList ignored;
+        const qsizetype skip = want.size() / 2;
+        EXPECT_EQ(page({}, false, skip, 2, &ignored), want.mid(skip, 2));
+        QStringList fromEnd = page({}, true, skip, 2, &ignored);
+        std::reverse(fromEnd.begin(), fromEnd.end());
+        EXPECT_EQ(fromEnd, want.mid(qMax<qsizetype>(0, want.size() - skip - 2), qMin<qsizetype>(2, want.size() - skip)));
     }
 }
 

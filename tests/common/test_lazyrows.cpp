@@ -5,6 +5,7 @@
 #include "support/dbtest.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 using namespace korvel;
 using korvel::test::DbTest;
@@ -171,6 +172,82 @@ TEST_P(LazyRowsTest, FailureAndEmptyResult)
     titles(2);
     ASSERT_TRUE(model.start(connect(), kTitles, {0}, idAndName));
     EXPECT_EQ(model.rowCount(), 2);
+}
+
+// A paged list over titles read by key: a page where the view shows it,
+// from the nearest page held or the nearer end; pages far from the view are
+// dropped and read again by key, the same rows as a whole read.
+TEST_P(LazyRowsTest, PagedListHoldsOnlyPagesNearTheViewAndRereadsThem)
+{
+    const int total = LazyRowsModel::pageSize() * 120 + 5;
+    titles(total);
+    Connection c = connect();
+    struct Read { bool from, backwards; qint64 skip; };
+    std::vector<Read> reads;
+    LazyRowsModel::PagedList list;
+    list.count = [&](qint64 *rows, QString *error) {
+        const QVariant n = c.scalar(QStringLiteral("SELECT COUNT(*) FROM zsk"));
+        *error = c.errorText();
+        *rows = n.toLongLong();
+        return n.isValid();
+    };
+    list.readRows = [&](const LazyRowsModel::Row *from, bool backwards, qint64 skip, int n,
+                        std::vector<LazyRowsModel::Row> *rows, QString *error) {
+        reads.push_back({from != nullptr, backwards, skip});
+        QVariantList values;
+        QString sql = QStringLiteral("SELECT zskid, bookname FROM zsk");
+        if (from) {
+            sql += backwards ? QStringLiteral(" WHERE zskid < ?") : QStringLiteral(" WHERE zskid > ?");
+            values << from->value(0);
+        }
+        sql += QStringLiteral(" ORDER BY zskid%1 LIMIT %2 OFFSET %3").arg(backwards ? QStringLiteral(" DESC") : QString()).arg(n).arg(skip);
+        QSqlQuery q;
+        if (!c.exec(sql, values, &q)) {
+            *error = c.errorText();
+            return false;
+        }
+        while (q.next())
+            rows->push_back(idAndName(q));
+        return true;
+    };
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("号"), QStringLiteral("书名")});
+    ASSERT_TRUE(model.startPaged(list)) << model.errorText().toStdString();
+    // The first page, then the count once the view scrolls past it.
+    EXPECT_EQ(model.rowCount(), LazyRowsModel::pageSize());
+    ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), total);
+    EXPECT_TRUE(model.atEnd());
+
+    // A jump to the last row reads its page backwards from the end, and
+    // one to the middle from the nearer held page or end: one page each.
+    const auto shown = [&model](int row) { return model.index(row, 1).data().toString(); };
+    reads.clear();
+    EXPECT_EQ(shown(total - 1), QStringLiteral("T%1").arg(total));
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_TRUE(reads[0].backwards && !reads[0].from && reads[0].skip == 0);
+    EXPECT_EQ(shown(total - 200), QStringLiteral("T%1").arg(total - 199));
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_TRUE(reads[1].backwards && reads[1].from);
+    EXPECT_LE(reads[1].skip, LazyRowsModel::pageSize() * 3);
+
+    // Every row, top to bottom and back up: the rows of a whole read, read
+    // by key after the page before, never more pages held than near the view.
+    reads.clear();
+    int held = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < total; ++i) {
+            const int row = pass == 0 ? i : total - 1 - i;
+            ASSERT_EQ(model.index(row, 0).data().toInt(), row + 1) << row;
+            ASSERT_EQ(shown(row), QStringLiteral("T%1").arg(row + 1)) << row;
+            held = qMax(held, model.pagesHeld());
+        }
+    EXPECT_LE(held, 2 * LazyRowsModel::kNearPages + 1);
+    for (const Read &r : reads)
+        EXPECT_EQ(r.skip, 0);
+    // Going back up, the pages dropped on the way down are read again.
+    EXPECT_GT(reads.size(), size_t(2 * (120 - 2 * LazyRowsModel::kNearPages)));
 }
 
 KORVEL_DB_TESTS(LazyRowsTest);

@@ -7,27 +7,20 @@
 
 namespace korvel {
 
-namespace {
-
-SqlWhere condition(const Dialect &d, TitleFinder::By by, const QString &text)
-{
-    using By = TitleFinder::By;
-    // By ISBN as the index on UPPER(isbn) spells it; the texts through the
-    // catalogue's fragment index.
-    return by == By::Isbn ? SqlWhere{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}}
-                          : titleindex::contains(d,
-                                                 {by == By::Title    ? QStringLiteral("bookname")
-                                                  : by == By::Series ? QStringLiteral("books")
-                                                                     : QStringLiteral("author")},
-                                                 text);
-}
-
-} // namespace
-
 SqlWhere TitleFinder::statementAfter(const Dialect &d, By by, const QString &text, qint64 after, int limit)
 {
-    SqlWhere w = condition(d, by, text);
     const bool first = after == kBeforeFirst;
+    if (by != By::Isbn) {
+        // The texts through the catalogue's fragment index, walked in id
+        // order from after on.
+        const QString col = by == By::Title    ? QStringLiteral("bookname")
+                            : by == By::Series ? QStringLiteral("books")
+                                               : QStringLiteral("author");
+        return titleindex::containsAfter(d, col, text, QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn"),
+                                         first ? std::nullopt : std::optional<qint64>(after), limit);
+    }
+    // By ISBN as the index on UPPER(isbn) spells it.
+    SqlWhere w{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}};
     w.text = QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE (%1)%2 ORDER BY zskid LIMIT %3")
                  .arg(w.text, first ? QString() : QStringLiteral(" AND zskid > ?"))
                  .arg(qMax(1, limit));

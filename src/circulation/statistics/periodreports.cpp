@@ -498,11 +498,32 @@ bool PeriodReports::loansByReaderType(const ReportPeriod &month, QList<QVariantL
 PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeriod &year, const QString &unit,
                                                                   const QString &type) const
 {
-    return perReaderStatement(year, unit, type, true);
+    return perReaderStatement(year, unit, type, true, PerReaderPage());
+}
+
+PeriodReports::Statement PeriodReports::loansPerReaderPage(const ReportPeriod &year, const QString &unit,
+                                                             const QString &type, const QStringList &from,
+                                                             bool backwards, qint64 skip, int n) const
+{
+    PerReaderPage page;
+    page.from = from;
+    page.backwards = backwards;
+    page.skip = qMax<qint64>(0, skip);
+    page.limit = qMax(1, n);
+    return perReaderStatement(year, unit, type, true, page);
+}
+
+PeriodReports::Statement PeriodReports::loansPerReaderCount(const ReportPeriod &year, const QString &unit,
+                                                              const QString &type) const
+{
+    PerReaderPage count;
+    count.limit = 0;
+    return perReaderStatement(year, unit, type, false, count);
 }
 
 PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &year, const QString &unit,
-                                                             const QString &type, bool firstRowsFirst) const
+                                                             const QString &type, bool firstRowsFirst,
+                                                             const PerReaderPage &page) const
 {
     const Dialect &d = m_conn.dialect();
     const QString all = QStringLiteral("全部");
@@ -520,17 +541,33 @@ PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &y
         filters << QStringLiteral("k.readerclass = ?");
         filterValues << type;
     }
-    const QString columns = QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
-                                           "COALESCE(k.readerclass, ''), t.xiaoji, t.m1, t.m2, t.m3, t.m4, t.m5, "
-                                           "t.m6, t.m7, t.m8, t.m9, t.m10, t.m11, t.m12 ");
-    const QString order = d.isPostgres()
-                              ? QStringLiteral(" ORDER BY COALESCE(k.readunit, '') COLLATE \"C\", k.readercode COLLATE \"C\"")
-                              : QStringLiteral(" ORDER BY COALESCE(k.readunit, ''), k.readercode");
+    // The list's order, unit then card by code point, as the index
+    // ix_dzk_unit_card holds the readers.
+    const QString unitKey = d.isPostgres() ? QStringLiteral("COALESCE(k.readunit, '') COLLATE \"C\"")
+                                           : QStringLiteral("COALESCE(k.readunit, '')");
+    const QString cardKey = d.isPostgres() ? QStringLiteral("k.readercode COLLATE \"C\"") : QStringLiteral("k.readercode");
+    const QString beyond = page.backwards ? QStringLiteral("<") : QStringLiteral(">");
+    if (page.from.size() == 2 && d.isPostgres()) {
+        // The index answers the pair's comparison itself.
+        filters << QStringLiteral("(%1, %2) %3 (?, ?)").arg(unitKey, cardKey, beyond);
+        filterValues << page.from[0] << page.from[1];
+    }
+    const bool counting = page.limit == 0;
+    const QString columns = counting ? QStringLiteral("SELECT COUNT(*) ")
+                                     : QStringLiteral("SELECT COALESCE(k.readunit, ''), COALESCE(k.name, ''), k.readercode, "
+                                                      "COALESCE(k.readerclass, ''), t.xiaoji, t.m1, t.m2, t.m3, t.m4, "
+                                                      "t.m5, t.m6, t.m7, t.m8, t.m9, t.m10, t.m11, t.m12 ");
+    const QString direction = page.backwards ? QStringLiteral(" DESC") : QString();
+    const QString order = counting ? QString()
+                                   : QStringLiteral(" ORDER BY %1%3, %2%3").arg(unitKey, cardKey, direction)
+                                         + (page.limit > 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(page.limit).arg(page.skip)
+                                                           : QString());
     const QString where = QStringLiteral(" WHERE ") + filters.join(QStringLiteral(" AND "));
     s.values = QVariantList{year.year} + filterValues;
-    if (!firstRowsFirst && d.isPostgres()) {
+    if (!firstRowsFirst && (d.isPostgres() || counting)) {
         // Read whole, PostgreSQL joins the year's counts to the readers by
-        // hash and sorts them: faster than a look-up per reader.
+        // hash and sorts them: faster than a look-up per reader. A count
+        // leaves the plan to either database.
         s.sql = columns + QStringLiteral("FROM dznjtj t JOIN dzk k ON k.readercode = t.readercode AND t.nian = ?")
                 + where + order;
         return s;
@@ -554,8 +591,25 @@ PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &y
         s.settings = {{QStringLiteral("jit"), QStringLiteral("off")}};
         return s;
     }
-    s.sql = columns + QStringLiteral("FROM dzk k CROSS JOIN dznjtj t ON t.nian = ? AND t.readercode = k.readercode")
-            + where + order;
+    const QString from = QStringLiteral("FROM dzk k CROSS JOIN dznjtj t ON t.nian = ? AND t.readercode = k.readercode");
+    if (page.from.size() == 2) {
+        // SQLite's index answers no comparison of a pair that begins with
+        // an expression: the rest of the reader's unit after its card, then
+        // the units after it, each a walk of the index from there; the page
+        // comes from the first rows of the two.
+        // (Within the one unit the order is the card's alone: SQLite would
+        // sort the unit's rows to order them by the unit as well.)
+        const QString arm = QStringLiteral("SELECT * FROM (") + columns + from + where
+                            + QStringLiteral(" AND %1 %2 ? ORDER BY %3 LIMIT %4)");
+        const qint64 rows = page.skip + page.limit;
+        s.sql = arm.arg(unitKey + QStringLiteral(" = ? AND ") + cardKey, beyond, cardKey + direction).arg(rows)
+                + QStringLiteral(" UNION ALL ")
+                + arm.arg(unitKey, beyond, unitKey + direction + QStringLiteral(", ") + cardKey + direction).arg(rows)
+                + QStringLiteral(" ORDER BY 1%1, 3%1 LIMIT %2 OFFSET %3").arg(direction).arg(page.limit).arg(page.skip);
+        s.values = s.values + QVariantList{page.from[0], page.from[1]} + s.values + QVariantList{page.from[0]};
+        return s;
+    }
+    s.sql = columns + from + where + order;
     return s;
 }
 
@@ -574,7 +628,7 @@ bool PeriodReports::loansPerReader(const ReportPeriod &year, const QString &unit
                                    QList<QVariantList> *rows)
 {
     const SessionSettings settings = reportSettings(m_conn);
-    const Statement s = perReaderStatement(year, unit, type, false);
+    const Statement s = perReaderStatement(year, unit, type, false, PerReaderPage());
     // Units and types are few: each name is made once and shared by its rows.
     std::map<std::string, QString, std::less<>> names;
     auto shared = [&names](std::string_view text) -> QString {

@@ -106,6 +106,17 @@ public:
     };
     Statement loansPerReaderStatement(const ReportPeriod &year, const QString &unit, const QString &type) const;
     static QVariantList loansPerReaderRow(const QSqlQuery &q);
+    // A page of those rows, for a list that reads only where it is shown:
+    // up to n rows after the reader whose unit and card are `from` (empty:
+    // from the first reader) in the list's order, or with backwards those
+    // before it (empty: from the last) in the reverse order; skip rows are
+    // passed over first. The readers are walked in the order's index from
+    // `from` on, so a page near a known reader costs the same wherever it
+    // lies.
+    Statement loansPerReaderPage(const ReportPeriod &year, const QString &unit, const QString &type,
+                                 const QStringList &from, bool backwards, qint64 skip, int n) const;
+    // The number of rows of loansPerReader, in its one column.
+    Statement loansPerReaderCount(const ReportPeriod &year, const QString &unit, const QString &type) const;
 
     QString errorText() const { return m_error; }
 
@@ -121,8 +132,14 @@ private:
     bool loansByClassRead(const ReportPeriod &period, const std::function<void(int, int, qint64)> &add);
     // The per-reader statement; firstRowsFirst for a list that shows its
     // first rows before the last are read (the same rows either way).
+    struct PerReaderPage {
+        QStringList from;  // unit and card of the reader it starts after (before)
+        bool backwards = false;
+        qint64 skip = 0;
+        int limit = -1;  // all
+    };
     Statement perReaderStatement(const ReportPeriod &year, const QString &unit, const QString &type,
-                                 bool firstRowsFirst) const;
+                                 bool firstRowsFirst, const PerReaderPage &page) const;
     bool fail();
     Connection &m_conn;
     QString m_error;

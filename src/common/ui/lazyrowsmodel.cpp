@@ -1,6 +1,7 @@
 #include "common/ui/lazyrowsmodel.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 
 namespace korvel {
@@ -93,6 +94,8 @@ bool LazyRowsModel::fetchAll()
 {
     if (m_keyed)
         return readAllKeys();
+    if (m_paged)
+        return m_counted || readPagedCount();
     while (!atEnd())
         if (!readBatch(qMax(m_batch, 4096)))
             return false;
@@ -113,7 +116,7 @@ int LazyRowsModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    const size_t n = m_keyed ? m_keys.size() : m_rows.size();
+    const size_t n = m_keyed ? m_keys.size() : m_paged ? size_t(m_pagedRows) : m_rows.size();
     return n == 0 && m_blankRow ? 1 : int(qMin<size_t>(n, size_t(INT_MAX)));
 }
 
@@ -130,8 +133,8 @@ QVariant LazyRowsModel::data(const QModelIndex &index, int role) const
         return int(m_alignment);
     if (role != Qt::DisplayRole)
         return {};
-    if (m_keyed) {
-        const Row *r = keyedRow(index.row());
+    if (m_keyed || m_paged) {
+        const Row *r = m_keyed ? keyedRow(index.row()) : pagedRow(index.row());
         return r ? r->value(index.column()) : QVariant();
     }
     if (size_t(index.row()) >= m_rows.size())
@@ -157,7 +160,11 @@ bool LazyRowsModel::canFetchMore(const QModelIndex &parent) const
 
 void LazyRowsModel::fetchMore(const QModelIndex &parent)
 {
-    if (canFetchMore(parent))
+    if (!canFetchMore(parent))
+        return;
+    if (m_paged)
+        readPagedCount();
+    else
         readBatch(m_batch);
 }
 
@@ -171,6 +178,10 @@ void LazyRowsModel::dropKeys()
     m_pageOrder.clear();
     m_pagesRead = 0;
     m_list = {};
+    m_paged = false;
+    m_counted = false;
+    m_pagedRows = 0;
+    m_paging = {};
 }
 
 bool LazyRowsModel::startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatch)
@@ -281,6 +292,117 @@ const LazyRowsModel::Row *LazyRowsModel::keyedRow(int row) const
         if (m_pageOrder.size() >= kKeptPages)
             m_pages.remove(m_pageOrder.takeFirst());
         m_pageOrder.append(page);
+        it = m_pages.insert(page, std::move(rows));
+    }
+    const size_t at = size_t(row % pageSize());
+    return at < it->size() ? &(*it)[at] : nullptr;
+}
+
+bool LazyRowsModel::startPaged(PagedList list)
+{
+    std::vector<Row> first;
+    QString error;
+    if (!list.readRows(nullptr, false, 0, pageSize(), &first, &error)) {
+        m_error = error;
+        return false;
+    }
+    beginResetModel();
+    dropAll();
+    m_paged = true;
+    m_paging = std::move(list);
+    m_pagedRows = qint64(first.size());
+    // A first page that is not full is the whole list.
+    m_counted = first.size() < size_t(pageSize());
+    if (!first.empty())
+        m_pages.insert(0, std::move(first));
+    ++m_pagesRead;
+    endResetModel();
+    return true;
+}
+
+bool LazyRowsModel::readPagedCount()
+{
+    qint64 n = 0;
+    QString error;
+    if (!m_paging.count(&n, &error)) {
+        m_error = error;
+        emit readFailed(error);
+        return false;
+    }
+    m_counted = true;
+    // The list as counted now, never shorter than the rows shown already.
+    n = qBound(m_pagedRows, n, qint64(INT_MAX));
+    if (n > m_pagedRows) {
+        const bool blank = m_blankRow && m_pagedRows == 0;
+        if (blank)
+            beginResetModel();
+        else
+            beginInsertRows(QModelIndex(), int(m_pagedRows), int(n - 1));
+        m_pagedRows = n;
+        if (blank)
+            endResetModel();
+        else
+            endInsertRows();
+    }
+    return true;
+}
+
+const LazyRowsModel::Row *LazyRowsModel::pagedRow(int row) const
+{
+    if (row < 0 || row >= m_pagedRows)
+        return nullptr;
+    const int page = row / pageSize();
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        const qint64 first = qint64(page) * pageSize();
+        const qint64 end = qMin(m_pagedRows, first + pageSize());
+        const int count = int(end - first);
+        // Where to read from: the nearer end of the list, or the held page
+        // nearest to this one, whichever passes over the fewest rows.
+        const Row *from = nullptr;
+        bool backwards = m_pagedRows - end < first;
+        qint64 skip = backwards ? m_pagedRows - end : first;
+        for (auto p = m_pages.cbegin(); p != m_pages.cend(); ++p) {
+            // A page read short or not at all holds blank rows: no key.
+            if (p->empty() || p->front().isEmpty() || p->back().isEmpty())
+                continue;
+            const qint64 held = qint64(p.key()) * pageSize();
+            if (p.key() < page && first - (held + qint64(p->size())) < skip) {
+                skip = first - (held + qint64(p->size()));
+                from = &p->back();
+                backwards = false;
+            } else if (p.key() > page && held - end < skip) {
+                skip = held - end;
+                from = &p->front();
+                backwards = true;
+            }
+        }
+        std::vector<Row> rows;
+        QString error;
+        if (!m_paging.readRows(from, backwards, skip, count, &rows, &error)) {
+            // Shown blank, and said once, after the view's painting.
+            rows.clear();
+            auto *self = const_cast<LazyRowsModel *>(this);
+            QMetaObject::invokeMethod(
+                self, [self, error] {
+                    self->m_error = error;
+                    emit self->readFailed(error);
+                },
+                Qt::QueuedConnection);
+        }
+        rows.resize(qMin(rows.size(), size_t(count)));
+        // A list changed since it was counted may come short: the rows not
+        // read stay blank rather than shifted.
+        if (backwards) {
+            std::reverse(rows.begin(), rows.end());
+            rows.insert(rows.begin(), size_t(count) - rows.size(), Row());
+        } else {
+            rows.resize(size_t(count));
+        }
+        ++m_pagesRead;
+        // The pages far from this one go.
+        for (auto p = m_pages.begin(); p != m_pages.end();)
+            p = qAbs(p.key() - page) > kNearPages ? m_pages.erase(p) : std::next(p);
         it = m_pages.insert(page, std::move(rows));
     }
     const size_t at = size_t(row % pageSize());

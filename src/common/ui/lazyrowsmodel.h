@@ -27,6 +27,13 @@ namespace korvel {
 // the rest from the event loop, batch after batch, until the last, when
 // listed() gives their number; the rows are read a page of keys at a time
 // when the view first shows them, and only the most recent pages are kept.
+//
+// A list whose number of rows is known (startPaged) holds neither rows nor
+// keys: it reads a page of rows where the view shows them, starting from
+// the nearest page it holds (after its last row, or before its first going
+// backwards) or from the nearer end of the list, and drops the pages far
+// from the one the view last asked for. Its memory stays the same at any
+// scroll position, and a jump to the end reads the last page backwards.
 class LazyRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -78,17 +85,43 @@ public:
     qint64 keyAt(int row) const;
     // The number of keys read (of a keyed list).
     qint64 keyCount() const { return qint64(m_keys.size()); }
-    // Rows per page read of a keyed list.
+    // A list read a page at a time, its length known.
+    struct PagedList {
+        // The number of rows of the list; false with *error.
+        std::function<bool(qint64 *rows, QString *error)> count;
+        // Appends up to n rows to *rows: forwards, those after the row
+        // `from` (nullptr: from the first row); backwards, those before it
+        // (nullptr: from the last row) nearest first; skip rows are passed
+        // over first. False with *error.
+        std::function<bool(const Row *from, bool backwards, qint64 skip, int n, std::vector<Row> *rows,
+                           QString *error)>
+            readRows;
+    };
+    // Drops the rows and shows list: its first page now; its count when
+    // the view first scrolls past that page (fetchMore) or on fetchAll().
+    // False with errorText() when the first page fails; the model then stays
+    // as it was.
+    bool startPaged(PagedList list);
+    // True for a list of startPaged().
+    bool isPaged() const { return m_paged; }
+    // The pages a paged list holds now.
+    int pagesHeld() const { return int(m_pages.size()); }
+    // A paged list holds the pages within this many pages of the one the
+    // view last asked for.
+    static constexpr int kNearPages = 48;
+
+    // Rows per page read of a keyed or paged list.
     static constexpr int pageSize() { return 64; }
-    // Pages read since the keyed list started.
+    // Pages read since the keyed or paged list started.
     int pagesRead() const { return m_pagesRead; }
 
-    // The rows read so far (without the blank row).
-    int loadedRows() const { return int(m_rows.size()); }
+    // The rows read so far (without the blank row); of a paged list, the
+    // rows it lists (as far as counted).
+    int loadedRows() const { return m_paged ? rowCount() - (m_pagedRows == 0 && m_blankRow ? 1 : 0) : int(m_rows.size()); }
     const Row &row(int r) const { return m_rows.at(size_t(r)); }
     // True when every row of the statement (every key of a keyed list)
     // has been read.
-    bool atEnd() const { return m_keyed ? m_keysAtEnd : !m_cursor.isOpen(); }
+    bool atEnd() const { return m_keyed ? m_keysAtEnd : m_paged ? m_counted : !m_cursor.isOpen(); }
     // Reads the rest of the rows now. False with errorText() on failure.
     bool fetchAll();
     QString errorText() const { return m_error; }
@@ -121,6 +154,8 @@ private:
     // No rows, no keys, no statement, no error.
     void dropAll();
     const Row *keyedRow(int row) const;
+    const Row *pagedRow(int row) const;
+    bool readPagedCount();
 
     // A keyed list.
     static constexpr int kKeptPages = 256;
@@ -134,6 +169,12 @@ private:
     mutable QHash<int, std::vector<Row>> m_pages;
     mutable QList<int> m_pageOrder;  // pages in the order they were read, oldest first
     mutable int m_pagesRead = 0;
+
+    // A paged list.
+    bool m_paged = false;
+    bool m_counted = false;
+    qint64 m_pagedRows = 0;  // the count once read, till then the first page's rows
+    PagedList m_paging;
 
     QStringList m_headers;
     std::vector<Row> m_rows;

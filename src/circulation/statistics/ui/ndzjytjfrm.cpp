@@ -3,6 +3,8 @@
 #include "circulation/statistics/periodreports.h"
 #include "common/excel/rowsource.h"
 #include "common/globals.h"
+#include "common/rowcursor.h"
+#include "common/sessionsettings.h"
 #include "common/report/report.h"
 #include "common/ui/excel/excelexportrun.h"
 #include "common/ui/gridformat.h"
@@ -243,23 +245,44 @@ void NdzjytjFrm::search()
         return;
     m_periodText = m_year->text().trimmed();
     m_model->clear();
-    // The list reads its first rows now and the others as it is scrolled,
-    // on a connection of its own while rows remain.
-    Connection conn;
-    QString error;
-    if (conn.open(gConnectionString)) {
-        const circulation::PeriodReports reports(conn);
-        const auto s = reports.loansPerReaderStatement(circulation::ReportPeriod{m_periodText.left(4).toInt(), 0},
-                                                       filterArgument(m_filters[0]), filterArgument(m_filters[1]));
-        if (!m_model->start(std::move(conn), s.sql, s.values, [](const QSqlQuery &q) {
-                return LazyRowsModel::Row{QVariant()} << circulation::PeriodReports::loansPerReaderRow(q);
-            }, s.settings))
-            error = m_model->errorText();
-    } else {
-        error = conn.errorText();
+    if (!m_conn.isOpen()) {
+        showError(m_conn.errorText());
+        return;
     }
-    if (!error.isEmpty()) {
-        showError(error);
+    // The list holds only the pages near the rows shown: it reads a page
+    // where the grid shows it, from the nearest reader it holds, and counts
+    // the readers once the grid scrolls past the first page.
+    const circulation::ReportPeriod year{m_periodText.left(4).toInt(), 0};
+    const QString unit = m_searchedUnit = filterArgument(m_filters[0]);
+    const QString type = m_searchedType = filterArgument(m_filters[1]);
+    LazyRowsModel::PagedList list;
+    list.count = [this, year, unit, type](qint64 *rows, QString *error) {
+        const auto s = circulation::PeriodReports(m_conn).loansPerReaderCount(year, unit, type);
+        const QVariant n = m_conn.scalar(s.sql, s.values);
+        if (!n.isValid()) {
+            *error = m_conn.errorText();
+            return false;
+        }
+        *rows = n.toLongLong();
+        return true;
+    };
+    list.readRows = [this, year, unit, type](const LazyRowsModel::Row *from, bool backwards, qint64 skip, int n,
+                                             std::vector<LazyRowsModel::Row> *rows, QString *error) {
+        // A row holds a blank first cell, then unit, name and card.
+        const QStringList key = from ? QStringList{from->value(1).toString(), from->value(3).toString()} : QStringList();
+        const auto s = circulation::PeriodReports(m_conn).loansPerReaderPage(year, unit, type, key, backwards, skip, n);
+        const SessionSettings settings(m_conn, s.settings);
+        QSqlQuery q;
+        if (!m_conn.exec(s.sql, s.values, &q)) {
+            *error = m_conn.errorText();
+            return false;
+        }
+        while (q.next())
+            rows->push_back(LazyRowsModel::Row{QVariant()} << circulation::PeriodReports::loansPerReaderRow(q));
+        return true;
+    };
+    if (!m_model->startPaged(std::move(list))) {
+        showError(m_model->errorText());
         return;
     }
     m_excel->setEnabled(m_model->loadedRows() > 0);
@@ -287,13 +310,76 @@ void NdzjytjFrm::print()
     close();
 }
 
+namespace {
+
+// Every row of the list for the Excel copy, read as a stream on a
+// connection of its own and written as it comes: the copy never holds the
+// list. Sheet columns A … Q are the report's unit, name, type, card, then
+// the subtotal and the months.
+class PerReaderRows : public RowSource {
+public:
+    PerReaderRows(const circulation::ReportPeriod &year, QString unit, QString type)
+        : m_year(year), m_unit(std::move(unit)), m_type(std::move(type))
+    {
+    }
+    bool open() override
+    {
+        Connection conn;
+        if (!conn.open(gConnectionString)) {
+            m_error = conn.errorText();
+            return false;
+        }
+        const circulation::PeriodReports reports(conn);
+        const auto count = reports.loansPerReaderCount(m_year, m_unit, m_type);
+        const QVariant n = conn.scalar(count.sql, count.values);
+        if (!n.isValid()) {
+            m_error = conn.errorText();
+            return false;
+        }
+        m_count = n.toLongLong();
+        const auto s = reports.loansPerReaderStatement(m_year, m_unit, m_type);
+        if (!m_cursor.open(std::move(conn), s.sql, s.values, s.settings)) {
+            m_error = m_cursor.errorText();
+            return false;
+        }
+        return true;
+    }
+    qint64 count() const override { return m_count; }
+    bool next(QVariantList *row) override
+    {
+        if (m_at == m_batch.size()) {
+            m_batch.clear();
+            m_at = 0;
+            if (m_cursor.isOpen())
+                m_cursor.read(1024, [this](const QSqlQuery &q) {
+                    m_batch.push_back(circulation::PeriodReports::loansPerReaderRow(q));
+                });
+            if (!m_cursor.errorText().isEmpty())
+                m_error = m_cursor.errorText();
+            if (m_batch.empty())
+                return false;
+        }
+        static const int order[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        const QVariantList &r = m_batch[m_at++];
+        row->clear();
+        for (int c : order)
+            *row << r.value(c).toString().trimmed();
+        return true;
+    }
+
+private:
+    circulation::ReportPeriod m_year;
+    QString m_unit, m_type;
+    RowCursor m_cursor;
+    std::vector<QVariantList> m_batch;
+    size_t m_at = 0;
+    qint64 m_count = 0;
+};
+
+} // namespace
+
 void NdzjytjFrm::exportExcel()
 {
-    // Every row of the list, the ones not yet scrolled to included.
-    if (!m_model->atEnd() && !m_model->fetchAll()) {
-        showError(m_model->errorText());
-        return;
-    }
     if (m_model->loadedRows() == 0) {
         msgBox(QStringLiteral("没有需要导出的数据！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
         return;
@@ -308,13 +394,12 @@ void NdzjytjFrm::exportExcel()
     const double widths[5] = {15, 10, 13, 10, 15};
     for (int c = 0; c < headers.size(); ++c)
         layout.columns << ExcelColumn(headers.at(c), c < 5 ? widths[c] : 7);
-    // Sheet columns A … Q from grid columns 1, 2, 4, 3, 5, 6 … 17.
-    static const int order[] = {1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-    FunctionRowSource rows(m_model->loadedRows(), [this](qint64 r, QVariantList *row) {
-        for (int c : order)
-            *row << m_model->row(int(r)).value(c).toString().trimmed();
-    });
+    // The list as 检索 read it, every row whether shown or not.
+    PerReaderRows rows(circulation::ReportPeriod{m_periodText.left(4).toInt(), 0}, m_searchedUnit, m_searchedType);
     exportToExcel(this, layout, rows);
+    // The list counts its rows now if it had not.
+    if (!m_model->atEnd())
+        m_model->fetchAll();
 }
 
 void NdzjytjFrm::quit()

@@ -33,13 +33,13 @@ public:
 
     QLineEdit *Text1() const { return m_year; }
     QLineEdit *Text2(int index) const { return m_filters[index]; }
-    // The result: the rows read so far; the list reads its first screen at
-    // 检索 and the rest as it is scrolled (or exported).
+    // The result: the list reads its first page at 检索, counts its rows
+    // when scrolled past it, and holds only the pages near the rows shown.
     QTableView *resultGrid() const { return m_grid; }
     QTableWidget *choiceList() const { return m_list; }
     QPushButton *cmdToExcel() const { return m_excel; }
     const QString &periodText() const { return m_periodText; }
-    // The rows of the last 检索 read so far.
+    // The rows the last 检索 lists (as far as counted).
     int dataRowCount() const;
     ReportPreviewFrm *preview() const;
 
@@ -56,6 +56,7 @@ private:
 
     Connection m_conn;
     QString m_periodText;
+    QString m_searchedUnit, m_searchedType;  // the filters of the last 检索
     int m_listTarget = 0;
     QLineEdit *m_year = nullptr;
     QLineEdit *m_filters[2] = {};
