@@ -1,5 +1,6 @@
 #include "acquisitions/acceptance.h"
 #include "acquisitions/ui/buyfindfrm.h"
+#include "acquisitions/app/buydeskforms.h"
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/statprintrun.h"
 #include "acquisitions/ui/totalprintfrm.h"
