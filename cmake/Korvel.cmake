@@ -105,14 +105,27 @@ function(korvel_folder name)
 endfunction()
 
 # korvel_program(<ExeName> DIR <dir> LIBS ... [NOT_IN_PACKAGE]): the files
-# under <dir>/app/. NOT_IN_PACKAGE: the Debian package leaves the program out
-# (the installation wizard travels beside the package, not in it).
+# under <dir>/app/, the folder that stands above the program's sub-folders:
+# its main.cpp and the registration of its forms. The files beside main.cpp
+# make the library <ExeName>_app (the tests link it to register the forms as
+# the program does). NOT_IN_PACKAGE: the Debian package leaves the program
+# out (the installation wizard travels beside the package, not in it).
 function(korvel_program exe)
   cmake_parse_arguments(K "NOT_IN_PACKAGE" "DIR" "LIBS" ${ARGN})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS
        ${K_DIR}/app/*.cpp ${K_DIR}/app/*.h ${K_DIR}/app/*.qrc)
-  add_executable(${exe} ${files})
-  target_link_libraries(${exe} PRIVATE ${K_LIBS})
+  set(mains ${files})
+  list(FILTER mains INCLUDE REGEX "/app/main\\.cpp$")
+  list(FILTER files EXCLUDE REGEX "/app/main\\.cpp$")
+  set(libs ${K_LIBS})
+  if(files)
+    add_library(${exe}_app STATIC ${files})
+    target_link_libraries(${exe}_app PUBLIC ${K_LIBS})
+    korvel_pch(${exe}_app ui)
+    set(libs ${exe}_app)
+  endif()
+  add_executable(${exe} ${mains})
+  target_link_libraries(${exe} PRIVATE ${libs})
   korvel_pch(${exe} ui)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin
                         AUTORCC_EXECUTABLE ${KORVEL_RCC})

@@ -17,3 +17,42 @@ if [ -n "$hits" ]; then
   printf '%s\n' "$hits" >&2
   exit 1
 fi
+
+# The rules of the code that a grep can hold; each hit is printed with the
+# rule it breaks. Comments do not count (a line's text after //).
+fail=0
+code='^(?:(?!//).)*?'
+report() {
+  if [ -n "$2" ]; then
+    echo "$1" >&2
+    printf '%s\n' "$2" >&2
+    fail=1
+  fi
+}
+# Every modal question and message goes through the seam (common/ui/uiseam.h),
+# whose widget side alone makes message boxes.
+report "QMessageBox outside the seam (use msgBox/korvel::ui()):" \
+  "$(grep -rnP --include='*.cpp' --include='*.h' "${code}\bQMessageBox\b" src bench fuzz \
+     | grep -v '^src/common/ui/widgetsui\.cpp:')"
+# The busy pointer is WaitCursor's alone.
+report "setOverrideCursor outside WaitCursor (use WaitCursor):" \
+  "$(grep -rnP --include='*.cpp' --include='*.h' "${code}\b(set|restore)OverrideCursor\b" src bench fuzz \
+     | grep -v '^src/common/ui/waitcursor\.cpp:')"
+# Copy states are named once (common/copystates.h); a text holding the word
+# in a sentence is no state.
+report "copy-state literal outside common/copystates (use copystate::kLost/kWrittenOff):" \
+  "$(grep -rnP --include='*.cpp' --include='*.h' "${code}[\"'](丢失|注销)[\"']" src \
+     | grep -v '^src/common/copystates\.')"
+# setMaxLength cuts what the program puts into a box too: boxes take
+# setTypingLimit (common/ui/textguard.h) and the save checks the column.
+# Password boxes alone keep it (CONTRIBUTING.md says why).
+report "setMaxLength outside the password boxes (use setTypingLimit and check the column on save):" \
+  "$(grep -rnP --include='*.cpp' --include='*.h' "${code}\bsetMaxLength\s*\(" src \
+     | grep -vP '^src/(common/ui/loginfrm|common/ui/editpassfrm|admin/ui/frmuserlogin)\.cpp:\d+:.*setMaxLength\(kMaxPasswordLength\)')"
+# The code speaks for itself: no pointers into outside design documents.
+report "reference to a design document (say what the code does instead):" \
+  "$(grep -rnP "\bPart[s]? [0-9]+\.[0-9]+|piece-[0-9]{2}|(?i:\bthe spe[c](ification)?\b)|overview\.md" \
+     src tests bench fuzz scripts packaging)"
+# Every relative link of the documents reaches its file and heading.
+report "broken link in the documents:" "$(python3 scripts/check-doc-links.py 2>&1)"
+exit "$fail"

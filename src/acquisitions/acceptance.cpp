@@ -3,6 +3,8 @@
 #include "acquisitions/orderrecord.h"
 #include "common/database.h"
 #include "common/money.h"
+#include "common/schema.h"
+#include "common/textcheck.h"
 
 #include <QSqlQuery>
 
@@ -13,11 +15,14 @@ namespace {
 struct DetailField {
     const char *column;
     int limit;
+    const char *caption;
 };
 const DetailField kDetail[AcceptanceStore::kFields] = {
-    {"bookname", 50}, {"author", 30},  {"publisher", 30}, {"isbn", 13},    {"zdcode", 20},
-    {"pages", 0},     {"docclass", 10}, {"lagclass", 15}, {"pubdate", 0},  {"yscount", 0},
-    {"ysprice", 0},   {"edition", 10}, {"measure", 10}};
+    {"bookname", 50, "书名"},     {"author", 30, "作者"},    {"publisher", 30, "出版者"},
+    {"isbn", 13, "ISBN"},         {"zdcode", 20, "征订号"},  {"pages", 0, "页码"},
+    {"docclass", 10, "文献类型"}, {"lagclass", 15, "作品语种"}, {"pubdate", 0, "出版日期"},
+    {"yscount", 0, "册数"},       {"ysprice", 0, "价格"},    {"edition", 10, "版本"},
+    {"measure", 10, "尺寸"}};
 
 bool isNumberField(int field)
 {
@@ -175,6 +180,17 @@ int validateAcceptance(const QStringList &fields, QString *message)
         const QString t = fields.value(f).trimmed();
         if (!t.isEmpty() && !acceptanceNumberText(f, t)) {
             *message = invalidNumberText();
+            return f;
+        }
+    }
+    // The boxes take no more typed characters than their limits, but a
+    // value the form put there stays whole: the column refuses what it
+    // cannot hold.
+    for (int f = 0; f < AcceptanceStore::kFields; ++f) {
+        const int width = columnWidth(QStringLiteral("cgk"), AcceptanceStore::fieldName(f));
+        const qsizetype length = fields.value(f).size();
+        if (width > 0 && length > width) {
+            *message = tooLongMessage(QString::fromUtf8(kDetail[f].caption), width, int(length));
             return f;
         }
     }

@@ -64,8 +64,9 @@ std::optional<QString> acceptanceNumberText(int field, const QString &text);
 
 // The save's check: the first field that refuses it and its message
 // ("图书采购'书  名'不能为空，取消该操作。", the empty 册数 and 价格, or
-// "无效数字格式，取消该操作。" for a number field holding no number); -1
-// when the fields may be saved.
+// "无效数字格式，取消该操作。" for a number field holding no number, or
+// tooLongMessage for a text longer than its cgk column); -1 when the fields
+// may be saved.
 int validateAcceptance(const QStringList &fields, QString *message);
 
 } // namespace korvel::acquisitions

@@ -1,6 +1,7 @@
 #include "common/titledetails.h"
 #include "common/database.h"
 #include "common/money.h"
+#include "common/copystates.h"
 
 #include <QSqlQuery>
 
@@ -42,7 +43,7 @@ bool readCopies(Connection &conn, qint64 zskid, DueDates dueDates, QList<Copy> *
 {
     copies->clear();
     const QString live = dueDates == DueDates::LiveCopies
-                             ? QStringLiteral(" AND sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'")
+                             ? QStringLiteral(" AND ") + copystate::heldCondition(QStringLiteral("sck.bookstatus"))
                              : QString();
     QSqlQuery q;
     if (!conn.exec(QStringLiteral("SELECT sck.barcode, sck.rollcode, sck.bookplace, %1, sck.bookstatus, "

@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "common/titleindex.h"
 #include "common/titlelistprint.h"
+#include "common/copystates.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -46,7 +47,7 @@ QStringList keyColumns(const QString &key)
 }
 
 // Copies that the list counts: neither lost nor written off.
-const QString kLiveCopies = QStringLiteral("sck.bookstatus <> '丢失' AND sck.bookstatus <> '注销'");
+const QString kLiveCopies = copystate::heldCondition(QStringLiteral("sck.bookstatus"));
 
 QString copyCountExpr()
 {
@@ -95,8 +96,8 @@ SqlWhere FieldSearch::barcodeCondition(Connection &conn, const QString &barcode)
 {
     QSqlQuery q;
     qint64 id = 0;
-    if (conn.exec(QStringLiteral("SELECT zskid FROM sck WHERE bookstatus <> '丢失' AND bookstatus <> '注销' "
-                                 "AND barcode = ?"),
+    if (conn.exec(QStringLiteral("SELECT zskid FROM sck WHERE %1 AND barcode = ?")
+                      .arg(copystate::heldCondition(QStringLiteral("bookstatus"))),
                   {trimBlanks(barcode)}, &q)
         && q.next())
         id = q.value(0).toLongLong();

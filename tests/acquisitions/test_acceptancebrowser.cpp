@@ -1,5 +1,6 @@
 #include "acquisitions/acceptance.h"
 #include "acquisitions/ui/buyfindfrm.h"
+#include "acquisitions/app/buydeskforms.h"
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/statprintrun.h"
 #include "acquisitions/ui/totalprintfrm.h"
@@ -7,6 +8,7 @@
 #include "acquisitions/ui/yanshoubrowerfrm.h"
 #include "common/database.h"
 #include "common/report/reportlayout.h"
+#include "common/ui/textguard.h"
 #include "common/ui/report/reportpreview.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
@@ -233,6 +235,38 @@ TEST_P(AcceptanceBrowserTest, DetailChecksFieldsOnLeaving)
     fakeUi().reset();
     EXPECT_FALSE(d.save());
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("图书采购'书  名'不能为空，取消该操作。")});
+}
+
+// A box limits what is typed, never what the detail loads: an edition
+// longer than its box's limit shows and is saved whole, and a value longer
+// than its column is refused on save, naming the field.
+TEST_P(AcceptanceBrowserTest, DetailKeepsLoadedTextsWholeAndChecksColumnsOnSave)
+{
+    constexpr int kEdition = 11;
+    add(1, QStringLiteral("甲"), 1, QStringLiteral("1"), QStringLiteral("A"), 3);
+    const QString edition = QStringLiteral("第三版修订版第二次印刷本含光盘");  // 15 characters
+    exec(QStringLiteral("UPDATE cgk SET edition = ? WHERE cgkid = 1"), {edition});
+    YanShouBrowerfrm w;
+    ASSERT_TRUE(w.loadGridData({w.fixture_Where(), {}}, QString()));
+    YanShouBrowerdofrm d(&w);
+    d.iRow = 1;
+    d.loadDate(1);
+    EXPECT_EQ(typingLimit(d.field(kEdition)), AcceptanceStore::fieldLimit(kEdition));
+    EXPECT_LT(AcceptanceStore::fieldLimit(kEdition), edition.size());
+    EXPECT_EQ(d.field(kEdition)->text(), edition);
+    d.field(AcceptanceStore::kCopies)->setText(QStringLiteral("2"));
+    d.field(kEdition)->setText(edition + QLatin1Char('X'));
+    fakeUi().reset();
+    ASSERT_TRUE(d.save());
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT edition FROM cgk WHERE cgkid = 1")).toString(), edition + QLatin1Char('X'));
+
+    const QString tooLong(21, QChar(u'版'));
+    d.field(kEdition)->setText(tooLong);
+    fakeUi().reset();
+    EXPECT_FALSE(d.save());
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("“版本”最多只能有 20 个字符，现有 21 个，请修改后再保存。")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT edition FROM cgk WHERE cgkid = 1")).toString(), edition + QLatin1Char('X'));
 }
 
 // The chooser hands each option to the find form with doType "totaltotal"

@@ -2,6 +2,7 @@
 #include "acquisitions/listprotocol.h"
 #include "acquisitions/ui/bmloginfrm.h"
 #include "acquisitions/ui/buyfindfrm.h"
+#include "acquisitions/app/buydeskforms.h"
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/gyslistfrm.h"
 #include "acquisitions/ui/mainfrm.h"

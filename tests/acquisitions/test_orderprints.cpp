@@ -1,6 +1,7 @@
 #include "acquisitions/orderbrowse.h"
 #include "acquisitions/orderprints.h"
 #include "acquisitions/ui/buyfindfrm.h"
+#include "acquisitions/app/buydeskforms.h"
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/caigoufindfrm.h"
 #include "acquisitions/ui/caigouprintfrm.h"

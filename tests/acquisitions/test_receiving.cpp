@@ -1,4 +1,5 @@
 #include "acquisitions/receiving.h"
+#include "acquisitions/app/buydeskforms.h"
 #include "acquisitions/ui/buyforms.h"
 #include "acquisitions/ui/mainfrm.h"
 #include "acquisitions/ui/receivingwindows.h"

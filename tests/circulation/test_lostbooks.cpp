@@ -1,6 +1,7 @@
 #include "circulation/desk/ui/circforms.h"
 #include "circulation/fines/ui/fkmangerfrm.h"
 #include "circulation/losses/lostbooks.h"
+#include "circulation/losses/ui/addbookoutfrm.h"
 #include "circulation/losses/ui/lostmangeraddfrm.h"
 #include "circulation/losses/ui/lostmangerfrm.h"
 #include "circulation/lendingdata.h"
@@ -9,11 +10,16 @@
 #include "support/fakeui.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <functional>
+#include <memory>
 
 using namespace korvel;
 using namespace korvel::circulation;
@@ -204,6 +210,49 @@ TEST_P(LostBookTest, DatesAreCheckedAndStoredAsDates)
     form.Command1_Click(1);
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请输入完整的日期格式!(例如:2003-01-01)"));
     EXPECT_TRUE(stored().isEmpty());
+}
+
+// The boxes of both loss dialogs: entering one by Tab selects its text and
+// leaving it runs its check; a message over the dialog is neither leaving
+// nor entering, so the text stays as the user had it, unchecked.
+TEST(LossDialogBoxes, AMessageOverTheDialogNeitherLeavesNorSelectsTheBox)
+{
+    const struct {
+        const char *dialog;
+        std::function<QWidget *()> make;
+        int box;
+        std::function<bool(QLineEdit *)> checked;
+    } cases[] = {
+        {"AddBookOutFrm", [] { return new AddBookOutFrm; }, 4,
+         [](QLineEdit *box) { return box->text() == QStringLiteral("0"); }},
+        {"lostMangerAddfrm", [] { return new LostMangerAddfrm(QStringLiteral("A"), {}); }, 5,
+         [](QLineEdit *) { return !fakeUi().messages.empty(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<QWidget> w(c.make());
+        QLineEdit *box = w->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(c.box));
+        ASSERT_TRUE(box);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        box->setText(QStringLiteral("abc"));
+        box->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->selectedText(), QStringLiteral("abc"));
+
+        fakeUi().reset();
+        box->setCursorPosition(1);
+        for (QEvent::Type t : {QEvent::FocusOut, QEvent::FocusIn}) {
+            QFocusEvent message(t, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(box, &message);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(box->hasSelectedText());
+        EXPECT_FALSE(c.checked(box));
+
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_TRUE(c.checked(box));
+    }
 }
 
 TEST_P(LostBookTest, DeleteTakesTheSelectedRegistrationsOnly)

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -631,10 +634,57 @@ TEST(ConnectFailures, SqlStateIsReadWhateverTheServersLanguage)
     EXPECT_EQ(failureForSqlState(QStringLiteral("57014")), ConnectFailure::Timeout);
 }
 
+// Runs the current test again in a child of this test program under the
+// unprivileged user nobody, for a check that file permissions make: they do
+// not bind root (the CI runs the tests as root). When nobody cannot reach
+// the program where it is, a copy in a folder of its own runs.
+namespace {
+void runCurrentTestAsNobody()
+{
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    ASSERT_FALSE(runuser.isEmpty()) << "runuser is needed to run this test as root";
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()));
+    const auto asNobody = [&](const QStringList &args, QByteArray *output) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(QStringLiteral("/"));
+        p.start(runuser, QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")} + args);
+        const bool done = p.waitForFinished(120000);
+        if (output)
+            *output = p.readAll();
+        return done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString program = QCoreApplication::applicationFilePath();
+    QTemporaryDir copyDir(QStringLiteral("/tmp/korvel-asnobody.XXXXXX"));
+    if (asNobody({QStringLiteral("test"), QStringLiteral("-x"), program}, nullptr) != 0) {
+        ASSERT_TRUE(copyDir.isValid());
+        const QString copy = copyDir.filePath(QFileInfo(program).fileName());
+        ASSERT_TRUE(QFile::copy(program, copy));
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                          | QFileDevice::ExeOther;
+        ASSERT_TRUE(QFile::setPermissions(copyDir.path(), open) && QFile::setPermissions(copy, open));
+        program = copy;
+    }
+    QByteArray output;
+    const int code = asNobody({program, filter}, &output);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    // A filter that matched nothing passes too: the child must have run it.
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+} // namespace
+
 TEST(EmbeddedDatabase, FolderWithoutWriteAccessOpensReadOnly)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
+    if (::geteuid() == 0) {
+        runCurrentTestAsNobody();
+        return;
+    }
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -1,4 +1,4 @@
-#include "cataloguing/printing/marcfromholdingsrow.h"
+#include "cataloguing/workstation/marcfromholdingsrow.h"
 #include "marctestutil.h"
 #include "support/dbtest.h"
 

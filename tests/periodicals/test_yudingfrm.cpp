@@ -290,7 +290,7 @@ TEST_P(YuDingTest, DuplicateCheckFindsCopiesAndCancels)
     // By title as typed (apostrophe and % are ordinary characters).
     for (const auto &[typed, rows] : {std::pair{QStringLiteral("O'Brien"), 1}, std::pair{QStringLiteral("%"), 1},
                                       std::pair{QStringLiteral("o'brien"), 1}}) {
-        loadCheckDatafrm check(&f);
+        loadCheckDatafrm check(&f, &f);
         check.findChild<QRadioButton *>(QStringLiteral("Option1_0"))->setChecked(true);
         check.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(typed);
         check.search();
@@ -299,7 +299,7 @@ TEST_P(YuDingTest, DuplicateCheckFindsCopiesAndCancels)
     }
     // By ISSN, normalised first; 取消 leaves the form as it was.
     {
-        loadCheckDatafrm check(&f);
+        loadCheckDatafrm check(&f, &f);
         auto *box = check.findChild<QLineEdit *>(QStringLiteral("Text1"));
         check.gridPopup(QPoint()); // before a search 套录 does nothing
         box->setText(QStringLiteral("03178471"));

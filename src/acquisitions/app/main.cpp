@@ -1,7 +1,7 @@
 // BuyDesk: the acquisitions program. The common start, then the login; a
 // successful login opens the main window, which keeps the program running.
 #include "acquisitions/ui/bmloginfrm.h"
-#include "acquisitions/ui/buyforms.h"
+#include "acquisitions/app/buydeskforms.h"
 #include "common/ui/loginfrm.h"
 #include "common/ui/programstart.h"
 #include "common/ui/uiseam.h"

@@ -60,16 +60,14 @@ void CaiGoufindfrm::runCommand(int index)
 
 void CaiGoufindfrm::deleteOrders()
 {
-    if (keyCell(currentRow()).isEmpty() && keyCell(selectionEnd()).isEmpty())
+    if (!selectionHasKey())
         return;
     if (msgBox(QStringLiteral("    是否确定删除所选采购资料？\r\n该操作将永久删除记录，是否继续？(Y/N)  "),
                MsgButtons::YesNo, MsgIcon::Critical, QStringLiteral("操作提示"), this)
         != MsgResult::Yes)
         return;
     const QStringList keys = selectedKeysBottomUp();
-    QList<qint64> ids;
-    for (const QString &k : keys)
-        ids << k.toLongLong();
+    const QList<qint64> ids = idsOf(keys);
     if (ids.isEmpty())
         return;
     Connection conn;

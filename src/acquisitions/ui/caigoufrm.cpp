@@ -318,7 +318,7 @@ void CaiGoufrm::Command2_Click(int index)
     case 0: {
         if (!askToSave())
             return;
-        loadCheckDatafrm check(this);
+        loadCheckDatafrm check(this, this);
         ui().execDialog(&check);
         break;
     }

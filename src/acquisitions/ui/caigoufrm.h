@@ -1,5 +1,6 @@
 #pragma once
 #include "acquisitions/listprotocol.h"
+#include "acquisitions/ui/loadcheckdatafrm.h"
 
 #include <QList>
 #include <QPointer>
@@ -24,7 +25,7 @@ namespace korvel::acquisitions {
 // (loadCheckDatafrm); 保存 validates and stores it (OrderStore). A changed
 // order is offered for saving before navigation and the buttons. A
 // top-level window that deletes itself when closed.
-class CaiGoufrm : public QWidget, public ListTarget {
+class CaiGoufrm : public QWidget, public ListTarget, public OrderBoxes {
     Q_OBJECT
 public:
     explicit CaiGoufrm(QWidget *parent = nullptr);
@@ -33,14 +34,14 @@ public:
     int addType = 100;
     qint64 cgkIDs = 0;
 
-    QLineEdit *box(int i) const { return m_boxes.value(i); }
-    QString boxText(int i) const;
+    QLineEdit *box(int i) const override { return m_boxes.value(i); }
+    QString boxText(int i) const override;
     // Writes a box as a program does (the duplicate check); in modes 1 and
     // 10 it counts as a change.
-    void setBoxText(int i, const QString &text);
+    void setBoxText(int i, const QString &text) override;
 
     // Mode 1: a new order is entered (the duplicate check fills the boxes).
-    void beginNewOrder() { setMode(1); }
+    void beginNewOrder() override { setMode(1); }
 
     // The list protocol: the navigation set is "cgk" + iiWhere by id.
     QString fixture_Where() const override { return QString(); }

@@ -1,8 +1,8 @@
 #include "acquisitions/ui/cggysdofrm.h"
 #include "common/ui/boxfocus.h"
 #include "acquisitions/suppliers.h"
-#include "acquisitions/ui/cggysfrm.h"
 #include "acquisitions/ui/putgridrow.h"
+#include "common/ui/listtools.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
@@ -101,13 +101,13 @@ cgGYSdofrm *cgGYSdofrm::openForm()
     return g_open;
 }
 
-cgGYSdofrm *cgGYSdofrm::openForList(cgGYSfrm *list, bool edit)
+cgGYSdofrm *cgGYSdofrm::openForList(QTableWidget *listGrid, bool edit)
 {
     if (!edit || !g_open) {
         delete g_open;
         g_open = new cgGYSdofrm(edit ? 1 : 0);
     }
-    g_open->m_list = list;
+    g_open->m_list = listGrid;
     g_open->m_orderBox = nullptr;
     if (edit) {
         g_open->doLeibie = 1;
@@ -141,14 +141,11 @@ void cgGYSdofrm::loadData()
 {
     if (!m_list)
         return;
-    QTableWidget *grid = m_list->grid();
-    const int row = grid->currentRow();
+    const int row = m_list->currentRow();
     m_loading = true;
-    for (int i = 0; i < 8; ++i) {
-        const QTableWidgetItem *item = grid->item(row, i);
-        m_boxes[i]->setText(item ? item->text() : QString());
-    }
-    const QTableWidgetItem *type = grid->item(row, 8);
+    for (int i = 0; i < 8; ++i)
+        m_boxes[i]->setText(cellText(m_list, row, i));
+    const QTableWidgetItem *type = m_list->item(row, 8);
     const int index = type ? m_type->findText(type->text()) : -1;
     if (index >= 0)
         m_type->setCurrentIndex(index);
@@ -262,7 +259,7 @@ void cgGYSdofrm::Command1_Click(int index)
         if (!insertSupplier())
             return;
         if (m_list)
-            putGridRow(0, m_list->grid(), row);
+            putGridRow(0, m_list, row);
         break;
     case 2:
         if (!insertSupplier())
@@ -277,7 +274,7 @@ void cgGYSdofrm::Command1_Click(int index)
         // Into the row of the supplier this form loaded, wherever the
         // list's current row is now.
         if (m_list && m_changed.contains(true))
-            putGridRowOfKey(m_list->grid(), doName, row);
+            putGridRowOfKey(m_list, doName, row);
         break;
     default:
         return;

@@ -5,10 +5,9 @@
 
 class QComboBox;
 class QLineEdit;
+class QTableWidget;
 
 namespace korvel::acquisitions {
-
-class cgGYSfrm;
 
 // The supplier form: adds a supplier (doLeibie 0 for the list, 2 for the
 // order form) or edits one (1, the list's current row, found again by the
@@ -24,9 +23,10 @@ public:
 
     // The open form, if any.
     static cgGYSdofrm *openForm();
-    // From the list: 增加 (a fresh form, mode 0) or 修改 (mode 1 on the
-    // list's current row; an open form is taken over).
-    static cgGYSdofrm *openForList(cgGYSfrm *list, bool edit);
+    // From the supplier list cgGYSfrm, its grid given: 增加 (a fresh form,
+    // mode 0) or 修改 (mode 1 on the grid's current row; an open form is
+    // taken over).
+    static cgGYSdofrm *openForList(QTableWidget *listGrid, bool edit);
     // From the order form: a fresh form in mode 2 with the typed name.
     static cgGYSdofrm *openForOrder(const QString &name, QLineEdit *orderSupplierBox);
 
@@ -56,7 +56,7 @@ private:
     QComboBox *m_type;
     QList<bool> m_changed;
     QString m_lastFreeName;
-    QPointer<cgGYSfrm> m_list;
+    QPointer<QTableWidget> m_list;
     QPointer<QLineEdit> m_orderBox;
     bool m_loading = false;
 };

@@ -87,7 +87,7 @@ void cgGYSfrm::Command1_Click(int index)
 {
     switch (index) {
     case 0:
-        cgGYSdofrm::openForList(this, false);
+        cgGYSdofrm::openForList(m_grid, false);
         break;
     case 1:
         deleteSuppliers();
@@ -111,7 +111,7 @@ void cgGYSfrm::editCurrent()
     const QTableWidgetItem *key = m_grid->item(m_grid->currentRow(), 0);
     if (!key || key->text().isEmpty())
         return;
-    cgGYSdofrm::openForList(this, true);
+    cgGYSdofrm::openForList(m_grid, true);
 }
 
 void cgGYSfrm::deleteSuppliers()

@@ -1,7 +1,6 @@
 #include "acquisitions/ui/loadcheckdatafrm.h"
 #include "acquisitions/duplicatecheck.h"
 #include "acquisitions/orderentry.h"
-#include "acquisitions/ui/caigoufrm.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/isbn.h"
@@ -26,8 +25,8 @@ namespace {
 const QString kPrompt = QStringLiteral("操作提示");
 }
 
-loadCheckDatafrm::loadCheckDatafrm(CaiGoufrm *orderForm, QWidget *parent)
-    : QDialog(parent ? parent : orderForm), m_order(orderForm)
+loadCheckDatafrm::loadCheckDatafrm(QWidget *orderForm, OrderBoxes *order, QWidget *parent)
+    : QDialog(parent ? parent : orderForm), m_orderForm(orderForm), m_order(order)
 {
     setObjectName(QStringLiteral("loadCheckDatafrm"));
     setWindowTitle(QStringLiteral("检索结果"));
@@ -152,7 +151,7 @@ void loadCheckDatafrm::loadData()
 
 void loadCheckDatafrm::prepareNewOrder(bool lookUpPublisher)
 {
-    CaiGoufrm *order = m_order;
+    OrderBoxes *order = m_orderForm ? m_order : nullptr;
     if (!order)
         return;
     order->beginNewOrder();
@@ -180,7 +179,7 @@ void loadCheckDatafrm::prepareNewOrder(bool lookUpPublisher)
 
 void loadCheckDatafrm::copyFoundRecord()
 {
-    CaiGoufrm *order = m_order;
+    OrderBoxes *order = m_orderForm ? m_order : nullptr;
     const int row = m_grid->currentRow();
     const QTableWidgetItem *idItem = row >= 0 ? m_grid->item(row, 0) : nullptr;
     if (!order || !idItem || idItem->text().isEmpty())
@@ -221,7 +220,7 @@ void loadCheckDatafrm::popup(const QPoint &at)
 void loadCheckDatafrm::done(int result)
 {
     QDialog::done(result);
-    if (m_order)
+    if (m_orderForm)
         if (QLineEdit *b = m_order->box(kSupplierBox))
             b->setFocus();
 }

@@ -9,7 +9,16 @@ class QTableWidget;
 
 namespace korvel::acquisitions {
 
-class CaiGoufrm;
+// The order form as the duplicate check fills it (CaiGoufrm): its boxes by
+// index (orderentry.h), and the start of a new order.
+class OrderBoxes {
+public:
+    virtual ~OrderBoxes() = default;
+    virtual QLineEdit *box(int i) const = 0;
+    virtual QString boxText(int i) const = 0;
+    virtual void setBoxText(int i, const QString &text) = 0;
+    virtual void beginNewOrder() = 0;
+};
 
 // The duplicate check "检索结果" that every new order begins with: one
 // search by ISBN or title over the catalogue, the open orders and the
@@ -20,7 +29,8 @@ class CaiGoufrm;
 class loadCheckDatafrm : public QDialog {
     Q_OBJECT
 public:
-    explicit loadCheckDatafrm(CaiGoufrm *orderForm, QWidget *parent = nullptr);
+    // orderForm is the order form's window, order its boxes.
+    loadCheckDatafrm(QWidget *orderForm, OrderBoxes *order, QWidget *parent = nullptr);
 
     QTableWidget *grid() const { return m_grid; }
     QLineEdit *searchBox() const { return m_text; }
@@ -41,7 +51,8 @@ private:
     void copyFoundRecord();
     void popup(const QPoint &at);
 
-    QPointer<CaiGoufrm> m_order;
+    QPointer<QWidget> m_orderForm;
+    OrderBoxes *m_order;
     QTableWidget *m_grid;
     QRadioButton *m_isbn;
     QRadioButton *m_title;

@@ -2,6 +2,7 @@
 #include "acquisitions/receiving.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/listtools.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -64,8 +65,7 @@ void TickGrid::setRows(const QList<QStringList> &rows)
 
 QString TickGrid::cellText(int row, int column) const
 {
-    const QTableWidgetItem *it = item(row, column);
-    return it ? it->text() : QString();
+    return korvel::cellText(this, row, column);
 }
 
 void TickGrid::setCellText(int row, int column, const QString &text)

@@ -2,11 +2,12 @@
 #include "common/ui/boxfocus.h"
 #include "acquisitions/acceptance.h"
 #include "acquisitions/orderentry.h"
-#include "acquisitions/ui/yanshoubrowerfrm.h"
+#include "common/ui/browsewindow.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/isbn.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/textguard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ const std::pair<int, int> kBrowserCells[] = {{1, 0}, {2, 1}, {3, 11}, {4, Accept
 
 } // namespace
 
-YanShouBrowerdofrm::YanShouBrowerdofrm(YanShouBrowerfrm *browser) : QDialog(browser), m_browser(browser)
+YanShouBrowerdofrm::YanShouBrowerdofrm(BrowseWindow *browser) : QDialog(browser), m_browser(browser)
 {
     setObjectName(QStringLiteral("YanShouBrowerdofrm"));
     setWindowTitle(kCaption);
@@ -47,8 +48,7 @@ YanShouBrowerdofrm::YanShouBrowerdofrm(YanShouBrowerfrm *browser) : QDialog(brow
     for (int i = 0; i < kFields; ++i) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        if (const int limit = AcceptanceStore::fieldLimit(i))
-            e->setMaxLength(limit);
+        setTypingLimit(e, AcceptanceStore::fieldLimit(i));
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this, i] {
             if (addType != 10)

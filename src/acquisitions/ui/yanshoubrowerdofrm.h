@@ -6,9 +6,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace korvel::acquisitions {
+namespace korvel {
+class BrowseWindow;
+}
 
-class YanShouBrowerfrm;
+namespace korvel::acquisitions {
 
 // The accepted-item detail "验收明细资料": one received line of the
 // acceptance browser, its bibliographic data, accepted copies and price.
@@ -17,11 +19,12 @@ class YanShouBrowerfrm;
 // browser's row. Fields are checked on leaving while a line is shown: the
 // ISBN (a wrong one may be kept; its prefix fills the publisher from cbk),
 // the numbers, and document types and languages missing from their lists,
-// which may be added at once. Modal over the browser.
+// which may be added at once. Modal over the browser (the acceptance
+// browser YanShouBrowerfrm, whose grid holds the cgkid in its key cells).
 class YanShouBrowerdofrm : public QDialog {
     Q_OBJECT
 public:
-    explicit YanShouBrowerdofrm(YanShouBrowerfrm *browser);
+    explicit YanShouBrowerdofrm(BrowseWindow *browser);
 
     // 0: no line shown; 10: a line is shown and edits are tracked.
     int addType = 0;
@@ -56,7 +59,7 @@ private:
     bool pendingChanges();
     void refuse(int i);
 
-    YanShouBrowerfrm *m_browser;
+    BrowseWindow *m_browser;
     QList<QLineEdit *> m_fields;
     QList<QLabel *> m_labels;
     QList<QPushButton *> m_nav;

@@ -5,6 +5,8 @@
 #include "common/users.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/textguard.h"
+#include "common/ui/listtools.h"
 
 #include <QCursor>
 #include <QFormLayout>
@@ -82,9 +84,12 @@ FrmUserLogin::FrmUserLogin(QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         m_text[i] = new QLineEdit(frame1);
         m_text[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        m_text[i]->setMaxLength(i == 0 ? kMaxUserNameLength : kMaxPasswordLength);
-        if (i > 0)
+        if (i == 0) {
+            setTypingLimit(m_text[i], kMaxUserNameLength);
+        } else {
+            m_text[i]->setMaxLength(kMaxPasswordLength);
             m_text[i]->setEchoMode(QLineEdit::Password);
+        }
         m_text[i]->installEventFilter(this);
         form->addRow(QString::fromUtf8(labels[i]), m_text[i]);
     }
@@ -151,8 +156,7 @@ void FrmUserLogin::LoadUsers()
 
 QString FrmUserLogin::cell(int column) const
 {
-    const QTableWidgetItem *item = m_grid->item(m_grid->currentRow(), column);
-    return item ? item->text() : QString();
+    return cellText(m_grid, m_grid->currentRow(), column);
 }
 
 void FrmUserLogin::setEntryEnabled(bool on)

@@ -5,6 +5,7 @@
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
+#include "common/ui/listtools.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -28,13 +29,7 @@ SystemZLfrm::SystemZLfrm(const QString &doType, QWidget *parent)
     setWindowTitle(QStringLiteral("基本资料->") + m_doType);
     resize(px(11530), px(6570));
 
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setColumnCount(2);
-    m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid = makeListGrid(this, 0, 2, true);
     m_grid->horizontalHeader()->setFixedHeight(px(350));
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { Command1_Click(2); });
 
@@ -79,8 +74,7 @@ void SystemZLfrm::LoadList()
 
 QString SystemZLfrm::valueAt(int row) const
 {
-    const QTableWidgetItem *item = m_grid->item(row, 1);
-    return item ? item->text() : QString();
+    return cellText(m_grid, row, 1);
 }
 
 int SystemZLfrm::rowCount() const { return m_grid->rowCount(); }
@@ -141,12 +135,7 @@ void SystemZLfrm::DeleteSelected()
         unexpectedError(conn.errorText(), this);
         return;
     }
-    int first = m_grid->currentRow();
-    int last = first;
-    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges()) {
-        first = qMin(first, r.topRow());
-        last = qMax(last, r.bottomRow());
-    }
+    const auto [first, last] = selectedRowSpan(m_grid, m_grid->currentRow());
     CodeTables tables(conn);
     // Bottom row first, one statement each, no transaction.
     for (int row = last; row >= first && row >= 0; --row) {
@@ -185,10 +174,7 @@ void SystemZLfrm::Command1_Click(int index)
     }
     case 1: {
         const int row = m_grid->currentRow();
-        const auto cell = [this](int r) {
-            const QTableWidgetItem *item = m_grid->item(r, 0);
-            return item ? item->text() : QString();
-        };
+        const auto cell = [this](int r) { return cellText(m_grid, r, 0); };
         int other = row;
         for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges())
             other = r.topRow() == row ? r.bottomRow() : r.topRow();
@@ -212,13 +198,7 @@ void SystemZLfrm::Command1_Click(int index)
 void SystemZLfrm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int buttonTop = height() - m_buttons[0]->height() - px(80);
-    int x = px(120);
-    for (QPushButton *b : m_buttons) {
-        b->move(x, buttonTop);
-        x += b->width() + px(120);
-    }
-    m_grid->setGeometry(0, 0, width(), qMax(0, buttonTop - px(100)));
+    layoutSpacedButtonRow(this, m_grid, {std::begin(m_buttons), std::end(m_buttons)});
     gridFix();
 }
 

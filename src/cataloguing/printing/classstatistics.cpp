@@ -42,14 +42,13 @@ int rowOfClass(const QString &letters, const QString &classcode)
 QString copySums(const Dialect &d, const QString &prefix)
 {
     const auto fenSum = [&d](const QString &expr) { return d.fen(QStringLiteral("SUM(%1)").arg(expr)); };
-    const auto when = [&prefix](const char16_t *status, const QString &value) {
-        return QStringLiteral("CASE WHEN %1bookstatus = '%2' THEN %3 ELSE 0 END")
-            .arg(prefix, QString::fromUtf16(status), value);
+    const auto when = [&prefix](const QString &status, const QString &value) {
+        return QStringLiteral("CASE WHEN %1bookstatus = '%2' THEN %3 ELSE 0 END").arg(prefix, status, value);
     };
     const QString price = prefix + QStringLiteral("price"), one = QStringLiteral("1");
     return QStringLiteral("COUNT(*), %1, SUM(%2), %3, SUM(%4), %5")
-        .arg(fenSum(price), when(u"注销", one), fenSum(when(u"注销", price)), when(u"丢失", one),
-             fenSum(when(u"丢失", price)));
+        .arg(fenSum(price), when(copystate::kWrittenOff, one), fenSum(when(copystate::kWrittenOff, price)),
+             when(copystate::kLost, one), fenSum(when(copystate::kLost, price)));
 }
 
 // The copies of each title, in title order. Amounts are summed per title

@@ -1,6 +1,7 @@
 #include "cataloguing/workstation/copystate.h"
 
 #include "common/database.h"
+#include "common/copystates.h"
 
 namespace korvel {
 
@@ -26,7 +27,7 @@ QStringList CopyState::lendableChoices()
 
 QStringList CopyState::statusChoices()
 {
-    return {QStringLiteral("库本"), QStringLiteral("典藏"), QStringLiteral("借出"), QStringLiteral("丢失")};
+    return {copystate::kOnShelf, copystate::kReference, copystate::kLent, copystate::kLost};
 }
 
 bool CopyState::busyBarcodes(Connection &conn, const QStringList &barcodes, QStringList *busy,

@@ -3,6 +3,7 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/money.h"
+#include "common/report/reportparts.h"
 
 #include <QSqlQuery>
 
@@ -69,36 +70,23 @@ Report LoanQuery::report()
     r.reportHeader.setHeight(570)
         .label(r.title, 3402, 0, 3969, 400, Qt::AlignCenter)
         .font(ReportFont().size(16).setBold());
-    struct Column {
-        const char *caption;
-        const char *field;
-        int left;
-        int width;
-    };
-    static const Column columns[] = {
+    static const ReportColumn columns[] = {
         {"读者号", "readercode", 0, 1250},     {"读者单位", "readunit", 1300, 1450},
         {"书      名", "bookname", 2800, 2750}, {"条形码", "barcode", 5600, 1550},
         {"借书日期", "orderdate", 7200, 1250}, {"应还日期", "yhdate", 8500, 1200},
     };
     r.pageHeader.setHeight(255);
     r.detail.setHeight(240);
-    for (const Column &c : columns) {
-        const QString field = QString::fromLatin1(c.field);
+    ColumnPlaces places;
+    places.formatOf = [](const QString &field) {
         const bool date = field == QLatin1String("orderdate") || field == QLatin1String("yhdate");
-        r.pageHeader.label(QString::fromUtf8(c.caption), c.left, 0, c.width);
-        r.detail.field(field, c.left, 0, c.width, 240, date ? QStringLiteral("yyyy-MM-dd") : QString());
-    }
+        return date ? QStringLiteral("yyyy-MM-dd") : QString();
+    };
+    addColumns(r, columns, places);
     r.pageHeader.line(45, 255, 9645);
-    r.pageFooter.setHeight(390)
-        .line(30, 0, 9645)
-        .label(QStringLiteral("报表日期："), 705, 60, 1050)
-        .label(QStringLiteral("%D"), 1755, 60, 2000)
-        .label(QStringLiteral("第"), 6360, 60, 240)
-        .label(QStringLiteral("%p"), 6600, 60, 315)
-        .label(QStringLiteral("页"), 6915, 60, 240)
-        .label(QStringLiteral("共"), 7755, 60, 285)
-        .label(QStringLiteral("%P"), 8040, 60, 315)
-        .label(QStringLiteral("页"), 8355, 60, 240);
+    r.pageFooter.setHeight(390).line(30, 0, 9645);
+    datePageCountTexts(r.pageFooter, {705, 1755, 6360, 6600, 6915, 7755, 8040, 8355},
+                       {1050, 2000, 240, 315, 240, 285, 315, 240}, 60);
     return r;
 }
 

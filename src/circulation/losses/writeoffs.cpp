@@ -1,11 +1,17 @@
 #include "circulation/losses/writeoffs.h"
 #include "common/copystates.h"
 #include "common/database.h"
+#include "common/report/reportparts.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace korvel::circulation {
+
+QStringList writeOffCauses()
+{
+    return {copystate::kLost, copystate::kWrittenOff, QStringLiteral("下落不明")};
+}
 
 using namespace copystate;
 
@@ -264,23 +270,17 @@ Report WriteOffs::ledgerReport(const QString &title)
         .label(QStringLiteral("藏书注销帐"), 2835, 0, 3405, 480, Qt::AlignCenter)
         .font(ReportFont().size(16).setBold())
         .label(QStringLiteral("%i"), 0, 180, 2000, 300);
-    struct Column {
-        const char *caption;
-        const char *field;
-        int left;
-        int width;
-    };
-    static const Column columns[] = {{"书      名", "bookname", 0, 3400}, {"著 者", "author", 3400, 1200},
-                                     {"条码号", "barcode", 4600, 1600},    {"价 格", "price", 6200, 1200},
-                                     {"注销原因", "cause", 7400, 1400}};
+    static const ReportColumn columns[] = {{"书      名", "bookname", 0, 3400}, {"著 者", "author", 3400, 1200},
+                                           {"条码号", "barcode", 4600, 1600},    {"价 格", "price", 6200, 1200},
+                                           {"注销原因", "cause", 7400, 1400}};
     r.pageHeader.setHeight(300);
     r.detail.setHeight(320);
-    for (const Column &c : columns) {
-        const QString field = QString::fromLatin1(c.field);
-        r.pageHeader.label(QString::fromUtf8(c.caption), c.left, 0, c.width);
-        r.detail.field(field, c.left, 40, c.width, 240,
-                       field == QLatin1String("price") ? QStringLiteral("0.00") : QString());
-    }
+    ColumnPlaces places;
+    places.fieldTop = 40;
+    places.formatOf = [](const QString &field) {
+        return field == QLatin1String("price") ? QStringLiteral("0.00") : QString();
+    };
+    addColumns(r, columns, places);
     heavyRule(r.pageHeader, 270);
     r.pageFooter.setHeight(360).label(QStringLiteral("报表日期：%d"), 0, 80, 3000).label(
         QStringLiteral("第%p页 共%P页"), 6400, 80, 2400, 240, Qt::AlignRight | Qt::AlignVCenter);

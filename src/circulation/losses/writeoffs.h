@@ -1,4 +1,5 @@
 #pragma once
+#include "common/copystates.h"
 #include "common/excel/excelexport.h"
 #include "common/excel/sqlrowsource.h"
 #include "common/money.h"
@@ -42,6 +43,10 @@ struct WriteOff {
     QString operatorName;        // operater
     QDate outdate;
 };
+
+// The causes the entry dialog offers (its box takes others too): the copy
+// states lost and written off, and 下落不明. A new write-off starts lost.
+QStringList writeOffCauses();
 
 // The messages of the write-off register and its entry dialog.
 namespace writeoffmsg {

@@ -4,6 +4,7 @@
 #include "common/rowdelete.h"
 #include "common/dialect.h"
 #include "common/globals.h"
+#include "common/report/reportparts.h"
 
 #include <QSqlQuery>
 
@@ -184,32 +185,25 @@ Report ltcsPrint()
     r.pageHeader.setHeight(1590).label(QStringLiteral("图书馆图书借阅参数,借阅图书时请参照本规定"), 0, 0, 14600, 390);
     r.pageHeader.last().font = ReportFont().size(15).setBold();
     r.pageHeader.last().alignment = Qt::AlignCenter;
-    struct Column {
-        int left, width;
-        const char *caption, *field;
+    static const ReportColumn columns[] = {
+        {"读者类型", "readerclass", 0, 1200},       {"可借册数", "bookcount", 1200, 1000},
+        {"可借天数", "daycount", 2200, 1000},       {"可预借册数", "ordercount", 3200, 1200},
+        {"可预借天数", "orderday", 4400, 1200},     {"可续借次数", "recount", 5600, 1200},
+        {"可续借天数", "reday", 6800, 1200},        {"可无证借书", "wuzhengjie", 8000, 1200},
+        {"超期可续借", "chaoqixujie", 9200, 1200},  {"超期罚款倍数", "fine", 10400, 1430},
+        {"污损罚款倍数", "defile", 11830, 1430},    {"丢失罚款倍数", "lost", 13260, 1430},
     };
-    static const Column columns[] = {
-        {0, 1200, "读者类型", "readerclass"},       {1200, 1000, "可借册数", "bookcount"},
-        {2200, 1000, "可借天数", "daycount"},       {3200, 1200, "可预借册数", "ordercount"},
-        {4400, 1200, "可预借天数", "orderday"},     {5600, 1200, "可续借次数", "recount"},
-        {6800, 1200, "可续借天数", "reday"},        {8000, 1200, "可无证借书", "wuzhengjie"},
-        {9200, 1200, "超期可续借", "chaoqixujie"},  {10400, 1430, "超期罚款倍数", "fine"},
-        {11830, 1430, "污损罚款倍数", "defile"},    {13260, 1430, "丢失罚款倍数", "lost"},
-    };
-    for (const Column &c : columns) {
-        r.pageHeader.label(QString::fromUtf8(c.caption), c.left, 900, c.width, 270);
-        r.detail.field(QString::fromLatin1(c.field), c.left, 150, c.width, 240);
-    }
+    ColumnPlaces places;
+    places.captionTop = 900;
+    places.captionHeight = 270;
+    places.fieldTop = 150;
+    addColumns(r, columns, places);
     for (int top : {1200, 1206, 1210})
         r.pageHeader.line(0, top, 14600);
     r.detail.setHeight(540);
     r.pageFooter.setHeight(420);
-    for (int top : {66, 76, 86})
-        r.pageFooter.line(30, top, 14600);
-    r.pageFooter.label(QStringLiteral("%d"), 75, 180, 2295)
-        .label(QStringLiteral("%p"), 8025, 180, 630, 240, Qt::AlignRight | Qt::AlignVCenter)
-        .label(QStringLiteral("/"), 8670, 180, 135)
-        .label(QStringLiteral("%P"), 8805, 180, 615);
+    slashPageFooter(r.pageFooter,
+                    {30, 14600, {75, 8025, 8670, 8805}, {2295, 630, 135, 615}, Qt::AlignLeft | Qt::AlignVCenter});
     return r;
 }
 

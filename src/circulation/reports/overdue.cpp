@@ -2,6 +2,7 @@
 
 #include "common/database.h"
 #include "common/dialect.h"
+#include "common/report/reportparts.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -43,16 +44,9 @@ QStringList firstColumn(Connection &conn, const QString &sql, QString *error)
 // The page footer both reports share: the date, then "第 n 页 共 m 页".
 void pageFooter(Report &r, int height, int rule)
 {
-    r.pageFooter.setHeight(height)
-        .line(30, 0, rule)
-        .label(QStringLiteral("报表日期："), 705, 60, 1050)
-        .label(QStringLiteral("%D"), 1755, 60, 1440)
-        .label(QStringLiteral("第"), 6360, 60, 240)
-        .label(QStringLiteral("%p"), 6600, 60, 315)
-        .label(QStringLiteral("页"), 6915, 60, 240)
-        .label(QStringLiteral("共"), 7755, 60, 285)
-        .label(QStringLiteral("%P"), 8040, 60, 315)
-        .label(QStringLiteral("页"), 8355, 60, 240);
+    r.pageFooter.setHeight(height).line(30, 0, rule);
+    datePageCountTexts(r.pageFooter, {705, 1755, 6360, 6600, 6915, 7755, 8040, 8355},
+                       {1050, 1440, 240, 315, 240, 285, 315, 240}, 60);
 }
 
 bool isDateField(const QString &field)
@@ -178,13 +172,7 @@ Report OverdueLoans::listReport()
     r.reportHeader.setHeight(570)
         .label(r.title, 3402, 0, 3200, 567, Qt::AlignCenter)
         .font(ReportFont().size(16).setBold());
-    struct Column {
-        const char *caption;
-        const char *field;
-        int left;
-        int width;
-    };
-    static const Column columns[] = {
+    static const ReportColumn columns[] = {
         {"借阅证号", "readercode", 0, 1250},   {"读者单位", "readunit", 1300, 1450},
         {"书      名", "bookname", 2800, 2550}, {"条形码", "barcode", 5400, 1550},
         {"借书日期", "orderdate", 7000, 1050}, {"应还日期", "yhdate", 8100, 1050},
@@ -192,11 +180,11 @@ Report OverdueLoans::listReport()
     };
     r.pageHeader.setHeight(255);
     r.detail.setHeight(300);
-    for (const Column &c : columns) {
-        const QString field = QString::fromLatin1(c.field);
-        r.pageHeader.label(QString::fromUtf8(c.caption), c.left, 0, c.width);
-        r.detail.field(field, c.left, 0, c.width, 240, isDateField(field) ? QStringLiteral("yyyy-MM-dd") : QString());
-    }
+    ColumnPlaces places;
+    places.formatOf = [](const QString &field) {
+        return isDateField(field) ? QStringLiteral("yyyy-MM-dd") : QString();
+    };
+    addColumns(r, columns, places);
     r.pageHeader.line(45, 255, 9645);
     pageFooter(r, 360, 9645);
     return r;

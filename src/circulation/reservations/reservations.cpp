@@ -3,6 +3,7 @@
 #include "circulation/reservations/titlelookup.h"
 #include "common/copystates.h"
 #include "common/database.h"
+#include "common/report/reportparts.h"
 
 #include <QSqlQuery>
 
@@ -184,20 +185,14 @@ Report Reservations::noticeReport()
     r.title = QStringLiteral("预约图书回库通知单");
     r.paper = Paper::a4Landscape();
     r.pageHeader.setHeight(1140).label(QStringLiteral("以下预约图书已经还回，欢迎预约者前来借阅"), 2268, 300, 6236);
-    struct Column {
-        const char *caption;
-        const char *field;
-        int left;
-        int width;
-    };
-    static const Column columns[] = {{"书      名", "bookname", 0, 3002},      {"条形码", "barcode", 3002, 1125},
-                                     {"最先预约", "name", 4135, 1134},         {"读者证号", "readercode", 5269, 1701},
-                                     {"预约日期", "ordertime", 6970, 1534},    {"到书日期", "backdate", 8504, 1534},
-                                     {"截止日期", "oldtime", 10038, 1534}};
-    for (const Column &c : columns) {
-        r.pageHeader.label(QString::fromUtf8(c.caption), c.left, 900, c.width);
-        r.detail.field(QString::fromLatin1(c.field), c.left, 30, c.width, 240, QString());
-    }
+    static const ReportColumn columns[] = {{"书      名", "bookname", 0, 3002},   {"条形码", "barcode", 3002, 1125},
+                                           {"最先预约", "name", 4135, 1134},      {"读者证号", "readercode", 5269, 1701},
+                                           {"预约日期", "ordertime", 6970, 1534}, {"到书日期", "backdate", 8504, 1534},
+                                           {"截止日期", "oldtime", 10038, 1534}};
+    ColumnPlaces places;
+    places.captionTop = 900;
+    places.fieldTop = 30;
+    addColumns(r, columns, places);
     r.pageHeader.line(0, 1134, 10350);
     r.detail.setHeight(315).line(0, 310, 10360);
     r.pageFooter.setHeight(300)
@@ -283,30 +278,21 @@ Report Reservations::goodBookReport()
     r.pageHeader.setHeight(1215)
         .label(QStringLiteral("本图书馆推荐以下好书，欢迎前来借阅"), 0, 0, 14100, 390, Qt::AlignCenter)
         .font(title);
-    struct Column {
-        const char *caption;
-        const char *field;
-        int left;
-        int width;
-    };
-    static const Column columns[] = {{"索书号", "ssh", 0, 1200},          {"正题名", "bookname", 1200, 4000},
-                                     {"责任说明", "author", 5154, 2000},  {"ISBN", "isbn", 7200, 1700},
-                                     {"出版地", "pubplace", 8901, 2100},  {"出版者", "publisher", 11001, 2100},
-                                     {"出版日期", "pubdate", 13100, 990}};
-    for (const Column &c : columns) {
-        r.pageHeader.label(QString::fromUtf8(c.caption), c.left, 900, c.width, 270).font(heading);
-        r.detail.field(QString::fromLatin1(c.field), c.left, 30, c.left == 13100 ? 1005 : c.width, 255);
-    }
+    static const ReportColumn columns[] = {{"索书号", "ssh", 0, 1200},         {"正题名", "bookname", 1200, 4000},
+                                           {"责任说明", "author", 5154, 2000}, {"ISBN", "isbn", 7200, 1700},
+                                           {"出版地", "pubplace", 8901, 2100}, {"出版者", "publisher", 11001, 2100},
+                                           {"出版日期", "pubdate", 13100, 990, 1005}};
+    ColumnPlaces places;
+    places.captionTop = 900;
+    places.captionHeight = 270;
+    places.captionFont = heading;
+    places.fieldTop = 30;
+    places.fieldHeight = 255;
+    addColumns(r, columns, places);
     r.pageHeader.line(0, 1200, 14100).line(0, 1206, 14100).line(0, 1210, 14100);
     r.detail.setHeight(290);
-    r.pageFooter.setHeight(420)
-        .line(0, 66, 14100)
-        .line(0, 76, 14100)
-        .line(0, 86, 14100)
-        .label(QStringLiteral("%d"), 75, 180, 2000)
-        .label(QStringLiteral("%p"), 8000, 180, 600, 240, Qt::AlignRight | Qt::AlignVCenter)
-        .label(QStringLiteral("/"), 8650, 180, 150, 240, Qt::AlignCenter)
-        .label(QStringLiteral("%P"), 8850, 180, 600);
+    r.pageFooter.setHeight(420);
+    slashPageFooter(r.pageFooter, {0, 14100, {75, 8000, 8650, 8850}, {2000, 600, 150, 600}, Qt::AlignCenter});
     return r;
 }
 

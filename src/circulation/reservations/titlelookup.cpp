@@ -1,6 +1,7 @@
 #include "circulation/reservations/titlelookup.h"
 
 #include "common/database.h"
+#include "common/copystates.h"
 
 #include <QSqlQuery>
 
@@ -97,7 +98,7 @@ bool TitleLookup::loadCopies(qint64 titleId, QList<QStringList> *rows)
 {
     return read(QStringLiteral("SELECT zskid, barcode, bookplace, bookstatus FROM sck "
                                "WHERE bookstatus <> ? AND bookstatus <> ? AND zskid = ? ORDER BY sckid"),
-                {QStringLiteral("丢失"), QStringLiteral("注销"), titleId}, 4, rows);
+                {copystate::kLost, copystate::kWrittenOff, titleId}, 4, rows);
 }
 
 } // namespace korvel::circulation

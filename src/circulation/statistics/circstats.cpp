@@ -1,7 +1,9 @@
 #include "circulation/statistics/circstats.h"
 
+#include "common/copystates.h"
 #include "common/database.h"
 #include "common/money.h"
+#include "common/report/reportparts.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -127,8 +129,8 @@ QString baseStatement(const Dialect &d, StatKind kind)
             .arg(d.fen(QStringLiteral("sfmoney")));
     case StatKind::Lost:
         return QStringLiteral("select BookOutID,outdate,bookname,author,barcode,%1 AS price,cause,operater "
-                              "from BookOut where cause='丢失'")
-            .arg(d.fen(QStringLiteral("price")));
+                              "from BookOut where cause='%2'")
+            .arg(d.fen(QStringLiteral("price")), copystate::kLost);
     }
     return QString();
 }
@@ -467,10 +469,8 @@ Report CirculationStats::fineReport()
     }
     r.pageHeader.line(0, 300, 9675);
     r.pageFooter.setHeight(345).line(0, 0, 9675);
-    r.pageFooter.label(QStringLiteral("报表日期："), 315, 45, 1035).label(QStringLiteral("%D"), 1350, 45, 1800)
-        .label(QStringLiteral("第"), 6720, 45, 240).label(QStringLiteral("%p"), 6960, 45, 315)
-        .label(QStringLiteral("页"), 7275, 45, 300).label(QStringLiteral("共"), 8115, 45, 285)
-        .label(QStringLiteral("%P"), 8400, 45, 315).label(QStringLiteral("页"), 8715, 45, 300);
+    datePageCountTexts(r.pageFooter, {315, 1350, 6720, 6960, 7275, 8115, 8400, 8715},
+                       {1035, 1800, 240, 315, 300, 285, 315, 300}, 45);
     r.reportFooter.setHeight(330).label(QStringLiteral("合 计："), 0, 0, 1134, 240, kCentre);
     r.reportFooter.function(Aggregate::Sum, QStringLiteral("sfmoney"), 6500, 0, 1700, 240,
                             QStringLiteral("\"￥\"#,##0.00"), kCentre);

@@ -1,4 +1,5 @@
 #include "circulation/statistics/traffic.h"
+#include "common/copystates.h"
 
 #include <optional>
 
@@ -44,7 +45,7 @@ GroupingTexts texts(TrafficGrouping g)
 // without rows NULL. The listed keys take the counts "C".
 struct KeyedCount {
     const char *key;     // readercode or barcode
-    const char *join;    // the tables the counts "g" meet
+    const char *join;    // the tables the counts "g" meet; {held}: the copies still held
     const char *groupBy; // the key column over that join
     const char *head;    // the listed keys, before the counts
     const char *tail;    // after them
@@ -63,8 +64,7 @@ std::optional<KeyedCount> keyedCount(TrafficGrouping g)
                           ") AS C on DZLX.readerclass=C.readerclass"};
     case TrafficGrouping::Title:
         return KeyedCount{"barcode",
-                          " left join (SCK left join ZSK on SCK.zskid=ZSK.zskid and (sck.bookstatus<>'丢失' and  "
-                          "sck.bookstatus<>'注销')) on g.barcode=SCK.barcode",
+                          " left join (SCK left join ZSK on SCK.zskid=ZSK.zskid and ({held})) on g.barcode=SCK.barcode",
                           "ZSK.zskid",
                           "select ZSK.bookname as ItemKey,C.JsCount,C.HsCount from ZSK left join (",
                           ") AS C on zsk.zskid=C.zskid"};
@@ -137,10 +137,12 @@ StatSql TrafficCounts::statement(const Dialect &d, TrafficGrouping g, const std:
         if (!d.isPostgres())
             counted = QStringLiteral("select %1,SUM(js) as js,SUM(hs) as hs from (%2) u group by %1").arg(key, counted);
         const QString groupBy = QLatin1String(k->groupBy);
+        const QString join = QString::fromUtf8(k->join).replace(
+            QLatin1String("{held}"), copystate::heldCondition(QStringLiteral("sck.bookstatus")));
         StatSql s{QString::fromUtf8(k->head) + QStringLiteral("select ") + groupBy
                       + QStringLiteral(",CAST(NULLIF(SUM(g.js),0) AS BIGINT) as JsCount,"
                                        "CAST(NULLIF(SUM(g.hs),0) AS BIGINT) as HsCount from (")
-                      + counted + QStringLiteral(") g") + QString::fromUtf8(k->join),
+                      + counted + QStringLiteral(") g") + join,
                   loanDays.values + returnDays.values};
         const SqlWhere condition = bracketed(where);
         if (!condition.isEmpty()) {

@@ -23,15 +23,18 @@ namespace {
 
 class EntryBoxWatch : public QObject {
 public:
-    EntryBoxWatch(QLineEdit *box, std::function<void()> left) : QObject(box), m_box(box), m_left(std::move(left)) {}
+    EntryBoxWatch(QLineEdit *box, std::function<void()> left, EntryBlanks blanks)
+        : QObject(box), m_box(box), m_left(std::move(left)), m_blanks(blanks)
+    {
+    }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn && focusMovesBetweenBoxes(event))
             QTimer::singleShot(0, m_box, [box = m_box] { box->selectAll(); });
         if (leavesBox(event)) {
             const QString trimmed = m_box->text().trimmed();
-            if (trimmed != m_box->text())
+            if (m_blanks == EntryBlanks::Trim && trimmed != m_box->text())
                 m_box->setText(trimmed);
             if (m_left)
                 m_left();
@@ -42,14 +45,15 @@ public:
 private:
     QLineEdit *m_box;
     std::function<void()> m_left;
+    EntryBlanks m_blanks;
 };
 
 } // namespace
 
-void watchEntryBox(QLineEdit *box, std::function<void()> left)
+void watchEntryBox(QLineEdit *box, std::function<void()> left, EntryBlanks blanks)
 {
     enterMovesOn(box);
-    box->installEventFilter(new EntryBoxWatch(box, std::move(left)));
+    box->installEventFilter(new EntryBoxWatch(box, std::move(left), blanks));
 }
 
 } // namespace korvel

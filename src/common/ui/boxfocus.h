@@ -21,9 +21,12 @@ bool focusMovesBetweenBoxes(const QEvent *event);
 // box's check on leaving runs.
 bool leavesBox(const QEvent *event);
 
-// An entry box of a form: Enter moves the focus on, entering the box
-// selects its whole text, and leaving it by the rule above takes the
-// blanks off the ends of its text and then runs left (when given).
-void watchEntryBox(QLineEdit *box, std::function<void()> left = {});
+// An entry box of a form: Enter moves the focus on, entering the box by
+// the rule above selects its whole text (the focus coming back from a
+// message leaves the text as the user had it), and leaving it by that rule
+// takes the blanks off the ends of its text (unless blanks is Keep) and
+// then runs left (when given).
+enum class EntryBlanks { Trim, Keep };
+void watchEntryBox(QLineEdit *box, std::function<void()> left = {}, EntryBlanks blanks = EntryBlanks::Trim);
 
 } // namespace korvel

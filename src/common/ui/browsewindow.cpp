@@ -353,6 +353,19 @@ QStringList BrowseWindow::selectedKeysBottomUp() const
     return keys;
 }
 
+bool BrowseWindow::selectionHasKey() const
+{
+    return !keyCell(currentRow()).isEmpty() || !keyCell(selectionEnd()).isEmpty();
+}
+
+QList<qint64> BrowseWindow::idsOf(const QStringList &keys)
+{
+    QList<qint64> ids;
+    for (const QString &k : keys)
+        ids << k.toLongLong();
+    return ids;
+}
+
 void BrowseWindow::removeKeyRows(const QStringList &keys)
 {
     m_grid->rows()->removeKeyRows(keys);

@@ -145,6 +145,10 @@ public:
     // The keys of the rows from the larger of current row and selection end
     // down to the smaller, empty keys left out.
     QStringList selectedKeysBottomUp() const;
+    // Whether the current row or the selection's other end holds a key.
+    bool selectionHasKey() const;
+    // Keys read as ids (whole numbers), in their order.
+    static QList<qint64> idsOf(const QStringList &keys);
     // Takes the rows of these keys off the grid; the last data row is
     // emptied instead.
     void removeKeyRows(const QStringList &keys);

@@ -87,6 +87,30 @@ void selectWholeRow(QTableWidget *grid, int row)
     grid->setRangeSelected(QTableWidgetSelectionRange(row, 0, row, grid->columnCount() - 1), true);
 }
 
+std::pair<int, int> selectedRowSpan(const QTableWidget *grid, int row)
+{
+    int first = row;
+    int last = row;
+    for (const QTableWidgetSelectionRange &r : grid->selectedRanges()) {
+        first = qMin(first, r.topRow());
+        last = qMax(last, r.bottomRow());
+    }
+    return {first, last};
+}
+
+void layoutSpacedButtonRow(QWidget *form, QWidget *grid, const QList<QPushButton *> &buttons)
+{
+    if (buttons.isEmpty())
+        return;
+    const int buttonTop = form->height() - buttons.first()->height() - gridformat::px(80);
+    int x = gridformat::px(120);
+    for (QPushButton *b : buttons) {
+        b->move(x, buttonTop);
+        x += b->width() + gridformat::px(120);
+    }
+    grid->setGeometry(0, 0, form->width(), qMax(0, buttonTop - gridformat::px(100)));
+}
+
 void layoutButtonRow(QWidget *form, QWidget *grid, const QList<QPushButton *> &buttons, QLabel *count)
 {
     if (buttons.isEmpty())

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -38,11 +39,21 @@ QString cellText(const QTableWidget *grid, int row, int column);
 // Makes row the grid's current row with its whole width selected.
 void selectWholeRow(QTableWidget *grid, int row);
 
+// The rows from the top to the bottom of the grid's selected ranges, row
+// (usually the current row) included: {first, last}.
+std::pair<int, int> selectedRowSpan(const QTableWidget *grid, int row);
+
 // Lays out a list form on a resize: the buttons left to right in the order
 // given, each as wide as its caption needs, 80 twips above the bottom; the
 // count label (when given) after them, centred on their row; the grid above,
 // the form's width and the height down to 100 twips above the buttons.
 void layoutButtonRow(QWidget *form, QWidget *grid, const QList<QPushButton *> &buttons, QLabel *count);
+
+// The same for the code-table lists, whose buttons keep their own size: the
+// buttons left to right from 120 twips, 120 twips apart, 80 twips above the
+// bottom; the grid above, the form's width and the height down to 100 twips
+// above the buttons.
+void layoutSpacedButtonRow(QWidget *form, QWidget *grid, const QList<QPushButton *> &buttons);
 
 // The 排序 of a list: a popup of the column captions (a separator between
 // each two). The chosen column is the key; without a choice the keys are

@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/passwords.h"
 #include "common/ui/sublib.h"
+#include "common/ui/textguard.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -34,7 +35,7 @@ LoginFrm::LoginFrm(LoginProfile profile, QWidget *parent)
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("txtInName"));
-    m_name->setMaxLength(kMaxUserNameLength);
+    setTypingLimit(m_name, kMaxUserNameLength);
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtInPassword"));
     m_password->setMaxLength(kMaxPasswordLength);

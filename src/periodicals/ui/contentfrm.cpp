@@ -172,10 +172,7 @@ bool contentfrm::writeEntry()
         return true;
     }
     if (!store.updateArticle(m_editId, entry())) {
-        if (store.errorText().isEmpty())
-            stop(kEditFailed);
-        else
-            unexpectedError(store.errorText(), this);
+        refuseOrFail(kEditFailed, store.errorText());
         return false;
     }
     if (const std::optional<ArticleEntry> article = store.loadArticle(m_editId))
@@ -221,16 +218,9 @@ void contentfrm::readyForMore()
 void contentfrm::loadEditdata()
 {
     setWindowTitle(QStringLiteral("期刊目录管理(修改)"));
-    Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
-        return;
-    ContentStore store(conn);
-    const std::optional<ArticleEntry> a = store.loadArticle(m_editId);
+    const std::optional<ArticleEntry> a =
+        readEdited<ContentStore>(kEditFailed, [this](ContentStore &s) { return s.loadArticle(m_editId); });
     if (!a) {
-        if (store.errorText().isEmpty())
-            stop(kEditFailed);
-        else
-            unexpectedError(store.errorText(), this);
         m_text[Title]->setEnabled(false);
         m_issues->setEnabled(false);
         return;

@@ -65,6 +65,14 @@ void PeriodicalEntryWindow::stop(const QString &text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("操作提示"), this);
 }
 
+void PeriodicalEntryWindow::refuseOrFail(const QString &refusal, const QString &error)
+{
+    if (error.isEmpty())
+        stop(refusal);
+    else
+        unexpectedError(error, this);
+}
+
 QString PeriodicalEntryWindow::currentYear()
 {
     return QString::number(SubLib::GetServerDate().date().year());

@@ -1,7 +1,11 @@
 #pragma once
 #include "periodicals/ui/serialforms.h"
+#include "common/database.h"
+#include "common/ui/sublib.h"
 
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class QHBoxLayout;
 class QPushButton;
@@ -51,6 +55,26 @@ protected:
 
     // A refusal: the message with the stop icon, titled "操作提示".
     void stop(const QString &text);
+    // A store's read or write that did not happen: the refusal when the
+    // store names no error (the row is gone, nothing was written), else the
+    // unexpected error.
+    void refuseOrFail(const QString &refusal, const QString &error);
+    // The edit's read of its row: read(store) on a Store made on a newly
+    // opened connection, the row or nothing. Nothing, having said why, when
+    // the connection does not open, the row is gone (the refusal `gone`) or
+    // the read fails.
+    template <class Store, class Read>
+    auto readEdited(const QString &gone, Read read) -> decltype(read(std::declval<Store &>()))
+    {
+        Connection conn;
+        if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+            return std::nullopt;
+        Store store(conn);
+        auto row = read(store);
+        if (!row)
+            refuseOrFail(gone, store.errorText());
+        return row;
+    }
     // The server's year, "2024".
     static QString currentYear();
 

@@ -1,6 +1,5 @@
 #include "periodicals/ui/loadcheckdatafrm.h"
 #include "periodicals/subscriptions.h"
-#include "periodicals/ui/yudingfrm.h"
 #include "common/database.h"
 #include "common/issn.h"
 #include "common/ui/sublib.h"
@@ -24,13 +23,14 @@ const QString kPrompt = QStringLiteral("操作提示");
 constexpr int kTwip = 15; // twips per pixel
 } // namespace
 
-loadCheckDatafrm::loadCheckDatafrm(YuDingfrm *entry) : QDialog(entry), m_entry(entry)
+loadCheckDatafrm::loadCheckDatafrm(QWidget *form, SubscriptionEntry *entry)
+    : QDialog(form), m_form(form), m_entry(entry)
 {
     setObjectName(QStringLiteral("loadCheckDatafrm"));
     setWindowTitle(QStringLiteral("期刊征订查询"));
     setModal(true);
-    if (entry) {
-        const QRect g = entry->geometry();
+    if (form) {
+        const QRect g = form->geometry();
         setGeometry(g.x(), g.y() + 400 / kTwip, g.width(), g.height());
     } else {
         resize(6795 / kTwip, 3480 / kTwip);
@@ -178,7 +178,7 @@ void loadCheckDatafrm::search()
 
 void loadCheckDatafrm::addNew()
 {
-    if (m_entry) {
+    if (m_form) {
         m_entry->beginNewSubscription();
         m_entry->setField(byTitle() ? Name : Issn, m_text->text());
     }
@@ -205,7 +205,7 @@ void loadCheckDatafrm::copySelected()
             unexpectedError(store.errorText(), this);
         return;
     }
-    if (m_entry) {
+    if (m_form) {
         m_entry->beginNewSubscription();
         // The amount last, so the stored one stands even where it differs
         // from price × count.
@@ -249,7 +249,7 @@ bool loadCheckDatafrm::eventFilter(QObject *watched, QEvent *event)
 void loadCheckDatafrm::done(int result)
 {
     QDialog::done(result);
-    if (m_entry)
+    if (m_form)
         m_entry->focusFirstField();
 }
 

@@ -10,7 +10,16 @@ class QTableWidget;
 
 namespace korvel::periodicals {
 
-class YuDingfrm;
+// The subscription form as the duplicate check fills it (YuDingfrm): a new
+// subscription begun, its fields by index (subscriptions.h), the focus on
+// its first field.
+class SubscriptionEntry {
+public:
+    virtual ~SubscriptionEntry() = default;
+    virtual void beginNewSubscription() = 0;
+    virtual void setField(int field, const QString &text) = 0;
+    virtual void focusFirstField() = 0;
+};
 
 // The duplicate check "期刊征订查询", modal over the subscription form: finds
 // subscriptions by ISSN or by title; 新增 starts a new subscription with the
@@ -19,7 +28,8 @@ class YuDingfrm;
 class loadCheckDatafrm : public QDialog {
     Q_OBJECT
 public:
-    explicit loadCheckDatafrm(YuDingfrm *entry);
+    // form is the subscription form's window, entry its fields.
+    loadCheckDatafrm(QWidget *form, SubscriptionEntry *entry);
 
     // The buttons and the grid's popup menu.
     void search();
@@ -38,7 +48,8 @@ private:
     void setWidths();
     bool byTitle() const;
 
-    QPointer<YuDingfrm> m_entry;
+    QPointer<QWidget> m_form;
+    SubscriptionEntry *m_entry;
     QTableWidget *m_grid;
     QFrame *m_frame;
     QRadioButton *m_issn;

@@ -6,6 +6,7 @@
 #include "periodicals/ui/yudingfrm.h"
 #include "common/database.h"
 #include "common/globals.h"
+#include "common/storecall.h"
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/uiseam.h"
 
@@ -47,16 +48,10 @@ void SerialBrowser::loadGridData(const SqlWhere &iiWhere, const QString &iiOrder
 
 bool SerialBrowser::withStore(const std::function<bool(SerialBrowseStore &)> &fn)
 {
-    Connection conn;
-    if (!conn.open(gConnectionString)) {
-        unexpectedError(conn.errorText(), this);
-        return false;
-    }
-    SerialBrowseStore store(conn);
-    if (fn(store))
-        return true;
-    unexpectedError(store.errorText(), this);
-    return false;
+    const std::optional<QString> error = storeCallError<SerialBrowseStore>(fn);
+    if (error)
+        unexpectedError(*error, this);
+    return !error;
 }
 
 void SerialBrowser::find(const QString &doType)
@@ -71,15 +66,13 @@ void SerialBrowser::find(const QString &doType)
 void SerialBrowser::deleteSelected(const QString &line1, const QString &line2,
                                    const std::function<bool(SerialBrowseStore &, const QList<qint64> &)> &remove)
 {
-    if (keyCell(currentRow()).isEmpty() && keyCell(selectionEnd()).isEmpty())
+    if (!selectionHasKey())
         return;
     if (msgBox(line1 + QStringLiteral("\n\r") + line2, MsgButtons::YesNo, MsgIcon::Critical, kPrompt, this)
         != MsgResult::Yes)
         return;
     const QStringList keys = selectedKeysBottomUp();
-    QList<qint64> ids;
-    for (const QString &k : keys)
-        ids << k.toLongLong();
+    const QList<qint64> ids = idsOf(keys);
     if (ids.isEmpty())
         return;
     if (withStore([&](SerialBrowseStore &s) { return remove(s, ids); }))

@@ -271,10 +271,7 @@ bool writeofffrm::writeEntry()
             return false;
         }
     } else if (!store.updateBinding(m_editId, entry)) {
-        if (store.errorText().isEmpty())
-            stop(kEditFailed);
-        else
-            unexpectedError(store.errorText(), this);
+        refuseOrFail(kEditFailed, store.errorText());
         return false;
     }
     return true;
@@ -304,18 +301,10 @@ void writeofffrm::loadEditdata()
     m_mode = QStringLiteral("E");
     m_masked[Year]->setEnabled(false);
     m_text[Title]->setEnabled(false);
-    Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+    const std::optional<BindingEntry> b =
+        readEdited<BindingStore>(kEditFailed, [this](BindingStore &s) { return s.loadBinding(m_editId); });
+    if (!b)
         return;
-    BindingStore store(conn);
-    const std::optional<BindingEntry> b = store.loadBinding(m_editId);
-    if (!b) {
-        if (store.errorText().isEmpty())
-            stop(kEditFailed);
-        else
-            unexpectedError(store.errorText(), this);
-        return;
-    }
     m_masked[Year]->setText(QStringLiteral("    ") + b->year + QStringLiteral("年"));
     m_text[Title]->setText(b->title);
     if (b->firstMonth > 0)

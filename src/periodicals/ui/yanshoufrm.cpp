@@ -278,10 +278,7 @@ bool YanShoufrm::checkInIssue()
         written = store.mergeIssue(*existing, e.copies);
     }
     if (!written) {
-        if (store.errorText().isEmpty())
-            stop(QStringLiteral("期刊验收添加错误，取消该操作。"));
-        else
-            unexpectedError(store.errorText(), this);
+        refuseOrFail(QStringLiteral("期刊验收添加错误，取消该操作。"), store.errorText());
         return false;
     }
     return true;
@@ -295,10 +292,7 @@ bool YanShoufrm::updateIssue()
     CheckInStore store(conn);
     bool taken = false;
     if (!store.updateIssue(m_editId, entry(), &taken)) {
-        if (store.errorText().isEmpty())
-            stop(kEditFailed);
-        else
-            unexpectedError(store.errorText(), this);
+        refuseOrFail(kEditFailed, store.errorText());
         return false;
     }
     return true;
@@ -325,18 +319,10 @@ void YanShoufrm::loadEditdata()
     setWindowTitle(kEditCaption);
     for (int i = 0; i < 3; ++i)
         m_text[i]->setEnabled(false);
-    Connection conn;
-    if (SubLib::OpenConnection(conn) != SubLib::kOpen)
+    const std::optional<IssueEntry> e =
+        readEdited<CheckInStore>(kEditFailed, [this](CheckInStore &s) { return s.loadIssue(m_editId); });
+    if (!e)
         return;
-    CheckInStore store(conn);
-    const std::optional<IssueEntry> e = store.loadIssue(m_editId);
-    if (!e) {
-        if (store.errorText().isEmpty())
-            stop(kEditFailed);
-        else
-            unexpectedError(store.errorText(), this);
-        return;
-    }
     const QString values[7] = {e->zdcode, e->issn, e->name,
                                e->date.isValid() ? e->date.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
                                e->label, QString::number(e->copies), e->memo};

@@ -299,7 +299,7 @@ void YuDingfrm::addClick()
         return;
     for (auto *old : findChildren<loadCheckDatafrm *>())
         delete old;
-    loadCheckDatafrm check(this);
+    loadCheckDatafrm check(this, this);
     ui().execDialog(&check);
     focusFirstField();
 }

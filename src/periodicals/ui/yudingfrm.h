@@ -1,6 +1,7 @@
 #pragma once
 #include "common/querybuilder.h"
 #include "periodicals/subscriptions.h"
+#include "periodicals/ui/loadcheckdatafrm.h"
 
 #include <QList>
 #include <QWidget>
@@ -29,7 +30,7 @@ struct SubscriptionList {
 // which starts every new subscription through the duplicate check
 // loadCheckDatafrm. Modes (addType): 100 nothing to edit, 10 editing the
 // shown subscription, 1 entering a new one, 0 once closed.
-class YuDingfrm : public QWidget {
+class YuDingfrm : public QWidget, public SubscriptionEntry {
     Q_OBJECT
 public:
     explicit YuDingfrm(QWidget *parent = nullptr);
@@ -46,11 +47,11 @@ public:
 
     // What the duplicate check does to the form: add mode with empty fields,
     // then the fields it writes (each write marks its field).
-    void beginNewSubscription();
-    void setField(int field, const QString &text);
+    void beginNewSubscription() override;
+    void setField(int field, const QString &text) override;
     QString field(int field) const;
     bool changed(int field) const { return m_changed[field]; }
-    void focusFirstField();
+    void focusFirstField() override;
 
     QLineEdit *textBox(int index) const { return m_text[index]; }
     QComboBox *combo(int index) const { return m_combo[index]; }

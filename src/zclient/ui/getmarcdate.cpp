@@ -9,6 +9,7 @@
 #include "zclient/isbncheck.h"
 #include "zclient/remotequery.h"
 #include "zclient/ui/begin.h"
+#include "common/ui/textguard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,7 +53,7 @@ getMarcDate::getMarcDate(QWidget *parent) : QDialog(parent)
     m_term->setObjectName(QStringLiteral("Text1"));
     m_limit = new QLineEdit(QStringLiteral("11"), this);
     m_limit->setObjectName(QStringLiteral("Text2"));
-    m_limit->setMaxLength(2);
+    setTypingLimit(m_limit, 2);
     m_limit->setAlignment(Qt::AlignCenter);
     QFont big = m_limit->font();
     big.setPointSize(14);

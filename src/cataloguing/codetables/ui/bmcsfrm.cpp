@@ -4,6 +4,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
+#include "common/ui/listtools.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -38,13 +39,7 @@ BmcsFrm::BmcsFrm(QWidget *parent)
         connect(m_options[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     }
 
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->setColumnCount(2);
-    m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid = makeListGrid(this, 0, 2, true);
 
     m_add = new QPushButton(QStringLiteral("增 加"), this);
     m_add->setObjectName(QStringLiteral("CmdAdd"));
@@ -188,13 +183,7 @@ void BmcsFrm::CmdDel_Click()
     if (index < 0 || isEmptyList())
         return;
     // From the current row to where the selection ends, whichever comes first.
-    const int current = qMax(0, m_grid->currentRow());
-    int first = current;
-    int last = current;
-    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges()) {
-        first = qMin(first, r.topRow());
-        last = qMax(last, r.bottomRow());
-    }
+    auto [first, last] = selectedRowSpan(m_grid, qMax(0, m_grid->currentRow()));
     last = qMin(last, m_grid->rowCount() - 1);
     const QString text = first == last
                              ? QStringLiteral("是否确定删除第 %1 行记录？").arg(first + 1)

@@ -27,12 +27,7 @@ publisherfrm::publisherfrm(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("出版社管理"));
     resize(px(11530), px(6570));
 
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("Grid1"));
-    m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid = makeListGrid(this, 0, 0, true);
     gridformat::applyFormat(m_grid, QStringLiteral("ID号|出版编号|出 版 地|出  版  社"));
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { CmdDcgl_Click(3); });
 
@@ -174,13 +169,7 @@ void publisherfrm::deleteSelected()
                QStringLiteral("操作提示"), this)
         != MsgResult::Yes)
         return;
-    const int current = qMax(0, m_grid->currentRow());
-    int first = current;
-    int last = current;
-    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges()) {
-        first = qMin(first, r.topRow());
-        last = qMax(last, r.bottomRow());
-    }
+    auto [first, last] = selectedRowSpan(m_grid, qMax(0, m_grid->currentRow()));
     last = qMin(last, m_grid->rowCount() - 1);
     QList<int> ids;
     for (int row = last; row >= first; --row)
@@ -215,13 +204,7 @@ void publisherfrm::deleteSelected()
 void publisherfrm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int buttonTop = height() - m_buttons[0]->height() - px(80);
-    int x = px(120);
-    for (QPushButton *b : m_buttons) {
-        b->move(x, buttonTop);
-        x += b->width() + px(120);
-    }
-    m_grid->setGeometry(0, 0, width(), qMax(0, buttonTop - px(100)));
+    layoutSpacedButtonRow(this, m_grid, {std::begin(m_buttons), std::end(m_buttons)});
     gridFix();
 }
 

@@ -1,5 +1,5 @@
 #include "cataloguing/printing/ui/frmtushukapianprint.h"
-#include "cataloguing/printing/marcfromholdingsrow.h"
+#include "cataloguing/workstation/marcfromholdingsrow.h"
 #include "cataloguing/printing/ui/frmkapianprint.h"
 #include "cataloguing/workstation/catglobals.h"
 #include "cataloguing/workstation/titlecatalogue.h"

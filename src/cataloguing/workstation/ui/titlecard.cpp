@@ -1,6 +1,6 @@
 #include "cataloguing/workstation/ui/titlecard.h"
 
-#include "cataloguing/printing/marcfromholdingsrow.h"
+#include "cataloguing/workstation/marcfromholdingsrow.h"
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "common/database.h"
 #include "common/globals.h"

@@ -37,8 +37,11 @@ AddBookOutFrm::AddBookOutFrm(QWidget *parent) : QDialog(parent)
         m_text[i] = new QLineEdit(this);
         m_text[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         setTypingLimit(m_text[i], limits[i]);
-        m_text[i]->installEventFilter(this);
-        connect(m_text[i], &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        // The checks run only while the dialog shows.
+        watchEntryBox(m_text[i], [this, i] {
+            if (isVisible())
+                Text1_LostFocus(i);
+        }, EntryBlanks::Keep);
     }
     m_text[Number]->setEnabled(false);
     m_text[Operator]->setEnabled(false);
@@ -46,7 +49,7 @@ AddBookOutFrm::AddBookOutFrm(QWidget *parent) : QDialog(parent)
     m_cause = new QComboBox(this);
     m_cause->setObjectName(QStringLiteral("Combo1"));
     m_cause->setEditable(true);
-    m_cause->addItems({QStringLiteral("丢失"), QStringLiteral("注销"), QStringLiteral("下落不明")});
+    m_cause->addItems(circulation::writeOffCauses());
     m_cause->setCurrentIndex(-1);
 
     auto *g = new QGridLayout;
@@ -104,7 +107,7 @@ void AddBookOutFrm::InfoLoad(qint64 varBookOutID)
         m_text[Number]->setText(QStringLiteral("0"));
         m_text[Operator]->setText(gOperatorName);
         m_text[Date]->setText(SubLib::GetServerDate().date().toString(QStringLiteral("yyyy-MM-dd")));
-        m_cause->setCurrentText(QStringLiteral("丢失"));
+        m_cause->setCurrentText(copystate::kLost);
         return;
     }
     Connection conn;
@@ -257,21 +260,6 @@ void AddBookOutFrm::Text1_LostFocus(int index)
     } else if (index == Date) {
         checkDateBox();
     }
-}
-
-bool AddBookOutFrm::eventFilter(QObject *watched, QEvent *event)
-{
-    for (int i = 0; i < 8; ++i) {
-        if (watched != m_text[i])
-            continue;
-        if (event->type() == QEvent::FocusIn) {
-            QMetaObject::invokeMethod(m_text[i], &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (leavesBox(event) && isVisible()) {
-            Text1_LostFocus(i);
-        }
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace korvel

@@ -34,9 +34,6 @@ public:
     SaveEnd SaveWriteOff();
     void Text1_LostFocus(int index);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool checkDateBox();
     void inform(const QString &text);

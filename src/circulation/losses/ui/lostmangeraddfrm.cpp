@@ -36,10 +36,13 @@ LostMangerAddfrm::LostMangerAddfrm(const QString &mode, const QStringList &row, 
     for (int i = 0; i < 6; ++i) {
         m_text[i] = new QLineEdit(this);
         m_text[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        m_text[i]->installEventFilter(this);
+        // The checks run only while the window shows.
+        watchEntryBox(m_text[i], [this, i] {
+            if (isVisible())
+                Text1_LostFocus(i);
+        }, EntryBlanks::Keep);
         if (i <= Amount)
             connect(m_text[i], &QLineEdit::textChanged, this, [this] { m_lookedUp = false; });
-        connect(m_text[i], &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     }
     m_text[Amount]->setEnabled(false);
     m_pick = new QPushButton(QStringLiteral("?"), this);
@@ -357,21 +360,6 @@ void LostMangerAddfrm::setAddMode()
     for (int i = Card; i <= Title; ++i)
         m_text[i]->setEnabled(true);
     focusBox(Card);
-}
-
-bool LostMangerAddfrm::eventFilter(QObject *watched, QEvent *event)
-{
-    for (int i = 0; i < 6; ++i) {
-        if (watched != m_text[i])
-            continue;
-        if (event->type() == QEvent::FocusIn) {
-            QMetaObject::invokeMethod(m_text[i], &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (leavesBox(event) && isVisible()) {
-            Text1_LostFocus(i);
-        }
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace korvel

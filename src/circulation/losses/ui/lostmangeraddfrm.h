@@ -36,9 +36,6 @@ signals:
     // The registration of key now has the date typed.
     void registrationRedated(const circulation::LostKey &key, const QString &date);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void loadFromList(const QStringList &row);
     void setAddMode();

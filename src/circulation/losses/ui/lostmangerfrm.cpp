@@ -168,12 +168,7 @@ void LostMangerfrm::deleteRegistrations()
     if (msgBox(msg::askDelete(), MsgButtons::YesNo, MsgIcon::Warning, msg::prompt(), this) != MsgResult::Yes)
         return;
     WaitCursor busy;
-    int first = m_grid->currentRow();
-    int last = first;
-    for (const QTableWidgetSelectionRange &r : m_grid->selectedRanges()) {
-        first = qMin(first, r.topRow());
-        last = qMax(last, r.bottomRow());
-    }
+    auto [first, last] = selectedRowSpan(m_grid, m_grid->currentRow());
     first = qMax(0, first);
     QList<LostKey> keys;
     QList<int> rows;

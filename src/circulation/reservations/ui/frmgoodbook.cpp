@@ -12,6 +12,7 @@
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
 
+#include <tuple>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -181,11 +182,7 @@ void FrmGoodBook::cmdAdd_Click(int index)
     int first = 0;
     int last = m_titles->rowCount() - 1;
     if (index == 1) {
-        first = last = current;
-        for (const QTableWidgetSelectionRange &r : m_titles->selectedRanges()) {
-            first = qMin(first, r.topRow());
-            last = qMax(last, r.bottomRow());
-        }
+        std::tie(first, last) = selectedRowSpan(m_titles, current);
     }
     const bool listEmpty = cellText(m_list, 0, 2).isEmpty();
     for (int row = first; row <= last; ++row) {

@@ -1,8 +1,7 @@
 #pragma once
 // Pieces the reservation windows share: their flex grids, the busy
 // pointer, the direct connection and the fonts of the designed forms.
-#include "common/database.h"
-#include "common/globals.h"
+#include "common/storecall.h"
 
 #include <QFont>
 #include <QList>
@@ -80,11 +79,7 @@ void selectOnFocus(QLineEdit *box);
 template <class Store, class... Args>
 QString readWith(const std::function<bool(Store &)> &read, Args &&...args)
 {
-    Connection conn;
-    if (!conn.open(gConnectionString))
-        return conn.errorText();
-    Store store(conn, std::forward<Args>(args)...);
-    return read(store) ? QString() : store.errorText();
+    return storeCallError<Store>(read, std::forward<Args>(args)...).value_or(QString());
 }
 
 // The title look-up of the reservation windows: the label

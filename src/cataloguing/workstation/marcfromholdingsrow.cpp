@@ -1,4 +1,4 @@
-#include "cataloguing/printing/marcfromholdingsrow.h"
+#include "cataloguing/workstation/marcfromholdingsrow.h"
 #include "common/globals.h"
 
 #include "common/marc/iso2709.h"
