@@ -7,7 +7,7 @@
 //
 //   bench_search [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
-// Counters: median_ms, p95_ms, target_ms, titles (rows listed).
+// Counters: median_ms, p95_ms, target_p95_ms, titles (rows listed).
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
@@ -116,19 +116,24 @@ void registerAll()
     auto field = [](const QString &key, const QString &value) {
         return [key, value](Connection &c) { return FieldSearch::condition(c.dialect(), key, value); };
     };
-    // target: the case's target in milliseconds (0 for none).
-    auto add = [](const std::string &name, auto fn, double target) {
-        benchmark::RegisterBenchmark(name.c_str(), [fn, target](benchmark::State &s) {
+    // target: the case's target in milliseconds (0 for none), of the 95th
+    // percentile unless measure says otherwise.
+    auto add = [](const std::string &name, auto fn, double target, Measure measure = Measure::P95) {
+        benchmark::RegisterBenchmark(name.c_str(), [fn, target, measure](benchmark::State &s) {
             fn(s);
             if (target > 0)
-                setTarget(s, target);
+                setTarget(s, target, measure);
         })->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     std::fprintf(stderr, "title fragment \"%s\", ISBN %s, barcode %s, two characters \"%s\", author \"%s\", class %s\n",
                  qPrintable(title), qPrintable(isbn), qPrintable(barcode), qPrintable(two), qPrintable(author),
                  qPrintable(cls));
-    // Every field search, fragments of one, two and more characters: the
-    // first screen within 100 ms.
+    // Every field search, fragments of one, two and more characters, a
+    // whole ISBN (one title), long fragments of many titles (a publisher's
+    // 7 %, the busy class's 5.6 %), and runs cut apart by a wildcard, with
+    // hits (第%卷: the volumes, 12.5 %) and without (卷%第: every volume
+    // holds both characters, never in that order): the first screen within
+    // 100 ms (95th percentile).
     const struct { const char *name; const char *key; QString value; } searches[] = {
         {"title_1char", "bookname", two.left(1)},
         {"title_2chars", "bookname", two},
@@ -143,6 +148,10 @@ void registerAll()
         {"publisher_1char", "publisher", QStringLiteral("科")},
         {"isbn_2chars", "ISBN", isbn.right(2)},
         {"isbn_whole", "ISBN", isbn},
+        {"publisher_long_many", "publisher", QStringLiteral("中华书局")},
+        {"class_busy", "classcode", catalogue::busyClass()},
+        {"title_wildcard", "bookname", QStringLiteral("第%卷")},
+        {"title_wildcard_no_hit", "bookname", QStringLiteral("卷%第")},
     };
     for (const auto &k : searches)
         add(std::string("search_") + k.name,
@@ -153,13 +162,23 @@ void registerAll()
     add("search_whole_by_bookname", [](benchmark::State &s) {
         load(s, [](Connection &) { return SqlWhere(); }, QStringLiteral("bookname"), false);
     }, 100);
+    // The list in the stored order 正题名: a fragment of one character in
+    // a fifth of the titles (论), and a whole title (about 20 titles).
+    const struct { const char *name; QString value; } sorted[] = {
+        {"title_1char_by_bookname", QStringLiteral("论")},
+        {"title_fragment_by_bookname", title},
+    };
+    for (const auto &k : sorted)
+        add(std::string("search_") + k.name, [=](benchmark::State &s) {
+            load(s, field(QStringLiteral("bookname"), k.value), QStringLiteral("bookname"), false);
+        }, 100);
     // The whole list of a search with about 100,000 hits (a publisher's
-    // books at the scale of a million titles): within a second.
+    // books at the scale of a million titles): within a second (median).
     add("search_publisher_full_list", [](benchmark::State &s) {
         load(s, [](Connection &c) {
             return FieldSearch::condition(c.dialect(), QStringLiteral("publisher"), QStringLiteral("中华"));
         }, QString(), true);
-    }, 1000);
+    }, 1000, Measure::Median);
 }
 
 } // namespace

@@ -60,19 +60,34 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
 bool usableFor(const QString &pattern);
 
 // The pre-selection for a contains-search of pattern (as typed) in any of
-// the columns: "zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE col LIKE ?
-// UNION ...)" with one placeholder per column, each bound to the pattern
-// "%" + pattern + "%". Empty on PostgreSQL (its indexes serve the
-// condition itself) and when usableFor(pattern) is false.
-QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern);
+// the columns: "zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH
+// ?)", bound to the runs of three characters and more of the pattern as
+// phrases in those columns (the trigrams of a phrase in a row, one after
+// another, read from the index alone, where a LIKE on zsk_fts would read
+// every candidate's text from zsk). Empty on PostgreSQL (its indexes serve
+// the condition itself) and when usableFor(pattern) is false; *value is
+// the placeholder's value.
+QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern, QString *value);
+
+// How execFirstRows() has PostgreSQL plan its statement.
+enum class Plan {
+    // As the planner likes: for ORDER BY ... LIMIT n mostly an index in
+    // that order, walked until it has its rows.
+    FirstRows,
+    // The condition's own indexes first (bitmap scans), whatever the
+    // planner estimates: a probe of how many rows the index names.
+    ThroughIndex,
+};
 
 // Runs a statement that wants its first rows at once (ORDER BY ... LIMIT n
-// over a contains-search, read in the order of an index): on PostgreSQL in
-// a transaction of its own, without parallel workers (starting them costs
-// more than such a statement) and planned for the values bound, never with
-// the generic plan of a statement prepared before. The rows are held in
-// *out. False with conn's errorText() when it fails.
-bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out);
+// over a contains-search, read in the order of an index, or a probe of the
+// index): on PostgreSQL in a transaction of its own, without parallel
+// workers (starting them costs more than such a statement) and planned for
+// the values bound, never with the generic plan of a statement prepared
+// before. The rows are held in *out. False with conn's errorText() when it
+// fails.
+bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out,
+                   Plan plan = Plan::FirstRows);
 
 } // namespace titleindex
 } // namespace korvel

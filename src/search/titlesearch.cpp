@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 #include <limits>
 
 namespace korvel::search {
@@ -116,11 +117,13 @@ QString TitleSearch::orderExpression(const Dialect &dialect, const QString &orde
     return order;
 }
 
-QString TitleSearch::idStatement(const Dialect &dialect, const SqlWhere &where, const QString &orderby)
+QString TitleSearch::idStatement(const Dialect &dialect, const SqlWhere &where, const QString &orderby,
+                                 const QString &index)
 {
-    QString sql = QStringLiteral("SELECT zsk.zskid FROM zsk") + whereClause(where);
-    if (!orderby.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + orderExpression(dialect, orderby);
+    QString sql = QStringLiteral("SELECT zsk.zskid FROM zsk") + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index)
+                  + whereClause(where);
+    if (!orderby.trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderExpression(dialect, orderby) + QStringLiteral(", zsk.zskid");
     return sql;
 }
 
@@ -130,20 +133,91 @@ QString TitleSearch::idBatchStatement(const SqlWhere &where, int limit)
            + QStringLiteral("zsk.zskid > ? ORDER BY zsk.zskid LIMIT %1").arg(limit);
 }
 
+namespace {
+
+// True when an order's first key is the title, which an index holds with
+// the id after it (PostgreSQL: ix_zsk_bookname_zskid; SQLite's index on
+// bookname ends in the rowid).
+bool byTitleFirst(const QString &orderby)
+{
+    const QString first = orderby.section(QLatin1Char(','), 0, 0).trimmed();
+    return first.compare(QLatin1String("bookname"), Qt::CaseInsensitive) == 0
+           || first.compare(QLatin1String("zsk.bookname"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool TitleIdReader::readFew(Connection &conn, const SqlWhere &where, const QString &orderby, bool *few,
+                            QString *error)
+{
+    using titleindex::Plan;
+    *few = false;
+    QSqlQuery q;
+    // No order: the index's rows as it gives them, a row more than a short
+    // list has.
+    const QString probe = QStringLiteral("SELECT zsk.zskid FROM zsk") + whereClause(where)
+                          + QStringLiteral(" LIMIT %1").arg(m_fewRows + 1);
+    if (!titleindex::execFirstRows(conn, probe, where.values, &q, Plan::ThroughIndex)) {
+        *error = conn.errorText();
+        return false;
+    }
+    std::vector<qint64> ids;
+    while (q.next())
+        ids.push_back(q.value(0).toLongLong());
+    q = QSqlQuery();
+    if (ids.size() > size_t(m_fewRows))
+        return true;
+    *few = true;
+    if (orderby.trimmed().isEmpty()) {
+        std::sort(ids.begin(), ids.end());
+        m_held = std::move(ids);
+        return true;
+    }
+    // So few rows are sorted at once, the index asked again.
+    if (!titleindex::execFirstRows(conn, TitleSearch::idStatement(conn.dialect(), where, orderby), where.values, &q,
+                                   Plan::ThroughIndex)) {
+        *error = conn.errorText();
+        return false;
+    }
+    while (q.next())
+        m_held.push_back(q.value(0).toLongLong());
+    return true;
+}
+
 bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error)
 {
     close();
-    m_batches = conn.dialect().isPostgres() && orderby.trimmed().isEmpty();
-    if (m_batches) {
+    const bool sorted = !orderby.trimmed().isEmpty();
+    const bool pg = conn.dialect().isPostgres();
+    if (!where.isEmpty() && (sorted || pg)) {
+        bool few = false;
+        if (!readFew(conn, where, orderby, &few, error))
+            return false;
+        if (few) {
+            m_mode = Mode::Held;
+            return true;
+        }
+    }
+    if (pg && !sorted) {
+        m_mode = Mode::Batches;
         m_conn = std::move(conn);
         m_where = where;
         m_last = std::numeric_limits<qint32>::min(); // below every id (zskid is an integer)
         return true;
     }
-    // SQLite hands an unsorted list over in id order as it reads it.
-    const QString order = orderby.trimmed().isEmpty() ? QStringLiteral("zsk.zskid") : orderby;
-    const QString sql = TitleSearch::idStatement(conn.dialect(), where, order);
-    if (!m_cursor.open(std::move(conn), sql, where.values)) {
+    m_mode = Mode::Cursor;
+    // SQLite hands an unsorted list over in id order as it reads it. A
+    // sorted list walks its order's index; here the condition holds many
+    // rows (or none is given), so the first screen comes after a short walk.
+    const bool walk = sorted && byTitleFirst(orderby);
+    const QString sql = TitleSearch::idStatement(conn.dialect(), where, sorted ? orderby : QStringLiteral("zsk.zskid"),
+                                                 walk && !pg && !where.isEmpty() ? QStringLiteral("ix_zsk_bookname")
+                                                                                 : QString());
+    RowCursor::Settings settings;
+    if (walk && pg)
+        settings = {{QStringLiteral("enable_sort"), QStringLiteral("off")},
+                    {QStringLiteral("max_parallel_workers_per_gather"), QStringLiteral("0")}};
+    if (!m_cursor.open(std::move(conn), sql, where.values, settings)) {
         *error = m_cursor.errorText();
         return false;
     }
@@ -152,7 +226,13 @@ bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString
 
 bool TitleIdReader::read(int n, std::vector<qint64> *ids, QString *error)
 {
-    if (!m_batches) {
+    if (m_mode == Mode::Held) {
+        const size_t end = std::min(m_held.size(), m_next + size_t(qMax(n, 0)));
+        ids->insert(ids->end(), m_held.begin() + qptrdiff(m_next), m_held.begin() + qptrdiff(end));
+        m_next = end;
+        return true;
+    }
+    if (m_mode == Mode::Cursor) {
         m_cursor.read(n, [&](const QSqlQuery &q) { ids->push_back(q.value(0).toLongLong()); });
         if (!m_cursor.errorText().isEmpty()) {
             *error = m_cursor.errorText();
@@ -184,13 +264,24 @@ bool TitleIdReader::read(int n, std::vector<qint64> *ids, QString *error)
 
 bool TitleIdReader::atEnd() const
 {
-    return m_batches ? !m_conn.isOpen() : !m_cursor.isOpen();
+    switch (m_mode) {
+    case Mode::Held:
+        return m_next >= m_held.size();
+    case Mode::Batches:
+        return !m_conn.isOpen();
+    case Mode::Cursor:
+        break;
+    }
+    return !m_cursor.isOpen();
 }
 
 void TitleIdReader::close()
 {
     m_cursor.close();
     m_conn.close();
+    m_held.clear();
+    m_next = 0;
+    m_mode = Mode::Cursor;
 }
 
 bool TitleSearch::readRows(Connection &conn, const qint64 *ids, int count, QList<TitleRow> *rows, QString *error)
