@@ -69,7 +69,7 @@ QString wholeIsbn()
 // looks). median_ms and p95_ms per call; titles, the rows listed (full) or
 // read first.
 void load(benchmark::State &state, const std::function<SqlWhere(Connection &)> &where, const QString &orderby,
-          bool full)
+          bool full, bool indexFirst = false)
 {
     Laps laps;
     qint64 titles = 0;
@@ -85,7 +85,7 @@ void load(benchmark::State &state, const std::function<SqlWhere(Connection &)> &
             return false;
         }
         const SqlWhere w = where(c);
-        if (!TitleList::start(model.get(), std::move(c), g_setting, w, orderby, &error)
+        if (!TitleList::start(model.get(), std::move(c), g_setting, w, orderby, &error, indexFirst)
             || (full && !model->fetchAll())) {
             state.SkipWithError(qPrintable(error.isEmpty() ? model->errorText() : error));
             return false;
@@ -155,7 +155,10 @@ void registerAll()
     };
     for (const auto &k : searches)
         add(std::string("search_") + k.name,
-            [=](benchmark::State &s) { load(s, field(QLatin1String(k.key), k.value), QString(), false); }, 100);
+            [=](benchmark::State &s) {
+                load(s, field(QLatin1String(k.key), k.value), QString(), false,
+                     FieldSearch::indexFirst(QLatin1String(k.key), k.value));
+            }, 100);
     add("search_barcode", [=](benchmark::State &s) {
         load(s, [=](Connection &c) { return FieldSearch::barcodeCondition(c, barcode); }, QString(), false);
     }, 100);
@@ -170,7 +173,8 @@ void registerAll()
     };
     for (const auto &k : sorted)
         add(std::string("search_") + k.name, [=](benchmark::State &s) {
-            load(s, field(QStringLiteral("bookname"), k.value), QStringLiteral("bookname"), false);
+            load(s, field(QStringLiteral("bookname"), k.value), QStringLiteral("bookname"), false,
+                 FieldSearch::indexFirst(QStringLiteral("bookname"), k.value));
         }, 100);
     // The whole list of a search with about 100,000 hits (a publisher's
     // books at the scale of a million titles): within a second (median).

@@ -200,6 +200,11 @@ bool usableFor(const QString &pattern)
     return false;
 }
 
+bool indexFirst(const QString &pattern)
+{
+    return usableFor(pattern) || runsOf(pattern).size() > 1;
+}
+
 bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out, Plan plan)
 {
     if (!conn.dialect().isPostgres())

@@ -59,6 +59,14 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
 // answer it (FTS5's trigram LIKE matches nothing for shorter runs).
 bool usableFor(const QString &pattern);
 
+// True when the index should name the rows of a contains-search of pattern
+// (as typed) before any order is walked: a run of three characters (the
+// trigrams hold it whole: a whole ISBN, a long fragment) or runs cut apart
+// by wildcards (no statistics tell how many rows hold them all, let alone
+// in their order). A single run of one or two characters is left to the
+// planner, whose statistics of the pieces know it.
+bool indexFirst(const QString &pattern);
+
 // The pre-selection for a contains-search of pattern (as typed) in any of
 // the columns: "zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH
 // ?)", bound to the runs of three characters and more of the pattern as

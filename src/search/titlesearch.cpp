@@ -79,6 +79,11 @@ QString FieldSearch::prompt(const QString &key)
     return k ? QString::fromUtf16(k->prompt) : QStringLiteral("检索条件:");
 }
 
+bool FieldSearch::indexFirst(const QString &key, const QString &value)
+{
+    return isFragmentKey(key) && titleindex::indexFirst(value);
+}
+
 bool FieldSearch::isFragmentKey(const QString &key)
 {
     return !keyColumns(key).isEmpty();
@@ -184,12 +189,13 @@ bool TitleIdReader::readFew(Connection &conn, const SqlWhere &where, const QStri
     return true;
 }
 
-bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error)
+bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error,
+                         bool indexFirst)
 {
     close();
     const bool sorted = !orderby.trimmed().isEmpty();
     const bool pg = conn.dialect().isPostgres();
-    if (!where.isEmpty() && (sorted || pg)) {
+    if (!where.isEmpty() && ((pg && (sorted || indexFirst)) || (!pg && sorted && indexFirst))) {
         bool few = false;
         if (!readFew(conn, where, orderby, &few, error))
             return false;

@@ -32,6 +32,10 @@ struct FieldSearch {
     // SQLite a value that the fragment index can answer is pre-selected
     // through it. Empty for another key.
     static SqlWhere condition(const Dialect &dialect, const QString &key, const QString &value);
+    // True when the list of condition(key, value) should ask the index
+    // first (titleindex::indexFirst): a fragment key's whole ISBN, long
+    // fragment or runs cut apart by wildcards.
+    static bool indexFirst(const QString &key, const QString &value);
     // The condition of the barcode search: the title of the copy with this
     // barcode (blanks at the ends ignored) that is neither lost nor written
     // off, "zsk.zskid=?" with 0 when there is none or on any failure.
@@ -89,11 +93,12 @@ public:
 // own. The plan is chosen by what the list is, not by the planner's
 // estimates, which know neither how many titles hold a whole ISBN or a
 // long fragment nor how many hold the runs of a pattern in their order:
-// - A list with a condition, on PostgreSQL and (sorted) on SQLite, first
-//   asks the condition's index for up to fewRows + 1 rows (on PostgreSQL
-//   through its bitmap scans whatever the estimates), which costs little
-//   whatever the list. A list of no more is all there is: held here in its
-//   order (sorted on the database).
+// - A list whose condition should ask its index first (indexFirst, see
+//   FieldSearch::indexFirst), and on PostgreSQL any sorted list with a
+//   condition, first asks the index for up to fewRows + 1 rows (on
+//   PostgreSQL through its bitmap scans whatever the estimates). A list of
+//   no more is all there is: held here in its order (sorted on the
+//   database). SQLite's unsorted lists are read through the index anyway.
 // - Else an unsorted list on PostgreSQL is read by statements of their
 //   own, each taking the next ids after the last one read
 //   (idBatchStatement), so that the first batch stops as soon as it has its
@@ -111,7 +116,8 @@ public:
     explicit TitleIdReader(int fewRows = kIndexFirstRows) : m_fewRows(fewRows) {}
 
     // Takes conn over. False with *error when the list's statement fails.
-    bool open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error);
+    bool open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error,
+              bool indexFirst = false);
     // Appends up to n more ids to *ids. False with *error when reading
     // fails (the reader is closed then).
     bool read(int n, std::vector<qint64> *ids, QString *error);

@@ -188,16 +188,19 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
                     << error.toStdString();
                 EXPECT_EQ(viaIndex, scanned) << what;
                 // The list as SearchDesk reads it, a few ids at a time: a
-                // reader that holds a short list whole and one that never
-                // does (it walks the id or the order).
-                for (int fewRows : {TitleIdReader::kIndexFirstRows, 0}) {
-                    TitleIdReader reader(fewRows);
+                // reader that asks the index first and holds a short list
+                // whole, one that asks it and never holds the list (it walks
+                // the ids or the order), and one that walks at once.
+                const struct { int fewRows; bool indexFirst; } readers[] = {
+                    {TitleIdReader::kIndexFirstRows, true}, {0, true}, {TitleIdReader::kIndexFirstRows, false}};
+                for (const auto &r : readers) {
+                    TitleIdReader reader(r.fewRows);
                     std::vector<qint64> batched;
-                    ASSERT_TRUE(reader.open(connect(), indexed, order, &error)) << error.toStdString();
+                    ASSERT_TRUE(reader.open(connect(), indexed, order, &error, r.indexFirst)) << error.toStdString();
                     for (int i = 0; i < 100 && !reader.atEnd(); ++i)
                         ASSERT_TRUE(reader.read(2, &batched, &error)) << error.toStdString();
                     EXPECT_TRUE(reader.atEnd());
-                    EXPECT_EQ(batched, scanned) << what << " in batches, " << fewRows;
+                    EXPECT_EQ(batched, scanned) << what << " in batches, " << r.fewRows << " " << r.indexFirst;
                 }
             }
         }
