@@ -1,6 +1,7 @@
 #include "search/titlesearch.h"
 #include "common/database.h"
 #include "common/globals.h"
+#include "common/isbn.h"
 #include "common/money.h"
 #include "common/titleindex.h"
 #include "common/titlelistprint.h"
@@ -89,12 +90,38 @@ bool FieldSearch::isFragmentKey(const QString &key)
     return !keyColumns(key).isEmpty();
 }
 
+namespace {
+
+// True for a text of ISBN characters (digits, "-", "X") as long as
+// PostgreSQL's isbn column is wide.
+bool wholeIsbn(const QString &value)
+{
+    if (value.size() != kIsbnBoxLength)
+        return false;
+    for (const QChar ch : value)
+        if ((ch < QLatin1Char('0') || ch > QLatin1Char('9')) && ch != QLatin1Char('-') && ch != QLatin1Char('X')
+            && ch != QLatin1Char('x'))
+            return false;
+    return true;
+}
+
+} // namespace
+
 SqlWhere FieldSearch::condition(const Dialect &dialect, const QString &key, const QString &value)
 {
     const QStringList cols = keyColumns(key);
     if (cols.isEmpty())
         return {};
-    return titleindex::contains(dialect, cols, value);
+    SqlWhere w = titleindex::contains(dialect, cols, value);
+    // A whole ISBN on PostgreSQL, where no isbn is longer: only an isbn equal
+    // to it but for letter case holds it (no other letter than x folds to
+    // one of its characters), which the index on UPPER(isbn) finds at once,
+    // where the trigrams of digits are in most rows.
+    if (dialect.isPostgres() && key == QLatin1String("ISBN") && wholeIsbn(value)) {
+        w.text = QStringLiteral("UPPER(zsk.isbn) = UPPER(?) AND (") + w.text + QLatin1Char(')');
+        w.values.prepend(value);
+    }
+    return w;
 }
 
 SqlWhere FieldSearch::barcodeCondition(Connection &conn, const QString &barcode)

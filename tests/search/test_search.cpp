@@ -149,7 +149,8 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
                         "(20, '红楼梦魇', 'ABCDE', 'I207.411', '红楼出版社', '楼梦', '7-5000-1'), "
                         "(21, 'x%y_z 红 楼', 'abcde', 'I2%', '%楼梦_', 'Abc', '978-7-5000-12'), "
                         "(22, '梦红楼红楼梦', 'aBcDe', 'I207', NULL, '上海', NULL), "
-                        "(23, 'ＳＱＬ入门', 'Émile \"Zola\"', 'TP311.13', 'Ｏ''Reilly', 'école', 'ISBN X!1')"));
+                        "(23, 'ＳＱＬ入门', 'Émile \"Zola\"', 'TP311.13', 'Ｏ''Reilly', 'école', 'ISBN X!1'), "
+                        "(24, '卷第', NULL, NULL, NULL, NULL, '978-7-5000-1234-x')"));
     const QStringList patterns = {
         QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"), QStringLiteral("楼梦魇"),
         QStringLiteral("红楼梦魇"), QStringLiteral("%"),      QStringLiteral("_"),      QStringLiteral("红_梦"),
@@ -161,7 +162,8 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
         QStringLiteral("ÉM"),     QStringLiteral("\""),    QStringLiteral("!"),      QStringLiteral("x!"),
         QStringLiteral("'"),      QStringLiteral("ｏ'r"),   QStringLiteral("1"),      QStringLiteral("3%1"),
         QStringLiteral("梦_"),    QStringLiteral("魇%红"),  QStringLiteral("梦%红楼"), QStringLiteral("楼_%红"),
-        QStringLiteral("\"Zo"),  QStringLiteral("978-7-5000-12"), QStringLiteral("7-5000-1")};
+        QStringLiteral("\"Zo"),  QStringLiteral("978-7-5000-12"), QStringLiteral("7-5000-1"),
+        QStringLiteral("978-7-5000-1234-X"), QStringLiteral("978-7-5000-1234-"), QStringLiteral("卷%第")};
     Connection c = connect();
     const Dialect &d = c.dialect();
     for (const QString &key : {QStringLiteral("bookname"), QStringLiteral("author"), QStringLiteral("classcode"),
