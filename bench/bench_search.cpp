@@ -157,7 +157,7 @@ void registerAll()
         add(std::string("search_") + k.name,
             [=](benchmark::State &s) {
                 load(s, field(QLatin1String(k.key), k.value), QString(), false,
-                     FieldSearch::indexFirst(QLatin1String(k.key), k.value));
+                     FieldSearch::indexFirst(QueryBuilder::dialectForSetting(g_setting), QLatin1String(k.key), k.value));
             }, 100);
     add("search_barcode", [=](benchmark::State &s) {
         load(s, [=](Connection &c) { return FieldSearch::barcodeCondition(c, barcode); }, QString(), false);
@@ -174,7 +174,7 @@ void registerAll()
     for (const auto &k : sorted)
         add(std::string("search_") + k.name, [=](benchmark::State &s) {
             load(s, field(QStringLiteral("bookname"), k.value), QStringLiteral("bookname"), false,
-                 FieldSearch::indexFirst(QStringLiteral("bookname"), k.value));
+                 FieldSearch::indexFirst(QueryBuilder::dialectForSetting(g_setting), QStringLiteral("bookname"), k.value));
         }, 100);
     // The whole list of a search with about 100,000 hits (a publisher's
     // books at the scale of a million titles): within a second (median).

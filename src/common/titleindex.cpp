@@ -200,9 +200,9 @@ bool usableFor(const QString &pattern)
     return false;
 }
 
-bool indexFirst(const QString &pattern)
+bool indexFirst(const Dialect &dialect, const QString &pattern)
 {
-    return usableFor(pattern) || runsOf(pattern).size() > 1;
+    return runsOf(pattern).size() > 1 || (!dialect.isPostgres() && usableFor(pattern));
 }
 
 bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out, Plan plan)

@@ -60,12 +60,15 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
 bool usableFor(const QString &pattern);
 
 // True when the index should name the rows of a contains-search of pattern
-// (as typed) before any order is walked: a run of three characters (the
-// trigrams hold it whole: a whole ISBN, a long fragment) or runs cut apart
-// by wildcards (no statistics tell how many rows hold them all, let alone
-// in their order). A single run of one or two characters is left to the
-// planner, whose statistics of the pieces know it.
-bool indexFirst(const QString &pattern);
+// (as typed) before any order is walked, where the planner cannot know how
+// many rows hold it: runs cut apart by wildcards (no statistics tell how
+// many rows hold them all, let alone in their order), and on SQLite a run
+// of three characters (its planner knows nothing of the full-text index's
+// hits). PostgreSQL's statistics of the trigrams and the pieces know a
+// single run well enough; counting its rows through the index first would
+// cost a long fragment of many rows more than the walk to its first
+// screen.
+bool indexFirst(const Dialect &dialect, const QString &pattern);
 
 // The pre-selection for a contains-search of pattern (as typed) in any of
 // the columns: "zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH

@@ -80,9 +80,9 @@ QString FieldSearch::prompt(const QString &key)
     return k ? QString::fromUtf16(k->prompt) : QStringLiteral("检索条件:");
 }
 
-bool FieldSearch::indexFirst(const QString &key, const QString &value)
+bool FieldSearch::indexFirst(const Dialect &dialect, const QString &key, const QString &value)
 {
-    return isFragmentKey(key) && titleindex::indexFirst(value);
+    return isFragmentKey(key) && titleindex::indexFirst(dialect, value);
 }
 
 bool FieldSearch::isFragmentKey(const QString &key)

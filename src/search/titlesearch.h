@@ -33,9 +33,9 @@ struct FieldSearch {
     // through it. Empty for another key.
     static SqlWhere condition(const Dialect &dialect, const QString &key, const QString &value);
     // True when the list of condition(key, value) should ask the index
-    // first (titleindex::indexFirst): a fragment key's whole ISBN, long
-    // fragment or runs cut apart by wildcards.
-    static bool indexFirst(const QString &key, const QString &value);
+    // first (titleindex::indexFirst): a fragment key's runs cut apart by
+    // wildcards, on SQLite a long fragment too.
+    static bool indexFirst(const Dialect &dialect, const QString &key, const QString &value);
     // The condition of the barcode search: the title of the copy with this
     // barcode (blanks at the ends ignored) that is neither lost nor written
     // off, "zsk.zskid=?" with 0 when there is none or on any failure.
