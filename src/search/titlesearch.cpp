@@ -222,6 +222,17 @@ bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString
     close();
     const bool sorted = !orderby.trimmed().isEmpty();
     const bool pg = conn.dialect().isPostgres();
+    // PostgreSQL's list of a single run in the order 正题名: the first
+    // screen as the planner's statistics choose it for a LIMIT (the walk of
+    // the order's index for a common fragment, the index and a short sort
+    // for a rare one), the rest walked on from there.
+    if (pg && !indexFirst && !where.isEmpty()
+        && orderby.trimmed().compare(QLatin1String("bookname"), Qt::CaseInsensitive) == 0) {
+        m_mode = Mode::FirstThenWalk;
+        m_conn = std::move(conn);
+        m_where = where;
+        return true;
+    }
     if (!where.isEmpty() && ((pg && (sorted || indexFirst)) || (!pg && sorted && indexFirst))) {
         bool few = false;
         if (!readFew(conn, where, orderby, &few, error))
@@ -257,8 +268,62 @@ bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString
     return true;
 }
 
+bool TitleIdReader::readFirstThenWalk(int n, std::vector<qint64> *ids, QString *error)
+{
+    if (!m_conn.isOpen() || n <= 0)
+        return true;
+    QSqlQuery q;
+    if (!titleindex::execFirstRows(m_conn,
+                                   QStringLiteral("SELECT zsk.zskid, zsk.bookname FROM zsk WHERE %1 "
+                                                  "ORDER BY zsk.bookname, zsk.zskid LIMIT %2")
+                                       .arg(m_where.text)
+                                       .arg(n),
+                                   m_where.values, &q)) {
+        *error = m_conn.errorText();
+        close();
+        return false;
+    }
+    int read = 0;
+    QVariant lastTitle;
+    while (q.next()) {
+        m_last = q.value(0).toLongLong();
+        lastTitle = q.value(1);
+        ids->push_back(m_last);
+        ++read;
+    }
+    q = QSqlQuery();
+    if (read < n) {
+        close();
+        return true;
+    }
+    // The rest after the last row read, in the order's index (NULL titles
+    // come last), as one statement read as it comes.
+    QVariantList values = m_where.values;
+    QString after;
+    if (lastTitle.isNull()) {
+        after = QStringLiteral("zsk.bookname IS NULL AND zsk.zskid > ?");
+        values << m_last;
+    } else {
+        after = QStringLiteral("zsk.bookname > ? OR (zsk.bookname = ? AND zsk.zskid > ?) OR zsk.bookname IS NULL");
+        values << lastTitle << lastTitle << m_last;
+    }
+    const QString sql = QStringLiteral("SELECT zsk.zskid FROM zsk WHERE (%1) AND (%2) ORDER BY zsk.bookname, zsk.zskid")
+                            .arg(m_where.text, after);
+    m_mode = Mode::Cursor;
+    if (!m_cursor.open(std::move(m_conn), sql, values,
+                       {{QStringLiteral("enable_sort"), QStringLiteral("off")},
+                        {QStringLiteral("max_parallel_workers_per_gather"), QStringLiteral("0")}})) {
+        *error = m_cursor.errorText();
+        close();
+        return false;
+    }
+    return true;
+}
+
 bool TitleIdReader::read(int n, std::vector<qint64> *ids, QString *error)
 {
+    if (m_mode == Mode::FirstThenWalk)
+        return readFirstThenWalk(n, ids, error);
     if (m_mode == Mode::Held) {
         const size_t end = std::min(m_held.size(), m_next + size_t(qMax(n, 0)));
         ids->insert(ids->end(), m_held.begin() + qptrdiff(m_next), m_held.begin() + qptrdiff(end));
@@ -301,6 +366,7 @@ bool TitleIdReader::atEnd() const
     case Mode::Held:
         return m_next >= m_held.size();
     case Mode::Batches:
+    case Mode::FirstThenWalk:
         return !m_conn.isOpen();
     case Mode::Cursor:
         break;

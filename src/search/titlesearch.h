@@ -106,7 +106,11 @@ public:
 // - Else one statement read as it comes (a RowCursor); a sorted list with
 //   many rows walks the index of its first key (bookname, zskid) so that its
 //   first screen comes before the rest is sorted (PostgreSQL without
-//   sorting, SQLite through that index).
+//   sorting, SQLite through that index). On PostgreSQL a single run in the
+//   order 正题名 reads its first batch with a LIMIT, planned by the
+//   statistics of the pieces and trigrams (the walk for a common fragment,
+//   the index and a short sort for a rare one), and walks on from its last
+//   row.
 class TitleIdReader {
 public:
     static constexpr int kIndexFirstRows = 8192;
@@ -127,7 +131,9 @@ public:
     void close();
 
 private:
-    enum class Mode { Cursor, Batches, Held };
+    enum class Mode { Cursor, Batches, Held, FirstThenWalk };
+    // The first n ids of FirstThenWalk, then the cursor of the rest.
+    bool readFirstThenWalk(int n, std::vector<qint64> *ids, QString *error);
     // The ids of a list of at most m_fewRows through the index, in
     // order, into m_held; *few false (and nothing held) for a longer list.
     bool readFew(Connection &conn, const SqlWhere &where, const QString &orderby, bool *few, QString *error);

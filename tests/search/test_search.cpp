@@ -140,7 +140,8 @@ TEST_P(SearchTest, FieldSearchesFindTheirTitles)
 // scan of the same condition finds, short runs, wildcards (runs that every
 // candidate holds in the other order too), whole ISBNs, quotes, mixed
 // Chinese and Latin and letters outside ASCII included; and the list as
-// SearchDesk reads it, unsorted and in the order 正题名, gives the same
+// SearchDesk reads it, unsorted and in the order 正题名 (titles missing
+// included), gives the same
 // titles in the same order whichever plan its reader takes (the index
 // first for a short list, else the walk of an order).
 TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
@@ -150,7 +151,9 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
                         "(21, 'x%y_z 红 楼', 'abcde', 'I2%', '%楼梦_', 'Abc', '978-7-5000-12'), "
                         "(22, '梦红楼红楼梦', 'aBcDe', 'I207', NULL, '上海', NULL), "
                         "(23, 'ＳＱＬ入门', 'Émile \"Zola\"', 'TP311.13', 'Ｏ''Reilly', 'école', 'ISBN X!1'), "
-                        "(24, '卷第', NULL, NULL, NULL, NULL, '978-7-5000-1234-x')"));
+                        "(24, '卷第', NULL, NULL, NULL, NULL, '978-7-5000-1234-x'), "
+                        "(25, NULL, '无题名', NULL, NULL, NULL, NULL), (26, NULL, '无题名', NULL, NULL, NULL, NULL), "
+                        "(27, NULL, '无题名', NULL, NULL, NULL, NULL)"));
     const QStringList patterns = {
         QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"), QStringLiteral("楼梦魇"),
         QStringLiteral("红楼梦魇"), QStringLiteral("%"),      QStringLiteral("_"),      QStringLiteral("红_梦"),
@@ -163,7 +166,8 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
         QStringLiteral("'"),      QStringLiteral("ｏ'r"),   QStringLiteral("1"),      QStringLiteral("3%1"),
         QStringLiteral("梦_"),    QStringLiteral("魇%红"),  QStringLiteral("梦%红楼"), QStringLiteral("楼_%红"),
         QStringLiteral("\"Zo"),  QStringLiteral("978-7-5000-12"), QStringLiteral("7-5000-1"),
-        QStringLiteral("978-7-5000-1234-X"), QStringLiteral("978-7-5000-1234-"), QStringLiteral("卷%第")};
+        QStringLiteral("978-7-5000-1234-X"), QStringLiteral("978-7-5000-1234-"), QStringLiteral("卷%第"),
+        QStringLiteral("无题"),   QStringLiteral("无题名")};
     Connection c = connect();
     const Dialect &d = c.dialect();
     for (const QString &key : {QStringLiteral("bookname"), QStringLiteral("author"), QStringLiteral("classcode"),
