@@ -7,9 +7,9 @@
 // per user action), then runs the statements that one such call sent,
 // recorded through the connection's statement observer, directly through
 // QSqlQuery on one open connection ("bare"). Counters (support/measure.h):
-// median_ms, p95_ms and bare_ms per call, target_ms where the case has a
-// target, anon_mb = the peak of the program's own memory while the timed
-// calls run, statements = statements one call sends (transaction commands
+// median_ms, p95_ms and bare_ms per call, target_ms (of the median) or
+// target_p95_ms where the case has a target, anon_mb = the peak of the
+// program's own memory while the timed calls run, statements = statements one call sends (transaction commands
 // and the pooled connection's liveness check included), round_trips =
 // commands one timed call sent to the database (counted where the
 // connection layer sends them: on PostgreSQL each PREPARE, EXECUTE and
@@ -461,20 +461,23 @@ void registerAll()
     const QString isbn = catalogue::ownIsbn(isbnTitle);
     const QString phrase = catalogue::phraseOf(g_cfg.seed, g_cfg.titles / 3);
     const QString author = catalogue::authorOf(g_cfg.seed, g_cfg.titles / 4);
-    // target: the case's target in milliseconds (0 for none).
-    auto add = [](const char *name, auto fn, double target = 0) {
-        benchmark::RegisterBenchmark(name, [name, fn, target](benchmark::State &s) {
+    // target: the case's target in milliseconds (0 for none), of the
+    // median or of the 95th percentile.
+    auto add = [](const char *name, auto fn, double target = 0, Measure measure = Measure::Median) {
+        benchmark::RegisterBenchmark(name, [name, fn, target, measure](benchmark::State &s) {
             g_current = name;
             fn(s);
             if (target > 0)
-                setTarget(s, target);
+                setTarget(s, target, measure);
         })->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     add("finder_isbn", [=](benchmark::State &s) { finder(s, TitleFinder::By::Isbn, isbn); });
-    // By title and author within 100 ms, whatever the length of the text.
-    add("finder_title", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase); }, 100);
-    add("finder_title_2chars", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase.right(2)); }, 100);
-    add("finder_author", [=](benchmark::State &s) { finder(s, TitleFinder::By::Author, author); }, 100);
+    // By title and author within 100 ms (95th percentile), whatever the
+    // length of the text.
+    add("finder_title", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase); }, 100, Measure::P95);
+    add("finder_title_2chars", [=](benchmark::State &s) { finder(s, TitleFinder::By::Title, phrase.right(2)); }, 100,
+        Measure::P95);
+    add("finder_author", [=](benchmark::State &s) { finder(s, TitleFinder::By::Author, author); }, 100, Measure::P95);
     // The finder's list read to its end (one character, many hits).
     for (const char *text : {"稿", "论"})
         benchmark::RegisterBenchmark((std::string("finder_title_to_end_") + text).c_str(), [text](benchmark::State &s) {
@@ -482,9 +485,10 @@ void registerAll()
         })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
     add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); },
-        100);
+        100, Measure::P95);
     add("precatalogue_title_2chars",
-        [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase.right(2)); }, 100);
+        [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase.right(2)); }, 100,
+        Measure::P95);
     add("title_load", &titleLoad);
     add("booknumber_leave", &bookNumberLeave, 1);
     add("gap_finder_busy_class", &gapFinder, 10);

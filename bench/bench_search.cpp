@@ -7,7 +7,7 @@
 //
 //   bench_search [--db sqlite|postgres] [--size N] [--generate] [google-benchmark flags]
 //
-// Counters: median_ms, p95_ms, target_ms, titles (rows listed).
+// Counters: median_ms, p95_ms, target_p95_ms, titles (rows listed).
 #include "support/benchdb.h"
 #include "support/benchmain.h"
 #include "support/catalogue.h"
@@ -69,7 +69,7 @@ QString wholeIsbn()
 // looks). median_ms and p95_ms per call; titles, the rows listed (full) or
 // read first.
 void load(benchmark::State &state, const std::function<SqlWhere(Connection &)> &where, const QString &orderby,
-          bool full)
+          bool full, bool indexFirst = false)
 {
     Laps laps;
     qint64 titles = 0;
@@ -85,7 +85,7 @@ void load(benchmark::State &state, const std::function<SqlWhere(Connection &)> &
             return false;
         }
         const SqlWhere w = where(c);
-        if (!TitleList::start(model.get(), std::move(c), g_setting, w, orderby, &error)
+        if (!TitleList::start(model.get(), std::move(c), g_setting, w, orderby, &error, indexFirst)
             || (full && !model->fetchAll())) {
             state.SkipWithError(qPrintable(error.isEmpty() ? model->errorText() : error));
             return false;
@@ -116,19 +116,24 @@ void registerAll()
     auto field = [](const QString &key, const QString &value) {
         return [key, value](Connection &c) { return FieldSearch::condition(c.dialect(), key, value); };
     };
-    // target: the case's target in milliseconds (0 for none).
-    auto add = [](const std::string &name, auto fn, double target) {
-        benchmark::RegisterBenchmark(name.c_str(), [fn, target](benchmark::State &s) {
+    // target: the case's target in milliseconds (0 for none), of the 95th
+    // percentile unless measure says otherwise.
+    auto add = [](const std::string &name, auto fn, double target, Measure measure = Measure::P95) {
+        benchmark::RegisterBenchmark(name.c_str(), [fn, target, measure](benchmark::State &s) {
             fn(s);
             if (target > 0)
-                setTarget(s, target);
+                setTarget(s, target, measure);
         })->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     std::fprintf(stderr, "title fragment \"%s\", ISBN %s, barcode %s, two characters \"%s\", author \"%s\", class %s\n",
                  qPrintable(title), qPrintable(isbn), qPrintable(barcode), qPrintable(two), qPrintable(author),
                  qPrintable(cls));
-    // Every field search, fragments of one, two and more characters: the
-    // first screen within 100 ms.
+    // Every field search, fragments of one, two and more characters, a
+    // whole ISBN (one title), long fragments of many titles (a publisher's
+    // 7 %, the busy class's 5.6 %), and runs cut apart by a wildcard, with
+    // hits (第%卷: the volumes, 12.5 %) and without (卷%第: every volume
+    // holds both characters, never in that order): the first screen within
+    // 100 ms (95th percentile).
     const struct { const char *name; const char *key; QString value; } searches[] = {
         {"title_1char", "bookname", two.left(1)},
         {"title_2chars", "bookname", two},
@@ -143,23 +148,41 @@ void registerAll()
         {"publisher_1char", "publisher", QStringLiteral("科")},
         {"isbn_2chars", "ISBN", isbn.right(2)},
         {"isbn_whole", "ISBN", isbn},
+        {"publisher_long_many", "publisher", QStringLiteral("中华书局")},
+        {"class_busy", "classcode", catalogue::busyClass()},
+        {"title_wildcard", "bookname", QStringLiteral("第%卷")},
+        {"title_wildcard_no_hit", "bookname", QStringLiteral("卷%第")},
     };
     for (const auto &k : searches)
         add(std::string("search_") + k.name,
-            [=](benchmark::State &s) { load(s, field(QLatin1String(k.key), k.value), QString(), false); }, 100);
+            [=](benchmark::State &s) {
+                load(s, field(QLatin1String(k.key), k.value), QString(), false,
+                     FieldSearch::indexFirst(QueryBuilder::dialectForSetting(g_setting), QLatin1String(k.key), k.value));
+            }, 100);
     add("search_barcode", [=](benchmark::State &s) {
         load(s, [=](Connection &c) { return FieldSearch::barcodeCondition(c, barcode); }, QString(), false);
     }, 100);
     add("search_whole_by_bookname", [](benchmark::State &s) {
         load(s, [](Connection &) { return SqlWhere(); }, QStringLiteral("bookname"), false);
     }, 100);
+    // The list in the stored order 正题名: a fragment of one character in
+    // a fifth of the titles (论), and a whole title (about 20 titles).
+    const struct { const char *name; QString value; } sorted[] = {
+        {"title_1char_by_bookname", QStringLiteral("论")},
+        {"title_fragment_by_bookname", title},
+    };
+    for (const auto &k : sorted)
+        add(std::string("search_") + k.name, [=](benchmark::State &s) {
+            load(s, field(QStringLiteral("bookname"), k.value), QStringLiteral("bookname"), false,
+                 FieldSearch::indexFirst(QueryBuilder::dialectForSetting(g_setting), QStringLiteral("bookname"), k.value));
+        }, 100);
     // The whole list of a search with about 100,000 hits (a publisher's
-    // books at the scale of a million titles): within a second.
+    // books at the scale of a million titles): within a second (median).
     add("search_publisher_full_list", [](benchmark::State &s) {
         load(s, [](Connection &c) {
             return FieldSearch::condition(c.dialect(), QStringLiteral("publisher"), QStringLiteral("中华"));
         }, QString(), true);
-    }, 1000);
+    }, 1000, Measure::Median);
 }
 
 } // namespace

@@ -19,11 +19,14 @@
 # of the same work (where the case measures them), the one-minute load of
 # the machine when the program started, and the verdict (ok / MISSED; none
 # for a step without a target). A step is read from the benchmark's user
-# counters median_ms, p95_ms, bare_ms, target_ms and, where given,
-# target_ratio (the ratio's limit), target_mb with anon_mb or peak_mb
+# counters median_ms, p95_ms, bare_ms, the target of the measure it names
+# (target_ms: the median, target_p95_ms: the 95th percentile) and, where
+# given, target_ratio (the ratio's limit), target_mb with anon_mb or peak_mb
 # (memory), and cpu_median_ms (the processor time of a program's start,
 # shown after its memory); a counter that is missing leaves its column
-# empty.
+# empty. The steps every run must cover (the search shapes, the lists read
+# to their end) are listed below: one that a program which ran did not
+# report is a row of its own, MISSING.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_BUILD_DIR:-$root/build}
@@ -61,6 +64,7 @@ for b in $benches; do
       echo "generating $b on $db (load $(load))..."
       "$build/bench/$b" "${args[@]}" --generate >"$out/$b-$db.generate.log" 2>&1 \
         || { echo "bench-scale: generating $b on $db failed, see $out/$b-$db.generate.log" >&2; continue; }
+      grep '^filled ' "$out/$b-$db.generate.log" | sed "s/^/  $db: /" || true
     fi
     echo "running $b on $db (load $(load))..."
     printf '%s\n' "$(load)" >"$out/$b-$db.load"
@@ -75,7 +79,19 @@ python3 - "$out" <<'PY'
 import glob, json, os, sys
 
 out = sys.argv[1]
+# The steps a run must cover, by program: every shape of the catalogue
+# search's first screen, the finder and the per-reader window read to
+# their end.
+required = {
+    "bench_search": ["search_title_1char", "search_title_2chars", "search_title_fragment", "search_isbn_whole",
+                     "search_publisher_long_many", "search_class_busy", "search_title_wildcard",
+                     "search_title_wildcard_no_hit", "search_title_1char_by_bookname",
+                     "search_title_fragment_by_bookname", "search_whole_by_bookname"],
+    "bench_catalogue": ["finder_title", "precatalogue_title", "finder_title_to_end_稿", "finder_title_to_end_论"],
+    "bench_periodreports": ["YearPerReaderWindowToLastRow", "YearPerReaderWindowJumps"],
+}
 rows = []
+seen = {}
 for path in sorted(glob.glob(os.path.join(out, "*.json"))):
     name = os.path.basename(path)[:-5]
     program, _, db = name.rpartition("-")
@@ -96,6 +112,8 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
         # The step without the library's suffixes ("/real_time", "/min_time:2.000").
         b["step"] = b["name"].split("/")[0]
         rows.append((db, program, b, load))
+        seen.setdefault((program, db), set()).add(b["step"])
+    seen.setdefault((program, db), set())
 
 def num(b, key):
     v = b.get(key)
@@ -112,6 +130,7 @@ for db, program, b, load in rows:
         continue
     median, p95, bare = num(b, "median_ms"), num(b, "p95_ms"), num(b, "bare_ms")
     target, target_ratio, target_mb = num(b, "target_ms"), num(b, "target_ratio"), num(b, "target_mb")
+    target_p95 = num(b, "target_p95_ms")
     memory = num(b, "anon_mb") if num(b, "anon_mb") is not None else num(b, "peak_mb")
     ratio = median / bare if median is not None and bare else None
     wanted, verdicts = [], []
@@ -119,6 +138,10 @@ for db, program, b, load in rows:
         wanted.append("< %s ms" % ms(target))
         if median is not None:
             verdicts.append(median < target)
+    if target_p95 is not None:
+        wanted.append("p95 < %s ms" % ms(target_p95))
+        if p95 is not None:
+            verdicts.append(p95 < target_p95)
     if target_ratio is not None:
         wanted.append("<= %.1fx bare" % target_ratio)
         if ratio is not None:
@@ -134,6 +157,11 @@ for db, program, b, load in rows:
         shown_ratio += ("; " if shown_ratio else "") + "cpu %s ms" % ms(num(b, "cpu_median_ms"))
     verdict = "" if not wanted else ("ok" if verdicts and all(verdicts) else "MISSED" if verdicts else "?")
     table.append((db, b["step"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, load, verdict))
+
+for (program, db), steps in sorted(seen.items()):
+    for step in required.get(program, []):
+        if step not in steps:
+            table.append((db, step, "", "", "", "", "", "MISSING (%s)" % program))
 
 widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
 line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()

@@ -142,11 +142,21 @@ public:
             QStringList fts;
             while (q.next())
                 fts << q.value(0).toString();
+            // Each index built from large runs in memory (256 MB instead of
+            // 1 MB) and merged once at the end, instead of from thousands of
+            // small segments merged again and again; then set back as a
+            // working database has it.
             for (const QString &name : fts)
-                if (!m_conn.exec(QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(name))) {
-                    *error = m_conn.errorText();
-                    return false;
-                }
+                for (const QString &sql : {QStringLiteral("INSERT INTO %1(%1, rank) VALUES ('hashsize', 268435456)"),
+                                           QStringLiteral("INSERT INTO %1(%1, rank) VALUES ('automerge', 0)"),
+                                           QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')"),
+                                           QStringLiteral("INSERT INTO %1(%1) VALUES ('optimize')"),
+                                           QStringLiteral("INSERT INTO %1(%1, rank) VALUES ('automerge', 4)"),
+                                           QStringLiteral("INSERT INTO %1(%1, rank) VALUES ('hashsize', 1048576)")})
+                    if (!m_conn.exec(sql.arg(name))) {
+                        *error = m_conn.errorText() + QStringLiteral(" in ") + sql.arg(name);
+                        return false;
+                    }
         }
         m_rebuild.clear();
         return true;
@@ -366,10 +376,18 @@ QString prepareDatabase(const BenchConfig &cfg, const QList<TableFiller> &filler
         CopySink copy(c, aside);
         RowSink &sink = c.dialect().isPostgres() ? static_cast<RowSink &>(copy) : sqlite;
         FillContext ctx{c, sink, cfg.titles, cfg.seed};
-        // SQLite: room for the index builds' sorting, given back afterwards.
+        // SQLite: room for the index builds' sorting, given back afterwards,
+        // and no journal and no syncing while the rows go in: a fill that
+        // fails leaves a file to delete, not one to repair, and the pages
+        // are written once instead of to the WAL and again at its checkpoint.
         const bool sqliteFill = !c.dialect().isPostgres();
-        if (sqliteFill)
-            c.exec(QStringLiteral("PRAGMA cache_size = -524288"));
+        const QString synchronous = sqliteFill ? c.scalar(QStringLiteral("PRAGMA synchronous")).toString() : QString();
+        if (sqliteFill
+            && (!c.exec(QStringLiteral("PRAGMA cache_size = -524288")) || !c.exec(QStringLiteral("PRAGMA journal_mode = OFF"))
+                || !c.exec(QStringLiteral("PRAGMA synchronous = OFF")))) {
+            *error = c.errorText();
+            return QString();
+        }
         if (!c.begin()) {
             *error = c.errorText();
             return QString();
@@ -388,8 +406,12 @@ QString prepareDatabase(const BenchConfig &cfg, const QList<TableFiller> &filler
             c.rollback();
             return QString();
         }
-        if (sqliteFill)
-            c.exec(QStringLiteral("PRAGMA cache_size = -2000"));
+        if (sqliteFill
+            && (!c.exec(QStringLiteral("PRAGMA cache_size = -2000")) || !c.exec(QStringLiteral("PRAGMA journal_mode = WAL"))
+                || !c.exec(QStringLiteral("PRAGMA synchronous = %1").arg(synchronous.toInt())))) {
+            *error = c.errorText();
+            return QString();
+        }
         // PostgreSQL: vacuumed as well, as autovacuum would have done on a
         // working database; else every index-only scan reads the table too.
         for (const QString &table : sink.tables)

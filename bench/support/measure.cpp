@@ -113,7 +113,10 @@ void Laps::report(benchmark::State &state) const
     state.counters["p95_ms"] = p95();
 }
 
-void setTarget(benchmark::State &state, double ms) { state.counters["target_ms"] = ms; }
+void setTarget(benchmark::State &state, double ms, Measure measure)
+{
+    state.counters[measure == Measure::P95 ? "target_p95_ms" : "target_ms"] = ms;
+}
 
 AnonPeak::AnonPeak()
 {

@@ -2,7 +2,8 @@
 // What every timed case reports, as user counters the scale run
 // (scripts/bench-scale.sh) reads: median_ms and p95_ms of the timed calls,
 // bare_ms (the median of the same work's statements run directly through
-// QSqlQuery in the same process), target_ms where the case has a target,
+// QSqlQuery in the same process), target_ms or target_p95_ms where the case
+// has a target (of the median or of the 95th percentile),
 // and anon_mb, the peak of the process's own (anonymous) memory.
 #include <QList>
 #include <QSqlDatabase>
@@ -51,8 +52,13 @@ private:
     std::vector<double> m_ms;
 };
 
-// The case's target (target_ms), shown with its verdict by the scale run.
-void setTarget(benchmark::State &state, double ms);
+// The measure a target names: the median of the calls, or their 95th
+// percentile.
+enum class Measure { Median, P95 };
+
+// The case's target, shown with its verdict by the scale run: target_ms for
+// the median, target_p95_ms for the 95th percentile.
+void setTarget(benchmark::State &state, double ms, Measure measure = Measure::Median);
 
 // The peak of the process's anonymous resident memory (resident pages that
 // no file backs: the program's own, not the database file it maps) while

@@ -200,27 +200,41 @@ bool usableFor(const QString &pattern)
     return false;
 }
 
-bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out)
+bool indexFirst(const Dialect &dialect, const QString &pattern)
+{
+    return runsOf(pattern).size() > 1 || (!dialect.isPostgres() && usableFor(pattern));
+}
+
+bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out, Plan plan)
 {
     if (!conn.dialect().isPostgres())
         return conn.exec(sql, values, out);
+    const QString throughIndex = plan == Plan::ThroughIndex
+        ? QStringLiteral(", set_config('enable_seqscan', 'off', true), set_config('enable_indexscan', 'off', true), "
+                         "set_config('enable_indexonlyscan', 'off', true)")
+        : QString();
     const bool ok = conn.begin()
                     && conn.exec(QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', true), "
-                                                "set_config('plan_cache_mode', 'force_custom_plan', true)"))
+                                                "set_config('plan_cache_mode', 'force_custom_plan', true)")
+                                 + throughIndex)
                     && conn.exec(sql, values, out) && conn.commit();
     if (!ok)
         conn.rollback();  // keeps the failure's errorText()
     return ok;
 }
 
-QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern)
+QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern, QString *value)
 {
     if (dialect.isPostgres() || cols.isEmpty() || !usableFor(pattern))
         return QString();
-    QStringList parts;
-    for (const QString &col : cols)
-        parts << QStringLiteral("SELECT rowid FROM zsk_fts WHERE %1 LIKE ?").arg(col);
-    return QStringLiteral("zsk.zskid IN (") + parts.join(QStringLiteral(" UNION ")) + QLatin1Char(')');
+    // Each run as an FTS5 string (its quotes doubled); runs too short for
+    // a trigram are left to the LIKE.
+    QStringList phrases;
+    for (QString run : runsOf(pattern))
+        if (usableFor(run))
+            phrases << QLatin1Char('"') + run.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    *value = QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND ")));
+    return QStringLiteral("zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH ?)");
 }
 
 } // namespace korvel::titleindex
@@ -241,9 +255,9 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     // SQLite: the trigram or the pieces table names the rows first.
     QString pre;
     if (indexed && !dialect.isPostgres() && trigrams) {
-        pre = preselect(dialect, cols, typed);
-        for (int i = 0; i < cols.size(); ++i)
-            w.values << QString(QLatin1Char('%') + typed + QLatin1Char('%'));
+        QString match;
+        pre = preselect(dialect, cols, typed, &match);
+        w.values << match;
     } else if (indexed && !dialect.isPostgres() && !runs.isEmpty()) {
         QStringList folded, quoted;
         for (const QString &r : runs)

@@ -60,12 +60,36 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
 // answer it (FTS5's trigram LIKE matches nothing for shorter runs).
 bool usableFor(const QString &pattern);
 
+// True when the index should name the rows of a contains-search of pattern
+// (as typed) before any order is walked, where the planner cannot know how
+// many rows hold it: runs cut apart by wildcards (no statistics tell how
+// many rows hold them all, let alone in their order), and on SQLite a run
+// of three characters (its planner knows nothing of the full-text index's
+// hits). PostgreSQL's statistics of the trigrams and the pieces know a
+// single run well enough; counting its rows through the index first would
+// cost a long fragment of many rows more than the walk to its first
+// screen.
+bool indexFirst(const Dialect &dialect, const QString &pattern);
+
 // The pre-selection for a contains-search of pattern (as typed) in any of
-// the columns: "zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE col LIKE ?
-// UNION ...)" with one placeholder per column, each bound to the pattern
-// "%" + pattern + "%". Empty on PostgreSQL (its indexes serve the
-// condition itself) and when usableFor(pattern) is false.
-QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern);
+// the columns: "zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH
+// ?)", bound to the runs of three characters and more of the pattern as
+// phrases in those columns (the trigrams of a phrase in a row, one after
+// another, read from the index alone, where a LIKE on zsk_fts would read
+// every candidate's text from zsk). Empty on PostgreSQL (its indexes serve
+// the condition itself) and when usableFor(pattern) is false; *value is
+// the placeholder's value.
+QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern, QString *value);
+
+// How execFirstRows() has PostgreSQL plan its statement.
+enum class Plan {
+    // As the planner likes: for ORDER BY ... LIMIT n mostly an index in
+    // that order, walked until it has its rows.
+    FirstRows,
+    // The condition's own indexes first (bitmap scans), whatever the
+    // planner estimates: a probe of how many rows the index names.
+    ThroughIndex,
+};
 
 // A list of the titles holding typed in one column of zsk (as contains()
 // finds them), in id order, read a batch at a time: "SELECT select ...
@@ -77,12 +101,14 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
                        std::optional<qint64> after, int limit);
 
 // Runs a statement that wants its first rows at once (ORDER BY ... LIMIT n
-// over a contains-search, read in the order of an index): on PostgreSQL in
-// a transaction of its own, without parallel workers (starting them costs
-// more than such a statement) and planned for the values bound, never with
-// the generic plan of a statement prepared before. The rows are held in
-// *out. False with conn's errorText() when it fails.
-bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out);
+// over a contains-search, read in the order of an index, or a probe of the
+// index): on PostgreSQL in a transaction of its own, without parallel
+// workers (starting them costs more than such a statement) and planned for
+// the values bound, never with the generic plan of a statement prepared
+// before. The rows are held in *out. False with conn's errorText() when it
+// fails.
+bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out,
+                   Plan plan = Plan::FirstRows);
 
 } // namespace titleindex
 } // namespace korvel

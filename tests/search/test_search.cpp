@@ -137,15 +137,23 @@ TEST_P(SearchTest, FieldSearchesFindTheirTitles)
 }
 
 // The fragment index only pre-selects: every pattern finds what a plain
-// scan of the same condition finds, short runs, wildcards, mixed Chinese and
-// Latin and letters outside ASCII included.
+// scan of the same condition finds, short runs, wildcards (runs that every
+// candidate holds in the other order too), whole ISBNs, quotes, mixed
+// Chinese and Latin and letters outside ASCII included; and the list as
+// SearchDesk reads it, unsorted and in the order 正题名 (titles missing
+// included), gives the same
+// titles in the same order whichever plan its reader takes (the index
+// first for a short list, else the walk of an order).
 TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, classcode, publisher, pubplace, isbn) VALUES "
                         "(20, '红楼梦魇', 'ABCDE', 'I207.411', '红楼出版社', '楼梦', '7-5000-1'), "
                         "(21, 'x%y_z 红 楼', 'abcde', 'I2%', '%楼梦_', 'Abc', '978-7-5000-12'), "
                         "(22, '梦红楼红楼梦', 'aBcDe', 'I207', NULL, '上海', NULL), "
-                        "(23, 'ＳＱＬ入门', 'Émile \"Zola\"', 'TP311.13', 'Ｏ''Reilly', 'école', 'ISBN X!1')"));
+                        "(23, 'ＳＱＬ入门', 'Émile \"Zola\"', 'TP311.13', 'Ｏ''Reilly', 'école', 'ISBN X!1'), "
+                        "(24, '卷第', NULL, NULL, NULL, NULL, '978-7-5000-1234-x'), "
+                        "(25, NULL, '无题名', NULL, NULL, NULL, NULL), (26, NULL, '无题名', NULL, NULL, NULL, NULL), "
+                        "(27, NULL, '无题名', NULL, NULL, NULL, NULL)"));
     const QStringList patterns = {
         QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"), QStringLiteral("楼梦魇"),
         QStringLiteral("红楼梦魇"), QStringLiteral("%"),      QStringLiteral("_"),      QStringLiteral("红_梦"),
@@ -156,7 +164,10 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
         QStringLiteral("ｓ"),     QStringLiteral("Ｌ入"),   QStringLiteral("ｓｑｌ"),  QStringLiteral("é"),
         QStringLiteral("ÉM"),     QStringLiteral("\""),    QStringLiteral("!"),      QStringLiteral("x!"),
         QStringLiteral("'"),      QStringLiteral("ｏ'r"),   QStringLiteral("1"),      QStringLiteral("3%1"),
-        QStringLiteral("梦_")};
+        QStringLiteral("梦_"),    QStringLiteral("魇%红"),  QStringLiteral("梦%红楼"), QStringLiteral("楼_%红"),
+        QStringLiteral("\"Zo"),  QStringLiteral("978-7-5000-12"), QStringLiteral("7-5000-1"),
+        QStringLiteral("978-7-5000-1234-X"), QStringLiteral("978-7-5000-1234-"), QStringLiteral("卷%第"),
+        QStringLiteral("无题"),   QStringLiteral("无题名")};
     Connection c = connect();
     const Dialect &d = c.dialect();
     for (const QString &key : {QStringLiteral("bookname"), QStringLiteral("author"), QStringLiteral("classcode"),
@@ -168,26 +179,36 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
             const SqlWhere plain = titleindex::contains(
                 d, key == QLatin1String("publisher") ? QStringList{"publisher", "pubplace"} : QStringList{key.toLower()},
                 p, false);
-            ASSERT_TRUE(c.begin());
-            if (d.isPostgres())
-                ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_bitmapscan = off")));
-            std::vector<qint64> scanned;
-            QString error;
-            ASSERT_TRUE(loadIds(c, plain, QStringLiteral("zskid"), &scanned, &error)) << error.toStdString();
-            c.rollback();
-            std::vector<qint64> viaIndex;
-            ASSERT_TRUE(loadIds(c, indexed, QStringLiteral("zskid"), &viaIndex, &error))
-                << error.toStdString();
-            EXPECT_EQ(viaIndex, scanned) << key.toStdString() << " " << p.toStdString();
-            // The list as SearchDesk reads it, a few ids at a time: the
-            // same titles in id order.
-            TitleIdReader reader;
-            std::vector<qint64> batched;
-            ASSERT_TRUE(reader.open(connect(), indexed, QString(), &error)) << error.toStdString();
-            for (int i = 0; i < 100 && !reader.atEnd(); ++i)
-                ASSERT_TRUE(reader.read(2, &batched, &error)) << error.toStdString();
-            EXPECT_TRUE(reader.atEnd());
-            EXPECT_EQ(batched, scanned) << key.toStdString() << " " << p.toStdString() << " in batches";
+            for (const QString &order : {QString(), QStringLiteral("bookname")}) {
+                const std::string what = key.toStdString() + " " + p.toStdString() + " " + order.toStdString();
+                ASSERT_TRUE(c.begin());
+                if (d.isPostgres())
+                    ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_bitmapscan = off")));
+                std::vector<qint64> scanned;
+                QString error;
+                ASSERT_TRUE(loadIds(c, plain, order.isEmpty() ? QStringLiteral("zskid") : order, &scanned, &error))
+                    << error.toStdString();
+                c.rollback();
+                std::vector<qint64> viaIndex;
+                ASSERT_TRUE(loadIds(c, indexed, order.isEmpty() ? QStringLiteral("zskid") : order, &viaIndex, &error))
+                    << error.toStdString();
+                EXPECT_EQ(viaIndex, scanned) << what;
+                // The list as SearchDesk reads it, a few ids at a time: a
+                // reader that asks the index first and holds a short list
+                // whole, one that asks it and never holds the list (it walks
+                // the ids or the order), and one that walks at once.
+                const struct { int fewRows; bool indexFirst; } readers[] = {
+                    {TitleIdReader::kIndexFirstRows, true}, {0, true}, {TitleIdReader::kIndexFirstRows, false}};
+                for (const auto &r : readers) {
+                    TitleIdReader reader(r.fewRows);
+                    std::vector<qint64> batched;
+                    ASSERT_TRUE(reader.open(connect(), indexed, order, &error, r.indexFirst)) << error.toStdString();
+                    for (int i = 0; i < 100 && !reader.atEnd(); ++i)
+                        ASSERT_TRUE(reader.read(2, &batched, &error)) << error.toStdString();
+                    EXPECT_TRUE(reader.atEnd());
+                    EXPECT_EQ(batched, scanned) << what << " in batches, " << r.fewRows << " " << r.indexFirst;
+                }
+            }
         }
     EXPECT_TRUE(titleindex::usableFor(QStringLiteral("a%bcd")));
     EXPECT_FALSE(titleindex::usableFor(QStringLiteral("ab_cd")));

@@ -119,7 +119,8 @@ void AddFindFrm::CmdQuery_Click()
     }
     if (search) {
         if (ZSKListFrm *list = m_list ? m_list() : nullptr)
-            list->LoadData(where, QString());
+            list->LoadData(where, QString(),
+                           FieldSearch::indexFirst(QueryBuilder::dialectForSetting(gConnectionString), m_key, value));
     }
     busy.release();
     accept();

@@ -22,10 +22,10 @@ void TitleList::setUp(LazyRowsModel *model)
 }
 
 bool TitleList::start(LazyRowsModel *model, Connection &&conn, const QString &setting, const SqlWhere &where,
-                      const QString &orderby, QString *error)
+                      const QString &orderby, QString *error, bool indexFirst)
 {
     auto reader = std::make_shared<TitleIdReader>();
-    if (!reader->open(std::move(conn), where, orderby, error))
+    if (!reader->open(std::move(conn), where, orderby, error, indexFirst))
         return false;
     LazyRowsModel::KeyedList list;
     list.readKeys = [reader](int n, std::vector<qint64> *ids, bool *atEnd, QString *e) {

@@ -27,8 +27,9 @@ struct TitleList {
     // read on conn (taken over): the first kFirstIds now, the rest while
     // the event loop runs. False with *error when the first read fails; the
     // model then stays as it was.
+    // indexFirst: see TitleIdReader.
     static bool start(LazyRowsModel *model, Connection &&conn, const QString &setting, const SqlWhere &where,
-                      const QString &orderby, QString *error);
+                      const QString &orderby, QString *error, bool indexFirst = false);
 };
 
 } // namespace korvel::search

@@ -166,6 +166,11 @@ void ZSKListFrm::selectFirst()
 
 void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby)
 {
+    LoadData(where, orderby, m_indexFirst && where == m_where);
+}
+
+void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby, bool indexFirst)
+{
     WaitCursor wait;
     const QString order = orderby.isEmpty() ? m_orderby : orderby;
     Connection conn;
@@ -175,12 +180,13 @@ void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby)
     QString error;
     // The first screen is shown at once; the rest of the list and its count
     // follow while the user looks (listed()).
-    if (!TitleList::start(m_model, std::move(conn), gConnectionString, where, order, &error)) {
+    if (!TitleList::start(m_model, std::move(conn), gConnectionString, where, order, &error, indexFirst)) {
         unexpectedError(error, this);
         return;
     }
     showCount();
     m_where = where;
+    m_indexFirst = indexFirst;
     m_sql = m_model->atEnd() && m_model->keyCount() == 0 ? QString() : print;
     gridFix();
     selectFirst();

@@ -32,7 +32,10 @@ public:
     // Loads the titles matching where, in orderby ("" takes strOrderby).
     // The condition, the print query and the grid change only when the
     // list was read; otherwise everything shown stays.
+    // The condition given again (the sort-order dialog) keeps its indexFirst.
     void LoadData(const SqlWhere &where, const QString &orderby) override;
+    // indexFirst: the list should ask the index first (FieldSearch::indexFirst).
+    void LoadData(const SqlWhere &where, const QString &orderby, bool indexFirst);
     void loadData(const SqlWhere &where, const QString &orderby) override { LoadData(where, orderby); }
 
     QString strOrderby() const override { return m_orderby; }
@@ -77,6 +80,7 @@ private:
     QList<QPushButton *> m_buttons;
     QString m_orderby;
     SqlWhere m_where;
+    bool m_indexFirst = false;  // m_where's list asks the index first
     QString m_sql;
     QPointer<SCKListFrm> m_details;
     QPointer<ReportPreviewFrm> m_lastReport;
