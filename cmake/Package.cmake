@@ -59,7 +59,7 @@ add_custom_target(korvel_icons ALL DEPENDS ${pictures})
 
 # The package's dependencies: what the programs link, as dpkg-shlibdeps finds
 # it, and what they load at run time: Qt's database drivers, libpq, YAZ and
-# libxlsxwriter (opened when first needed: common/libpq.h, zoom/libyaz.h,
+# libxlsxwriter (opened when first needed: common/libpq.h, common/libyaz.h,
 # common/excel/excelexport.cpp), Qt's own Chinese texts and the fonts
 # (every font that scripts/install-deps.sh installs).
 file(READ ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh deps_script)

@@ -405,24 +405,37 @@ TEST(MarcRecordYaz, MarcXmlAgreesWithYazMarcdump)
 {
     const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
     ASSERT_FALSE(yaz.isEmpty()) << "yaz-marcdump (package yaz) is not installed";
-    for (const char *name : {"marcxml-ztest.iso", "marcxml-usmarc.iso", "marcxml-cnmarc-gbk.iso"}) {
+    // MARC 21 records in MARC-8 (yaz-marcdump gives their marks
+    // decomposed, the class composed) besides the GBK ones.
+    const struct {
+        const char *name; // under tests/
+        const char *charset;
+    } files[] = {{"cataloguing/data/marcxml-ztest.iso", "GBK"},
+                 {"cataloguing/data/marcxml-usmarc.iso", "GBK"},
+                 {"cataloguing/data/marcxml-cnmarc-gbk.iso", "GBK"},
+                 {"data/zoom/marc8.iso", "MARC-8"}};
+    for (const auto &[name, charset] : files) {
+        const QString path = korvel::test::testSourceFile(QString::fromLatin1(name));
         QProcess p;
-        p.start(yaz, {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"),
-                      QStringLiteral("-o"), QStringLiteral("marcxml"),
-                      QString::fromUtf8(korvel::test::fixturePath(QString::fromLatin1(name)))});
+        p.start(yaz, {QStringLiteral("-f"), QString::fromLatin1(charset), QStringLiteral("-t"), QStringLiteral("UTF-8"),
+                      QStringLiteral("-o"), QStringLiteral("marcxml"), path});
         ASSERT_TRUE(p.waitForFinished(30000));
         MarcXmlDom theirs;
         ASSERT_TRUE(theirs.loadXml(p.readAllStandardOutput())) << name;
 
-        const QByteArray file = korvel::test::marcxmlFixture(QString::fromLatin1(name));
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name;
+        const QByteArray file = in.readAll();
         qsizetype pos = 0;
         int n = 0;
         for (QByteArrayView one = marc::nextRecord(file, &pos); !one.isEmpty(); one = marc::nextRecord(file, &pos)) {
             ++n;
             priMARCRecord ours;
             ours.setMarc(one.toByteArray());
-            EXPECT_EQ(recordSignature(ours.MARC_DOM(), QStringLiteral("/marc:record")),
-                      recordSignature(theirs, QStringLiteral("/marc:collection/marc:record[%1]").arg(n)))
+            QStringList expected = recordSignature(theirs, QStringLiteral("/marc:collection/marc:record[%1]").arg(n));
+            for (QString &line : expected)
+                line = line.normalized(QString::NormalizationForm_C);
+            EXPECT_EQ(recordSignature(ours.MARC_DOM(), QStringLiteral("/marc:record")), expected)
                 << name << " record " << n;
         }
         EXPECT_EQ(n, theirs.count(QStringLiteral("/marc:collection/marc:record"))) << name;
@@ -439,4 +452,10 @@ TEST(MarcRecordYaz, MarcXmlAgreesWithYazMarcdump)
     r.setMarc(marc::nextRecord(cn, &pos).toByteArray());
     EXPECT_EQ(r.getField(QStringLiteral("200$a")), QStringLiteral("200 1  $a C&C++程序设计 <第3版>"));
     EXPECT_EQ(r.warningCount(), 0);
+
+    // And the MARC-8 ones.
+    QFile marc8(korvel::test::testSourceFile(QStringLiteral("data/zoom/marc8.iso")));
+    ASSERT_TRUE(marc8.open(QIODevice::ReadOnly));
+    r.setMarc(marc::nextRecord(marc8.readAll(), &(pos = 0)).toByteArray());
+    EXPECT_EQ(r.getField(QStringLiteral("245$a")), QStringLiteral("245 10 $a KV Bohême et Zoölogy :"));
 }

@@ -225,3 +225,67 @@ TEST(Iso2709, TextConvertsBetweenGbkAndUnicodeAtTheEdges)
     EXPECT_EQ(encodingOfLeader("00000nam  2200000   450 "), Encoding::Gbk);
     EXPECT_EQ(decodeText(QStringLiteral("中国").toUtf8(), Encoding::Utf8), QStringLiteral("中国"));
 }
+
+// MARC 21 records (008 or 245, no 200) with a blank at leader position 9
+// are MARC-8; CNMARC records stay GBK. The fixture is yaz-marcdump's MARC-8.
+TEST(Iso2709, Marc21RecordsReadTheirMarc8Text)
+{
+    struct FormatCase {
+        QList<QByteArray> tags;
+        Format format;
+    } formats[] = {
+        {{"001", "008", "245"}, Format::Marc21},
+        {{"001", "245"}, Format::Marc21},
+        {{"008", "100"}, Format::Marc21},
+        {{"001", "200", "245"}, Format::Cnmarc}, // a CNMARC title decides
+        {{"001", "010", "200"}, Format::Cnmarc},
+        {{"001"}, Format::Cnmarc},
+    };
+    for (const FormatCase &c : formats) {
+        Record r;
+        for (const QByteArray &tag : c.tags)
+            r.fields.append(Field{tag});
+        EXPECT_EQ(r.format(), c.format) << c.tags.join(' ').constData();
+    }
+    EXPECT_EQ(encodingOfLeader("00000nam  2200000   450 ", Format::Marc21), Encoding::Marc8);
+    EXPECT_EQ(encodingOfLeader("00000nam a2200000   450 ", Format::Marc21), Encoding::Utf8);
+    EXPECT_EQ(encodingOfLeader("00000nam  2200000   450 ", Format::Cnmarc), Encoding::Gbk);
+
+    QFile file(korvel::test::testSourceFile(QStringLiteral("data/zoom/marc8.iso")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    qsizetype pos = 0;
+    const std::optional<Record> first = readRecord(nextRecord(all, &pos));
+    const std::optional<Record> second = readRecord(nextRecord(all, &pos));
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(first->encoding(), Encoding::Marc8);
+    struct TextCase {
+        const Record &record;
+        const char *tag;
+        char code;
+        QString text;
+    } texts[] = {
+        {*first, "245", 'a', QStringLiteral("KV Bohême et Zoölogy :")}, // combining mark before its letter
+        {*first, "245", 'b', QStringLiteral("études ©1890.")},           // mark at the start, ANSEL sign
+        {*first, "100", 'a', QStringLiteral("Dvořák, Antonín.")},
+        {*first, "260", 'b', QStringLiteral("Česká akademie,")},
+        {*second, "245", 'a', QStringLiteral("KV 中国 Ελληνικη Straße")}, // escapes to CJK and Greek
+    };
+    for (const TextCase &c : texts) {
+        const QString text = c.record.text(c.record.field(c.tag)->subfield(c.code));
+        EXPECT_EQ(text, c.text) << c.tag << c.code;
+        // Written back as MARC-8, the text reads the same again.
+        EXPECT_EQ(decodeText(encodeText(c.text, Encoding::Marc8), Encoding::Marc8), c.text) << c.tag << c.code;
+    }
+    EXPECT_EQ(encodeText(QStringLiteral("Bohême"), Encoding::Marc8), QByteArray("Boh\xE3" "eme"));
+    // A mark with no letter after it, or a byte MARC-8 has no character for,
+    // is no character; the rest of the text stays.
+    EXPECT_EQ(decodeText("ab\xE3", Encoding::Marc8).left(2), QStringLiteral("ab"));
+    EXPECT_TRUE(decodeText("ab\xE3", Encoding::Marc8).endsWith(QChar(0xFFFD)));
+
+    // The same bytes in a CNMARC record are GBK, as before.
+    Record cn = *first;
+    cn.fields.append(Field{"200"});
+    EXPECT_EQ(cn.encoding(), Encoding::Gbk);
+    EXPECT_EQ(cn.text(first->field("245")->subfield('a')), fromGbk(first->field("245")->subfield('a')));
+}

@@ -1,5 +1,6 @@
 #include "support/zservers.h"
 #include "support/testfiles.h"
+#include "common/marc/iso2709.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,7 +59,7 @@ QString TestZServer::fixturePath(const QString &name)
     return testSourceFile(QStringLiteral("data/zoom/") + name);
 }
 
-std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &recordFile)
+std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &recordFile, int dropAfter)
 {
     QString program;
     QStringList args;
@@ -67,6 +68,8 @@ std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &record
     } else {
         program = QStringLiteral(KORVEL_ZFIXTURESERVER);
         args << (recordFile.isEmpty() ? fixturePath() : recordFile);
+        if (dropAfter >= 0)
+            args << QStringLiteral("-drop") << QString::number(dropAfter);
     }
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         ADD_FAILURE() << "no Z39.50 test server program: " << program.toStdString();
@@ -102,6 +105,24 @@ TestZServer::~TestZServer()
             m_process.kill();
             m_process.waitForFinished(3000);
         }
+    }
+}
+
+QByteArray recordOfSize(marc::Record record, qsizetype size)
+{
+    constexpr qsizetype kFill = 9000; // below the 9999 bytes of one field
+    for (;;) {
+        const QByteArray bytes = marc::writeRecord(record);
+        if (bytes.isEmpty() || bytes.size() >= size)
+            return bytes.size() == size ? bytes : QByteArray();
+        const qsizetype missing = size - bytes.size();
+        marc::Field *last = record.fields.isEmpty() ? nullptr : &record.fields.last();
+        if (last && last->tag == "330" && last->subfields.value(0).value.size() < kFill)
+            last->subfields[0].value += QByteArray(qMin(missing, kFill - last->subfields[0].value.size()), 'x');
+        else if (missing >= 17) // entry 12, indicators 2, "$a" 2, terminator 1
+            record.addField("330", {{'a', QByteArray()}});
+        else
+            return QByteArray();
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/marc/record.h"
+
 #include <QProcess>
 #include <QString>
 #include <memory>
@@ -20,14 +22,17 @@ namespace korvel::test {
 //   GBK CNMARC fixtures of tests/data/zoom (cnmarc.iso, made by
 //   make-fixtures.sh from cnmarc.xml). It searches title (use 4, 200$a)
 //   and ISBN (use 7, 010$a) by the term's bytes, scans the titles in byte
-//   order; other databases answer diagnostic 109.
+//   order; other databases answer diagnostic 109. Given dropAfter, it hands
+//   out that many records and then ends while the next one is asked for,
+//   dropping every connection in mid-present.
 class TestZServer {
 public:
     enum class Kind { YazZtest, Fixtures };
 
     // Starts a server and waits until it accepts connections; nullptr (with
     // a test failure added) when it cannot be started.
-    static std::unique_ptr<TestZServer> start(Kind kind, const QString &recordFile = QString());
+    static std::unique_ptr<TestZServer> start(Kind kind, const QString &recordFile = QString(),
+                                              int dropAfter = -1);
     ~TestZServer();
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
@@ -42,6 +47,11 @@ private:
     QProcess m_process;
     int m_port = 0;
 };
+
+// The record written with 330 fields of "x" added behind its own until it
+// is exactly `size` bytes long (the size a leader line starts with decides
+// what its first three characters read); empty when that cannot be met.
+QByteArray recordOfSize(marc::Record record, qsizetype size);
 
 // A loopback port that accepts connections (the kernel completes them) and
 // never answers: a Z39.50 peer that hangs.

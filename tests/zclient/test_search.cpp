@@ -363,3 +363,95 @@ TEST_F(SearchFormTest, QuoteAndBackslashSearchForThemselves)
         EXPECT_EQ(f.Grid1()->item(0, 0)->text(), term);
     }
 }
+
+namespace {
+
+// A record file of the given sizes in bytes, each record titled "KV" + its
+// size and with its own ISBN; the ISBNs in order.
+QStringList writeSizedRecords(const QString &path, const QList<qsizetype> &sizes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QStringList isbns;
+    for (qsizetype size : sizes) {
+        isbns << QStringLiteral("7-101-%1-3").arg(size, 5, 10, QLatin1Char('0'));
+        const QByteArray bytes =
+            recordOfSize(record(QStringLiteral("KV%1").arg(size), isbns.last()), size);
+        EXPECT_EQ(bytes.size(), size);
+        file.write(bytes);
+    }
+    return isbns;
+}
+
+} // namespace
+
+// The leader line of a record of 1,000-1,099 bytes starts "010", one of
+// 20,000-20,099 bytes "200": neither is a field, so each row keeps its ISBN
+// and title and is saved.
+TEST_F(SearchFormTest, RecordLengthsThatReadAsTagsKeepTheirFields)
+{
+    QTemporaryDir dir;
+    const QList<qsizetype> sizes{1000, 1033, 1099, 20000, 20045, 20099, 900};
+    const QStringList isbns = writeSizedRecords(dir.filePath(QStringLiteral("sized.iso")), sizes);
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, dir.filePath(QStringLiteral("sized.iso")));
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 1, QStringLiteral("kv"), QString());
+    ASSERT_EQ(recordRows(f.Grid1()), sizes.size()) << fakeUi().lastText().toStdString();
+    for (int r = 0; r < sizes.size(); ++r) {
+        EXPECT_EQ(f.Grid1()->item(r, 0)->text(), QStringLiteral("KV%1").arg(sizes[r])) << sizes[r];
+        EXPECT_EQ(f.Grid1()->item(r, 1)->text(), isbns[r]) << sizes[r];
+        EXPECT_EQ(f.Grid1()->item(r, 3)->text(), QStringLiteral("中华书局")) << sizes[r];
+    }
+    f.saveClicked();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("成功保存了  7  条记录！"));
+    EXPECT_EQ(countRows(QStringLiteral("book")), 7);
+}
+
+// A server that goes away in mid-present: the hit count and the rows
+// fetched before stay, and the failure is told once.
+TEST_F(SearchFormTest, DroppedConnectionKeepsTheRowsFetched)
+{
+    QTemporaryDir dir;
+    const QStringList isbns =
+        writeSizedRecords(dir.filePath(QStringLiteral("four.iso")), {700, 800, 900, 1000});
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, dir.filePath(QStringLiteral("four.iso")), 2);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    fakeUi().reset();
+    search(f, 1, QStringLiteral("kv"), QString());
+    EXPECT_EQ(f.Frame1()->title(), QStringLiteral("本次查询命中的记录数：4条"));
+    ASSERT_EQ(recordRows(f.Grid1()), 2);
+    EXPECT_EQ(f.Grid1()->item(0, 1)->text(), isbns[0]);
+    EXPECT_EQ(f.Grid1()->item(1, 1)->text(), isbns[1]);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("发生意外错误！详细信息如下：\r\n")))
+        << fakeUi().lastText().toStdString();
+
+    // What was fetched can be saved.
+    f.saveClicked();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("成功保存了  2  条记录！"));
+}
+
+// A MARC 21 record in MARC-8 shows its letters in the record the row keeps
+// (and views and saves); a CNMARC record keeps its GBK text.
+TEST_F(SearchFormTest, Marc8RecordsKeepTheirLetters)
+{
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, TestZServer::fixturePath(QStringLiteral("marc8.iso")));
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("m8"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 2, QStringLiteral("kv"), QString());
+    ASSERT_EQ(f.Grid1()->rowCount(), 2) << fakeUi().lastText().toStdString();
+    const QString marc = f.Grid1()->item(0, 4)->text();
+    EXPECT_TRUE(marc.contains(QStringLiteral("245 10 $a KV Bohême et Zoölogy : $b études ©1890.")))
+        << marc.toStdString();
+    EXPECT_TRUE(f.Grid1()->item(1, 4)->text().contains(QStringLiteral("KV 中国 Ελληνικη Straße")));
+}

@@ -17,12 +17,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -463,3 +465,62 @@ TEST_P(RemoteFormsTest, CopiedRemoteRecordIsSavedAsANewTitle)
 }
 
 KORVEL_DB_TESTS(RemoteFormsTest);
+
+namespace {
+
+// A record file of CNMARC records of the given sizes in bytes, each titled
+// "KV" + its size, with its own ISBN.
+void writeSizedRecords(const QString &path, const QList<qsizetype> &sizes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (qsizetype size : sizes) {
+        marc::Record r;
+        r.leader = "00000nam0 2200000   450 ";
+        r.addControlField("001", "x");
+        r.addField("010", {{'a', QByteArray::number(size) + "-7"}});
+        r.addField("200", {{'a', "KV" + QByteArray::number(size)}}, "1 ");
+        const QByteArray bytes = test::recordOfSize(r, size);
+        ASSERT_EQ(bytes.size(), size);
+        file.write(bytes);
+    }
+}
+
+} // namespace
+
+// Records of 1,000-1,099 and 20,000-20,099 bytes, whose leader line starts
+// like field 010 or 200, keep both in the list; and a server that goes away
+// in mid-present leaves the rows fetched before, with its failure told once.
+TEST_P(RemoteFormsTest, RemoteRowsKeepTheirFieldsAndSurviveADroppedConnection)
+{
+    QTemporaryDir dir;
+    const QList<qsizetype> sizes{1000, 1066, 1099, 20000, 20099, 999};
+    writeSizedRecords(dir.filePath(QStringLiteral("sized.iso")), sizes);
+    auto whole = TestZServer::start(TestZServer::Kind::Fixtures, dir.filePath(QStringLiteral("sized.iso")));
+    auto dropping = TestZServer::start(TestZServer::Kind::Fixtures, dir.filePath(QStringLiteral("sized.iso")), 2);
+    ASSERT_TRUE(whole && dropping);
+    exec(QStringLiteral("INSERT INTO server (servername, serverdate, serverip, serversort, serveruser,"
+                        " serverlogin) VALUES ('whole', 'cnmarc', '127.0.0.1', ?, '', ''),"
+                        " ('dropping', 'cnmarc', '127.0.0.1', ?, '', '')"),
+         {QString::number(whole->port()), QString::number(dropping->port())});
+
+    openOn(QStringLiteral("whole"), QStringLiteral("cnmarc"));
+    searchFor(QStringLiteral("KV"), true);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    ASSERT_EQ(search->Grid1()->rowCount(), sizes.size());
+    for (int r = 0; r < sizes.size(); ++r) {
+        EXPECT_EQ(cellText(search->Grid1(), r, 2), QStringLiteral("KV%1").arg(sizes[r])) << sizes[r];
+        EXPECT_EQ(cellText(search->Grid1(), r, 3), QStringLiteral("%1-7").arg(sizes[r])) << sizes[r];
+    }
+
+    delete search;
+    openOn(QStringLiteral("dropping"), QStringLiteral("cnmarc"));
+    searchFor(QStringLiteral("KV"), true);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("发生意外错误！详细信息如下：\r\n")))
+        << fakeUi().lastText().toStdString();
+    ASSERT_EQ(search->Grid1()->rowCount(), 2);
+    EXPECT_EQ(cellText(search->Grid1(), 1, 3), QStringLiteral("1066-7"));
+    EXPECT_EQ(cellText(search->Grid1(), 1, 4), QStringLiteral("远程数据"));
+    EXPECT_TRUE(search->Command1(2)->isEnabled());
+}

@@ -172,6 +172,14 @@ TEST(GetRenderedSubfield, ReadsTheFirstLineOfTheTag)
         EXPECT_EQ(GetRenderedSubfield(rendered, QString::fromLatin1(c.key)), c.expected) << c.key;
     EXPECT_TRUE(reporter.asked.isEmpty());
 
+    // The toolkit's leader line is no field, though records of 1,000-1,099
+    // and 20,000-20,099 bytes make it start with "010" and "200".
+    for (const char *leader : {"01033cam  2200253 i 4500", "20045nam0 2200301   450 "}) {
+        const QString text = QString::fromLatin1(leader) + QStringLiteral("\n") + rendered;
+        EXPECT_EQ(GetRenderedSubfield(text, QStringLiteral("010a")), QStringLiteral("7-101")) << leader;
+        EXPECT_EQ(GetRenderedSubfield(text, QStringLiteral("200a")), QStringLiteral("中文题名")) << leader;
+    }
+
     reporter.answer = true;
     EXPECT_EQ(GetRenderedSubfield(QStringLiteral("200 1  $a AB\n"), QStringLiteral("200a")), QString());
     EXPECT_EQ(reporter.asked, QStringList{kRefusal});

@@ -137,6 +137,28 @@ TEST_F(FixtureServer, GbkRecordsAsUsmarcAndAsXml)
     EXPECT_EQ(xml->GetNumberOfFields(), marc->XMLData()->count(QStringLiteral("//*")));
 }
 
+// MARC 21 records in MARC-8 (yaz-marcdump's): the rendered text as the
+// searches read it, the parsed form and the XML read the same letters.
+TEST(ZoomRecordParsedForms, Marc8RecordsReadTheirLetters)
+{
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, TestZServer::fixturePath(QStringLiteral("marc8.iso")));
+    ASSERT_TRUE(z);
+    const QString pqf = QStringLiteral("@attr 1=1016 KV");
+    auto unimarc = search(*connectTo(*z, TestZServer::fixtureDatabase()), pqf);
+    ASSERT_EQ(unimarc->GetSize(), 2);
+    const QString first = unimarc->GetRecord(0)->RenderRecord();
+    EXPECT_TRUE(first.contains(QStringLiteral("\n245 10 $a KV Bohême et Zoölogy : $b études ©1890.\n")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("\n100 1  $a Dvořák, Antonín.\n"))) << first.toStdString();
+    EXPECT_TRUE(unimarc->GetRecord(1)->RenderRecord().contains(QStringLiteral("$a KV 中国 Ελληνικη Straße")));
+
+    auto marc = search(*connectTo(*z, TestZServer::fixtureDatabase(), QStringLiteral("USmarc")), pqf)->GetRecord(0);
+    EXPECT_EQ(marc->GetField(QStringLiteral("260$b")), QStringLiteral("260    $b Česká akademie,"));
+    auto xml = search(*connectTo(*z, TestZServer::fixtureDatabase(), QStringLiteral("XML")), pqf)->GetRecord(0);
+    EXPECT_EQ(xml->GetField(QStringLiteral("//marc:datafield[@tag='245']/marc:subfield[@code='a']/text()")),
+              QStringLiteral("KV Bohême et Zoölogy :\r\n"));
+}
+
 // Records of our own served by the fixture server: ampersands in XML
 // records, a UTF-8 MARC record, and bytes that are no MARC record.
 TEST(ZoomRecordParsedForms, AmpersandsUtf8AndBrokenRecords)

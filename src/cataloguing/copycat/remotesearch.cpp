@@ -92,9 +92,9 @@ RemoteOutcome run(const RemoteServer &target, const QString &query, const QStrin
     try {
         fetch(*rs, &out);
     } catch (const ZoomError &e) {
+        // The hit count and the records fetched before stay.
         out.kind = RemoteOutcome::Kind::Unexpected;
         out.message = unexpected(describe(e));
-        out.hits.clear();
     }
     return out;
 }

@@ -25,8 +25,11 @@ struct RemoteOutcome {
     };
     Kind kind = Kind::NoHits;
     QString message;
+    // The search's hit count and the records fetched, at most the limit, in
+    // the server's order. When fetching fails (Unexpected), both keep what
+    // came before the failure: the forms show them, then the message.
     int hitCount = 0;
-    QList<RemoteHit> hits; // at most the limit, in the server's order
+    QList<RemoteHit> hits;
 };
 
 // The remote side of the pre-cataloguing search: Z39.50 searches of one

@@ -1,7 +1,11 @@
 #include "common/marc/marctext.h"
+#include "common/libyaz.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cstring>
+#include <optional>
 
 namespace korvel::marc {
 
@@ -29,6 +33,72 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+// Text that reads the same in MARC-8 as in ASCII: no byte above 0x7F and
+// no escape to another character set.
+bool plainMarc8(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\x1B')
+            return false;
+    return true;
+}
+
+// One run of YAZ's converter over `in`: the output bytes; nullopt when YAZ
+// is missing or has no such converter. A piece of input that the converter
+// refuses becomes `bad` and is passed over (a byte; or, from UTF-8, a whole
+// character); input that ends inside a character (a MARC-8 combining mark
+// with no letter after it) becomes `bad` too.
+std::optional<QByteArray> convert(const char *to, const char *from, QByteArrayView in, QByteArrayView bad)
+{
+    const LibYaz *calls = libYaz();
+    yaz_iconv_t cd = calls ? calls->yaz_iconv_open(to, from) : nullptr;
+    if (!cd)
+        return std::nullopt;
+    const LibYaz &yaz = *calls;
+    QByteArray out(in.size() * 4 + 16, Qt::Uninitialized);
+    char *inPos = const_cast<char *>(in.data());
+    size_t inLeft = size_t(in.size());
+    size_t used = 0;
+    auto run = [&](char **input, size_t *left) {
+        for (;;) {
+            char *outPos = out.data() + used;
+            size_t outLeft = size_t(out.size()) - used;
+            const size_t r = yaz.yaz_iconv(cd, input, left, &outPos, &outLeft);
+            used = size_t(outPos - out.data());
+            if (r != size_t(-1))
+                return;
+            const int e = yaz.yaz_iconv_error(cd);
+            if (e == YAZ_ICONV_E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            if (!input || !*input || *left == 0 || e != YAZ_ICONV_EILSEQ) {
+                out.resize(qMax(out.size(), qsizetype(used) + bad.size()));
+                std::memcpy(out.data() + used, bad.data(), size_t(bad.size()));
+                used += size_t(bad.size());
+                if (input && *input)
+                    *left = 0;
+                return;
+            }
+            // Pass over the refused byte, or the UTF-8 character it starts.
+            qsizetype skip = 1;
+            while (skip < qsizetype(*left) && (static_cast<unsigned char>((*input)[skip]) & 0xC0) == 0x80
+                   && (static_cast<unsigned char>((*input)[0]) & 0xC0) == 0xC0)
+                ++skip;
+            *input += skip;
+            *left -= size_t(skip);
+            out.resize(qMax(out.size(), qsizetype(used) + bad.size()));
+            std::memcpy(out.data() + used, bad.data(), size_t(bad.size()));
+            used += size_t(bad.size());
+        }
+    };
+    run(&inPos, &inLeft);
+    run(nullptr, nullptr); // what the converter holds back: marks, the return to the default sets
+    yaz.yaz_iconv_close(cd);
+    out.truncate(qsizetype(used));
+    return out;
+}
+
 } // namespace
 
 QString separatorsAsBlanks(QString text)
@@ -39,15 +109,25 @@ QString separatorsAsBlanks(QString text)
     return text;
 }
 
-Encoding encodingOfLeader(QByteArrayView leader)
+Encoding encodingOfLeader(QByteArrayView leader, Format format)
 {
-    return leader.size() > 9 && leader[9] == 'a' ? Encoding::Utf8 : Encoding::Gbk;
+    if (leader.size() <= 9)
+        return Encoding::Gbk;
+    if (leader[9] == 'a')
+        return Encoding::Utf8;
+    return format == Format::Marc21 ? Encoding::Marc8 : Encoding::Gbk;
 }
 
 QString decodeText(QByteArrayView bytes, Encoding encoding)
 {
     if (bytes.isEmpty())
         return QString();
+    if (encoding == Encoding::Marc8) {
+        if (plainMarc8(bytes))
+            return QString::fromLatin1(bytes);
+        if (const auto utf8 = convert("UTF-8", "MARC8", bytes, "\xEF\xBF\xBD"))
+            return QString::fromUtf8(*utf8).normalized(QString::NormalizationForm_C);
+    }
     if (encoding == Encoding::Utf8 || isAscii(bytes))
         return QString::fromUtf8(bytes);
     QStringDecoder &d = gbkDecoder();
@@ -64,6 +144,15 @@ QByteArray encodeText(QStringView text, Encoding encoding)
     if (encoding == Encoding::Utf8)
         return text.toUtf8();
     bool ascii = true;
+    if (encoding == Encoding::Marc8) {
+        // Letters decomposed: YAZ writes a letter and its combining mark,
+        // but has no MARC-8 form for every precomposed letter ("ř").
+        const QByteArray utf8 = text.toString().normalized(QString::NormalizationForm_D).toUtf8();
+        if (plainMarc8(utf8))
+            return utf8;
+        if (const auto marc8 = convert("MARC8", "UTF-8", utf8, "?"))
+            return *marc8;
+    }
     for (QChar c : text)
         if (c.unicode() >= 0x80) {
             ascii = false;

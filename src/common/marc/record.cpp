@@ -46,6 +46,14 @@ QByteArray Field::toBytes() const
     return out;
 }
 
+Format Record::format() const
+{
+    FormatByTags tags;
+    for (const Field &f : fields)
+        tags.see(f.tag);
+    return tags.format();
+}
+
 const Field *Record::field(QByteArrayView tag) const
 {
     for (const Field &f : fields)

@@ -48,8 +48,11 @@ struct Record {
     QByteArray leader = QByteArray(24, ' ');
     QList<Field> fields;
 
-    // The encoding the leader declares (GBK unless position 9 is "a").
-    Encoding encoding() const { return encodingOfLeader(leader); }
+    // The record's format, by the tags of its fields (FormatByTags).
+    Format format() const;
+    // The encoding the leader declares in that format: UTF-8 for "a" at
+    // position 9; otherwise GBK, or MARC-8 in a MARC 21 record.
+    Encoding encoding() const { return encodingOfLeader(leader, format()); }
     // Bytes of this record as text, and text as bytes of this record.
     QString text(QByteArrayView bytes) const { return decodeText(bytes, encoding()); }
     QByteArray bytes(QStringView text) const { return encodeText(text, encoding()); }

@@ -211,25 +211,24 @@ void getMarcDate::findClicked()
 
 void getMarcDate::showOutcome(const RemoteOutcome &out)
 {
-    switch (out.kind) {
-    case RemoteOutcome::Kind::Failed:
-    case RemoteOutcome::Kind::Unexpected:
-        tell(out.message, this);
-        return;
-    case RemoteOutcome::Kind::NoHits:
+    if (out.kind == RemoteOutcome::Kind::NoHits) {
         m_frame->setTitle(kHits + QStringLiteral("0条"));
         InitGrid();
         return;
-    case RemoteOutcome::Kind::Hits:
-        break;
     }
-    m_frame->setTitle(hitsCaption(out.hitCount, m_limit->text()));
-    QList<QStringList> rows;
-    for (const RemoteHit &hit : out.hits) {
-        const FoundRecord r = foundRecord(hit.rendered);
-        rows << QStringList{r.title, r.isbn, r.author, r.publisher, r.marc};
+    // A search that found records shows its count and the rows fetched,
+    // also when fetching the rest failed; the failure is told after them.
+    if (out.hitCount > 0) {
+        m_frame->setTitle(hitsCaption(out.hitCount, m_limit->text()));
+        QList<QStringList> rows;
+        for (const RemoteHit &hit : out.hits) {
+            const FoundRecord r = foundRecord(hit.rendered);
+            rows << QStringList{r.title, r.isbn, r.author, r.publisher, r.marc};
+        }
+        fillRecordGrid(m_grid, rows);
     }
-    fillRecordGrid(m_grid, rows);
+    if (out.kind != RemoteOutcome::Kind::Hits)
+        tell(out.message, this);
 }
 
 void getMarcDate::saveClicked()

@@ -3,7 +3,9 @@
 // database "cnmarc". Asked for XML ("text-XML"), it writes a record as
 // MARCXML in UTF-8 the way careless servers do: "<" and ">" escaped, "&"
 // left as it stands.
-//   korvel_zfixtureserver <records.iso> <YAZ server options> tcp:127.0.0.1:<port>
+//   korvel_zfixtureserver <records.iso> [-drop N] <YAZ server options> tcp:127.0.0.1:<port>
+// With -drop N the server hands out N records and then goes away while the
+// next one is asked for: the client's connection drops in mid-present.
 // A search takes one term with use attribute 4 (title: 200$a) or 7 (ISBN:
 // 010$a) and finds the records whose subfield holds the term's bytes; any
 // other use attribute searches the whole record. A scan lists the titles
@@ -17,6 +19,9 @@
 #include <yaz/oid_std.h>
 #include <yaz/oid_util.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -28,6 +33,8 @@
 namespace {
 
 std::vector<std::string> g_records;
+long g_dropAfter = -1; // records handed out before the server goes away; -1: never
+long g_handedOut = 0;
 
 struct Session {
     std::map<std::string, std::vector<size_t>> sets;
@@ -168,6 +175,8 @@ int fetch(void *handle, bend_fetch_rr *rr)
         rr->errcode = YAZ_BIB1_PRESENT_REQUEST_OUT_OF_RANGE;
         return 0;
     }
+    if (g_dropAfter >= 0 && g_handedOut++ >= g_dropAfter)
+        ::_exit(0); // every connection ends with the process, no answer sent
     const std::string &stored = g_records[set->second[size_t(rr->number) - 1]];
     const Odr_oid *asked = rr->request_format;
     const Odr_oid *syntax = yaz_oid_recsyn_unimarc;
@@ -212,6 +221,11 @@ int main(int argc, char **argv)
     if (argc < 3)
         return 2;
     loadRecords(argv[1]);
-    argv[1] = argv[0];
-    return statserv_main(argc - 1, argv + 1, init, close);
+    int skip = 1;
+    if (argc > 4 && std::strcmp(argv[2], "-drop") == 0) {
+        g_dropAfter = std::atol(argv[3]);
+        skip = 3;
+    }
+    argv[skip] = argv[0];
+    return statserv_main(argc - skip, argv + skip, init, close);
 }

@@ -627,7 +627,10 @@ void BmccFrm::showRemoteOutcome(const RemoteOutcome &out, bool emptyOnFailure)
         noRemoteHits(true);
         break;
     default:
-        if (emptyOnFailure)
+        // Records fetched before a failure stay in the grid.
+        if (!out.hits.isEmpty())
+            showRemoteHits(out.hits);
+        else if (emptyOnFailure)
             noRemoteHits(false);
         info(this, out.message);
         break;

@@ -148,8 +148,9 @@ private:
     bool isRemoteRow(int row) const;
     void showRemoteHits(const QList<RemoteHit> &hits);
     void noRemoteHits(bool tell);
-    // The list and buttons after a remote search; a failure is told, and
-    // with emptyOnFailure the list is emptied first.
+    // The list and buttons after a remote search; a failure is told, after
+    // the records fetched before it when there are any, and otherwise, with
+    // emptyOnFailure, after the list is emptied.
     void showRemoteOutcome(const RemoteOutcome &out, bool emptyOnFailure);
     void showRemoteRecord();
     void gridMenu();

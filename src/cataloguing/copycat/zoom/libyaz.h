@@ -1,31 +1,11 @@
 #pragma once
-#include "common/sharedlibrary.h"
-
-#include <yaz/zoom.h>
+#include "common/libyaz.h"
 
 namespace korvel::zoom {
 
-// YAZ's ZOOM calls the wrapper classes make. The programs do not link YAZ:
-// with its TLS, Kerberos and RPC libraries it cost CatDesk and RemoteDesk
-// tens of milliseconds at every start, Z39.50 used or not. It is opened
-// when the first Z39.50 object is made.
-#define KORVEL_YAZ_CALLS(X)                                                                                     \
-    X(ZOOM_connection_addinfo) X(ZOOM_connection_connect) X(ZOOM_connection_create)                             \
-    X(ZOOM_connection_destroy) X(ZOOM_connection_errcode) X(ZOOM_connection_errmsg)                             \
-    X(ZOOM_connection_option_get) X(ZOOM_connection_option_set) X(ZOOM_connection_scan)                         \
-    X(ZOOM_connection_search) X(ZOOM_options_create) X(ZOOM_options_destroy) X(ZOOM_options_get)                \
-    X(ZOOM_options_set) X(ZOOM_query_create) X(ZOOM_query_destroy) X(ZOOM_query_prefix) X(ZOOM_record_clone)    \
-    X(ZOOM_record_destroy) X(ZOOM_record_get) X(ZOOM_resultset_destroy) X(ZOOM_resultset_option_get)           \
-    X(ZOOM_resultset_option_set) X(ZOOM_resultset_record) X(ZOOM_resultset_size) X(ZOOM_scanset_destroy)       \
-    X(ZOOM_scanset_option_get) X(ZOOM_scanset_option_set) X(ZOOM_scanset_size) X(ZOOM_scanset_term)
-
-struct LibYaz {
-    KORVEL_YAZ_CALLS(KORVEL_CALL_MEMBER)
-};
-
-// The calls, loaded on the first use (once per process, thread-safe). When
-// the library cannot be loaded, raises the connection error (102) with the
-// reason: no Z39.50 object can be made.
+// YAZ's calls (common/libyaz.h), loaded on the first use. When the library
+// cannot be loaded, raises the connection error (102) with the reason: no
+// Z39.50 object can be made.
 const LibYaz &yaz();
 
 } // namespace korvel::zoom

@@ -33,14 +33,13 @@ constexpr char kRecordStart[] =
     " xsi:schemaLocation='http://www.loc.gov/MARC21/slim"
     " http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd'>\r\n";
 
-// The character converter: the bytes of one field or subfield in, text out.
-// A record whose leader says Unicode ("a" at position 09) is UTF-8. Any
-// other record is read in the system code page, GBK, as every other text of
-// the system: Chinese servers send GBK under MARC-8 leaders, and plain
-// MARC-8 text (ASCII) reads the same either way.
+// The character converter: the bytes of one field or subfield in, text out,
+// in the record's encoding (marc::encodingOfLeader): a leader that says
+// Unicode ("a" at position 09) gives UTF-8; any other leader MARC-8 in a
+// MARC 21 record, and the system code page, GBK, in a CNMARC one, which
+// Chinese servers send under a MARC 21 record syntax.
 struct CharacterConverter {
-    static QString decodeUnicode(QByteArrayView bytes) { return marc::decodeText(bytes, marc::Encoding::Utf8); }
-    static QString decodeMarc8(QByteArrayView bytes) { return marc::fromGbk(bytes); }
+    static QString decode(QByteArrayView bytes, marc::Encoding encoding) { return marc::decodeText(bytes, encoding); }
 };
 
 // Printable ASCII (tab, line feed and carriage return too) that XML takes as
@@ -426,6 +425,12 @@ void priMARCRecord::parseIso2709(const QByteArray &text)
         e.data = field.chopped(1);
     }
 
+    marc::FormatByTags format;
+    for (const DirectoryEntry &e : table)
+        if (e.present)
+            format.see(e.tag);
+    m_textEncoding = marc::encodingOfLeader(leader, format.format());
+
     QByteArray xml;
     xml.reserve(text.size() * 3 + 512);
     xml += kRecordStart;
@@ -512,10 +517,9 @@ void priMARCRecord::convertText(QByteArray *out, QByteArrayView bytes, char codi
         out->append(bytes);
         return;
     }
-    if (codingScheme != 'a' && appendGbkText(out, bytes))
+    if (m_textEncoding == marc::Encoding::Gbk && appendGbkText(out, bytes))
         return;
-    escapeControlChars(out, codingScheme == 'a' ? CharacterConverter::decodeUnicode(bytes)
-                                                : CharacterConverter::decodeMarc8(bytes));
+    escapeControlChars(out, CharacterConverter::decode(bytes, m_textEncoding));
 }
 
 void priMARCRecord::escapeControlChars(QByteArray *out, const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 #include "cataloguing/copycat/zoom/marcxmldom.h"
+#include "common/marc/marctext.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,8 +16,10 @@ namespace korvel {
 //
 // The record is bytes, every leader and directory number counting bytes.
 // Leader, tags, indicators and subfield codes are read as GBK; field data
-// goes through the character converter chosen by leader position 09 ("a":
-// UTF-8; otherwise GBK, with warning 110 for anything but a blank). Field
+// goes through the character converter chosen by leader position 09 and the
+// record's format (marc::FormatByTags): "a" is UTF-8; anything else is
+// MARC-8 in a MARC 21 record and GBK in a CNMARC one, with warning 110 for
+// anything but a blank. Field
 // data, the leader and attribute values are escaped for XML; control
 // characters become <?char n ?> (or &#n; with XMLVersion "1.1") with
 // warning 700.
@@ -101,6 +104,8 @@ private:
     void escapeControlChars(QByteArray *out, const QString &text);
 
     QByteArray m_marc;
+    // The field data's encoding in the record being loaded.
+    marc::Encoding m_textEncoding = marc::Encoding::Gbk;
     // The MARCXML text of the loaded record until the document is read.
     mutable QByteArray m_pendingXml;
     mutable MarcXmlDom m_dom;

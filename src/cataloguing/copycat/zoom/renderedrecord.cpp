@@ -88,9 +88,11 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
     }
     const QString tag = key.left(3);
     const QChar code = key.back();
-    for (const QString &piece : pieces) {
-        if (piece.left(3) == tag)
-            return renderedValue(piece, code);
+    // The leader line is no field, whatever its first three digits read
+    // (a record of 1,000-1,099 bytes starts "010").
+    for (qsizetype i = isLeaderLine(pieces.front()) ? 1 : 0; i < pieces.size(); ++i) {
+        if (pieces[i].left(3) == tag)
+            return renderedValue(pieces[i], code);
     }
     return QString();
 }

@@ -12,9 +12,10 @@ namespace korvel::zoom {
 // A subfield key is the tag and the subfield code, e.g. "200a".
 // Problems are reported through messageReporter() (common/messagereporter.h).
 
-// The value of the first subfield `key` of the first line with its tag,
-// blanks around it removed; "" when there is none. A text of fewer than
-// three pieces (two line feeds) is refused.
+// The value of the first subfield `key` of the first field line with its
+// tag, blanks around it removed; "" when there is none. The leader line is
+// no field line. A text of fewer than three pieces (two line feeds) is
+// refused.
 QString GetRenderedSubfield(const QString &rendered, const QString &key);
 
 // The rendered record as an ISO 2709 record string: a generated 001

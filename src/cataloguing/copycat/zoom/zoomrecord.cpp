@@ -1,6 +1,7 @@
 #include "cataloguing/copycat/zoom/zoomrecord.h"
 #include "cataloguing/copycat/zoom/libyaz.h"
 #include "cataloguing/copycat/zoom/zoomerrors.h"
+#include "common/marc/marctext.h"
 
 #include <libxml/xmlerror.h>
 #include <yaz/proto.h>
@@ -141,12 +142,28 @@ QString ZoomRecord::RenderRecord() const
     int length = 0;
     const char *text = yaz().ZOOM_record_get(m_handle, "render", &length);
     if (text) {
-        // A MARC record whose leader says UTF-8 (position 9 "a") is read as
-        // UTF-8; others as GBK.
+        // A MARC record (a leader line first) is read in the encoding its
+        // leader declares in its format (marc::encodingOfLeader), a line at
+        // a time as each field starts in MARC-8's default sets; other
+        // records as GBK.
         const QByteArrayView bytes(text, length < 0 ? qsizetype(qstrlen(text)) : qsizetype(length));
-        if (bytes.indexOf('\n') == 24 && bytes[9] == 'a')
-            return QString::fromUtf8(bytes);
-        return CopyCString(text, length);
+        if (bytes.indexOf('\n') != 24)
+            return CopyCString(text, length);
+        const QList<QByteArray> lines = bytes.toByteArray().split('\n');
+        marc::FormatByTags format;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            format.see(QByteArrayView(lines[i]).first(qMin<qsizetype>(3, lines[i].size())));
+        const marc::Encoding encoding = marc::encodingOfLeader(lines.front(), format.format());
+        if (encoding == marc::Encoding::Gbk)
+            return CopyCString(text, length);
+        QString out;
+        out.reserve(bytes.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                out += u'\n';
+            out += marc::decodeText(lines[i], encoding);
+        }
+        return out;
     }
     if (m_opac && isOpacSyntax(GetRecordSyntax()) && !m_opac->OPAC_DOM().isEmpty())
         return MarcXmlDom::nodeXml(reinterpret_cast<xmlNodePtr>(m_opac->OPAC_DOM().document()));

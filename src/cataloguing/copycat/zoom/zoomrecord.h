@@ -31,7 +31,9 @@ public:
     // The syntax name the library reports ("Unimarc", "USmarc", ...), or "".
     QString GetRecordSyntax() const;
     // The library's display text of the record (for MARC: the leader line,
-    // then one line per field; UTF-8 when the leader says so, else GBK); for an OPAC record the library does not
+    // then one line per field; UTF-8 when the leader says so, MARC-8 for
+    // another leader of a MARC 21 record, else GBK: marc::encodingOfLeader);
+    // for an OPAC record the library does not
     // render, the XML of its OPAC document; otherwise "".
     QString RenderRecord() const;
     // The name of the database that gave the record.
