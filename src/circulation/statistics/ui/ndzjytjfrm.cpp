@@ -306,8 +306,11 @@ void NdzjytjFrm::exportExcel()
                                             QStringLiteral("读者类型"), QStringLiteral("借书证号"), QStringLiteral("小计")}
                                 << monthNames();
     const double widths[5] = {15, 10, 13, 10, 15};
-    for (int c = 0; c < headers.size(); ++c)
+    for (int c = 0; c < headers.size(); ++c) {
         layout.columns << ExcelColumn(headers.at(c), c < 5 ? widths[c] : 7);
+        // 小计 and the months are counts; the card number stays text.
+        layout.columns.last().kind = c >= 4 ? ExcelColumn::Kind::Number : ExcelColumn::Kind::Text;
+    }
     // Sheet columns A … Q from grid columns 1, 2, 4, 3, 5, 6 … 17.
     static const int order[] = {1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     FunctionRowSource rows(m_model->loadedRows(), [this](qint64 r, QVariantList *row) {
