@@ -9,6 +9,7 @@ pkgs=(
   postgresql poppler-utils python3-openpyxl fonts-noto-cjk
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
   librsvg2-bin desktop-file-utils  # the package: its icons, the check of its menu entries
+  xdg-utils  # opening a document with the desktop's program, as on a desk PC
 )
 missing=()
 for p in "${pkgs[@]}"; do

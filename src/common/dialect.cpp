@@ -43,11 +43,12 @@ QString Dialect::rowLock() const
 
 QString Dialect::ilike(const QString &expr, const QString &pattern) const
 {
-    if (isPostgres())
-        return expr + QStringLiteral(" ILIKE ") + pattern;
-    // SQLite's lower() and LIKE fold ASCII letters only; korvel_fold(), which
-    // every connection is given when it opens, folds the whole of Unicode as
-    // ILIKE does ("ｓｑｌ" finds "ＳＱＬ", "é" finds "É").
+    // SQLite's lower() and LIKE fold ASCII letters only, PostgreSQL's ILIKE
+    // folds as lower() does, which keeps "ς" apart from "σ" and makes "İ"
+    // an "i". korvel_fold() is one case folding on both: on SQLite the
+    // function every connection is given when it opens, on PostgreSQL the
+    // function of the schema ("ｓｑｌ" finds "ＳＱＬ", "é" finds "É",
+    // "κοσμος" finds "ΚΟΣΜΟΣ").
     return QStringLiteral("korvel_fold(") + expr + QStringLiteral(") LIKE korvel_fold(") + pattern + QLatin1Char(')');
 }
 

@@ -616,8 +616,9 @@ Definition makeSuiteSchema()
     // of the catalogue search; 45 the loans per reader by lending day and
     // the readers in the order of the annual loans per reader; 47 the titles
     // of a class with the fields of the fund statistics; 48 the loans per
-    // reader and year kept by the database.
-    def.version = 48;
+    // reader and year kept by the database; 49 PostgreSQL's case folding
+    // of the searches as SQLite's.
+    def.version = 49;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -672,7 +673,11 @@ Definition makeSuiteSchema()
                  // Version 48: each reader's loans per year and month, kept by
                  // triggers on jhsk and jhslsk and counted from the loans; the
                  // readers by unit and card with the columns the list shows.
-                 {48, &keptLoansPerReader}};
+                 {48, &keptLoansPerReader},
+                 // Version 49: PostgreSQL folds letter case as SQLite does
+                 // ("ς" as "σ", "İ" apart from "i"): korvel_fold() and the
+                 // catalogue's fragment indexes over it.
+                 {49, &titleindex::refold}};
     return def;
 }
 

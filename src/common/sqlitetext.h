@@ -9,10 +9,12 @@ namespace korvel::sqlitetext {
 // The text functions every embedded-database connection is given when it
 // opens (Connection::open), so that SQLite compares text as PostgreSQL does:
 //
-// - korvel_fold(x): x case-folded over the whole of Unicode
-//   (QString::toCaseFolded), NULL for NULL. SQLite's own lower() and LIKE
-//   fold ASCII letters only; the dialect's case-insensitive contains folds
-//   both sides with this.
+// - korvel_fold(x): x case-folded over the whole of Unicode, NULL for NULL:
+//   the simple case folding, one character for one (QString::toCaseFolded:
+//   "Σ", "σ" and "ς" fold alike, "İ" and "ı" stay themselves). SQLite's own
+//   lower() and LIKE fold ASCII letters only; the dialect's case-insensitive
+//   contains folds both sides with this. PostgreSQL's korvel_fold() (see
+//   titleindex.h) folds alike.
 // - the FTS5 tokenizer "korvel_pieces": a text's 1- and 2-character pieces,
 //   case-folded, for the fragment index of the short searches (see
 //   titleindex.h). In a query it takes the quoted text as one piece.

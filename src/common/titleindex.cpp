@@ -60,8 +60,39 @@ bool trigramSchema(Connection &c, QString *schema, QString *error)
     return true;
 }
 
+// The case folding of sqlitetext::fold(), the simple case folding, as an
+// expression of PostgreSQL's own functions. lower() maps each letter as that
+// folding does but for a few: the letters whose folding is no lower case
+// (final sigma, the Greek symbol forms, long s, the old Cyrillic forms …),
+// which translate() maps after it, and "İ", which lower() makes an "i": it
+// passes lower() as the noncharacter U+FDD0, which no text holds, and comes
+// back after. "I" becomes "i" before lower(), which a Turkish locale would
+// make "ı". Built-in functions only, so that the planner inlines it and an
+// index over it can be restored without a search path.
+QString foldExpression(const QString &text)
+{
+    static const QString expr = QString::fromUtf16(
+        u"translate(lower(translate(%1, '\u0130I', '\uFDD0i')), "
+        u"'\u00B5\u017F\u0345\u03C2\u03D0\u03D1\u03D5\u03D6\u03F0\u03F1\u03F5\u1C80\u1C81\u1C82\u1C83"
+        u"\u1C84\u1C85\u1C86\u1C87\u1C88\u1E9B\u1FBE\uFDD0', "
+        u"'\u03BCs\u03B9\u03C3\u03B2\u03B8\u03C6\u03C0\u03BA\u03C1\u03B5\u0432\u0434\u043E\u0441"
+        u"\u0442\u0442\u044A\u0463\uA64B\u1E61\u03B9\u0130')");
+    return expr.arg(text);
+}
+
+// korvel_fold(t) of the schema, for the dialect's case-insensitive LIKE.
+bool createFold(Connection &c, QString *error)
+{
+    return run(c,
+               QStringLiteral("CREATE OR REPLACE FUNCTION korvel_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE "
+                              "PARALLEL SAFE AS $$SELECT %1$$").arg(foldExpression(QStringLiteral("t"))),
+               error);
+}
+
 bool createPostgres(Connection &c, QString *error)
 {
+    if (!createFold(c, error))
+        return false;
     QString schema;
     if (!trigramSchema(c, &schema, error))
         return false;
@@ -90,23 +121,39 @@ bool createPostgres(Connection &c, QString *error)
     QString quoted = schema;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     for (const QString &col : columns())
-        if (!run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_trgm_%1 ON zsk USING gin (%1 \"%2\".gin_trgm_ops)")
-                        .arg(col, quoted), error))
+        if (!run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_trgm_%1 ON zsk USING gin (korvel_fold(%1) "
+                                   "\"%2\".gin_trgm_ops)").arg(col, quoted), error))
             return false;
     return true;
 }
 
-// The 1- and 2-character pieces of a text in lower case, as ILIKE folds
-// it; an index over it serves the fragments too short for trigrams. One
-// expression of built-in functions, so that the planner inlines it: each
-// character, then the pairs from the first character and those from the
-// second, cut apart at U+0001 (a pattern holding that character is never
-// looked up through the pieces). Empty pieces are never looked up.
-const QString kPiecesFunction = QStringLiteral(
-    "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
-    "AS $$SELECT regexp_split_to_array(lower(t), '') "
-    "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
-    "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$");
+// The 1- and 2-character pieces of a text case-folded as korvel_fold()
+// folds it; an index over it serves the fragments too short for trigrams.
+// One expression of built-in functions, so that the planner inlines it (the
+// folding written out, not called): each character, then the pairs from the
+// first character and those from the second, cut apart at U+0001 (a
+// pattern holding that character is never looked up through the pieces).
+// Empty pieces are never looked up.
+QString piecesFunction()
+{
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+               "AS $$SELECT regexp_split_to_array(lower(t), '') "
+               "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
+               "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")
+        .replace(QStringLiteral("lower(t)"), foldExpression(QStringLiteral("t")));
+}
+
+bool createPiecesIndexes(Connection &c, QString *error)
+{
+    if (!run(c, piecesFunction(), error))
+        return false;
+    for (const QString &col : columns())
+        if (!run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
+                        .arg(col), error))
+            return false;
+    return true;
+}
 
 // The runs of a typed pattern between its wildcards "%" and "_".
 QStringList runsOf(const QString &typed)
@@ -177,13 +224,18 @@ bool createShortIndex(Connection &conn, QString *error)
     if (!conn.dialect().isPostgres())
         return createFts(conn, QStringLiteral("zsk_pieces"),
                          QStringLiteral("tokenize='korvel_pieces', detail=column"), error);
-    if (!run(conn, kPiecesFunction, error))
-        return false;
+    return createFold(conn, error) && createPiecesIndexes(conn, error);
+}
+
+bool refold(Connection &conn, QString *error)
+{
+    if (!conn.dialect().isPostgres())
+        return true;
     for (const QString &col : columns())
-        if (!run(conn, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
-                           .arg(col), error))
+        if (!run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_trgm_%1").arg(col), error)
+            || !run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_pieces_%1").arg(col), error))
             return false;
-    return true;
+    return createPostgres(conn, error) && createPiecesIndexes(conn, error);
 }
 
 bool usableFor(const QString &pattern)
@@ -282,7 +334,7 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
             // for "@>").
             QStringList overlaps;
             for (int i = 0; i < pgPieces.size(); ++i)
-                overlaps << QStringLiteral("korvel_pieces(%1) && ARRAY[lower(?)]").arg(column);
+                overlaps << QStringLiteral("korvel_pieces(%1) && ARRAY[korvel_fold(?)]").arg(column);
             pieceParts << overlaps.join(QStringLiteral(" AND "));
         }
         parts << part;

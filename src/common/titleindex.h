@@ -20,17 +20,27 @@ class Connection;
 // `zsk`, rowid `zskid`) over bookname, author, classcode, publisher,
 // pubplace and isbn, kept by the triggers zsk_fts_ai/_ad/_au. A search
 // pre-selects the rowids through it and keeps its own condition.
-// PostgreSQL: pg_trgm GIN indexes on the same columns, which serve ILIKE
-// directly; the extension lives in the schema `korvel_ext` (or wherever a
-// database already has it). Where it cannot be made, searches scan.
+// PostgreSQL: pg_trgm GIN indexes over korvel_fold(column) of the same
+// columns, which serve the dialect's case-insensitive LIKE directly; the
+// extension lives in the schema `korvel_ext` (or wherever a database already
+// has it). Where it cannot be made, searches scan. korvel_fold(t) is an
+// IMMUTABLE SQL function of the schema that folds letter case as SQLite's
+// korvel_fold() does (see sqlitetext.h), the same letters alike on both.
 namespace titleindex {
 
 // The columns the index covers.
 QStringList columns();
 
-// Makes the index on the connection's database and fills it; meant for a
-// schema upgrade step (runs inside its transaction).
+// Makes the index on the connection's database and fills it (on
+// PostgreSQL korvel_fold() first); meant for a schema upgrade step (runs
+// inside its transaction).
 bool create(Connection &conn, QString *error);
+
+// PostgreSQL: korvel_fold() and korvel_pieces() as this program folds, and
+// the indexes over them made again (an index keeps the values of the
+// folding it was made with). Nothing on SQLite. Meant for a schema upgrade
+// step.
+bool refold(Connection &conn, QString *error);
 
 // The search's list in the order 书名 reads only an index: on PostgreSQL an
 // index on (bookname, zskid), which an index-only scan answers without the
@@ -42,8 +52,8 @@ bool createTitleOrderIndex(Connection &conn, QString *error);
 // FTS5 table `zsk_pieces` (the tokenizer korvel_pieces, see sqlitetext.h;
 // external content `zsk`, kept by the triggers zsk_pieces_ai/_ad/_au) and
 // on PostgreSQL GIN indexes over korvel_pieces(column), an IMMUTABLE SQL
-// function giving a text's 1- and 2-character pieces in lower case. Meant
-// for a schema upgrade step.
+// function giving a text's 1- and 2-character pieces folded as
+// korvel_fold() folds. Meant for a schema upgrade step.
 bool createShortIndex(Connection &conn, QString *error);
 
 // The contains-search of typed (as typed: "%" and "_" stay wildcards,

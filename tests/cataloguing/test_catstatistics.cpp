@@ -307,7 +307,8 @@ KORVEL_DB_TESTS(ClassStatisticsTest);
 
 // Titles catalogued on 2003-05-06 in I and TP (three copies of one, a lost
 // one of another), one the day after, one in a class without a ztfdl row;
-// two days after, two in classes typed small, one of them second-level.
+// two days after, two in classes typed small, one of them second-level;
+// three days after, classes whose second character belongs to a number.
 class NewBookBulletinTest : public DbTest {
 protected:
     void SetUp() override
@@ -321,7 +322,10 @@ protected:
         const Title titles[] = {{1, "I247", 2, u"围城", day},     {2, "TP312", 1, u"编程", day},
                                 {3, "I24", 1, u"子夜", day},      {4, "I25", 1, u"明天", day.addDays(1)},
                                 {5, "W1", 1, u"无类", day},       {6, "I3", 7, u"丢了", day},
-                                {7, "tn91", 3, u"通信", day.addDays(2)}, {8, "j51", 1, u"画册", day.addDays(2)}};
+                                {7, "tn91", 3, u"通信", day.addDays(2)}, {8, "j51", 1, u"画册", day.addDays(2)},
+                                {9, "T-65", 1, u"标准", day.addDays(3)}, {10, "T-0", 1, u"总论", day.addDays(3)},
+                                {11, "K.3", 1, u"通史", day.addDays(3)}, {12, "K,2", 1, u"简史", day.addDays(3)},
+                                {13, "K+1", 1, u"杂史", day.addDays(3)}, {14, "KZ1", 1, u"无类二", day.addDays(3)}};
         for (const Title &t : titles)
             ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, classcode, zch, bookname, catatime) VALUES (?, ?, ?, ?, ?)"),
                                {t.id, QString::fromLatin1(t.cls), t.zch, QString::fromUtf16(t.name), c.dialect().dateParam(t.at)}))
@@ -330,7 +334,9 @@ protected:
         const Copy copies[] = {{"0001201", 1, u"库本"}, {"0001202", 1, u"借出"}, {"0001260", 1, u"库本"},
                                {"0001203", 2, u"库本"}, {"0001204", 3, u"库本"}, {"0001205", 4, u"库本"},
                                {"0001206", 5, u"库本"}, {"0001207", 6, u"丢失"}, {"0001301", 7, u"库本"},
-                               {"0001302", 8, u"库本"}};
+                               {"0001302", 8, u"库本"}, {"0001401", 9, u"库本"}, {"0001402", 10, u"库本"},
+                               {"0001403", 11, u"库本"}, {"0001404", 12, u"库本"}, {"0001405", 13, u"库本"},
+                               {"0001406", 14, u"库本"}};
         for (const Copy &k : copies)
             ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO sck (zskid, barcode, bookstatus) VALUES (?, ?, ?)"),
                                {k.zskid, QString::fromLatin1(k.barcode), QString::fromUtf16(k.status)}));
@@ -347,27 +353,31 @@ protected:
             for (const auto &r : g.rows)
                 ssh << r.ssh;
             out << g.fenlei + QLatin1Char(':') + ssh.join(QLatin1Char(',')) + QLatin1Char('=')
-                       + QString::number(g.titleCount());
+                       + QString::number(g.copyCount());
         }
         return out.join(QLatin1Char(';'));
     }
 };
 
-TEST_P(NewBookBulletinTest, GroupsByMainClassAndCountsTitles)
+TEST_P(NewBookBulletinTest, GroupsByMainClassAndCountsCopies)
 {
     const QDate day(2003, 5, 6);
-    EXPECT_EQ(summary({day, day}), QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2=2;自动化技术、计算机技术:TP312/1=1"));
+    EXPECT_EQ(summary({day, day}), QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2=4;自动化技术、计算机技术:TP312/1=1"));
     EXPECT_EQ(summary({day, day.addDays(1)}),
-              QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2,I25/1=3;自动化技术、计算机技术:TP312/1=1"));
+              QStringLiteral("文学:I24/1,I247/2,I247/2,I247/2,I25/1=5;自动化技术、计算机技术:TP312/1=1"));
     EXPECT_EQ(summary({day.addDays(1), day}), QString());
     EXPECT_EQ(summary({day, day, true, QStringLiteral(" 0001200"), QStringLiteral("0001250 ")}),
-              QStringLiteral("文学:I24/1,I247/2,I247/2=2;自动化技术、计算机技术:TP312/1=1"));
+              QStringLiteral("文学:I24/1,I247/2,I247/2=3;自动化技术、计算机技术:TP312/1=1"));
 }
 
 TEST_P(NewBookBulletinTest, SecondLevelAndSmallClassLettersFindTheirClass)
 {
     const QDate day(2003, 5, 8);
     EXPECT_EQ(summary({day, day}), QStringLiteral("艺术:j51/1=1;无线电电子学、电信技术:tn91/3=1"));
+    // A sign, point or comma after the letter is part of the number: the
+    // one-letter class (KZ has no class and is left out).
+    EXPECT_EQ(summary({day.addDays(1), day.addDays(1)}),
+              QStringLiteral("历史、地理:K+1/1,K,2/1,K.3/1=3;工业技术:T-0/1,T-65/1=2"));
 }
 
 TEST_P(NewBookBulletinTest, AQueryFailureCarriesItsReason)
@@ -379,7 +389,7 @@ TEST_P(NewBookBulletinTest, AQueryFailureCarriesItsReason)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_P(NewBookBulletinTest, PrintedReportGroupsByClassWithTitleCounts)
+TEST_P(NewBookBulletinTest, PrintedReportGroupsByClassWithCopyCounts)
 {
     Connection c = connect();
     const auto groups = NewBookBulletin::query(c, {QDate(2003, 5, 6), QDate(2003, 5, 6)});
@@ -395,7 +405,7 @@ TEST_P(NewBookBulletinTest, PrintedReportGroupsByClassWithTitleCounts)
     EXPECT_EQ(linesWith(lines, QStringLiteral("文献类型：")),
               (QStringList{QStringLiteral("文献类型：文学"), QStringLiteral("文献类型：自动化技术、计算机技术")}));
     EXPECT_EQ(linesWith(lines, QStringLiteral("本类合计：")),
-              (QStringList{QStringLiteral("本类合计：2种图书"), QStringLiteral("本类合计：1种图书")}));
+              (QStringList{QStringLiteral("本类合计：4种图书"), QStringLiteral("本类合计：1种图书")}));
     EXPECT_EQ(lines.filter(QStringLiteral("I247/2")).size(), 3);
     EXPECT_FALSE(lineWith(lines, QStringLiteral("1/1")).isEmpty());
 }

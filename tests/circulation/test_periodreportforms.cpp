@@ -67,6 +67,13 @@ QString value(const QJsonObject &book, const QString &cell)
     return korvel::test::workbookCell(book, 0, cell).value(QStringLiteral("v")).toVariant().toString();
 }
 
+// True when the sheet holds the cell as a number, which a sum adds up.
+bool isNumber(const QJsonObject &book, const QString &cell)
+{
+    const QString type = korvel::test::workbookCell(book, 0, cell).value(QStringLiteral("type")).toString();
+    return type == QLatin1String("int") || type == QLatin1String("float");
+}
+
 } // namespace
 
 // March 2003: three class-I loans, one current; May: one TP312 loan and
@@ -139,6 +146,8 @@ TEST_P(PeriodReportFormsTest, YearIsCheckedThenCountedShownAndExported)
     EXPECT_EQ(value(book, QStringLiteral("X3")), QStringLiteral("小计"));
     EXPECT_EQ(value(book, QStringLiteral("A4")), QStringLiteral("1月"));
     EXPECT_EQ(value(book, QStringLiteral("X16")), QStringLiteral("5"));
+    EXPECT_TRUE(isNumber(book, QStringLiteral("X16")));
+    EXPECT_FALSE(isNumber(book, QStringLiteral("A4")));
     EXPECT_EQ(value(book, QStringLiteral("A17")), QString());
 
     // The page form prints the last query's year on one landscape page.
@@ -192,9 +201,20 @@ TEST_P(PeriodReportFormsTest, WorkloadShowsItsFiguresAndAFailureDisablesPrinting
     EXPECT_EQ(cell(frm->Grid1(), 12, 2), QStringLiteral("3"));     // returned
     EXPECT_EQ(cell(frm->Grid1(), 12, 4), QStringLiteral("0.00"));  // fines
     EXPECT_EQ(frm->figureText(QStringLiteral("labReaderCount")), QStringLiteral("2"));
-    EXPECT_EQ(frm->figureText(QStringLiteral("labBookJieChu")), QStringLiteral("2.50"));  // 5 loans, 2 readers
-    EXPECT_EQ(frm->figureText(QStringLiteral("LabBiLv_0")), QStringLiteral("125.00%"));  // 5 of 4 copies
+    EXPECT_EQ(frm->figureText(QStringLiteral("labBookJieChu")), QStringLiteral("250.00%"));  // 5 loans, 2 readers
+    EXPECT_EQ(frm->figureText(QStringLiteral("LabBiLv_0")), QStringLiteral("1,500.00%"));  // 5 × 12 of 4 copies
     ASSERT_TRUE(frm->printButton()->isEnabled());
+    frm->exportExcel();
+    {
+        const QJsonObject book = exported({QStringLiteral("A16"), QStringLiteral("B16"), QStringLiteral("E16")});
+        EXPECT_EQ(value(book, QStringLiteral("A16")), QStringLiteral("合计"));
+        EXPECT_EQ(value(book, QStringLiteral("B16")), QStringLiteral("5"));
+        EXPECT_TRUE(isNumber(book, QStringLiteral("B16")));
+        EXPECT_TRUE(isNumber(book, QStringLiteral("E16")));  // fines
+        EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("E16")).value(QStringLiteral("fmt")).toString(),
+                  QStringLiteral("#,##0.00"));
+    }
+    fakeUi().reset();
 
     const QString setting = gConnectionString;
     gConnectionString = QStringLiteral("Driver=SQLite;Database=/nonexistent/gone.db;");
@@ -258,8 +278,12 @@ TEST_P(PeriodReportFormsTest, ReaderTypesByDayPrintAReportAndClose)
     EXPECT_EQ(cell(frm->Grid1(), 0, 4), QStringLiteral("1"));
     EXPECT_EQ(cell(frm->Grid1(), 1, 32), QStringLiteral("1"));  // 教师 on the 31st
     frm->exportExcel();
-    const QJsonObject book = exported({QStringLiteral("A1"), QStringLiteral("E3"), QStringLiteral("AG3")});
+    const QJsonObject book = exported({QStringLiteral("A1"), QStringLiteral("E3"), QStringLiteral("AG3"),
+                                       QStringLiteral("A4"), QStringLiteral("B4"), QStringLiteral("E4")});
     EXPECT_EQ(value(book, QStringLiteral("A1")), QStringLiteral("2005年5月读者借阅统计报表"));
+    EXPECT_FALSE(isNumber(book, QStringLiteral("A4")));
+    EXPECT_TRUE(isNumber(book, QStringLiteral("B4")));  // 小计
+    EXPECT_TRUE(isNumber(book, QStringLiteral("E4")));
     EXPECT_EQ(value(book, QStringLiteral("E3")), QStringLiteral("3号"));
     EXPECT_EQ(value(book, QStringLiteral("AG3")), QStringLiteral("31号"));
 
@@ -360,7 +384,10 @@ TEST_P(PeriodReportFormsTest, ReadersOfAYearNarrowedByUnitAndType)
 
     frm->exportExcel();
     const QJsonObject book = exported({QStringLiteral("A1"), QStringLiteral("C4"), QStringLiteral("D4"),
-                                       QStringLiteral("Q3")});
+                                       QStringLiteral("Q3"), QStringLiteral("E4"), QStringLiteral("H4")});
+    EXPECT_FALSE(isNumber(book, QStringLiteral("D4")));  // the card number
+    EXPECT_TRUE(isNumber(book, QStringLiteral("E4")));   // 小计
+    EXPECT_TRUE(isNumber(book, QStringLiteral("H4")));   // 三月
     EXPECT_EQ(value(book, QStringLiteral("A1")), QStringLiteral("2003年读者借阅统计报表"));
     EXPECT_EQ(value(book, QStringLiteral("C4")), QStringLiteral("学生"));
     EXPECT_EQ(value(book, QStringLiteral("D4")), QStringLiteral("R1"));

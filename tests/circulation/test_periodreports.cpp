@@ -71,26 +71,26 @@ TEST(PeriodReportInput, YearsAndMonthsAsTyped)
 
 TEST(PeriodReportInput, WorkloadFiguresFromTheCounts)
 {
+    // Every figure is a percentage; the use and attendance rates scale the
+    // period by twelve in the annual window as in the monthly one.
     using C = PeriodReports::Counts;
-    struct Case { C counts; bool monthly; WorkloadFigures expected; };
+    struct Case { C counts; WorkloadFigures expected; };
     const Case cases[] = {
-        // Monthly rates over twelve months.
-        {C{150, 120, 100, 300, 150, 12000, 3000}, true,
-         {QStringLiteral("150"), QStringLiteral("2.50"), QStringLiteral("1.50"), QStringLiteral("30.00%"),
+        {C{150, 120, 100, 300, 150, 12000, 3000},
+         {QStringLiteral("150"), QStringLiteral("250.00%"), QStringLiteral("150.00%"), QStringLiteral("30.00%"),
           QStringLiteral("60.00%"), QStringLiteral("4.00%")}},
-        // Annual rates are plain quotients.
-        {C{300, 300, 200, 1200, 600, 48000, 3000}, false,
-         {QStringLiteral("300"), QStringLiteral("4.00"), QStringLiteral("3.00"), QStringLiteral("2.50%"),
-          QStringLiteral("10.00%"), QStringLiteral("10.00%")}},
-        {C{0, 0, 0, 0, 0, 0, 0}, false,
-         {QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00%"),
+        {C{500, 300, 200, 1200, 600, 48000, 2000},
+         {QStringLiteral("500"), QStringLiteral("400.00%"), QStringLiteral("300.00%"), QStringLiteral("30.00%"),
+          QStringLiteral("300.00%"), QStringLiteral("15.00%")}},
+        {C{0, 0, 0, 0, 0, 0, 0},
+         {QStringLiteral("0"), QStringLiteral("0.00%"), QStringLiteral("0.00%"), QStringLiteral("0.00%"),
           QStringLiteral("0.00%"), QStringLiteral("0.00%")}},
-        {C{5, 10, 1, 1200, 30000, 10, 1}, false,
-         {QStringLiteral("5"), QStringLiteral("120.00"), QStringLiteral("30,000.00"), QStringLiteral("12,000.00%"),
-          QStringLiteral("500.00%"), QStringLiteral("1,000.00%")}},
+        {C{5, 10, 1, 30000, 30000, 10, 1},
+         {QStringLiteral("5"), QStringLiteral("300,000.00%"), QStringLiteral("3,000,000.00%"),
+          QStringLiteral("3,600,000.00%"), QStringLiteral("6,000.00%"), QStringLiteral("1,000.00%")}},
     };
     for (const Case &c : cases) {
-        const WorkloadFigures f = workloadFigures(c.counts, c.monthly);
+        const WorkloadFigures f = workloadFigures(c.counts);
         EXPECT_EQ(f.readers, c.expected.readers);
         EXPECT_EQ(f.loansPerReader, c.expected.loansPerReader);
         EXPECT_EQ(f.returnsPerReader, c.expected.returnsPerReader);
@@ -211,7 +211,7 @@ TEST_P(PeriodReportsTest, WorkloadAndItsCounts)
     // Without a totals row the loans and returns are 0.
     ASSERT_TRUE(reports.workloadCounts(year, months.mid(0, 12), &n));
     EXPECT_EQ(n.L, 0);
-    EXPECT_EQ(workloadFigures(n, false).useRate, QStringLiteral("0.00%"));
+    EXPECT_EQ(workloadFigures(n).useRate, QStringLiteral("0.00%"));
 }
 
 // A return is late by its day: a time of day stored with the return or

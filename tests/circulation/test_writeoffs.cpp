@@ -382,7 +382,7 @@ TEST_P(WriteOffTest, TheLedgerPrintsTheYearCountAndSum)
     delete preview;
 }
 
-TEST_P(WriteOffTest, TheExportWritesPricesAsTextAndSplitsSheets)
+TEST_P(WriteOffTest, TheExportWritesPricesAsNumbersAndSplitsSheets)
 {
     const korvel::test::SmallSheets sheetsOfFive(5);  // 50,000 in the programs
     stored(QStringLiteral("C1"), QDate(2024, 3, 9), "12.50");
@@ -408,8 +408,10 @@ TEST_P(WriteOffTest, TheExportWritesPricesAsTextAndSplitsSheets)
         EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("D3"))[QStringLiteral("v")].toString(),
                   QStringLiteral("价格"));
         const QJsonObject price = korvel::test::workbookCell(book, 0, QStringLiteral("D4"));
-        EXPECT_EQ(price[QStringLiteral("v")].toString(), QStringLiteral("12.50"));
-        EXPECT_EQ(price[QStringLiteral("type")].toString(), QStringLiteral("str"));
+        // An amount is a number the sheet can add up, shown with two decimals.
+        EXPECT_EQ(price[QStringLiteral("v")].toDouble(), 12.5);
+        EXPECT_EQ(price[QStringLiteral("type")].toString(), QStringLiteral("float"));
+        EXPECT_EQ(price[QStringLiteral("fmt")].toString(), QStringLiteral("0.00"));
         EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("A4"))[QStringLiteral("v")].toString(),
                   QStringLiteral("某书"));
     }

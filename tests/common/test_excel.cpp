@@ -170,6 +170,35 @@ TEST(ExcelExportTest, WorkbookCarriesTitleHeadersFormatsAndTheSheetSplit)
     }
 }
 
+// Counts and amounts that a grid shows as text reach the sheet as numbers,
+// also with thousands separators; a text that is no number stays text.
+TEST(ExcelExportTest, NumberColumnsTakeFiguresAsTheGridShowsThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("figures.xlsx"));
+    ExcelExport e;
+    e.title = QStringLiteral("图书借出统计报表");
+    e.columns = {{QStringLiteral("月份"), 5}, {QStringLiteral("借出册数"), 5}};
+    e.columns[1].kind = ExcelColumn::Kind::Number;
+    const QStringList shown{QStringLiteral("3"), QStringLiteral("1,234.50"), QStringLiteral("1,234,567"),
+                            QStringLiteral("-2.5"), QStringLiteral("合计")};
+    FunctionRowSource rows(shown.size(), [&](qint64 i, QVariantList *row) {
+        *row << QStringLiteral("%1月").arg(i + 1) << shown[i];
+    });
+    ASSERT_EQ(ExcelWriter::write(e, rows, path).outcome, ExportOutcome::Written);
+    const QJsonObject book = readWorkbook(path);
+    const struct { const char *ref; const char *type; double value; } cells[] = {
+        {"B4", "int", 3}, {"B5", "float", 1234.5}, {"B6", "int", 1234567}, {"B7", "float", -2.5}, {"B8", "str", 0},
+        {"A4", "str", 0},
+    };
+    for (const auto &k : cells) {
+        const QJsonObject c = cell(book, 0, k.ref);
+        EXPECT_EQ(c[QStringLiteral("type")].toString(), QLatin1String(k.type)) << k.ref;
+        if (qstrcmp(k.type, "str") != 0)
+            EXPECT_EQ(c[QStringLiteral("v")].toDouble(), k.value) << k.ref;
+    }
+}
+
 TEST(ExcelExportTest, SplitFollowsTheConventionAtItsBoundaries)
 {
     // rowsPerSheet N: N rows stay on Sheet1, N+1 open Sheet2, 2N+1 Sheet3,

@@ -99,7 +99,7 @@ TEST(QueryBuilderTest, ConditionsFollowTheFieldTypeAndBindWhatWasTyped)
         EXPECT_EQ(w.values, c.values) << c.value.toStdString();
     }
     EXPECT_EQ(builder(Backend::PostgreSQL).condition(Name, QStringLiteral("包含"), QStringLiteral("Ab")).text,
-              QStringLiteral("bookname ILIKE ? ESCAPE '!'"));
+              QStringLiteral("korvel_fold(bookname) LIKE korvel_fold(?) ESCAPE '!'"));
     EXPECT_EQ(builder(Backend::PostgreSQL).condition(Date, QStringLiteral("大于"), QStringLiteral("2003-05-__")).text,
               QStringLiteral("to_char(outdate,'YYYY/MM/DD') >?"));
 }

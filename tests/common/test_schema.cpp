@@ -508,6 +508,71 @@ TEST_P(SchemaTest, VersionFortyOneTakesAnOrdersPublicationDate)
 // The upgrade path by version, on a small definition of its own: version 1
 // has one table; version 2 adds a column, a table, a view and a step that
 // fills the new column from the old data.
+// A database of schema version 48: PostgreSQL's searches folded letter case
+// with lower() and ILIKE, and the catalogue's fragment indexes hold that
+// folding. The upgrade folds as SQLite does and makes the indexes again,
+// so that the searches through them find "Ο ΚΟΣΜΟΣ" for "ς" and "κοσμος"
+// and only "İSTANBUL" for "İ".
+TEST_P(SchemaTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
+{
+    {
+        Connection c = connect();
+        ASSERT_TRUE(c.exec(QString::fromUtf16(u"INSERT INTO zsk (zskid, bookname) VALUES (1, 'Ο ΚΟΣΜΟΣ'), "
+                                              u"(2, 'İSTANBUL'), (3, 'istanbul')")));
+        if (backend() == Backend::PostgreSQL) {
+            const QString trgm = c.scalar(QStringLiteral(
+                "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+                "WHERE e.extname = 'pg_trgm'")).toString();
+            ASSERT_FALSE(trgm.isEmpty());
+            for (const QString &col : titleindex::columns()) {
+                ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_trgm_%1").arg(col)));
+                ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_pieces_%1").arg(col)));
+            }
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP FUNCTION korvel_fold(text)"))) << c.errorText().toStdString();
+            ASSERT_TRUE(c.exec(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE "
+                "AS $$SELECT regexp_split_to_array(lower(t), '') "
+                "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
+                "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")))
+                << c.errorText().toStdString();
+            for (const QString &col : titleindex::columns()) {
+                ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_trgm_%1 ON zsk USING gin (%1 \"%2\".gin_trgm_ops)")
+                                       .arg(col, trgm))) << c.errorText().toStdString();
+                ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
+                                       .arg(col)));
+            }
+        }
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 48")));
+    }
+    pool::clear();
+    Connection c = connect();
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    const struct { const char16_t *typed; QList<qint64> titles; } cases[] = {
+        {u"ς", {1}}, {u"ος", {1}}, {u"κοσμος", {1}}, {u"İ", {2}}, {u"İs", {2}}, {u"İstanbul", {2}}, {u"istanbul", {3}},
+    };
+    for (const auto &k : cases) {
+        const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname")}, QString::fromUtf16(k.typed));
+        // Through the indexes wherever they can answer.
+        ASSERT_TRUE(c.begin());
+        if (backend() == Backend::PostgreSQL)
+            ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
+        QSqlQuery q;
+        ASSERT_TRUE(c.exec(QStringLiteral("SELECT zskid FROM zsk WHERE ") + w.text + QStringLiteral(" ORDER BY zskid"),
+                           w.values, &q)) << c.errorText().toStdString();
+        QList<qint64> got;
+        while (q.next())
+            got << q.value(0).toLongLong();
+        c.rollback();
+        EXPECT_EQ(got, k.titles) << QString::fromUtf16(k.typed).toStdString();
+    }
+    if (backend() == Backend::PostgreSQL) {
+        const QString made = c.scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = "
+                                                     "current_schema() AND indexname = 'ix_zsk_trgm_bookname'"))
+                                 .toString();
+        EXPECT_TRUE(made.contains(QLatin1String("korvel_fold((bookname)::text)"))) << made.toStdString();
+    }
+}
+
 TEST_P(SchemaTest, UpgradeByVersionKeepsDataAndRunsOnlyNewerSteps)
 {
     using namespace schema;

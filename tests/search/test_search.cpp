@@ -240,6 +240,64 @@ TEST_P(SearchTest, ContainsFoldsLettersBeyondAscii)
         }
 }
 
+// Greek sigma in its three forms folds alike, the Turkish dotted and
+// dotless i stay apart from "i" and "I": the same answer on both databases,
+// for fragments of one, two and more characters, with and without the index.
+TEST_P(SearchTest, GreekAndTurkishLettersFoldAlikeOnBothDatabases)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (40, 'Ο ΚΟΣΜΟΣ', 'σοφία'), "
+                        "(41, 'İSTANBUL', 'Iris'), (42, 'ılık su', 'kış'), (43, 'istanbul', NULL)"));
+    struct Case { const char16_t *typed; std::vector<qint64> titles; };
+    const Case cases[] = {
+        {u"ς", {40}},          {u"σ", {40}},         {u"Σ", {40}},         {u"ος", {40}},
+        {u"ΟΣ", {40}},         {u"σο", {40}},        {u"κοσμος", {40}},    {u"ΚΟΣΜΟΣ", {40}},
+        {u"κοσμοσ", {40}},     {u"ο κόσμος", {}},    {u"İ", {41}},         {u"İs", {41}},
+        {u"İstanbul", {41}},   {u"İSTANBUL", {41}},  {u"ı", {42}},         {u"ılı", {42}},
+        {u"ILIK", {}},         {u"i", {41, 43}},     {u"I", {41, 43}},     {u"is", {41, 43}},
+        {u"istanbul", {43}},   {u"kiş", {}},         {u"KIŞ", {}},         {u"kış", {42}},
+    };
+    Connection c = connect();
+    for (const Case &k : cases)
+        for (bool useIndex : {true, false}) {
+            const QString typed = QString::fromUtf16(k.typed);
+            const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname"), QStringLiteral("author")},
+                                                    typed, useIndex);
+            std::vector<qint64> got;
+            QString error;
+            ASSERT_TRUE(loadIds(c, w, QStringLiteral("zskid"), &got, &error)) << error.toStdString();
+            std::erase_if(got, [](qint64 id) { return id < 40; });
+            EXPECT_EQ(got, k.titles) << typed.toStdString() << (useIndex ? " indexed" : " plain");
+        }
+}
+
+// Every letter that has a case folds on the database as on the other: two
+// letters are one under korvel_fold() exactly when they are one under the
+// program's folding.
+TEST_P(SearchTest, EveryCasedLetterFoldsAsTheProgramFolds)
+{
+    QList<char32_t> letters;
+    for (char32_t ch = 0x41; ch < 0x110000; ++ch)
+        if ((ch < 0xD800 || ch > 0xDFFF)
+            && (QChar::toCaseFolded(ch) != ch || QChar::toLower(ch) != ch || QChar::toUpper(ch) != ch))
+            letters << ch;
+    ASSERT_GT(letters.size(), 2000);
+    const QString all = QString::fromUcs4(letters.constData(), letters.size());
+    Connection c = connect();
+    const QVariant folded = c.scalar(QStringLiteral("SELECT korvel_fold(?)"), {all});
+    ASSERT_TRUE(folded.isValid()) << c.errorText().toStdString();
+    const QList<uint> byDatabase = folded.toString().toUcs4();
+    ASSERT_EQ(byDatabase.size(), letters.size());
+    QHash<uint, uint> toDatabase, toProgram;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const uint program = QChar::toCaseFolded(letters[i]);
+        const uint database = byDatabase[i];
+        EXPECT_EQ(toDatabase.value(program, database), database) << std::hex << uint(letters[i]);
+        EXPECT_EQ(toProgram.value(database, program), program) << std::hex << uint(letters[i]);
+        toDatabase.insert(program, database);
+        toProgram.insert(database, program);
+    }
+}
+
 // Fragments of every length are answered through an index, never a scan
 // of the catalogue.
 TEST_P(SearchTest, FragmentsOfEveryLengthUseAnIndex)
@@ -492,6 +550,8 @@ TEST_P(SearchTest, ExportSplitsTheTitlesOverThreeSheets)
     EXPECT_TRUE(korvel::test::workbookCell(book, 0, QStringLiteral("A4")).value(QStringLiteral("v")).toString().startsWith(
         QStringLiteral("书")));
     EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("E4")).value(QStringLiteral("v")).toDouble(), 0);
+    EXPECT_EQ(korvel::test::workbookCell(book, 0, QStringLiteral("E4")).value(QStringLiteral("type")).toString(),
+              QStringLiteral("int"));  // a count the sheet can add up
 }
 
 KORVEL_DB_TESTS(SearchTest);

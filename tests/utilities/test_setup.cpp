@@ -65,7 +65,17 @@ TEST(SetupWizard, PackageEntryOpensThePackageOrSaysItIsMissing)
     f.Label3_Click(3);
     ASSERT_EQ(fakeUi().urls.size(), 1u);
     EXPECT_EQ(fakeUi().urls[0].toLocalFile(), package.fileName()); // no separator doubled
+    EXPECT_EQ(fakeUi().messages.size(), 1u); // only the first click's
     EXPECT_FALSE(f.isVisible());
+
+    // No program takes the package: the user learns where it lies.
+    fakeUi().openUrlResult = false;
+    Form1 unopened(dir.path());
+    unopened.show();
+    unopened.Label3_Click(3);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("无法打开安装文件，文件位于：\n") + package.fileName());
+    EXPECT_FALSE(unopened.isVisible());
+    fakeUi().openUrlResult = true;
 
     Form1 again(dir.path());
     again.show();

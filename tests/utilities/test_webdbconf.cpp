@@ -41,8 +41,8 @@ ConnectionSpec webLogin()
     ConnectionSpec s;
     s.driver = kDriverPostgreSQL;
     s.server = QStringLiteral("db1");
-    s.user = QStringLiteral("web");
-    s.password = QStringLiteral("p'w;x");
+    s.user = QStringLiteral("o'web");
+    s.password = QStringLiteral("{p'w}");
     s.database = QStringLiteral("图书库");
     return s;
 }
@@ -65,18 +65,19 @@ TEST(WebDbConf, SaveProtectsTheSettingAndWritesTheClearFileForTheOwnerOnly)
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("参数保存成功！可以开通web检索服务了！\n连接文件：") + path);
     EXPECT_EQ(f.result(), QDialog::Accepted);
 
-    const QString expected = webLogin().toString();
-    ASSERT_TRUE(expected.contains(QStringLiteral("PWD={p'w;x};")));
     const QString stored = storedWebSetting();
-    EXPECT_FALSE(stored.contains(QStringLiteral("p'w;x")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("p'w")));
     QString clear;
     ASSERT_TRUE(unprotectSecret(ConnectionSpec::parse(stored).password, &clear));
-    EXPECT_EQ(clear, QStringLiteral("p'w;x"));
+    EXPECT_EQ(clear, QStringLiteral("{p'w}"));
     EXPECT_EQ(storedConnectionSetting(), suiteSetting); // the suite's own setting is not touched
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), marc::toGbk(expected) + "\r\n");
+    // The web catalogue's form: apostrophes doubled in the typed parts, no braces.
+    EXPECT_EQ(file.readAll(),
+              marc::toGbk(QStringLiteral("PROVIDER=MSDASQL;Driver=PostgreSQL;Server=db1;UID=o''web;PWD={p''w};"
+                                         "Database=图书库;\r\n")));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -103,6 +104,36 @@ TEST(WebDbConf, MissingFolderFailsTheSaveButKeepsTheSetting)
     EXPECT_FALSE(webdbconf::writeWebConnectionFile(program.filePath(QStringLiteral("web/imges/korvelsoft.dll")),
                                                    QStringLiteral("PWD=\U0001F600;"), &error));
     EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("web/imges/korvelsoft.dll"))));
+}
+
+TEST(WebDbConf, ATypedPartWithASemicolonIsRefusedAndNothingWritten)
+{
+    struct Case {
+        const char *name;
+        QString ConnectionSpec::*part;
+        QString label;
+    };
+    const Case cases[] = {{"server", &ConnectionSpec::server, QStringLiteral("服务器")},
+                          {"user", &ConnectionSpec::user, QStringLiteral("用户名")},
+                          {"password", &ConnectionSpec::password, QStringLiteral("密码")},
+                          {"database", &ConnectionSpec::database, QStringLiteral("数据库")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir program;
+        ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("web/imges")));
+        const QString before = storedWebSetting();
+        WebOdbcFrm f(program.path());
+        ConnectionSpec s = webLogin();
+        s.*c.part = QStringLiteral("a;b");
+        fill(f, s);
+        f.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        const QString text = fakeUi().lastText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("设置出错！错误原因如下：\n") + c.label + QStringLiteral("中有分号")))
+            << text.toStdString();
+        EXPECT_NE(f.result(), QDialog::Accepted);
+        EXPECT_EQ(storedWebSetting(), before);
+        EXPECT_FALSE(QFile::exists(f.filePath()));
+    }
 }
 
 class WebDbConfTest : public DbTest {};

@@ -3,18 +3,9 @@
 #include "common/database.h"
 #include "common/dialect.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 namespace korvel {
-
-int NewBookBulletin::Group::titleCount() const
-{
-    QSet<qint64> ids;
-    for (const Row &r : rows)
-        ids.insert(r.zskid);
-    return int(ids.size());
-}
 
 Report NewBookBulletin::printNewBook(const QString &ownerName)
 {
@@ -40,7 +31,7 @@ Report NewBookBulletin::printNewBook(const QString &ownerName)
         r.detail.field(QString::fromLatin1(c.field), c.left, 10, c.width);
     }
     g.header.line(0, 1250, 10443);
-    // The count is of titles, not of the copies listed.
+    // The count is of the copies listed, a title once per copy.
     g.footer.setHeight(265)
         .line(0, 0, 10443)
         .label(QStringLiteral("本类合计："), 50, 15, 1055)
@@ -59,9 +50,9 @@ ReportData NewBookBulletin::reportData(const QList<Group> &groups)
                      QStringLiteral("pubdate")});
     for (int i = 0; i < groups.size(); ++i) {
         const Group &g = groups[i];
-        const int titles = g.titleCount();
+        const int copies = g.copyCount();
         for (const Row &r : g.rows)
-            data.addRow({i, g.fenlei, titles, r.ssh, r.bookname, r.author, r.publisher, r.pubdate});
+            data.addRow({i, g.fenlei, copies, r.ssh, r.bookname, r.author, r.publisher, r.pubdate});
     }
     return data;
 }
@@ -84,7 +75,8 @@ std::optional<QList<NewBookBulletin::Group>> NewBookBulletin::query(Connection &
     QString sql =
         QStringLiteral("SELECT b.mingcheng, COALESCE(a.classcode, '') || '/' || %1 || COALESCE(a.fzqfh, '') AS ssh, "
                        "a.bookname, a.author, a.publisher, a.pubdate, a.zskid, b.leibie FROM zsk a "
-                       "JOIN ztfdl b ON UPPER(CASE WHEN SUBSTR(a.classcode, 2, 1) BETWEEN '0' AND '9' THEN %2 ELSE %3 END) "
+                       "JOIN ztfdl b ON UPPER(CASE WHEN SUBSTR(a.classcode, 2, 1) BETWEEN '0' AND '9' "
+                       "OR SUBSTR(a.classcode, 2, 1) IN ('+', '-', '.', ',') THEN %2 ELSE %3 END) "
                        "= UPPER(b.leibie) JOIN sck c ON a.zskid = c.zskid "
                        "WHERE %4 AND a.catatime >= ? AND a.catatime < ?")
             .arg(number, d.left(QStringLiteral("a.classcode"), 1), d.left(QStringLiteral("a.classcode"), 2),

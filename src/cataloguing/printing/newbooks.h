@@ -13,8 +13,9 @@ class Connection;
 // The data of the new-book bulletin (新书通报): the copies catalogued in a
 // range of days, neither lost nor written off, grouped by main class of the
 // Chinese Library Classification (ztfdl: the first letter of the class
-// number, or the first two when the second character is not a digit, as
-// TP312 → TP, I247 → I; letters compared without case). A class without a
+// number, or the first two when the second character is no part of a number,
+// as TP312 → TP, I247 → I, T-65 → T, K.2 → K; a digit, "+", "-", "." and ","
+// belong to a number; letters compared without case). A class without a
 // ztfdl row is left out.
 class NewBookBulletin {
 public:
@@ -31,8 +32,9 @@ public:
     struct Group {
         QString fenlei;     // the main class's name
         QList<Row> rows;    // one per copy, by call number
-        // The distinct titles of the group ("本类合计：N 种图书").
-        int titleCount() const;
+        // The group's count ("本类合计：N 种图书"): its copies, so that a
+        // title listed three times counts 3.
+        int copyCount() const { return int(rows.size()); }
     };
 
     // The check of a barcode range: "" when both are given and of one
@@ -46,7 +48,7 @@ public:
     // The bulletin as a printed report (printNewBook), A4 portrait: at the
     // head of each class the title ownerName + "图书馆新书目录", "文献类型："
     // with the class name and the column headings; one line per copy; under
-    // each class "本类合计：N 种图书" (distinct titles); page n/N and the
+    // each class "本类合计：N 种图书" (its copies); page n/N and the
     // print date below.
     static Report printNewBook(const QString &ownerName);
     // The report's rows for the groups.

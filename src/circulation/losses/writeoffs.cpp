@@ -317,7 +317,7 @@ ExcelExport WriteOffs::exportLayout()
     ExcelExport e;
     e.title = QStringLiteral("藏书注销帐");
     e.columns = {{QStringLiteral("正题名"), 40}, {QStringLiteral("著者"), 10}, {QStringLiteral("条形码"), 13},
-                 {QStringLiteral("价格"), 10, QStringLiteral("@")}, {QStringLiteral("注销原因"), 10}};
+                 {QStringLiteral("价格"), 10, QStringLiteral("0.00")}, {QStringLiteral("注销原因"), 10}};
     return e;
 }
 

@@ -655,23 +655,20 @@ QString groupedTwoDecimals(double value)
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', 2);
 }
 
-WorkloadFigures workloadFigures(const PeriodReports::Counts &c, bool monthly)
+WorkloadFigures workloadFigures(const PeriodReports::Counts &c)
 {
-    const double months = monthly ? 12.0 : 1.0;
     auto rate = [](qint64 a, qint64 b, double factor) {
         if (a < 1 || b < 1)
             return QStringLiteral("0.00%");
         return groupedTwoDecimals(double(a) * factor / double(b) * 100.0) + u'%';
     };
-    auto perReader = [](qint64 a, qint64 b) {
-        return a < 1 || b < 1 ? QStringLiteral("0.00") : groupedTwoDecimals(double(a) / double(b));
-    };
     WorkloadFigures f;
     f.readers = QString::number(c.R);
-    f.loansPerReader = perReader(c.L, c.A);
-    f.returnsPerReader = perReader(c.T, c.B);
-    f.useRate = rate(c.L, c.H, months);
-    f.attendance = rate(c.R, c.V, months);
+    f.loansPerReader = rate(c.L, c.A, 1.0);
+    f.returnsPerReader = rate(c.T, c.B, 1.0);
+    // Both windows scale the period's loans and visitors by twelve.
+    f.useRate = rate(c.L, c.H, 12.0);
+    f.attendance = rate(c.R, c.V, 12.0);
     f.readingRate = rate(c.A, c.V, 1.0);
     return f;
 }

@@ -148,13 +148,13 @@ private:
 // The six figure texts of a workload window.
 struct WorkloadFigures {
     QString readers;       // R in plain digits
-    QString loansPerReader;    // L ÷ A, two decimals ("0.00" when a count is below 1)
-    QString returnsPerReader;  // T ÷ B
-    QString useRate;       // L ÷ H × 100 (× 12 in a monthly report) + "%"
-    QString attendance;    // R ÷ V × 100 (× 12 in a monthly report) + "%"
+    QString loansPerReader;    // L ÷ A × 100 + "%" ("0.00%" when a count is below 1)
+    QString returnsPerReader;  // T ÷ B × 100 + "%"
+    QString useRate;       // L × 12 ÷ H × 100 + "%", in the annual report too
+    QString attendance;    // R × 12 ÷ V × 100 + "%", in the annual report too
     QString readingRate;   // A ÷ V × 100 + "%"
 };
-WorkloadFigures workloadFigures(const PeriodReports::Counts &c, bool monthly);
+WorkloadFigures workloadFigures(const PeriodReports::Counts &c);
 
 // "#,###,##0.00" with thousands separators.
 QString groupedTwoDecimals(double value);

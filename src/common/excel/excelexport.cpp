@@ -1,4 +1,6 @@
 #include "common/excel/excelexport.h"
+
+#include <QLocale>
 #include "common/sharedlibrary.h"
 
 #include <QDate>
@@ -217,8 +219,12 @@ public:
                 QString text = cellText(v);
                 bool num = false;
                 double d = 0;
-                if (col.kind == ExcelColumn::Kind::Number)
+                if (col.kind == ExcelColumn::Kind::Number) {
                     d = text.toDouble(&num);
+                    // A figure shown with thousands separators ("1,234.50").
+                    if (!num)
+                        d = QLocale(QLocale::English, QLocale::UnitedStates).toDouble(text, &num);
+                }
                 if (num) {
                     e = xlsx().worksheet_write_number(m_ws, m_row, lxw_col_t(c), d, f);
                 } else if (text.isEmpty()) {

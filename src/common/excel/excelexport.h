@@ -12,8 +12,9 @@ namespace korvel {
 struct ExcelColumn {
     // How a value becomes a cell: Auto writes numbers (numeric values) as
     // numbers and everything else as text; Text always text (barcodes, card
-    // numbers: leading zeros stay); Number writes texts that read as numbers
-    // as numbers (money under "#,##0.00").
+    // numbers: leading zeros stay); Number writes texts that read as numbers,
+    // with or without thousands separators, as numbers (counts shown in a
+    // grid, money under "#,##0.00").
     enum class Kind { Auto, Text, Number };
 
     QString header;

@@ -48,7 +48,7 @@ public:
     // A popup menu at pos (global); the 1-based index of the chosen item
     // (separators "-" counted), 0 when none was chosen.
     virtual int popupMenu(QWidget *parent, const QStringList &items, const QPoint &pos) = 0;
-    // Opens a web address, mail address or file with the desktop's program.
+    // Opens a web address, mail address or file with the desktop's program; false when none took it.
     virtual bool openUrl(const QUrl &url) = 0;
     // Starts another program, path and arguments apart; false when it cannot start.
     virtual bool startDetached(const QString &program, const QStringList &arguments,

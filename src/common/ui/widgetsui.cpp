@@ -1,5 +1,6 @@
 #include "common/ui/widgetsui.h"
 #include "common/globals.h"
+#include "common/desktopopen.h"
 #include "common/messagereporter.h"
 
 #include <QDesktopServices>
@@ -173,7 +174,17 @@ int WidgetsUi::popupMenu(QWidget *parent, const QStringList &items, const QPoint
     return chosen ? int(actions.indexOf(chosen)) + 1 : 0;
 }
 
-bool WidgetsUi::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+bool WidgetsUi::openUrl(const QUrl &url)
+{
+    // xdg-open tells whether a program took the file; QDesktopServices only
+    // that xdg-open started.
+    switch (openWithXdgOpen(url)) {
+    case DesktopOpen::Opened: return true;
+    case DesktopOpen::Failed: return false;
+    case DesktopOpen::NoOpener: break;
+    }
+    return QDesktopServices::openUrl(url);
+}
 
 bool WidgetsUi::startDetached(const QString &program, const QStringList &arguments,
                               const QString &workingDirectory)

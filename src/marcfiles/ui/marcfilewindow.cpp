@@ -2,6 +2,7 @@
 #include "common/ui/uiseam.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -143,8 +144,9 @@ void MarcFileWindow::finishWithReport(const QString &report, const QString &fold
         tell(report);
     if (msgBox(QStringLiteral("是否查看该目标文件？"), MsgButtons::YesNo, MsgIcon::Information, kTitle, this)
             == MsgResult::Yes
-        && !folder.isEmpty())
-        ui().openUrl(QUrl::fromLocalFile(folder));
+        && !folder.isEmpty() && !ui().openUrl(QUrl::fromLocalFile(folder)))
+        msgBox(QStringLiteral("无法打开文件夹：\n") + QDir::toNativeSeparators(folder), MsgButtons::Ok,
+               MsgIcon::Information, kTitle, this);
 }
 
 void MarcFileWindow::beforeRecord()

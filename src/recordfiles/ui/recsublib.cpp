@@ -3,6 +3,7 @@
 #include "common/database.h"
 #include "common/ui/uiseam.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace korvel::recordfiles {
@@ -15,9 +16,11 @@ int ConnectDatabase(Connection &conn)
     return -1;
 }
 
-void ShellOpen(QWidget *, const QString &path)
+void ShellOpen(QWidget *parent, const QString &path)
 {
-    ui().openUrl(QUrl::fromLocalFile(path));
+    if (!ui().openUrl(QUrl::fromLocalFile(path)))
+        msgBox(QStringLiteral("无法打开文件：\n") + QDir::toNativeSeparators(path), MsgButtons::Ok,
+               MsgIcon::Information, QStringLiteral("操作提示"), parent);
 }
 
 } // namespace korvel::recordfiles

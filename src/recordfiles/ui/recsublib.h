@@ -13,8 +13,8 @@ namespace korvel::recordfiles {
 // after "连接数据库失败" (never the connection-settings dialog).
 int ConnectDatabase(Connection &conn);
 
-// Hands path to the desktop to open (the shell's "open"); the result is
-// ignored.
+// Hands path to the desktop to open (the shell's "open"); tells the user
+// where the file lies when no program takes it.
 void ShellOpen(QWidget *form, const QString &path);
 
 } // namespace korvel::recordfiles

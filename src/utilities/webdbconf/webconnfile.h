@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 
+namespace korvel {
+struct ConnectionSpec;
+}
+
 namespace korvel::webdbconf {
 
 // The web catalogue's connection file under a program folder:
@@ -15,9 +19,18 @@ QString webConnectionFilePath(const QString &programFolder);
 // that GBK cannot hold, a failed write).
 bool writeWebConnectionFile(const QString &path, const QString &text, QString *error);
 
-// The save of WebDbConf: stores the setting under "KorvelPassWeb" (password
-// protected), then writes the file. The stored setting stays when the file
-// fails.
+// The line of the connection file as the web catalogue reads it: the parts
+// of the suite's setting in its order, each typed part (server, user name,
+// password, database) with every apostrophe doubled and no braces; the
+// data-source and driver names as they are. The catalogue splits the line at
+// each ";", so a typed part holding one cannot be carried: empty with *error
+// naming the part.
+QString webConnectionLine(const ConnectionSpec &spec, QString *error);
+
+// The save of WebDbConf: refuses a setting the file cannot carry (nothing is
+// stored or written then), stores the setting under "KorvelPassWeb"
+// (password protected), then writes the file. The stored setting stays when
+// the file fails.
 bool saveWebConnection(const QString &text, const QString &filePath, QString *error);
 
 } // namespace korvel::webdbconf

@@ -7,6 +7,7 @@
 #include "zclient/ui/begin.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -187,8 +188,9 @@ void outToFile::ExportToFile()
         return;
     // The folder that holds the file, when the name has one.
     const int slash = fileName.lastIndexOf(QLatin1Char('/'));
-    if (slash > 0)
-        ui().openUrl(QUrl::fromLocalFile(fileName.left(slash)));
+    if (slash > 0 && !ui().openUrl(QUrl::fromLocalFile(fileName.left(slash))))
+        msgBox(QStringLiteral("无法打开文件夹：\n") + QDir::toNativeSeparators(fileName.left(slash)), MsgButtons::Ok,
+               MsgIcon::Information, QStringLiteral("操作提示"), this);
 }
 
 void outToFile::showCurrentRecord(bool viaMenu)

@@ -392,8 +392,11 @@ void NdzjytjFrm::exportExcel()
                                             QStringLiteral("读者类型"), QStringLiteral("借书证号"), QStringLiteral("小计")}
                                 << monthNames();
     const double widths[5] = {15, 10, 13, 10, 15};
-    for (int c = 0; c < headers.size(); ++c)
+    for (int c = 0; c < headers.size(); ++c) {
         layout.columns << ExcelColumn(headers.at(c), c < 5 ? widths[c] : 7);
+        // 小计 and the months are counts; the card number stays text.
+        layout.columns.last().kind = c >= 4 ? ExcelColumn::Kind::Number : ExcelColumn::Kind::Text;
+    }
     // The list as 检索 read it, every row whether shown or not.
     PerReaderRows rows(circulation::ReportPeriod{m_periodText.left(4).toInt(), 0}, m_searchedUnit, m_searchedType);
     exportToExcel(this, layout, rows);

@@ -359,7 +359,7 @@ void PeriodReportFrm::startQuery()
 
 void PeriodReportFrm::showFigures(const PeriodReports::Counts &counts)
 {
-    const circulation::WorkloadFigures f = circulation::workloadFigures(counts, isMonthly());
+    const circulation::WorkloadFigures f = circulation::workloadFigures(counts);
     const QString texts[] = {f.readers, f.loansPerReader, f.returnsPerReader, f.useRate, f.attendance, f.readingRate};
     for (int i = 0; i < m_figures.size(); ++i) {
         m_figures[i]->setText(texts[i]);
@@ -400,7 +400,12 @@ void PeriodReportFrm::exportExcel()
             width = 10;
         else if (m_kind == Kind::MonthReaderType && c == 0)
             width = 10;
-        layout.columns << ExcelColumn(h.at(c), width);
+        // Every column after the first holds counts (the workload's fines an
+        // amount): numbers in the sheet, so that the sheet can add them up.
+        ExcelColumn column(h.at(c), width, isWorkload() && c == 4 ? QStringLiteral("#,##0.00") : QString());
+        if (c > 0)
+            column.kind = ExcelColumn::Kind::Number;
+        layout.columns << column;
     }
     FunctionRowSource rows(m_dataRowCount, [this](qint64 r, QVariantList *row) {
         for (int c = 0; c < m_grid->columnCount(); ++c)

@@ -194,8 +194,11 @@ void Form1::Label3_Click(int index)
         msgBox(QStringLiteral("安装文件不存在！"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("操作提示"), this);
         return;
     }
-    // The desktop's package installer opens it; a failure is passed over.
-    ui().openUrl(QUrl::fromLocalFile(package));
+    // The desktop's package installer opens it; when no program takes it
+    // the user learns where the package lies. The wizard ends either way.
+    if (!ui().openUrl(QUrl::fromLocalFile(package)))
+        msgBox(QStringLiteral("无法打开安装文件，文件位于：\n") + QDir::toNativeSeparators(package), MsgButtons::Ok,
+               MsgIcon::Information, QStringLiteral("操作提示"), this);
     close();
 }
 
