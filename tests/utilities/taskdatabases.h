@@ -59,6 +59,23 @@ protected:
     }
     QString target(const QString &name) const { return adminLogin(name).database; }
 
+    // The PostgreSQL server's administrator (KORVEL_TEST_PG_ADMIN) on the
+    // maintenance database; false without one.
+    bool superLogin(ConnectionSpec *admin) const
+    {
+        const QString adminInfo = qEnvironmentVariable("KORVEL_TEST_PG_ADMIN");
+        if (backend() == Backend::SQLite || adminInfo.isEmpty())
+            return false;
+        *admin = adminLogin(QStringLiteral("postgres"));
+        for (const QString &pair : adminInfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (pair.startsWith(QLatin1String("user=")))
+                admin->user = pair.mid(5);
+            else if (pair.startsWith(QLatin1String("password=")))
+                admin->password = pair.mid(9);
+        }
+        return true;
+    }
+
     // Rows per table of a database.
     QMap<QString, int> rowCounts(const QString &name)
     {
