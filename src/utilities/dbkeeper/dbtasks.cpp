@@ -202,10 +202,6 @@ bool databaseExists(Connection &c, const QString &name, bool *exists)
     return true;
 }
 
-// The statement that ends every other session on a database.
-const QString kEndSessions = QStringLiteral(
-    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()");
-
 // PostgreSQL cuts longer names to 63 bytes without failing: the task would
 // make or replace a database of another name than the one typed.
 bool nameFits(const QString &name, TaskResult *r)
@@ -387,18 +383,11 @@ bool renameDatabase(Connection &c, const QString &from, const QString &to)
     return c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(from), quoteIdentifier(to)));
 }
 
-TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name)
+// The restore proper on the maintenance connection; *notes gathers what the
+// librarian should know.
+TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QString &backupFile, const QString &name,
+                          QStringList &notes)
 {
-    TaskResult tooLong;
-    if (!nameFits(name, &tooLong))
-        return tooLong;
-    if (!QFileInfo(backupFile).isFile())
-        return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
-    Connection c;
-    if (!openMaintenance(c, login))
-        return failOn(c);
-    // An interrupted swap first: its restored copy is no leftover.
-    QStringList notes = finishInterruptedRestores(c);
     dropRestoreLeftovers(c);
     const QString suffix = uniqueSuffix();
     const QString temp = QStringLiteral("korvel_restore_%1").arg(suffix);
@@ -423,9 +412,13 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     if (!archiveOwners(file, login, &owners, &error))
         return toolFailure(login, kMaintenanceDatabase, true, error);
     QStringList missing;
-    for (const QString &o : std::as_const(owners))
-        if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {o}).toInt() == 0)
+    for (const QString &o : std::as_const(owners)) {
+        const QVariant known = c.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {o});
+        if (!known.isValid())
+            return failOn(c);
+        if (known.toInt() == 0)
             missing << o;
+    }
     missing.sort();
     // An empty database: what template1 carries would clash with the archive.
     if (!c.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoteIdentifier(temp))))
@@ -527,6 +520,25 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     if (present)
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old)));
     return success();
+}
+
+TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name)
+{
+    TaskResult tooLong;
+    if (!nameFits(name, &tooLong))
+        return tooLong;
+    if (!QFileInfo(backupFile).isFile())
+        return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
+    Connection c;
+    if (!openMaintenance(c, login))
+        return failOn(c);
+    // An interrupted swap first: its restored copy is no leftover. What
+    // was done to it is said whether this restore succeeds or not.
+    QStringList notes = finishInterruptedRestores(c);
+    TaskResult r = restoreAndSwap(c, login, backupFile, name, notes);
+    if (!r.ok && !notes.isEmpty())
+        r.error = notes.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.error;
+    return r;
 }
 
 // Opens a backup file read-only. A file with no log beside it is read as
