@@ -17,6 +17,10 @@ ConnectFailure failureForSqlState(const QString &sqlState)
         return ConnectFailure::NoDatabase;
     if (sqlState == QLatin1String("57014"))
         return ConnectFailure::Timeout;
+    // The server is shutting down or starting up: it takes no sessions,
+    // as one that is not running.
+    if (sqlState == QLatin1String("57P03"))
+        return ConnectFailure::Unreachable;
     return ConnectFailure::Other;
 }
 

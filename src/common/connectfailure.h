@@ -10,7 +10,8 @@ enum class ConnectFailure {
     LoginFailed, // wrong user name or password (SQLSTATE 28P01, 28000; no password given)
     NoDatabase,  // the database (SQLSTATE 3D000) or the embedded database file does not exist
     Timeout,     // the server did not answer in time (connect_timeout, SQLSTATE 57014)
-    Unreachable, // no server answered: not running, wrong address or port, no network
+    Unreachable, // no server answered: not running, shutting down or starting up (SQLSTATE 57P03),
+                 // wrong address or port, no network
     Other,
 };
 

@@ -528,11 +528,25 @@ bool ensureSchema(Connection &conn, QString *error)
 
 void installSchema() { setSchemaInitializer(&ensureSchema); }
 
-QString librarySchemaProbe()
+QString storedVersionQuery() { return QStringLiteral("SELECT MAX(version) FROM ") + schema::kVersionTable; }
+
+QString librarySchemaFault(int version, const QStringList &tables)
 {
-    return QStringLiteral("SELECT (SELECT count(*) FROM %1) + (SELECT count(*) FROM LibUse WHERE 1 = 0)"
-                          " + (SELECT count(*) FROM zsk WHERE 1 = 0)")
-        .arg(schema::kVersionTable);
+    const schema::Definition &def = schema::suiteSchema();
+    if (version < 1)
+        return QStringLiteral("没有本系统的数据库结构版本。");
+    if (version > def.version)
+        return QStringLiteral("数据库的结构版本（%1）比本程序的（%2）新，请使用新版本的程序。").arg(version).arg(def.version);
+    QSet<QString> present;
+    for (const QString &t : tables)
+        present.insert(t.toLower());
+    QStringList missing;
+    for (const schema::Table &t : def.tables)
+        if (t.since <= version && !present.contains(QString::fromLatin1(t.name).toLower()))
+            missing << QString::fromLatin1(t.name);
+    if (missing.isEmpty())
+        return QString();
+    return QStringLiteral("结构版本 %1 的数据表不全，缺少：%2。").arg(version).arg(missing.join(QStringLiteral("、")));
 }
 
 int currentSchemaVersion() { return schema::suiteSchema().version; }

@@ -17,11 +17,17 @@ void installSchema();
 // The schema version this build creates and upgrades to.
 int currentSchemaVersion();
 
-// A statement, the same on both backends, that fails on a database without
-// this suite's schema marker (the version table) and its core tables, and
-// otherwise answers the number of rows of the marker (1 on a library). A
-// restore checks the copy with it before the copy may replace a library.
-QString librarySchemaProbe();
+// The statement, the same on both backends, that answers the schema version
+// a database's marker (the version table) records; it fails on a database
+// without the marker.
+QString storedVersionQuery();
+
+// Why a database is not a library of this suite, or empty when it is: its
+// marker records `version` (0 when it has none) and it holds the tables
+// `tables` (any case). A library has a version from 1 to
+// currentSchemaVersion() and every table that version declares. A restore
+// checks its copy with it before the copy may replace a library.
+QString librarySchemaFault(int version, const QStringList &tables);
 
 // The width of a text column of the suite's schema: the most characters
 // it holds, or 0 when it is TEXT (or not declared). Saves check values

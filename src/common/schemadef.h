@@ -64,6 +64,9 @@ struct Table {
     // keeps such a table in the key's order (WITHOUT ROWID), so that a look-up
     // by the key finds the row itself.
     const char *primaryKey = nullptr;
+    // The schema version that brought the table; a database of an older
+    // version lacks it.
+    int since = 1;
 };
 
 // A view, defined per dialect; columns lists the names it must offer.

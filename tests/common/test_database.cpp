@@ -624,6 +624,9 @@ TEST(ConnectFailures, SqlStateIsReadWhateverTheServersLanguage)
         {u"connection to server at \"db\", port 5432 failed: FATAL:  53300: too many clients\n", "53300",
          ConnectFailure::Other},
         {u"connection to server at \"db\", port 1 failed: Connection refused\n", "", ConnectFailure::Other},
+        // A server on its way down is, for the librarian, a server that does not answer.
+        {u"connection to server at \"db\", port 5432 failed: FATAL:  57P03: the database system is shutting down\n",
+         "57P03", ConnectFailure::Unreachable},
     };
     for (const auto &k : cases) {
         const QString state = sqlStateInVerboseMessage(QString::fromUtf16(k.message));

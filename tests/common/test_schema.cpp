@@ -657,3 +657,40 @@ TEST_P(SchemaTest, TwoProcessesOpeningAFreshDatabaseAtOnceDoNotCollide)
 }
 
 KORVEL_DB_TESTS(SchemaTest);
+
+// Which databases a restore takes for a library: the marker's version is one
+// this build knows, and every table of that version is there (a table that
+// came later may be missing from an older library, which the desks bring
+// forward).
+TEST(LibrarySchema, AVersionsTablesMakeALibrary)
+{
+    const int current = currentSchemaVersion();
+    QStringList all;
+    for (const schema::Table &t : schema::suiteSchema().tables)
+        all << QString::fromLatin1(t.name).toUpper();
+    const auto without = [&](const char *table) {
+        QStringList l = all;
+        l.removeAll(QString::fromLatin1(table).toUpper());
+        return l;
+    };
+    const struct {
+        const char *what;
+        int version;
+        QStringList tables;
+        const char *named; // nullptr: a library
+    } cases[] = {
+        {"the current schema", current, all, nullptr},
+        {"without the kept loan counts", current, without("dznjtj"), "dznjtj"},
+        {"version 47, before the kept loan counts", 47, without("dznjtj"), nullptr},
+        {"version 47 without the loans", 47, without("jhsk"), "jhsk"},
+        {"no version", 0, all, ""},
+        {"a newer version", current + 1, all, ""},
+    };
+    for (const auto &k : cases) {
+        const QString fault = librarySchemaFault(k.version, k.tables);
+        if (!k.named)
+            EXPECT_TRUE(fault.isEmpty()) << k.what << ": " << fault.toStdString();
+        else
+            EXPECT_TRUE(!fault.isEmpty() && fault.contains(QLatin1String(k.named))) << k.what << ": " << fault.toStdString();
+    }
+}

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace korvel::test {
 namespace {
 
@@ -185,9 +187,49 @@ TEST_P(DbKeeperForms, RestoreWaitsForADeskWithoutFreezingTheWindow)
     setRestoreLockWaitMs(60000);
     QTimer::singleShot(200, &f, [&] { desk.rollback(); });
     click(f, "cmdOK");
-    EXPECT_EQ(fakeUi().lastText(), onServer(f, QStringLiteral("成功恢复了数据库"), f.field(4)->text().trimmed()));
+    // The embedded database has no server to name.
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("成功恢复了数据库文件【%1】").arg(f.field(4)->text().trimmed()));
     EXPECT_FALSE(desk.inTransaction());
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
+}
+
+// A library file that is no database any more is what a restore is for:
+// the form restores over it as over a missing file.
+TEST_P(DbKeeperForms, RestoreReplacesALibraryFileThatIsNoDatabase)
+{
+    if (backend() != Backend::SQLite)
+        GTEST_SKIP() << "a PostgreSQL library is no file of its own";
+    const QString from = made(QStringLiteral("libdata67"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), QDate(2026, 12, 16));
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const QMap<QString, int> expected = rowCounts(from);
+    const struct {
+        const char *what;
+        std::function<void(QFile &)> damage;
+    } cases[] = {
+        {"first page overwritten", [](QFile &f) { f.write(QByteArray(4096, 'x')); }},
+        {"cut short", [](QFile &f) { f.resize(f.size() / 3); }},
+        {"not a database", [](QFile &f) { f.resize(0); f.write("借书记录\n"); }},
+    };
+    int i = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = made(QStringLiteral("libdata68_%1").arg(++i));
+        pool::clear();
+        QFile file(target(n));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        k.damage(file);
+        file.close();
+        Restorefrm f;
+        typeLogin(f, 4, n);
+        f.field(3)->setText(b.file);
+        fakeUi().reset();
+        click(f, "cmdOK");
+        EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("成功恢复了数据库文件【%1】").arg(target(n))))
+            << fakeUi().lastText().toStdString();
+        pool::clear();
+        EXPECT_EQ(rowCounts(n), expected);
+    }
 }
 
 KORVEL_DB_TESTS(DbKeeperForms);

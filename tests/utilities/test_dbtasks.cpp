@@ -1,14 +1,18 @@
 #include "taskdatabases.h"
 
 #include "utilities/dbkeeper/autobackup.h"
+#include "utilities/dbkeeper/sqlshell.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,25 +96,44 @@ TEST_P(DbTasksTest, FailuresLeaveTheDatabaseAndTheOlderBackupAlone)
     const QByteArray whole = f.readAll();
     f.close();
 
-    const QString cut = m_dir.filePath(QStringLiteral("cut.qv"));
-    QFile c(cut);
-    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-    c.write(whole.left(whole.size() / 2));
-    c.close();
     {
         Connection conn;
         ASSERT_TRUE(conn.open(adminLogin(n).toString(), false));
         ASSERT_TRUE(conn.exec(QStringLiteral("DELETE FROM ztfdl WHERE leibie = 'A'")));
     }
-    const TaskResult r = restoreDatabase(loginFor(n), cut, n);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 37);
+    // The reason opens with the librarian's words, the tool's own follow.
+    const QString damaged = QStringLiteral("备份文件已损坏：");
+    const struct {
+        const char *what;
+        QByteArray contents;
+        QString lead;
+    } bad[] = {
+        {"cut in half", whole.left(whole.size() / 2), damaged},
+        {"a text file", QByteArray("这不是备份文件\n").repeated(200),
+         backend() == Backend::PostgreSQL ? kNotOurDatabase : damaged},
+    };
+    for (const auto &k : bad) {
+        SCOPED_TRACE(k.what);
+        const QString file = m_dir.filePath(QStringLiteral("bad.qv"));
+        QFile c(file);
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        c.write(k.contents);
+        c.close();
+        const TaskResult r = restoreDatabase(loginFor(n), file, n);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.startsWith(k.lead)) << r.error.toStdString();
+        EXPECT_GT(r.error.size(), k.lead.size());
+        EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 37);
+    }
 
     // A backup of a database that is not there fails and keeps the older file.
     const QString missing = nameOf(QStringLiteral("libdata44"));
     const TaskResult failed = backupDatabase(loginFor(missing), missing, m_dir.path(), kWednesday);
     EXPECT_FALSE(failed.ok);
+    if (backend() == Backend::PostgreSQL) {
+        EXPECT_EQ(failed.failure, ConnectFailure::NoDatabase);
+        EXPECT_TRUE(failed.error.startsWith(connectFailureLead(ConnectFailure::NoDatabase))) << failed.error.toStdString();
+    }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), whole);
     EXPECT_FALSE(QFile::exists(b.file + QStringLiteral(".part")));
@@ -167,6 +190,7 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
     const struct {
         const char *what;
         std::function<QString()> make; // the database whose backup is restored
+        const char *named = nullptr;    // what the reason names after the refusal
     } cases[] = {
         {"another program's store", [&] {
              const QString n = nameOf(QStringLiteral("qvserver"));
@@ -188,6 +212,28 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
              EXPECT_TRUE(c.exec(QStringLiteral("DROP TABLE korvel_schema"))) << c.errorText().toStdString();
              return n;
          }},
+        {"a store with the marker and three of the library's tables", [&] {
+             const QString n = nameOf(QStringLiteral("lookalike"));
+             if (backend() == Backend::PostgreSQL) {
+                 Connection m;
+                 EXPECT_TRUE(m.open(adminLogin(QStringLiteral("postgres")).toString(), false));
+                 EXPECT_TRUE(m.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(n))));
+             }
+             Connection c;
+             EXPECT_TRUE(c.open(adminLogin(n).toString(), false, true)) << c.errorText().toStdString();
+             for (const char *sql : {"CREATE TABLE korvel_schema (version INTEGER NOT NULL)",
+                                     "INSERT INTO korvel_schema VALUES (48)", "CREATE TABLE LibUse (username TEXT)",
+                                     "CREATE TABLE zsk (zskid INTEGER)"})
+                 EXPECT_TRUE(c.exec(QString::fromLatin1(sql))) << sql;
+             return n;
+         }, "ztfdl"},
+        {"a library of a version newer than this program's", [&] {
+             const QString n = made(QStringLiteral("libdata57"));
+             Connection c;
+             EXPECT_TRUE(c.open(adminLogin(n).toString(), false));
+             EXPECT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 999")));
+             return n;
+         }, "999"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -197,8 +243,13 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
         ASSERT_TRUE(b.ok) << b.error.toStdString();
         const TaskResult r = restoreDatabase(loginFor(library), b.file, library);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(failureReport(r, QStringLiteral("T"), QStringLiteral("G")),
-                  QStringLiteral("G\r\n详细信息如下：备份文件不是本系统的数据库。"));
+        if (!k.named) {
+            EXPECT_EQ(failureReport(r, QStringLiteral("T"), QStringLiteral("G")),
+                      QStringLiteral("G\r\n详细信息如下：备份文件不是本系统的数据库。"));
+        } else {
+            EXPECT_TRUE(r.error.startsWith(kNotOurDatabase)) << r.error.toStdString();
+            EXPECT_TRUE(r.error.contains(QLatin1String(k.named))) << r.error.toStdString();
+        }
         EXPECT_EQ(rowCounts(library), before);
         if (backend() == Backend::PostgreSQL)
             EXPECT_EQ(scalarIn(QStringLiteral("postgres"),
@@ -324,6 +375,234 @@ QByteArray contents(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The library file itself offered as its backup: refused, also under another
+// path. A backup read while its -wal lies beside it brings what the log holds.
+TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
+{
+    if (backend() != Backend::SQLite)
+        GTEST_SKIP() << "a PostgreSQL restore reads archives, never the library's files";
+    const QString n = made(QStringLiteral("libdata60"));
+    Connection desk; // a desk's day of work, still in the library's log
+    ASSERT_TRUE(desk.open(adminLogin(n).toString(), false));
+    ASSERT_TRUE(desk.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, ?)"),
+                          {QStringLiteral("王五"), QStringLiteral("x")}));
+    ASSERT_GT(QFileInfo(target(n) + QStringLiteral("-wal")).size(), 0);
+    const QString link = m_dir.filePath(QStringLiteral("today.db"));
+    ASSERT_TRUE(QFile::link(target(n), link));
+    for (const QString &backup : {target(n), link, m_dir.path() + QStringLiteral("/./libdata60_%1.db").arg(QCoreApplication::applicationPid())}) {
+        const TaskResult r = restoreDatabase(loginFor(n), backup, n);
+        EXPECT_FALSE(r.ok) << backup.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("就是要恢复的数据库文件本身"))) << r.error.toStdString();
+    }
+    EXPECT_EQ(desk.scalar(QStringLiteral("SELECT count(*) FROM LibUse WHERE username = ?"), {QStringLiteral("王五")}).toInt(), 1);
+
+    // The same library as the backup of another: its log comes with it.
+    const QString other = nameOf(QStringLiteral("libdata61"));
+    const TaskResult r = restoreDatabase(loginFor(other), target(n), other);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    desk.close();
+    pool::clear();
+    EXPECT_EQ(scalarIn(other, QStringLiteral("SELECT count(*) FROM LibUse WHERE username = '王五'")), 1);
+}
+
+// A library moved to a new server: the roles that owned it there do not
+// exist here; its objects go to the login that restores it.
+TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRestoringLogin)
+{
+    const std::optional<ConnectionSpec> superuser = superuserLogin();
+    if (!superuser)
+        GTEST_SKIP() << "needs the PostgreSQL server's administrator (scripts/test.sh gives it)";
+    const ConnectionSpec admin = *superuser;
+    const QString role = QStringLiteral("korvel_gone_%1").arg(QCoreApplication::applicationPid());
+    const QString from = nameOf(QStringLiteral("libdata62"));
+    Connection a;
+    ASSERT_TRUE(a.open(admin.toString(), false));
+    ASSERT_TRUE(a.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'gone'").arg(quoteIdentifier(role))));
+    struct DropRole {
+        Connection &a;
+        QString role;
+        ~DropRole() { a.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoteIdentifier(role))); }
+    } dropRole{a, role};
+    ASSERT_TRUE(a.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoteIdentifier(from), quoteIdentifier(role))));
+    {
+        ConnectionSpec owner = adminLogin(from);
+        owner.user = role;
+        owner.password = QStringLiteral("gone");
+        Connection c; // the library as its own role made it
+        ASSERT_TRUE(c.open(owner.toString(), true)) << c.errorText().toStdString();
+    }
+    pool::clear();
+    const TaskResult b = backupDatabase(admin, from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    ASSERT_TRUE(a.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoteIdentifier(from))));
+    ASSERT_TRUE(a.exec(QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(role)))) << a.errorText().toStdString();
+
+    const QString to = nameOf(QStringLiteral("libdata63"));
+    const TaskResult r = restoreDatabase(loginFor(to), b.file, to);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.note.contains(role)) << r.note.toStdString();
+    pool::clear();
+    Connection c;
+    ASSERT_TRUE(c.open(adminLogin(to).toString(), true)) << c.errorText().toStdString();
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, ?)"),
+                       {QStringLiteral("赵六"), QStringLiteral("x")}))
+        << c.errorText().toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> ?"),
+                       {spec().user}).toInt(), 0);
+}
+
+// Sessions the restoring login may not end keep the library; the reason
+// names them.
+TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
+{
+    const std::optional<ConnectionSpec> superuser = superuserLogin();
+    if (!superuser)
+        GTEST_SKIP() << "needs the PostgreSQL server's administrator (scripts/test.sh gives it)";
+    const ConnectionSpec admin = *superuser;
+    const QString n = made(QStringLiteral("libdata64"));
+    const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(adminLogin(n).toString(), false));
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM ztfdl")));
+    }
+    ConnectionSpec superOnLibrary = admin;
+    superOnLibrary.database = n;
+    Connection super; // a superuser's program on the library
+    ASSERT_TRUE(super.open(superOnLibrary.toString(), false));
+    ASSERT_TRUE(super.exec(QStringLiteral("SET application_name = 'stocktaking'")));
+    pool::clear();
+
+    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
+    ASSERT_FALSE(r.ok);
+    for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
+        EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
+    EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    super.close();
+    pool::clear();
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM pg_database WHERE datallowconn AND datname = current_database()"
+                                         " AND shobj_description(oid, 'pg_database') IS NULL")),
+              1);
+}
+
+// A restore cut off in its swap (the program killed) is found by DbKeeper's
+// start, the next restore or the weekday run: finished when its restored
+// copy is whole, undone otherwise, said in words; the old copy goes only
+// once the library stands.
+TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an SQLite restore swaps by one rename";
+    struct Hook { ~Hook() { setSwapStepHook({}); } } hook;
+    const qint64 pid = QCoreApplication::applicationPid();
+    const auto left = [&](const char *kind) {
+        return scalarIn(QStringLiteral("postgres"),
+                        QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel_%1_%2_%'")
+                            .arg(QLatin1String(kind)).arg(pid));
+    };
+    const JobPlaces places = placesIn(m_dir.path());
+    enum Finder { Start, Restore, Weekday };
+    const struct {
+        const char *what;
+        const char *step;
+        bool restoredCopyLost;
+        Finder finder;
+        int ztfdl;          // rows of ztfdl in the library afterwards: 38 restored, 0 the old copy
+        const char *says;
+    } cases[] = {
+        {"renamed aside, found at the start", "aside", false, Start, 38, "已完成"},
+        {"renamed aside, found by the next restore", "aside", false, Restore, 38, "已完成"},
+        {"renamed aside, found by the weekday run", "aside", false, Weekday, 38, "已完成"},
+        {"renamed aside, the restored copy lost", "aside", true, Start, 0, "已撤销"},
+        {"closed, not yet renamed", "closed", false, Weekday, 0, "已撤销"},
+    };
+    int made65 = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = made(QStringLiteral("libdata65_%1").arg(++made65));
+        const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        {
+            Connection c;
+            ASSERT_TRUE(c.open(adminLogin(n).toString(), false));
+            ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM ztfdl")));
+        }
+        pool::clear();
+        const QString step = QString::fromLatin1(k.step);
+        setSwapStepHook([step](const QString &at) {
+            if (at == step)
+                throw std::runtime_error("killed");
+        });
+        EXPECT_THROW(restoreDatabase(loginFor(n), b.file, n), std::runtime_error);
+        setSwapStepHook({});
+        pool::clear();
+        EXPECT_EQ(left("old"), step == QLatin1String("aside") ? 1 : 0);
+        if (k.restoredCopyLost) {
+            Connection m;
+            ASSERT_TRUE(m.open(adminLogin(QStringLiteral("postgres")).toString(), false));
+            QSqlQuery q;
+            ASSERT_TRUE(m.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel_restore_%1_%'").arg(pid), {}, &q));
+            QStringList copies;
+            while (q.next())
+                copies << q.value(0).toString();
+            for (const QString &copy : std::as_const(copies))
+                ASSERT_TRUE(m.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoteIdentifier(copy))));
+        }
+
+        QString said;
+        if (k.finder == Start) {
+            BackupJob job{loginFor(n), n, m_dir.path()};
+            ASSERT_TRUE(installAutoBackup(job, places).ok);
+            said = finishInterruptedRestoresAtStart(places.jobFile).join(QLatin1Char('\n'));
+        } else if (k.finder == Restore) {
+            const TaskResult again = restoreDatabase(loginFor(n), b.file, n);
+            ASSERT_TRUE(again.ok) << again.error.toStdString();
+            said = again.note;
+        } else {
+            BackupJob job{loginFor(n), n, m_dir.path()};
+            ASSERT_TRUE(installAutoBackup(job, places).ok);
+            EXPECT_EQ(runAutoBackup(places.jobFile, kWednesday, &said), 0) << said.toStdString();
+        }
+        EXPECT_TRUE(said.contains(QStringLiteral("上次恢复数据库【%1】时被中断").arg(n))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(k.says))) << said.toStdString();
+        pool::clear();
+        EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), k.ztfdl);
+        EXPECT_EQ(left("old"), 0);
+        dropRestoreLeftovers(loginFor(n));
+        EXPECT_EQ(left("restore"), 0);
+        pool::clear();
+    }
+}
+
+// Rows mended by hand in the programs' own terms: the catalogue written and
+// its fragment index read, which the plain sqlite3 shell cannot.
+TEST_P(DbTasksTest, TheSqlModeWritesTheCatalogueAndReadsItsFragmentIndex)
+{
+    if (backend() != Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's own psql reads and writes every table";
+    const QString n = made(QStringLiteral("libdata66"));
+    QString out;
+    QString error;
+    ASSERT_TRUE(runSqlScript(target(n),
+                             QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (7, '红楼梦');\n"
+                                            "-- a title mended by hand\n"
+                                            "UPDATE zsk SET bookname = '石头记' WHERE zskid = 7;\n"
+                                            "SELECT rowid, bookname FROM zsk_pieces WHERE zsk_pieces MATCH '石头';\n"
+                                            "SELECT count(*) FROM zsk_pieces WHERE zsk_pieces MATCH '红楼'"),
+                             &out, &error))
+        << error.toStdString();
+    EXPECT_EQ(out, QStringLiteral("7\t石头记\n0\n"));
+
+    out.clear();
+    EXPECT_FALSE(runSqlScript(target(n), QStringLiteral("DELETE FROM zsk; SELECT * FROM nosuch; DELETE FROM ztfdl"), &out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nosuch"))) << error.toStdString();
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM zsk")), 0);
+    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
+    EXPECT_FALSE(runSqlScript(m_dir.filePath(QStringLiteral("none.db")), QStringLiteral("SELECT 1"), &out, &error));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
 }
 
 TEST_P(DbTasksTest, AutoBackupJobKeepsThePasswordAsideAndFailsLoudly)

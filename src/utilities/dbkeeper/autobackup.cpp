@@ -1,5 +1,6 @@
 #include "utilities/dbkeeper/autobackup.h"
 
+#include "common/connectionstring.h"
 #include "common/privatefile.h"
 
 #include <QCoreApplication>
@@ -176,13 +177,17 @@ int runAutoBackup(const QString &jobFile, const QDate &date, QString *logLine)
         return 1;
     }
     const QString what = isEmbedded(job.login) ? job.login.database : job.name;
-    // Copies that killed restores left on the server go first.
+    // A restore's swap cut off half-way is finished or undone first, then
+    // the copies that killed restores left on the server go.
+    const QStringList mended = finishInterruptedRestores(job.login);
     const QStringList leftovers = dropRestoreLeftovers(job.login);
-    const QString dropped = leftovers.isEmpty()
+    QString dropped = leftovers.isEmpty()
         ? QString()
         : QStringLiteral("；删除了中断的恢复留下的 %1 个临时数据库：%2")
               .arg(leftovers.size())
               .arg(leftovers.join(QStringLiteral("、")));
+    for (const QString &m : mended)
+        dropped += QStringLiteral("；") + m;
     const TaskResult r = backupDatabase(job.login, job.name, job.folder, date);
     if (!r.ok) {
         QString reason = r.error;
@@ -192,6 +197,20 @@ int runAutoBackup(const QString &jobFile, const QDate &date, QString *logLine)
     }
     *logLine = QStringLiteral("自动备份数据库【%1】到 %2").arg(what, r.file) + dropped;
     return 0;
+}
+
+QStringList finishInterruptedRestoresAtStart(const QString &jobFile)
+{
+    BackupJob job;
+    QString error;
+    if (readBackupJob(jobFile, &job, &error))
+        return finishInterruptedRestores(job.login);
+    const QString setting = readConnectionSetting();
+    if (setting == kNoSetting || isEmbeddedSetting(setting))
+        return {};
+    ConnectionSpec login = ConnectionSpec::parse(setting);
+    login.database = kMaintenanceDatabase;
+    return finishInterruptedRestores(login);
 }
 
 } // namespace korvel::dbkeeper

@@ -53,11 +53,17 @@ TaskResult installAutoBackup(const BackupJob &job, const JobPlaces &places);
 // Reads a job file and its password file.
 bool readBackupJob(const QString &jobFile, BackupJob *job, QString *error);
 
-// The run at machine start: reads the job, drops the temporary databases
-// that killed restores left on its server (dropRestoreLeftovers) and backs
-// up for the date. Returns the process exit code (0 done, 1 failed) and
-// *logLine, one line that tells what was written or why nothing was, and
-// names the leftovers dropped.
+// The run at machine start: reads the job, finishes or undoes a restore's
+// swap that was cut off (finishInterruptedRestores), drops the temporary
+// databases that killed restores left on its server (dropRestoreLeftovers)
+// and backs up for the date. Returns the process exit code (0 done, 1
+// failed) and *logLine, one line that tells what was written or why nothing
+// was, and names the leftovers dropped and the swaps mended.
 int runAutoBackup(const QString &jobFile, const QDate &date, QString *logLine);
+
+// DbKeeper's start: finishInterruptedRestores() on the server of the
+// weekday job (when this account can read the job file), else on the
+// suite's connection setting when that is PostgreSQL. Answers its lines.
+QStringList finishInterruptedRestoresAtStart(const QString &jobFile);
 
 } // namespace korvel::dbkeeper

@@ -3,6 +3,8 @@
 #include "common/database.h"
 #include "common/schema.h"
 
+#include <QSet>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -28,6 +31,7 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 namespace korvel::dbkeeper {
@@ -35,6 +39,7 @@ namespace korvel::dbkeeper {
 namespace {
 
 std::atomic<int> g_restoreLockWaitMs{10000};
+std::function<void(const QString &)> g_swapStep;
 
 // The first key of the session locks that mark running restores.
 constexpr int kRestoreLockClass = 74612;
@@ -73,19 +78,30 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+// The server of a login as host and port (0: the default).
+void splitServer(const ConnectionSpec &login, QString *host, int *port)
+{
+    *host = login.server.trimmed();
+    *port = 0;
+    int sep = host->lastIndexOf(QLatin1Char(','));
+    if (sep < 0 && host->count(QLatin1Char(':')) == 1)
+        sep = host->indexOf(QLatin1Char(':'));
+    if (sep > 0) {
+        *port = host->mid(sep + 1).trimmed().toInt();
+        *host = host->left(sep).trimmed();
+    }
+}
+
 // The environment the PostgreSQL tools connect with: the password travels
 // here, never on their command line.
 QProcessEnvironment toolEnvironment(const ConnectionSpec &login)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString host = login.server.trimmed();
-    int sep = host.lastIndexOf(QLatin1Char(','));
-    if (sep < 0 && host.count(QLatin1Char(':')) == 1)
-        sep = host.indexOf(QLatin1Char(':'));
-    if (sep > 0) {
-        env.insert(QStringLiteral("PGPORT"), host.mid(sep + 1).trimmed());
-        host = host.left(sep).trimmed();
-    }
+    QString host;
+    int port = 0;
+    splitServer(login, &host, &port);
+    if (port > 0)
+        env.insert(QStringLiteral("PGPORT"), QString::number(port));
     if (!host.isEmpty())
         env.insert(QStringLiteral("PGHOST"), host);
     if (!login.dsn.isEmpty())
@@ -123,6 +139,49 @@ bool runTool(const QString &program, const QStringList &args, const QProcessEnvi
     return true;
 }
 
+// A tool's failure in the librarian's words: a connection the server
+// refused gets the lead of that failure (probed again with the tool's login),
+// a backup file pg_restore cannot read the one of a damaged or a foreign
+// file, anything else the task's general lead; the tool's own text follows.
+TaskResult toolFailure(const ConnectionSpec &login, const QString &database, bool restoring, const QString &detail)
+{
+    if (detail.contains(QLatin1String("connection to server")) || detail.contains(QLatin1String("connection to database"))) {
+        PostgresParams params;
+        splitServer(login, &params.host, &params.port);
+        params.user = login.user;
+        params.password = login.password;
+        params.database = database;
+        params.service = login.dsn;
+        params.connectTimeoutSeconds = kTaskConnectTimeoutSeconds;
+        const ConnectFailure failure = probePostgresFailure(params);
+        if (const QString lead = connectFailureLead(failure); !lead.isEmpty())
+            return fail(lead + detail, failure);
+    }
+    if (restoring) {
+        const bool foreign = (detail.contains(QLatin1String("not appear to be a valid archive"))
+                              && !detail.contains(QLatin1String("too short")))
+            || detail.contains(QLatin1String("text format dump")) || detail.contains(QLatin1String("unsupported version"));
+        if (foreign)
+            return fail(kNotOurDatabase + detail);
+        static const char *const damaged[] = {"input file", "archive", "end of file", "corrupt", "uncompress",
+                                              "compressed data", "data block"};
+        for (const char *d : damaged)
+            if (detail.contains(QLatin1String(d)))
+                return fail(QStringLiteral("备份文件已损坏：") + detail);
+        return fail(QStringLiteral("恢复备份文件失败：") + detail);
+    }
+    return fail(QStringLiteral("备份数据库失败：") + detail);
+}
+
+// One line to the system log (the daemon facility, as DbKeeper).
+void toSystemLog(const QString &line, int priority)
+{
+    const QByteArray text = line.toUtf8();
+    openlog("DbKeeper", LOG_PID, LOG_DAEMON);
+    syslog(priority, "%s", text.constData());
+    closelog();
+}
+
 QString uniqueSuffix()
 {
     return QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch());
@@ -142,10 +201,6 @@ bool databaseExists(Connection &c, const QString &name, bool *exists)
     *exists = q.next();
     return true;
 }
-
-// The statement that ends every other session on a database.
-const QString kEndSessions = QStringLiteral(
-    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()");
 
 // PostgreSQL cuts longer names to 63 bytes without failing: the task would
 // make or replace a database of another name than the one typed.
@@ -189,18 +244,153 @@ TaskResult createSQLite(const ConnectionSpec &login)
     return success();
 }
 
-TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name)
+// Why the tables and marker a database holds are not a library of this
+// suite (librarySchemaFault()); empty when they are.
+QString judgeLibrary(const QStringList &tables, int version)
 {
-    TaskResult tooLong;
-    if (!nameFits(name, &tooLong))
-        return tooLong;
-    if (!QFileInfo(backupFile).isFile())
-        return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
-    Connection c;
-    if (!openMaintenance(c, login))
-        return failOn(c);
+    if (!tables.contains(QStringLiteral("korvel_schema"), Qt::CaseInsensitive) || version < 1)
+        return kNotOurDatabase;
+    const QString fault = librarySchemaFault(version, tables);
+    return fault.isEmpty() ? QString() : kNotOurDatabase + fault;
+}
+
+// judgeLibrary() on a PostgreSQL database; *error is set (and false
+// answered) when the catalogue cannot be read.
+bool checkLibrary(Connection &c, QString *fault, QString *error)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"),
+                {}, &q)) {
+        *error = c.errorText();
+        return false;
+    }
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    int version = 0;
+    if (tables.contains(QStringLiteral("korvel_schema"), Qt::CaseInsensitive)) {
+        QSqlQuery v;
+        if (!c.exec(storedVersionQuery(), {}, &v) || !v.next()) {
+            *error = c.errorText();
+            return false;
+        }
+        version = v.value(0).toInt();
+    }
+    *fault = judgeLibrary(tables, version);
+    return true;
+}
+
+// The roles that own the objects of a custom-format archive, read from its
+// table of contents ("<id>; <oid> <oid> <type> <schema> <name> <owner>"; an
+// entry without an owner ends in a blank).
+bool archiveOwners(const QString &file, const ConnectionSpec &login, QSet<QString> *owners, QString *error)
+{
+    QProcess p;
+    p.setProcessEnvironment(toolEnvironment(login));
+    endWithParent(p);
+    p.start(postgresTool(QStringLiteral("pg_restore")), {QStringLiteral("--list"), file});
+    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        if (error->isEmpty())
+            *error = QStringLiteral("无法读取备份文件的目录：%1").arg(p.errorString());
+        return false;
+    }
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ .* (\\S+)$"));
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = entry.match(line);
+        if (m.hasMatch())
+            owners->insert(m.captured(1));
+    }
+    return true;
+}
+
+// The sessions on a database other than this one, as the librarian reads
+// them: user, client address and application.
+struct Session {
+    qint64 pid;
+    QString text;
+};
+
+bool otherSessions(Connection &c, const QString &database, QList<Session> *sessions)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT pid, usename, client_addr::text, application_name FROM pg_stat_activity "
+                               "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                {database}, &q))
+        return false;
+    while (q.next()) {
+        const QString address = q.value(2).isNull() ? QStringLiteral("本机或不详") : q.value(2).toString();
+        const QString program = q.value(3).toString().isEmpty() ? QStringLiteral("不详") : q.value(3).toString();
+        sessions->append({q.value(0).toLongLong(),
+                          QStringLiteral("用户 %1（地址 %2，程序 %3）").arg(q.value(1).toString(), address, program)});
+    }
+    return true;
+}
+
+// Ends every other session on the database, each on its own (one refused
+// end does not keep the others). Answers the sessions this login may not
+// end: those of another role without the right to end them (SQLSTATE
+// 42501).
+QStringList endOtherSessions(Connection &c, const QString &database)
+{
+    QList<Session> sessions;
+    otherSessions(c, database, &sessions);
+    QStringList kept;
+    for (const Session &s : std::as_const(sessions))
+        if (!c.exec(QStringLiteral("SELECT pg_terminate_backend(?, 5000)"), {s.pid}))
+            kept << s.text;
+    return kept;
+}
+
+QString keptByText(const QString &database, const QStringList &kept)
+{
+    return QStringLiteral("数据库【%1】上还有以下连接，本用户无权结束它们，恢复的数据库因此不能替代它：%2。"
+                          "请先让这些程序退出，或者由数据库的超级用户(如 postgres)来恢复。")
+        .arg(database, kept.join(QStringLiteral("；")));
+}
+
+// The mark a restore puts on the library before it renames it aside
+// (korvel_old_<suffix>): its suffix and the library's name, so that an
+// interrupted swap can be finished or undone.
+const QString kSwapMark = QStringLiteral("korvel-swap:");
+
+QString swapMark(const QString &suffix, const QString &name) { return kSwapMark + suffix + QLatin1Char(':') + name; }
+
+bool setComment(Connection &c, const QString &database, const QString &comment)
+{
+    return c.exec(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
+               .arg(quoteIdentifier(database),
+                    comment.isEmpty() ? QStringLiteral("NULL")
+                                      : QLatin1Char('\'') + QString(comment).replace(QLatin1Char('\''), QStringLiteral("''"))
+                                            + QLatin1Char('\'')));
+}
+
+bool exists(Connection &c, const QString &name)
+{
+    bool there = false;
+    return databaseExists(c, name, &there) && there;
+}
+
+void allowConnections(Connection &c, const QString &db, bool allow)
+{
+    c.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+               .arg(quoteIdentifier(db), allow ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+bool renameDatabase(Connection &c, const QString &from, const QString &to)
+{
+    return c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(from), quoteIdentifier(to)));
+}
+
+// The restore proper on the maintenance connection; *notes gathers what the
+// librarian should know.
+TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QString &backupFile, const QString &name,
+                          QStringList &notes)
+{
     dropRestoreLeftovers(c);
-    const QString temp = QStringLiteral("korvel_restore_%1").arg(uniqueSuffix());
+    const QString suffix = uniqueSuffix();
+    const QString temp = QStringLiteral("korvel_restore_%1").arg(suffix);
     // The name is held before the database exists, so that another
     // program's sweep never takes a restore in progress for a leftover.
     if (!holdRestoreName(c, temp))
@@ -213,24 +403,43 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
             c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, name});
         }
     } release{c, temp};
+    const QString file = QFileInfo(backupFile).absoluteFilePath();
+    // Roles the archive's objects belong to that this server lacks (a
+    // library moved to a new server): the objects then go to the restoring
+    // login, without the grants to the missing roles.
+    QSet<QString> owners;
+    QString error;
+    if (!archiveOwners(file, login, &owners, &error))
+        return toolFailure(login, kMaintenanceDatabase, true, error);
+    QStringList missing;
+    for (const QString &o : std::as_const(owners)) {
+        const QVariant known = c.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {o});
+        if (!known.isValid())
+            return failOn(c);
+        if (known.toInt() == 0)
+            missing << o;
+    }
+    missing.sort();
     // An empty database: what template1 carries would clash with the archive.
     if (!c.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoteIdentifier(temp))))
         return failOn(c);
     const auto dropTemp = [&] {
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(temp)));
     };
-    QString error;
     // Tables load and indexes build on several sessions at once: a restore
     // of a large loan history is bound by the index builds, not the copy.
     const int jobs = std::clamp(QThread::idealThreadCount(), 1, 4);
-    if (!runTool(postgresTool(QStringLiteral("pg_restore")),
-                 {QStringLiteral("--exit-on-error"), QStringLiteral("--format=custom"),
-                  QStringLiteral("--jobs=%1").arg(jobs), QStringLiteral("--dbname=%1").arg(temp),
-                  QFileInfo(backupFile).absoluteFilePath()},
-                 toolEnvironment(login), &error)) {
+    QStringList args = {QStringLiteral("--exit-on-error"), QStringLiteral("--format=custom"),
+                        QStringLiteral("--jobs=%1").arg(jobs), QStringLiteral("--dbname=%1").arg(temp)};
+    if (!missing.isEmpty())
+        args << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges");
+    if (!runTool(postgresTool(QStringLiteral("pg_restore")), args << file, toolEnvironment(login), &error)) {
         dropTemp();
-        return fail(error);
+        return toolFailure(login, temp, true, error);
     }
+    if (!missing.isEmpty())
+        notes << QStringLiteral("备份中的角色 %1 在本服务器上不存在：恢复的数据库对象归当前登录用户【%2】所有。")
+                     .arg(missing.join(QStringLiteral("、")), c.scalar(QStringLiteral("SELECT current_user")).toString());
     // Only a library of this system may replace the library. The tables
     // keep their owners and grants, and the database goes to the role that
     // owns them: the desks' role may then still bring the schema forward,
@@ -242,11 +451,12 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
             dropTemp();
             return r;
         }
-        if (restored.scalar(librarySchemaProbe()).toInt() < 1) {
+        QString fault;
+        if (!checkLibrary(restored, &fault, &error) || !fault.isEmpty()) {
             restored.close();
             pool::clear();
             dropTemp();
-            return fail(kNotOurDatabase);
+            return fail(fault.isEmpty() ? error : fault);
         }
         const QString owner = restored.scalar(QStringLiteral(
             "SELECT tableowner FROM pg_tables WHERE tablename = 'libuse' AND tableowner <> current_user")).toString();
@@ -254,52 +464,115 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
         if (!owner.isEmpty())
             c.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdentifier(temp), quoteIdentifier(owner)));
     }
-    // The restored copy is complete: swap it in. The old database is renamed
-    // aside first and dropped only once the new one has its name.
+    // The restored copy is complete: swap it in. The old database is marked
+    // and renamed aside first and dropped only once the new one has its
+    // name; a swap cut off half-way is finished by the next run
+    // (finishInterruptedRestores).
     pool::clear();
-    bool exists = false;
-    if (!databaseExists(c, name, &exists)) {
+    bool present = false;
+    if (!databaseExists(c, name, &present)) {
         dropTemp();
         return failOn(c);
     }
-    const QString old = QStringLiteral("korvel_old_%1").arg(uniqueSuffix());
-    const auto allowConnections = [&](const QString &db, bool allow) {
-        c.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                   .arg(quoteIdentifier(db), allow ? QStringLiteral("true") : QStringLiteral("false")));
+    const QString old = QStringLiteral("korvel_old_%1").arg(suffix);
+    const auto success = [&notes] {
+        TaskResult r;
+        r.ok = true;
+        r.note = notes.join(QLatin1Char('\n'));
+        return r;
     };
-    if (exists) {
-        // No new session may come in between ending the others and the rename.
-        allowConnections(name, false);
-        c.exec(kEndSessions, {name});
-        if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(name), quoteIdentifier(old)))) {
+    if (present) {
+        if (!setComment(c, name, swapMark(suffix, name))) {
             const TaskResult r = failOn(c);
-            allowConnections(name, true);
             dropTemp();
             return r;
         }
+        const auto undo = [&] {
+            allowConnections(c, name, true);
+            setComment(c, name, QString());
+            dropTemp();
+        };
+        // No new session may come in between ending the others and the rename.
+        allowConnections(c, name, false);
+        if (const QStringList kept = endOtherSessions(c, name); !kept.isEmpty()) {
+            undo();
+            return fail(keptByText(name, kept));
+        }
+        if (g_swapStep)
+            g_swapStep(QStringLiteral("closed"));
+        if (!renameDatabase(c, name, old)) {
+            const TaskResult r = failOn(c);
+            undo();
+            return r;
+        }
+        if (g_swapStep)
+            g_swapStep(QStringLiteral("aside"));
     }
-    if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(temp), quoteIdentifier(name)))) {
+    if (!renameDatabase(c, temp, name)) {
         const TaskResult r = failOn(c);
-        if (exists) {
-            c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(old), quoteIdentifier(name)));
-            allowConnections(name, true);
+        if (present && renameDatabase(c, old, name)) {
+            allowConnections(c, name, true);
+            setComment(c, name, QString());
         }
         dropTemp();
         return r;
     }
-    if (exists)
+    if (present)
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old)));
     return success();
 }
 
-// Opens a backup file read-only as it stands (no lock, no log beside it).
+TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name)
+{
+    TaskResult tooLong;
+    if (!nameFits(name, &tooLong))
+        return tooLong;
+    if (!QFileInfo(backupFile).isFile())
+        return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
+    Connection c;
+    if (!openMaintenance(c, login))
+        return failOn(c);
+    // An interrupted swap first: its restored copy is no leftover. What
+    // was done to it is said whether this restore succeeds or not.
+    QStringList notes = finishInterruptedRestores(c);
+    TaskResult r = restoreAndSwap(c, login, backupFile, name, notes);
+    if (!r.ok && !notes.isEmpty())
+        r.error = notes.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.error;
+    return r;
+}
+
+// Opens a backup file read-only. A file with no log beside it is read as
+// it stands (no lock, nothing written next to it); one with its -wal or
+// -journal beside it is opened as a database, so that what the log holds is
+// read too (or the open fails, saying so), never left out.
 bool openBackupFile(const QString &file, sqlite3 **db, QString *error)
 {
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + "?immutable=1";
-    if (sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
+    const QString path = QFileInfo(file).absoluteFilePath();
+    QString log;
+    for (const char *ending : {"-wal", "-journal"})
+        if (QFileInfo(path + QLatin1String(ending)).size() > 0)
+            log = path + QLatin1String(ending);
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + (log.isEmpty() ? "?immutable=1" : "");
+    if (sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
+        && (log.isEmpty() || sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK))
         return true;
     *error = QString::fromUtf8(sqlite3_errmsg(*db));
+    if (!log.isEmpty())
+        *error = QStringLiteral("备份文件旁边有它的日志文件 %1，读取备份文件连同日志时出错：%2").arg(log, *error);
     return false;
+}
+
+// The first column of every row of a statement.
+bool sqliteColumn(sqlite3 *db, const char *sql, QStringList *values)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        *values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
 }
 
 // Checks a backup file: SQLite's structural check of every page (a cut or
@@ -309,23 +582,22 @@ bool checkSQLiteFile(const QString &file, QString *error)
     sqlite3 *db = nullptr;
     bool ok = false;
     if (openBackupFile(file, &db, error)) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK
-            || sqlite3_step(st) != SQLITE_ROW) {
+        QStringList check;
+        QStringList tables;
+        QStringList version;
+        if (!sqliteColumn(db, "PRAGMA quick_check", &check) || check.isEmpty()) {
             *error = QStringLiteral("备份文件已损坏：%1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
-        } else if (const QString result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-                   result != QLatin1String("ok")) {
-            *error = QStringLiteral("备份文件已损坏：%1").arg(result);
+        } else if (check.first() != QLatin1String("ok")) {
+            *error = QStringLiteral("备份文件已损坏：%1").arg(check.join(QLatin1Char(' ')));
+        } else if (!sqliteColumn(db, "SELECT name FROM sqlite_master WHERE type = 'table'", &tables)) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        } else if (tables.contains(QStringLiteral("korvel_schema"), Qt::CaseInsensitive)
+                   && !sqliteColumn(db, storedVersionQuery().toUtf8().constData(), &version)) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
         } else {
-            sqlite3_finalize(st);
-            st = nullptr;
-            const QByteArray probe = librarySchemaProbe().toUtf8();
-            ok = sqlite3_prepare_v2(db, probe.constData(), -1, &st, nullptr) == SQLITE_OK
-                && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
-            if (!ok)
-                *error = kNotOurDatabase;
+            *error = judgeLibrary(tables, version.value(0).toInt());
+            ok = error->isEmpty();
         }
-        sqlite3_finalize(st);
     }
     sqlite3_close(db);
     return ok;
@@ -334,13 +606,20 @@ bool checkSQLiteFile(const QString &file, QString *error)
 // Copies every page of the database file `from` into the database `to` with
 // SQLite's backup API, waiting up to restoreLockWaitMs() for the other
 // connections' locks; past that it fails as a time-out and `to` is as it was.
-bool copyIntoDatabase(const QString &from, const QString &to, QString *error, ConnectFailure *failure)
+// *notDatabase tells a target that SQLite cannot read as a database.
+bool copyIntoDatabase(const QString &from, const QString &to, QString *error, ConnectFailure *failure,
+                      bool *notDatabase)
 {
     sqlite3 *source = nullptr;
     sqlite3 *dest = nullptr;
+    *notDatabase = false;
     const auto closeBoth = [&] {
         sqlite3_close(source);
         sqlite3_close(dest);
+    };
+    const auto damaged = [&](int rc) {
+        rc &= 0xff;
+        *notDatabase = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
     };
     if (!openBackupFile(from, &source, error)) {
         closeBoth();
@@ -348,6 +627,7 @@ bool copyIntoDatabase(const QString &from, const QString &to, QString *error, Co
     }
     if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        damaged(sqlite3_errcode(dest));
         closeBoth();
         return false;
     }
@@ -356,6 +636,7 @@ bool copyIntoDatabase(const QString &from, const QString &to, QString *error, Co
     sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source, "main");
     if (!backup) {
         *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        damaged(sqlite3_errcode(dest));
         closeBoth();
         return false;
     }
@@ -380,9 +661,50 @@ bool copyIntoDatabase(const QString &from, const QString &to, QString *error, Co
     } else if (rc != SQLITE_DONE) {
         *error = QStringLiteral("恢复数据库文件失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         *failure = ConnectFailure::Other;
+        damaged(rc);
     }
     closeBoth();
     return rc == SQLITE_DONE;
+}
+
+// Makes a whole copy of the backup beside the target (owner-only) and
+// renames it over the target; the target's own logs go first, since they
+// belong to the file that is replaced.
+bool restoreBeside(const QString &backupFile, const QString &target, QString *error)
+{
+    const QString temp = target + QStringLiteral(".restoring");
+    QFile::remove(temp);
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = QStringLiteral("无法写入 %1：%2").arg(temp, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    ::close(fd);
+    ConnectFailure failure = ConnectFailure::None;
+    bool notDatabase = false;
+    if (!copyIntoDatabase(backupFile, temp, error, &failure, &notDatabase)) {
+        QFile::remove(temp);
+        return false;
+    }
+    for (const char *ending : {"-wal", "-journal", "-shm"})
+        QFile::remove(target + QLatin1String(ending));
+    if (!replaceFile(temp, target, error)) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+// The same file by device and inode, or by canonical path.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 TaskResult restoreSQLite(const ConnectionSpec &login, const QString &backupFile)
@@ -390,26 +712,34 @@ TaskResult restoreSQLite(const ConnectionSpec &login, const QString &backupFile)
     const QString target = login.database;
     if (!QFileInfo(backupFile).isFile())
         return fail(QStringLiteral("备份文件【%1】不存在。").arg(backupFile));
+    if (sameFile(backupFile, target))
+        return fail(QStringLiteral("选择的备份文件【%1】就是要恢复的数据库文件本身，不能用它来恢复。请选择一个备份文件。")
+                        .arg(backupFile));
     QString error;
     if (!checkSQLiteFile(backupFile, &error))
         return fail(error);
     if (!QFileInfo::exists(target)) {
         // Nobody works on it yet: a copy beside it takes its name once whole.
-        const QString temp = target + QStringLiteral(".restoring");
-        QFile::remove(temp);
-        if (!QFile::copy(backupFile, temp) || !replaceFile(temp, target, &error)) {
-            QFile::remove(temp);
-            return fail(error.isEmpty() ? QStringLiteral("无法写入 %1").arg(temp) : error);
-        }
+        if (!restoreBeside(backupFile, target, &error))
+            return fail(error);
         return success();
     }
     // Into the database that the desks may have open, through SQLite's own
     // locks: one write transaction, so they see the old content or the new,
     // and a failure leaves the old.
     ConnectFailure failure = ConnectFailure::None;
-    if (!copyIntoDatabase(backupFile, target, &error, &failure))
+    bool notDatabase = false;
+    if (copyIntoDatabase(backupFile, target, &error, &failure, &notDatabase))
+        return success();
+    // A library file that is no database (overwritten, cut short) is what a
+    // restore is for: it is replaced as a missing one is.
+    if (!notDatabase)
         return fail(error, failure);
-    return success();
+    if (!restoreBeside(backupFile, target, &error))
+        return fail(error);
+    TaskResult r = success();
+    r.note = QStringLiteral("原来的数据库文件已损坏，已被恢复的数据库整个替换。");
+    return r;
 }
 
 // The ".part" file of a weekday backup while it is written: made with mode
@@ -476,6 +806,8 @@ void removeStaleParts(const QString &folder)
 
 } // namespace
 
+void setSwapStepHook(std::function<void(const QString &)> hook) { g_swapStep = std::move(hook); }
+
 void setRestoreLockWaitMs(int ms) { g_restoreLockWaitMs = qMax(0, ms); }
 
 int restoreLockWaitMs() { return g_restoreLockWaitMs; }
@@ -486,15 +818,96 @@ bool holdRestoreName(Connection &maintenance, const QString &name)
         .toBool();
 }
 
+namespace {
+
+// The interrupted swaps on the server: the databases that carry a swap
+// mark, with the mark.
+QList<QPair<QString, QString>> markedDatabases(Connection &c, bool *ok)
+{
+    QSqlQuery q;
+    QList<QPair<QString, QString>> marked;
+    *ok = c.exec(QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM pg_database "
+                                "WHERE shobj_description(oid, 'pg_database') LIKE 'korvel-swap:%'"),
+                 {}, &q);
+    while (*ok && q.next())
+        marked.append({q.value(0).toString(), q.value(1).toString()});
+    return marked;
+}
+
+} // namespace
+
+QStringList finishInterruptedRestores(Connection &maintenance)
+{
+    Connection &c = maintenance;
+    bool ok = false;
+    const QList<QPair<QString, QString>> marked = markedDatabases(c, &ok);
+    QStringList notes;
+    for (const auto &[db, mark] : marked) {
+        const QString rest = mark.mid(kSwapMark.size());
+        const QString suffix = rest.section(QLatin1Char(':'), 0, 0);
+        const QString name = rest.section(QLatin1Char(':'), 1);
+        const QString temp = QStringLiteral("korvel_restore_%1").arg(suffix);
+        const QString old = QStringLiteral("korvel_old_%1").arg(suffix);
+        if (name.isEmpty() || (db != name && db != old) || !holdRestoreName(c, temp))
+            continue; // not ours, or its restore still runs
+        const QString lead = QStringLiteral("上次恢复数据库【%1】时被中断：").arg(name);
+        QString note;
+        if (db == name) {
+            // Cut off before the rename: the library stands, only closed.
+            allowConnections(c, name, true);
+            setComment(c, name, QString());
+            note = lead + QStringLiteral("原来的数据库还没有被替代，已撤销这次恢复，数据库重新开放使用；如仍需恢复，请重新恢复。");
+        } else if (exists(c, name)) {
+            // The restored copy has the name already; only the old copy is left.
+            if (c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
+                note = lead + QStringLiteral("恢复已经完成，删除了留下的原数据库 %1。").arg(old);
+            else
+                note = lead + QStringLiteral("恢复已经完成，但无法删除留下的原数据库 %1：%2").arg(old, c.errorText());
+        } else if (exists(c, temp) && renameDatabase(c, temp, name)) {
+            // The restored copy was complete before the old one went aside.
+            note = lead + QStringLiteral("已完成这次恢复，恢复好的数据库替代了原来的数据库。");
+            if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
+                note += QStringLiteral("无法删除原数据库 %1：%2").arg(old, c.errorText());
+        } else if (renameDatabase(c, old, name)) {
+            allowConnections(c, name, true);
+            setComment(c, name, QString());
+            note = lead + QStringLiteral("恢复的数据库已不在，已撤销这次恢复，原来的数据库已还原并重新开放使用；请重新恢复。");
+        } else {
+            note = lead + QStringLiteral("无法完成也无法撤销这次恢复（原数据库在 %1）：%2").arg(old, c.errorText());
+        }
+        c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, temp});
+        notes << note;
+        toSystemLog(note, LOG_WARNING);
+    }
+    return notes;
+}
+
+QStringList finishInterruptedRestores(const ConnectionSpec &login)
+{
+    if (isEmbedded(login))
+        return {};
+    Connection c;
+    if (!openMaintenance(c, login))
+        return {};
+    return finishInterruptedRestores(c);
+}
+
 QStringList dropRestoreLeftovers(Connection &maintenance)
 {
     static const QRegularExpression ours(QStringLiteral("^korvel_restore_[0-9]+_[0-9]+$"));
+    // The restored copy of a swap cut off half-way is the library to be, no leftover.
+    bool ok = false;
+    QSet<QString> swapping;
+    for (const auto &[db, mark] : markedDatabases(maintenance, &ok))
+        swapping.insert(QStringLiteral("korvel_restore_") + mark.mid(kSwapMark.size()).section(QLatin1Char(':'), 0, 0));
+    if (!ok)
+        return {};
     QSqlQuery q;
     if (!maintenance.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel%restore%'"), {}, &q))
         return {};
     QStringList names;
     while (q.next())
-        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch())
+        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch() && !swapping.contains(n))
             names << n;
     QStringList dropped;
     for (const QString &n : std::as_const(names)) {
@@ -605,7 +1018,7 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
                      {QStringLiteral("--format=custom"), QStringLiteral("--compress=1"),
                       QStringLiteral("--file=%1").arg(temp)},
                      env, &error))
-            return fail(error);
+            return toolFailure(login, name, false, error);
     }
     if (!part.renameTo(file, &error))
         return fail(error);
@@ -629,6 +1042,26 @@ ConnectionSpec taskLogin(bool embedded, const QString &server, const QString &us
     return s;
 }
 
+namespace {
+
+// Whether a new database file may be made where the login's file lies.
+TaskResult testFolder(const ConnectionSpec &login)
+{
+    const QFileInfo folder(QFileInfo(login.database).absolutePath());
+    if (!folder.isDir())
+        return fail(QStringLiteral("文件夹 %1 不存在。").arg(folder.absoluteFilePath()), ConnectFailure::NoDatabase);
+    if (!folder.isWritable())
+        return fail(QStringLiteral("不能在文件夹 %1 中创建文件。").arg(folder.absoluteFilePath()));
+    return success();
+}
+
+} // namespace
+
+TaskResult testRestoreTarget(const ConnectionSpec &login)
+{
+    return isEmbedded(login) ? testFolder(login) : testConnection(login);
+}
+
 TaskResult testConnection(const ConnectionSpec &login)
 {
     if (!isEmbedded(login)) {
@@ -644,12 +1077,7 @@ TaskResult testConnection(const ConnectionSpec &login)
             return failOn(c);
         return success();
     }
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir())
-        return fail(QStringLiteral("文件夹 %1 不存在。").arg(folder.absoluteFilePath()), ConnectFailure::NoDatabase);
-    if (!folder.isWritable())
-        return fail(QStringLiteral("不能在文件夹 %1 中创建文件。").arg(folder.absoluteFilePath()));
-    return success();
+    return testFolder(login);
 }
 
 QString postgresTool(const QString &name)

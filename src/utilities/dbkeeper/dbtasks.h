@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 
 namespace korvel {
@@ -20,6 +22,7 @@ struct TaskResult {
     QString error;
     ConnectFailure failure = ConnectFailure::None;
     QString file; // the file written (weekday backup)
+    QString note; // what the librarian should know of a success (one line each)
 };
 
 // The maintenance database every PostgreSQL task connects to.
@@ -40,6 +43,11 @@ ConnectionSpec taskLogin(bool embedded, const QString &server, const QString &us
 // checks that its folder can take a new file.
 TaskResult testConnection(const ConnectionSpec &login);
 
+// The check of a restore's login: testConnection() on PostgreSQL; on SQLite
+// only that the database file may be written where it lies, since the
+// restore replaces whatever stands there, a damaged file included.
+TaskResult testRestoreTarget(const ConnectionSpec &login);
+
 // The newest installed PostgreSQL program of that name
 // (/usr/lib/postgresql/<version>/bin/<name>), else the name alone, found on
 // the PATH.
@@ -58,14 +66,29 @@ TaskResult createDatabase(const ConnectionSpec &login, const QString &name);
 // SQLite) with the contents of a backup file: a custom-format archive or a
 // database file. The backup is first restored beside the target; the target
 // is only replaced once that has succeeded and the copy has proved to be a
-// library of this system (librarySchemaProbe(), schema.h), so a bad or a
-// foreign file leaves it as it was ("备份文件不是本系统的数据库。").
-// SQLite: the copy into a database that the desks hold waits for their locks
-// at most restoreLockWaitMs(), then fails as a time-out.
+// library of this system of a known schema version with every table of
+// that version (librarySchemaFault(), schema.h), so a bad or a foreign file
+// leaves it as it was ("备份文件不是本系统的数据库。").
+// SQLite: a backup that is the library file itself is refused; a backup's
+// log (-wal) beside it is read with it. The copy into a database that the
+// desks hold waits for their locks at most restoreLockWaitMs(), then fails
+// as a time-out; a library file that is no database (damaged, cut short)
+// is replaced by a whole copy made beside it.
+// PostgreSQL: an archive whose owner roles this server lacks is restored
+// with its objects owned by the restoring login (said in the note). The old
+// database is marked and renamed aside before the copy takes its name; its
+// sessions are ended, and sessions this login may not end stop the restore
+// with their user, address and program named. Interrupted swaps are
+// finished or undone first (finishInterruptedRestores()).
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name);
 
 // The words of a restore refused because the backup holds another database.
 inline const QString kNotOurDatabase = QStringLiteral("备份文件不是本系统的数据库。");
+
+// Called by a PostgreSQL restore at the steps of its swap: "closed" (the
+// library takes no sessions), "aside" (renamed to korvel_old_…). Tests
+// cut a swap off there by throwing; empty in the programs.
+void setSwapStepHook(std::function<void(const QString &step)> hook);
 
 // How long an SQLite restore waits for the desks' locks (10000 ms unless
 // set; tests set less).
@@ -84,6 +107,17 @@ QStringList dropRestoreLeftovers(Connection &maintenance);
 // dropRestoreLeftovers() on a PostgreSQL login's maintenance database;
 // nothing on SQLite.
 QStringList dropRestoreLeftovers(const ConnectionSpec &login);
+
+// A restore killed in its swap leaves the library's name empty or the
+// library closed, with the old copy as "korvel_old_<suffix>" and the
+// complete restored copy as "korvel_restore_<suffix>". This finds each such
+// swap whose restore no longer runs and finishes it (the restored copy takes
+// the name) or, without a restored copy, undoes it (the old copy renamed
+// back and opened); the old copy is dropped only once the library stands.
+// Answers one line per swap for the librarian, each also written to the
+// system log. Nothing on SQLite.
+QStringList finishInterruptedRestores(Connection &maintenance);
+QStringList finishInterruptedRestores(const ConnectionSpec &login);
 
 // Makes a child process end with this program: the child is sent SIGTERM
 // when the thread that started it ends (the program killed included).

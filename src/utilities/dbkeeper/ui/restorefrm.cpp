@@ -57,8 +57,16 @@ std::function<TaskResult()> Restorefrm::task()
     return [spec = login(), file = trimmed(3), name = trimmed(4)] { return restoreDatabase(spec, file, name); };
 }
 
+std::function<TaskResult()> Restorefrm::loginCheck() const
+{
+    return [spec = login()] { return testRestoreTarget(spec); };
+}
+
 QString Restorefrm::successMessage() const
 {
+    // The embedded database has no server: its file is named alone.
+    if (embedded())
+        return QStringLiteral("成功恢复了数据库文件【%1】").arg(trimmed(4));
     return QStringLiteral("在服务器【%1】上成功恢复了数据库【%2】").arg(trimmed(0), trimmed(4));
 }
 

@@ -15,6 +15,8 @@ public:
 protected:
     QSet<int> testExempt() const override { return {2, 3}; }
     bool taskChecks() override;
+    // A damaged library file does not stop the restore that replaces it.
+    std::function<TaskResult()> loginCheck() const override;
     std::function<TaskResult()> task() override;
     QString successMessage() const override;
     void choose(int position) override;

@@ -220,7 +220,7 @@ void TaskForm::cmdOK_Click()
     {
         const WaitCursor busy;
         setProgress(QStringLiteral("----------正在连接sql server,请稍候......."));
-        r = runAside([spec = login()] { return testConnection(spec); });
+        r = runAside(loginCheck());
         if (r.ok) {
             setProgress(m_texts.progress);
             r = runAside(task());
@@ -232,8 +232,13 @@ void TaskForm::cmdOK_Click()
         reportFailure(r, m_texts.timeout, m_texts.general);
         return;
     }
-    tell(successMessage());
+    tell(r.note.isEmpty() ? successMessage() : successMessage() + QLatin1Char('\n') + r.note);
     restoreCaption();
+}
+
+std::function<TaskResult()> TaskForm::loginCheck() const
+{
+    return [spec = login()] { return testConnection(spec); };
 }
 
 TaskResult TaskForm::runAside(const std::function<TaskResult()> &work)

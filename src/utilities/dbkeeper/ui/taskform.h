@@ -80,6 +80,9 @@ protected:
 
     // The positions the connection test may leave empty (2 unless changed).
     virtual QSet<int> testExempt() const { return {2}; }
+    // The login check before the task (testConnection() unless changed),
+    // made on the window's thread; it runs on a thread of its own.
+    virtual std::function<TaskResult()> loginCheck() const;
     // The task's own checks before it connects; false after a message.
     virtual bool taskChecks() { return true; }
     // The task's work once its login was accepted, made from the fields on
