@@ -1,4 +1,5 @@
 #include "common/database.h"
+#include "common/privatefile.h"
 #include "common/libpq.h"
 #include "common/connectionstring.h"
 #include "common/sqlitetext.h"
@@ -160,9 +161,18 @@ bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, ReadOnly
         *failure = ConnectFailure::NoDatabase;
         return false;
     }
+    // The library is its owner's alone (as its backups are): a new file is
+    // made 0600 before SQLite writes to it, and SQLite gives its -wal, -shm
+    // and -journal files the file's mode. An older library's modes are
+    // mended when it is opened for writing.
+    if (createFile && !info.exists() && !makeOwnerOnlyFile(path, error)) {
+        *failure = ConnectFailure::Other;
+        return false;
+    }
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
     QSqlError failed;
     if (sqliteOpenWith(db, sqliteUri(path, createFile ? "rwc" : "rw"))) {
+        keepLibraryOwnerOnly(path);
         // Switching a fresh file to WAL needs it alone for a moment; SQLite
         // answers "busy" at once, without its busy handler, when another
         // connection is doing the same. Wait as the busy time-out would.
