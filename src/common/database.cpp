@@ -1,4 +1,5 @@
 #include "common/database.h"
+#include "common/privatefile.h"
 #include "common/libpq.h"
 #include "common/connectionstring.h"
 #include "common/sqlitetext.h"
@@ -160,9 +161,18 @@ bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, ReadOnly
         *failure = ConnectFailure::NoDatabase;
         return false;
     }
+    // The library is its owner's alone (as its backups are): a new file is
+    // made 0600 before SQLite writes to it, and SQLite gives its -wal, -shm
+    // and -journal files the file's mode. An older library's modes are
+    // mended when it is opened for writing.
+    if (createFile && !info.exists() && !makeOwnerOnlyFile(path, error)) {
+        *failure = ConnectFailure::Other;
+        return false;
+    }
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI"));
     QSqlError failed;
     if (sqliteOpenWith(db, sqliteUri(path, createFile ? "rwc" : "rw"))) {
+        keepLibraryOwnerOnly(path);
         // Switching a fresh file to WAL needs it alone for a moment; SQLite
         // answers "busy" at once, without its busy handler, when another
         // connection is doing the same. Wait as the busy time-out would.
@@ -308,6 +318,14 @@ void observe(const QString &sql, const QVariantList &values = {})
 {
     if (g_statementObserver)
         g_statementObserver(sql, values);
+}
+
+// True when the statement's first word is `word` (any case).
+bool startsWithWord(const QString &sql, QStringView word)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    return t.startsWith(word, Qt::CaseInsensitive)
+           && (t.size() == word.size() || !t.at(word.size()).isLetterOrNumber());
 }
 
 // Runs one command on the server (one round trip on PostgreSQL).
@@ -467,6 +485,23 @@ void dropPhysical(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
+// An idle pooled session of the setting that is still alive, or empty;
+// *backend is set to its backend. Dead ones met on the way are dropped.
+QString takeIdle(const QString &key, Backend *backend)
+{
+    if (!g_poolEnabled)
+        return QString();
+    QStringList &idle = threadPool().idle[key];
+    while (!idle.isEmpty()) {
+        const QString candidate = idle.takeLast();
+        *backend = threadPool().backend.value(candidate);
+        if (stillAlive(candidate, *backend))
+            return candidate;
+        dropPhysical(candidate);
+    }
+    return QString();
+}
+
 // The words before the server's when a statement failed because its session
 // ended.
 const QString kSessionLost =
@@ -516,6 +551,8 @@ Connection &Connection::operator=(Connection &&o) noexcept
         m_failure = o.m_failure;
         m_readOnly = o.m_readOnly;
         m_inTransaction = std::exchange(o.m_inTransaction, false);
+        m_wrote = std::exchange(o.m_wrote, false);
+        m_ended = std::exchange(o.m_ended, QStringList());
     }
     return *this;
 }
@@ -526,20 +563,10 @@ bool Connection::open(const QString &connectionString, bool withSchema, bool cre
     m_error.clear();
     m_failure = ConnectFailure::None;
     m_readOnly = ReadOnlyOpen();
+    m_wrote = false;
     ThreadPool &p = threadPool();
-    QString name;
     Backend backend = Backend::SQLite;
-    if (g_poolEnabled) {
-        QStringList &idle = p.idle[connectionString];
-        while (!idle.isEmpty() && name.isEmpty()) {
-            const QString candidate = idle.takeLast();
-            backend = p.backend.value(candidate);
-            if (stillAlive(candidate, backend))
-                name = candidate;
-            else
-                dropPhysical(candidate);
-        }
-    }
+    QString name = takeIdle(connectionString, &backend);
     if (name.isEmpty()) {
         ReadOnlyOpen readOnly;
         name = openPhysical(connectionString, createFile, &backend, &readOnly, &m_error, &m_failure);
@@ -570,6 +597,8 @@ void Connection::close()
     if (m_inTransaction)
         rollback();
     const QString name = std::exchange(m_name, QString());
+    for (const QString &ended : std::exchange(m_ended, QStringList()))
+        dropPhysical(ended);
     QStringList &idle = threadPool().idle[m_key];
     if (threadPool().lost.contains(name)) {
         dropPhysical(name);
@@ -579,6 +608,38 @@ void Connection::close()
             threadPool().givenBack.insert(name, monotonicMs());
     } else
         dropPhysical(name);
+}
+
+bool Connection::sessionEnded() const
+{
+    return !m_name.isEmpty() && threadPool().lost.contains(m_name);
+}
+
+bool Connection::mayTakeFreshSession() const
+{
+    return !m_wrote && !m_inTransaction && m_ended.isEmpty() && sessionEnded();
+}
+
+// Moves the handle onto a live session of the same setting: an idle one
+// that answers (every idle one is checked, the ended session may not have
+// been the only one) or a new one. The ended session stays with the handle
+// until close(), so that results read from it before stay readable.
+bool Connection::takeFreshSession()
+{
+    for (const QString &idle : threadPool().idle.value(m_key))
+        threadPool().givenBack.remove(idle);
+    Backend backend = m_dialect.backend();
+    QString name = takeIdle(m_key, &backend);
+    if (name.isEmpty()) {
+        ReadOnlyOpen readOnly;
+        QString error;
+        ConnectFailure failure = ConnectFailure::None;
+        name = openPhysical(m_key, false, &backend, &readOnly, &error, &failure);
+    }
+    if (name.isEmpty())
+        return false;
+    m_ended << std::exchange(m_name, name);
+    return true;
 }
 
 QString Connection::readOnlyNotice() const
@@ -610,7 +671,7 @@ bool Connection::execStreamed(const QString &sql, const QVariantList &values, QS
     return run(sql, values, out, true);
 }
 
-bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly)
+bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly, bool again)
 {
     if (!isSingleStatement(sql)) {
         m_error = QStringLiteral("一次只能执行一条语句。");
@@ -618,6 +679,9 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
             *out = QSqlQuery();
         return false;
     }
+    const bool read = startsWithWord(sql, u"SELECT");
+    if (!read && !startsWithWord(sql, u"BEGIN"))
+        m_wrote = true;
     observe(sql, values);
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
@@ -639,8 +703,11 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
             ok = q.exec();
         }
     }
-    if (!ok)
+    if (!ok) {
         m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), q.lastError().nativeErrorCode());
+        if (again && read && mayTakeFreshSession() && takeFreshSession())
+            return run(sql, values, out, forwardOnly, false);
+    }
     if (out)
         *out = std::move(q);
     return ok;
@@ -941,8 +1008,18 @@ bool Connection::begin()
         observe(QStringLiteral("BEGIN"));
         ++threadPool().roundTrips;
         ok = db.transaction();
-        if (!ok)
+        if (!ok) {
             m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode());
+            if (mayTakeFreshSession() && takeFreshSession()) {
+                db = database();
+                observe(QStringLiteral("BEGIN"));
+                ++threadPool().roundTrips;
+                ok = db.transaction();
+                if (!ok)
+                    m_error = failedStatement(m_name, m_dialect, describe(db.lastError()),
+                                              db.lastError().nativeErrorCode());
+            }
+        }
     } else {
         ok = exec(QStringLiteral("BEGIN IMMEDIATE"));
     }

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -75,6 +76,11 @@ public:
     // Gives the physical connection back to the pool. Idempotent.
     void close();
 
+    // True when a statement on this handle failed because its database
+    // session had ended (a server restart, a restore, an administrator
+    // ending it); the pool drops that session when the handle closes.
+    bool sessionEnded() const;
+
     bool isOpen() const { return !m_name.isEmpty(); }
     QSqlDatabase database() const;
     const Dialect &dialect() const { return m_dialect; }
@@ -89,7 +95,11 @@ public:
     QSqlQuery query() const { return QSqlQuery(database()); }
 
     // Runs one statement with positional values; on failure returns false and
-    // sets errorText(). *out receives the executed query when given. Text
+    // sets errorText(). A SELECT whose session turns out to have ended (a
+    // pooled session after a server restart) runs once more on a fresh
+    // session, as long as nothing but SELECTs was sent on this handle
+    // since open() and no transaction is open; the first failure's reason
+    // stands when no fresh session can be had. *out receives the executed query when given. Text
     // holding more than one statement is refused (isSingleStatement()), so
     // a statement runs one at a time on both backends.
     // The result is read forwards only (next() until the end; no previous(),
@@ -120,6 +130,8 @@ public:
 
     // Transactions; on SQLite begin() takes the write lock at once
     // (BEGIN IMMEDIATE) so counters read inside are safe from other writers.
+    // A begin() whose session has ended is tried once more on a fresh one
+    // under the same conditions as a SELECT.
     bool begin();
     bool commit();
     void rollback();
@@ -133,10 +145,14 @@ private:
     ConnectFailure m_failure = ConnectFailure::None;
     ReadOnlyOpen m_readOnly;
     bool m_inTransaction = false;
+    bool m_wrote = false;   // a statement other than a SELECT was sent since open()
+    QStringList m_ended;    // sessions this handle left because they had ended; dropped by close()
     void endTransaction();
+    bool mayTakeFreshSession() const;
+    bool takeFreshSession();
     bool runPrepared(const QString &sql, const QVariantList &values, QSqlQuery &q);
     void freeLeastUsed();
-    bool run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly);
+    bool run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly, bool again = true);
     bool scanSqlite(sqlite3 *lib, const QString &sql, const QVariantList &values,
                     const std::function<void(const ScanRow &)> &each);
     bool scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,

@@ -1,8 +1,10 @@
 #include "common/privatefile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +19,64 @@ namespace {
 
 QString systemReason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
+// Takes the `mask` bits away from a path this user owns.
+void takeAway(const QString &path, mode_t mask)
+{
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & mask) == 0
+        || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return;
+    ::chmod(name.constData(), st.st_mode & 07777 & ~mask);
+}
+
 } // namespace
+
+QString libraryDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Korvel");
+}
+
+bool makeOwnerOnlyFolder(const QString &folder, QString *error)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (!QDir().mkpath(info.absolutePath())) {
+        *error = QStringLiteral("无法创建文件夹 %1").arg(info.absolutePath());
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        *error = QStringLiteral("无法创建文件夹 %1：%2").arg(info.absoluteFilePath(), systemReason(errno));
+        return false;
+    }
+    return true;
+}
+
+bool makeOwnerOnlyFile(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return true;
+        *error = QStringLiteral("无法创建文件 %1：%2").arg(path, systemReason(errno));
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+void keepLibraryOwnerOnly(const QString &databaseFile)
+{
+    const QFileInfo info(databaseFile);
+    const QString path = info.absoluteFilePath();
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        takeAway(path + QLatin1String(suffix), S_IRWXG | S_IRWXO);
+    const QString folder = QFileInfo(libraryDataFolder()).absoluteFilePath();
+    if (info.absolutePath() == folder)
+        takeAway(folder, S_IRWXG | S_IRWXO);
+}
 
 bool writeOwnerOnlyFile(const QString &path, const QByteArray &data, QString *error, int *systemError)
 {

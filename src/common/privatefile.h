@@ -17,4 +17,23 @@ bool writeFileReplacing(const QString &path, const QByteArray &data, int mode, Q
 // only its owner may read.
 bool writeOwnerOnlyFile(const QString &path, const QByteArray &data, QString *error, int *systemError = nullptr);
 
+// The folder of the embedded library the set-up makes (the user's data
+// folder's "Korvel").
+QString libraryDataFolder();
+
+// Makes `folder` with mode 0700 from the start (its missing parents as the
+// umask says) unless it exists. False with *error on failure.
+bool makeOwnerOnlyFolder(const QString &folder, QString *error);
+
+// Makes an empty file with mode 0600 from the start unless the path
+// exists. False with *error on failure.
+bool makeOwnerOnlyFile(const QString &path, QString *error);
+
+// Takes group and other access away from an embedded database file and
+// its -wal, -shm and -journal files (0600 for 0644), and from the library's
+// data folder when the file lies in it (0700): the library is as private as
+// its backups. Only files and folders this user owns are changed; a file
+// that cannot be changed is left as it is.
+void keepLibraryOwnerOnly(const QString &databaseFile);
+
 } // namespace korvel

@@ -1,6 +1,7 @@
 #include "launcher/embeddedsetup.h"
 #include "common/connectionstring.h"
 #include "common/database.h"
+#include "common/privatefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +11,7 @@ namespace korvel {
 
 QString defaultEmbeddedDatabase()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Korvel/korvel.db");
+    return libraryDataFolder() + QStringLiteral("/korvel.db");
 }
 
 EmbeddedSetup setupEmbeddedDatabase(QString *path, QString *error, const QString &file)
@@ -26,9 +26,13 @@ EmbeddedSetup setupEmbeddedDatabase(QString *path, QString *error, const QString
     spec.driver = kDriverSQLite;
     spec.database = db;
     const QString text = spec.toString();
-    if (!QDir().mkpath(QFileInfo(db).absolutePath())) {
+    // The library is its owner's alone from the first byte: its folder
+    // (made here) 0700, the file 0600 (made by the open below, with its
+    // log files as SQLite gives them the database file's mode).
+    QString why;
+    if (!makeOwnerOnlyFolder(QFileInfo(db).absolutePath(), &why)) {
         if (error)
-            *error = QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(db).absolutePath());
+            *error = why;
         return EmbeddedSetup::Failed;
     }
     {

@@ -8,6 +8,7 @@
 #include "support/dbtest.h"
 #include "support/documents.h"
 #include "support/fakeui.h"
+#include "support/gridfit.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -266,4 +267,22 @@ TEST(CardSearchForm, NotesAreNotCutAtTheWindowsEdge)
             EXPECT_LE(note->geometry().bottom(), form.height() - 1);
         }
     }
+}
+
+// The list shows a call number (a class number as long as the catalogue
+// stores, 10 characters, with a book number or an author number) and a
+// hyphenated 13-digit ISBN whole in their columns.
+TEST(CardSearchForm, CallNumberAndIsbnFitTheirColumns)
+{
+    FrmTuShuKaPianprint form;
+    form.show();
+    auto *grid = form.findChild<QTableWidget *>(QStringLiteral("Grid1"));
+    ASSERT_TRUE(grid);
+    const struct {
+        int column;
+        const char *text;
+    } cases[] = {{1, "TP311.13/1"}, {1, "TP311.1302/123"}, {1, "TP311.1302/ZH123"}, {3, "978-7-111-12345-6"}};
+    for (const auto &c : cases)
+        EXPECT_LE(korvel::test::neededCellWidth(grid, QString::fromLatin1(c.text)), grid->columnWidth(c.column))
+            << c.text;
 }

@@ -315,7 +315,8 @@ TEST_P(HoldingsTest, LongListIsReadAsTheGridScrolls)
 }
 
 // A query the database refuses is reported, and the form then lists
-// nothing it could print, export or move.
+// nothing it could print, export or move. A print that fails is reported
+// as a prompt: "操作提示" with the information icon.
 TEST_P(HoldingsTest, AFailedQueryIsReportedAndListsNothing)
 {
     DcglFrm form;
@@ -324,6 +325,9 @@ TEST_P(HoldingsTest, AFailedQueryIsReportedAndListsNothing)
     form.loadData(SqlWhere{QStringLiteral("zsk.nosuchcolumn = ?"), {1}}, QString());
     ASSERT_EQ(fakeUi().messages.size(), 1u);
     EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下："))) << fakeUi().lastText().toStdString();
+    // The shared box: the program's title, the critical icon.
+    EXPECT_EQ(fakeUi().messages.back().title, QString());
+    EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Critical);
     EXPECT_EQ(gridRows(form.Grid1()), QStringList{QStringLiteral("|||||||")});
     EXPECT_EQ(form.counts(), QStringLiteral("总册数：0册"));
     EXPECT_TRUE(form.printSql().isEmpty());
@@ -331,6 +335,17 @@ TEST_P(HoldingsTest, AFailedQueryIsReportedAndListsNothing)
     form.ChangeBookPlace(QStringLiteral("新书库"));
     EXPECT_EQ(fakeUi().messages.size(), 1u);
     EXPECT_EQ(place("000123"), QStringLiteral("基藏书库"));
+
+    form.loadData(SqlWhere(), QString());
+    ASSERT_TRUE(form.gridModel()->fetchAll());
+    fakeUi().reset();
+    exec(QStringLiteral("ALTER TABLE sck RENAME TO sck_gone"));
+    form.PrintList();
+    exec(QStringLiteral("ALTER TABLE sck_gone RENAME TO sck"));
+    ASSERT_EQ(fakeUi().messages.size(), 2u); // the paper hint, the failure
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下："))) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Information);
 }
 
 TEST_P(HoldingsTest, ExportOfTitlesWithoutCopiesReportsNoRecords)

@@ -8,11 +8,14 @@
 #include "support/gridfit.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 
 using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::neededCellWidth;
+using korvel::test::neededHeaderWidth;
 
 namespace {
 
@@ -48,6 +51,45 @@ TEST_P(GridWidthTest, DatesAndBarcodesFitTheLoanDeskAndWriteOffColumns)
         ASSERT_GE(column, 0) << c.grid << " " << header.toStdString();
         EXPECT_LE(neededCellWidth(grid, QString::fromUtf16(c.value)), grid->columnWidth(column))
             << c.form->objectName().toStdString() << " " << c.grid << " " << header.toStdString();
+    }
+    EXPECT_TRUE(test::fakeUi().messages.empty()) << test::fakeUi().lastText().toStdString();
+}
+
+// The loan desk's two grids open at their first column, on either tab and
+// after a reader's loans fill them (also after they were left scrolled to
+// their right end), and every caption is drawn whole.
+TEST_P(GridWidthTest, LoanDeskGridsOpenAtTheirFirstColumnWithWholeCaptions)
+{
+    exec(QStringLiteral("INSERT INTO dzk (readercode, name, readstatus, term, bookcount, orderbook) "
+                        "VALUES ('R1', '读者', '有效', '2099-01-01', 5, 1)"));
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (1, '红楼梦', '曹雪芹')"));
+    exec(QStringLiteral("INSERT INTO sck (zskid, barcode, bookstatus, borrowstatus) VALUES (1, 'B1', '借出', 0)"));
+    exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate, operater, res) "
+                        "VALUES ('R1', 'B1', '2026-12-01', '2026-12-31', 'op', 0)"));
+    TsjhFrm desk;
+    desk.show();
+    QCoreApplication::processEvents();
+    auto *tabs = desk.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+    ASSERT_TRUE(tabs);
+    for (int tab : {0, 1, 0}) {
+        tabs->setCurrentIndex(tab);
+        if (tab == 0) {
+            desk.LoadReaderInfo(QStringLiteral("R1"));
+            desk.LoadLoans(QStringLiteral("R1"));
+        }
+        QCoreApplication::processEvents();
+        for (const char *name : {"Grid1", "Grid2"}) {
+            auto *grid = desk.findChild<QTableWidget *>(QString::fromLatin1(name));
+            ASSERT_TRUE(grid);
+            if (!grid->isVisible())
+                continue;
+            EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << name << " on tab " << tab;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                EXPECT_LE(neededHeaderWidth(grid, c), grid->columnWidth(c))
+                    << name << " " << grid->horizontalHeaderItem(c)->text().toStdString();
+            // Left scrolled to its right end, it opens at its first column again.
+            grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+        }
     }
     EXPECT_TRUE(test::fakeUi().messages.empty()) << test::fakeUi().lastText().toStdString();
 }

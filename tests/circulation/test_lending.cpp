@@ -368,4 +368,38 @@ TEST_P(LendingTest, TwoReturnsOfOneLoanCountOnce)
     EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("库本/1"));
 }
 
+// A statement of a check that fails is no refusal: the check says Failed
+// with the database's reason and no notice, never "no such reader" or
+// "no such copy", and nothing is written. Each table is the one the check
+// of its step reads (the checks stop at the first failure, so each
+// statement is new to the session when its table is missing).
+TEST_P(LendingTest, AFailedCheckStatementIsNoRefusal)
+{
+    for (const char *table : {"dzk", "jhsk", "sck", "yyk"}) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(name));
+        BorrowPlan plan;
+        EXPECT_EQ(borrow(QStringLiteral("B1"), QStringLiteral("R1"), Circulation::Kind::Borrow, 0, &plan),
+                  int(LoanCode::Failed));
+        EXPECT_EQ(plan.notice.text, QString());
+        Connection c = connect();
+        Circulation circ(c);
+        circ.checkBorrow(QStringLiteral("B1"), QStringLiteral("R1"), kToday);
+        EXPECT_TRUE(circ.errorText().contains(name)) << circ.errorText().toStdString();
+        if (name == QStringLiteral("jhsk")) {
+            const RenewalCheck r = circ.checkRenewal(QStringLiteral("B1"));
+            EXPECT_TRUE(r.failed);
+            EXPECT_EQ(r.notice.text, QString());
+            EXPECT_FALSE(circ.errorText().isEmpty());
+        }
+        if (name == QStringLiteral("yyk")) {
+            EXPECT_FALSE(circ.reservationToOffer(QStringLiteral("B1")));
+            EXPECT_FALSE(circ.errorText().isEmpty());
+        }
+        exec(QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(name));
+        EXPECT_EQ(history() + loans(), 0);
+    }
+}
+
 KORVEL_DB_TESTS(LendingTest);

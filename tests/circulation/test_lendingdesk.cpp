@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 
 using namespace korvel;
 using korvel::test::fakeUi;
@@ -114,6 +115,67 @@ TEST_P(LendingDeskTest, HoldQuestionDefaultsToNoAndNoWritesNothing)
     borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
     EXPECT_EQ(f.message(), QStringLiteral("借书成功"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R2'")).toString(), QString());
+}
+
+// A statement that fails at the desk shows the database's reason, never
+// "no such reader" or "no such copy", and lends nothing.
+TEST_P(LendingDeskTest, AFailedStatementIsShownWithItsReasonNotAsNoReader)
+{
+    TsjhFrm f;
+    for (const char *table : {"dzk", "sck"}) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        fakeUi().reset();
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(name));
+        borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+        exec(QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(name));
+        ASSERT_EQ(fakeUi().messages.size(), 1u);
+        EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：")))
+            << fakeUi().lastText().toStdString();
+        EXPECT_TRUE(fakeUi().lastText().contains(name)) << fakeUi().lastText().toStdString();
+        EXPECT_EQ(f.message(), QStringLiteral("借书失败"));
+        EXPECT_EQ(loans(), 0);
+    }
+}
+
+// After a server restart or a restore every pooled session of the desk has
+// ended, though handed out unchecked: the borrow's checks and its loan run
+// on fresh sessions and the reader is found.
+TEST_P(LendingDeskTest, ABorrowAfterTheSessionsEndedGoesThrough)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no server";
+    struct Restore { ~Restore() { pool::setTrustedIdleMs(5000); } } restore;
+    pool::setTrustedIdleMs(60000);
+    TsjhFrm f;
+    borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+    ASSERT_EQ(f.message(), QStringLiteral("借书成功"));
+    ASSERT_GE(pool::idleCount(), 2) << "the desk's sessions wait in the pool";
+    // Ends every other session of the test database, as a restart would.
+    auto endSessions = [this] {
+        Connection killer;
+        ASSERT_TRUE(killer.open(setting())) << killer.errorText().toStdString();
+        const QString others = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
+                                              "AND pid <> pg_backend_pid()");
+        ASSERT_GE(killer.scalar(QStringLiteral("SELECT COUNT(*) ") + others).toInt(), 1);
+        ASSERT_TRUE(killer.exec(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others))
+            << killer.errorText().toStdString();
+        for (int i = 0; i < 250 && killer.scalar(QStringLiteral("SELECT COUNT(*) ") + others).toInt() > 0; ++i)
+            QThread::msleep(20);
+    };
+    endSessions();
+    fakeUi().reset();
+    borrowFor(f, QStringLiteral("R1"), QStringLiteral("B2"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f.message(), QStringLiteral("借书成功"));
+    EXPECT_EQ(onLoan(QStringLiteral("R1")), 2);
+
+    child<QTabWidget>(f, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    endSessions();
+    scan(f, "TxtRetBook", QStringLiteral("B1"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f.message(), QStringLiteral("还书成功"));
+    EXPECT_EQ(onLoan(QStringLiteral("R1")), 1);
 }
 
 TEST_P(LendingDeskTest, ReturnHandsTheCopyToTheEarliestReservation)
@@ -236,7 +298,7 @@ TEST_P(LendingDeskTest, FineFormComputesChecksAndSaves)
     EXPECT_EQ(box(8)->text(), QString());
     // An emptied amount charged refuses the save.
     child<QPushButton>(form, QStringLiteral("Command1_1"))->click();
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("数据保存出错，取消该操作。"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("数据保存出错，取消该操作。\r\n罚款金额无效：污损"));
     EXPECT_EQ(fakeUi().messages.back().title, kPrompt);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM fkk")), 0);
     EXPECT_EQ(form.publicIfsave(), QString());
@@ -351,7 +413,7 @@ TEST_P(LendingDeskTest, AFineFormLeftOpenSettlesNoLoanMadeSince)
     lent(QStringLiteral("R2"), QStringLiteral("B1"), kToday.addDays(30));
 
     child<QPushButton>(form, QStringLiteral("Command1_1"))->click();
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("数据保存出错，取消该操作。"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("数据保存出错，取消该操作。\r\n借书记录已不存在"));
     EXPECT_FALSE(form.saved());
     EXPECT_EQ(scalar(QStringLiteral("SELECT readercode FROM jhsk WHERE barcode = 'B1'")).toString(), QStringLiteral("R2"));
     EXPECT_EQ(onLoan(QStringLiteral("R2")), 1);

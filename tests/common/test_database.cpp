@@ -232,7 +232,8 @@ private:
 // next action gets a live one (or, while the server is away, says that no
 // server answers), and every failure gives its reason. The pooled session
 // is trusted without a check, as within the first seconds after it was
-// given back.
+// given back. A SELECT sent before anything that may write runs once more
+// on a fresh session; any other statement fails with the reason.
 TEST_P(DatabaseTest, AnEndedSessionIsDroppedAndTheNextActionGetsALiveOne)
 {
     if (backend() != Backend::PostgreSQL)
@@ -243,28 +244,53 @@ TEST_P(DatabaseTest, AnEndedSessionIsDroppedAndTheNextActionGetsALiveOne)
     const QString lost = QStringLiteral("与数据库服务器的连接已断开");
 
     // The session ended by the server's administrator (SQLSTATE 57P01).
-    int pid = 0;
     Connection killer;
-    {
-        Connection c = connect();
-        pid = c.scalar(pidSql).toInt();
-        killer = connect(); // a second session, while the first is out
-    }
-    ASSERT_TRUE(killer.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
-    for (int i = 0; i < 250 && killer.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
-        QThread::msleep(20);
+    auto endPooledSession = [&] {
+        int pid = 0;
+        {
+            Connection c = connect();
+            pid = c.scalar(pidSql).toInt();
+            if (!killer.isOpen())
+                killer = connect(); // a second session, while the first is out
+        }
+        EXPECT_TRUE(killer.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+        for (int i = 0; i < 250 && killer.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
+            QThread::msleep(20);
+        return pid;
+    };
+    // The dead session, handed out unchecked: a statement that may write
+    // fails with the reason, and the session is dropped.
+    int pid = endPooledSession();
     for (int action = 0; action < 3; ++action) {
         SCOPED_TRACE(action);
         Connection c = connect();
-        const int now = c.scalar(pidSql).toInt();
-        if (action == 0) { // the dead session, handed out unchecked
-            EXPECT_EQ(now, 0);
+        if (action == 0) {
+            EXPECT_FALSE(c.exec(QStringLiteral("SET application_name TO 'desk'")));
             EXPECT_TRUE(c.errorText().startsWith(lost)) << c.errorText().toStdString();
             EXPECT_TRUE(c.errorText().contains(QLatin1Char('\n'))) << "the server's own words follow";
+            EXPECT_TRUE(c.sessionEnded());
         } else {
+            const int now = c.scalar(pidSql).toInt();
             EXPECT_NE(now, 0) << c.errorText().toStdString();
             EXPECT_NE(now, pid);
         }
+    }
+    // A SELECT on it runs again on a fresh session; one after a write on
+    // the same handle does not.
+    pid = endPooledSession();
+    {
+        Connection c = connect();
+        const int now = c.scalar(pidSql).toInt();
+        EXPECT_NE(now, 0) << c.errorText().toStdString();
+        EXPECT_NE(now, pid);
+        EXPECT_FALSE(c.sessionEnded());
+    }
+    pid = endPooledSession();
+    {
+        Connection c = connect();
+        EXPECT_FALSE(c.exec(QStringLiteral("SET application_name TO 'desk'")));
+        EXPECT_EQ(c.scalar(pidSql).toInt(), 0);
+        EXPECT_TRUE(c.errorText().startsWith(lost)) << c.errorText().toStdString();
     }
     killer.close();
 

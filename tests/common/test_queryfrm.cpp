@@ -5,6 +5,8 @@
 #include "support/fakeui.h"
 
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -341,6 +343,17 @@ protected:
     QTextEdit *shown = nullptr;
     QComboBox *orderBox = nullptr;
 };
+
+// The field list's lines stand apart in the designed font: each row is at
+// least two pixels more than a line of text.
+TEST_F(QueryFrmTest, FieldListLinesDoNotTouch)
+{
+    ASSERT_GE(fields->count(), 2);
+    EXPECT_TRUE(QFontInfo(fields->font()).family().contains(QStringLiteral("UMing")))
+        << QFontInfo(fields->font()).family().toStdString();
+    const int pitch = fields->visualItemRect(fields->item(1)).top() - fields->visualItemRect(fields->item(0)).top();
+    EXPECT_GE(pitch, QFontMetrics(fields->font()).height() + 2);
+}
 
 TEST_F(QueryFrmTest, ConditionsTypedByTheUserReachTheTargetAfterOk)
 {

@@ -192,6 +192,8 @@ TEST(WorkingFrmTest, ExportRunnerOpensTheWorkbookOrSaysWhy)
     ASSERT_EQ(fakeUi().messages.size(), 2u);
     EXPECT_TRUE(fakeUi().messages[1].text.startsWith(QStringLiteral("出现意外错误！详细信息如下：\n无法写入文件")))
         << fakeUi().messages[1].text.toStdString();
+    EXPECT_EQ(fakeUi().messages[1].title, QStringLiteral("操作提示"));
+    EXPECT_EQ(fakeUi().messages[1].icon, MsgIcon::Information);
     EXPECT_TRUE(fakeUi().urls.empty());
 }
 

@@ -334,6 +334,9 @@ TEST_P(YanShouTest, AFailingStatementIsAnUnexpectedErrorAndLeavesNoTransaction)
     enter(w, OrderNumber, QStringLiteral("Z01"), QStringLiteral("1"), QStringLiteral("2024-03-05"), QStringLiteral("1"));
     EXPECT_FALSE(w.save(true));
     EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！"))) << fakeUi().lastText().toStdString();
+    // The periodicals' messages carry "操作提示"; a failed write the critical icon.
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Critical);
     EXPECT_EQ(w.box(Title)->text(), QStringLiteral("读者"));
     // The database is free for the next writer.
     exec(QStringLiteral("UPDATE qk SET memo = 'x' WHERE qkid = 1"));

@@ -207,8 +207,10 @@ TEST_P(SearchFormsTest, MainWindowButtonsCaptionTheListAndCloseAsked)
 
 KORVEL_DB_TESTS(SearchFormsTest);
 
-// The list shows an ISBN (hyphenated 13 digits too), a call number and a
-// date whole in their columns, and leaves room for the title and publisher.
+// The list shows an ISBN (hyphenated 13 digits too), a call number (one
+// with a class number as long as the catalogue stores, 10 characters, and a
+// three-digit book number too) and a date whole in their columns, and
+// leaves room for the title and publisher.
 TEST(SearchListColumns, IsbnCallNumberAndDateFitTheirColumns)
 {
     ZSKListFrm list;
@@ -218,7 +220,8 @@ TEST(SearchListColumns, IsbnCallNumberAndDateFitTheirColumns)
     const struct {
         int column;
         const char *text;
-    } cases[] = {{1, "978-7-111-12345-6"}, {1, "9787111123456"}, {4, "I247.55/1"}, {7, "2026-12-17"}};
+    } cases[] = {{1, "978-7-111-12345-6"}, {1, "9787111123456"}, {4, "I247.55/1"},
+                 {4, "TP311.13/1"},          {4, "TP311.1302/123"}, {7, "2026-12-17"}};
     for (const auto &c : cases)
         EXPECT_LE(korvel::test::neededCellWidth(grid, QString::fromLatin1(c.text)), grid->columnWidth(c.column))
             << grid->model()->headerData(c.column, Qt::Horizontal).toString().toStdString() << " " << c.text;

@@ -102,11 +102,20 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
             ? refuse(LoanCode::NoReader, QStringLiteral("没有找到该读者的信息！请确定该读者是否办理了读者证！"), kHint, Icon::Warning,
                      AfterRefusal::FocusReader)
             : refuse(LoanCode::NoReader, QStringLiteral("请先输入读者"), kHint, Icon::Warning, AfterRefusal::FocusReader);
+    // A statement that fails is no refusal: the plan is Failed with the
+    // reason in errorText().
+    BorrowPlan failed;
+    failed.code = LoanCode::Failed;
+    auto fail = [this, &failed] {
+        m_error = m_conn.errorText();
+        return failed;
+    };
     QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("SELECT readstatus, term, bookcount, orderbook, daycount, ifcanre, reday "
                                     "FROM dzk WHERE readercode = ?"),
-                     {readerCode}, &q)
-        || !q.next())
+                     {readerCode}, &q))
+        return fail();
+    if (!q.next())
         return noReader;
     const QString state = q.value(0).toString();
     const QDate term = toDate(q.value(1));
@@ -139,11 +148,12 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
 
     // 4: overdue loans, due before today.
     if (!mayHoldOverdue) {
-        const QVariant overdue = m_conn.scalar(
-            QStringLiteral("SELECT COUNT(jhskid) FROM jhsk WHERE readercode = ? AND yhdate < ?"),
-            {readerCode, m_conn.dialect().dateParam(today)});
-        const qint64 n = overdue.isValid() ? overdue.toLongLong() : 1;
-        if (!overdue.isValid() || n > 0)
+        if (!m_conn.exec(QStringLiteral("SELECT COUNT(jhskid) FROM jhsk WHERE readercode = ? AND yhdate < ?"),
+                         {readerCode, m_conn.dialect().dateParam(today)}, &q)
+            || !q.next())
+            return fail();
+        const qint64 n = q.value(0).toLongLong();
+        if (n > 0)
             return refuse(LoanCode::Overdue,
                           QStringLiteral("该读者存在") + QString::number(n) + QStringLiteral("册过期书刊。") + QStringLiteral("\n\r")
                               + QStringLiteral("(该读者有过期书刊时不可继续借阅书刊)"),
@@ -154,8 +164,9 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
     const BorrowPlan noCopy = refuse(LoanCode::NoCopy, QStringLiteral("书库没有此书的记录"), kHint, Icon::Information);
     if (!m_conn.exec(QStringLiteral("SELECT borrowstatus, bookstatus FROM sck "
                                     "WHERE barcode = ? AND bookstatus NOT IN (?, ?)"),
-                     {barcode, kLost, kWrittenOff}, &q)
-        || !q.next())
+                     {barcode, kLost, kWrittenOff}, &q))
+        return fail();
+    if (!q.next())
         return noCopy;
     const QString status = q.value(1).toString();
     if (q.value(0).toInt() != 1) {
@@ -173,11 +184,8 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
                                                            "FROM yyk y JOIN dzk d ON d.readercode = y.readercode "
                                                            "WHERE y.barcode = ?"),
                                             1),
-                     {barcode}, &q)) {
-        // Unreadable: treated as another reader's hold, so the operator decides.
-        plan.form = LoanForm::Override;
-        return plan;
-    }
+                     {barcode}, &q))
+        return fail();
     if (q.next()) {
         const QDate end = toDate(q.value(1));
         if (end.isValid() && end >= today) {
@@ -197,8 +205,10 @@ LoanCode Circulation::lend(const BorrowPlan &plan, const QString &barcode, const
     if (!readHolidayPeriods(m_conn, &holidays, &m_error))
         return LoanCode::Failed;
     const QDate due = ComputeDueDate(today, plan.days, holidays);
-    if (!due.isValid())
+    if (!due.isValid()) {
+        m_error = QStringLiteral("无法计算应还日期。");
         return LoanCode::Failed;
+    }
     const Dialect &d = m_conn.dialect();
     Transaction t(m_conn);
     if (!t.started()) {
@@ -335,20 +345,27 @@ bool Circulation::returnLoan(const CurrentLoan &loan, const QString &barcode, co
 
 std::optional<WaitingReservation> Circulation::reservationToOffer(const QString &barcode)
 {
+    m_error.clear();
+    auto fail = [this] {
+        m_error = m_conn.errorText();
+        return std::nullopt;
+    };
     QSqlQuery q;
     if (!m_conn.exec(m_conn.dialect().limit(
                          QStringLiteral("SELECT y.zskid, y.readercode, y.barcode FROM yyk y "
                                         "JOIN sck s ON s.zskid = y.zskid AND s.bookstatus NOT IN (?, ?) "
                                         "WHERE s.barcode = ? ORDER BY y.ordertime, y.readercode"),
                          1),
-                     {kLost, kWrittenOff, barcode}, &q)
-        || !q.next() || !q.value(2).toString().isEmpty())
+                     {kLost, kWrittenOff, barcode}, &q))
+        return fail();
+    if (!q.next() || !q.value(2).toString().isEmpty())
         return std::nullopt;
     WaitingReservation r;
     r.titleId = q.value(0).toLongLong();
     r.readerCode = q.value(1).toString();
-    if (m_conn.exec(QStringLiteral("SELECT orderday FROM dzk WHERE readercode = ?"), {r.readerCode}, &q)
-        && q.next())
+    if (!m_conn.exec(QStringLiteral("SELECT orderday FROM dzk WHERE readercode = ?"), {r.readerCode}, &q))
+        return fail();
+    if (q.next())
         r.holdDays = q.value(0).toInt();
     return r;
 }
@@ -376,8 +393,12 @@ RenewalCheck Circulation::checkRenewal(const QString &barcode)
     QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("SELECT d.recount, d.reday, j.res FROM jhsk j "
                                     "LEFT JOIN dzk d ON d.readercode = j.readercode WHERE j.barcode = ?"),
-                     {barcode}, &q)
-        || !q.next()) {
+                     {barcode}, &q)) {
+        m_error = m_conn.errorText();
+        r.failed = true;
+        return r;
+    }
+    if (!q.next()) {
         r.notice.text = QStringLiteral("此书刊没有借阅，或该读者类型不符。");
         return r;
     }

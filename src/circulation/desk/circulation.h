@@ -118,12 +118,14 @@ struct WaitingReservation {
 enum class HoldOutcome { Placed, NotWaiting, Failed };
 
 // A renewal check: count >= 1 is the new loan's renewal count; -1 refused
-// with `notice`, and the renewal box is cleared when clearBox.
+// with `notice`, and the renewal box is cleared when clearBox; -1 with
+// failed when a statement failed (the reason in errorText()).
 struct RenewalCheck {
     int count = -1;
     int days = 0;
     DeskNotice notice;
     bool clearBox = false;
+    bool failed = false;
 };
 
 // Lending, returning and renewing at the loan desk. Card numbers and
@@ -142,7 +144,9 @@ public:
     // loans, copy, reference copy, hold). "Today" compares by date: a card
     // works through its term day, a loan due today is not overdue, a hold
     // is honoured through its end day. A renewal reads the renewal days
-    // and names a missing reader differently.
+    // and names a missing reader differently. A failed statement gives a
+    // Failed plan without a notice, its reason in errorText(); it is never
+    // taken for a missing row.
     BorrowPlan checkBorrow(const QString &barcode, const QString &readerCode, const QDate &today,
                            Kind kind = Kind::Borrow);
 
@@ -177,6 +181,8 @@ public:
 
     // The earliest reservation of the copy's title when it still waits for
     // a copy; nothing otherwise (also when the copy is lost or written off).
+    // Nothing with errorText() set when a statement failed; errorText() is
+    // empty otherwise.
     std::optional<WaitingReservation> reservationToOffer(const QString &barcode);
     // Holds the copy for the reservation until today + its hold days, only
     // while it still waits: NotWaiting when another copy was held for it

@@ -176,6 +176,7 @@ std::optional<FineAmount> FineDesk::causeAmount(const QString &barcode, FineCaus
 {
     const Dialect &d = m_conn.dialect();
     const QString multipleColumn = cause == FineCause::Damage ? QStringLiteral("defile") : QStringLiteral("lost");
+    m_error.clear();
     QSqlQuery q;
     if (lookup(QStringLiteral("SELECT %1, %2 FROM JhskV WHERE BarCode = ?")
                    .arg(d.fen(QStringLiteral("Price")), d.fen(multipleColumn)),
@@ -236,9 +237,13 @@ bool FineDesk::fines(const QString &readerCode, const QString &barcode, QList<QS
 
 std::optional<WaitingReservation> FineDesk::reservationToOffer(const FineEntry &entry)
 {
+    m_error.clear();
     if (entry.ticked[int(FineCause::Loss)])
         return std::nullopt;
-    return Circulation(m_conn).reservationToOffer(entry.loan.barcode);
+    Circulation circ(m_conn);
+    const std::optional<WaitingReservation> r = circ.reservationToOffer(entry.loan.barcode);
+    m_error = circ.errorText();
+    return r;
 }
 
 bool FineDesk::saveFine(const FineEntry &entry, const QDate &today, const QString &operatorName,

@@ -79,7 +79,8 @@ public:
     // The overdue fine of a loan on `today`; false when a statement fails.
     bool overdueFine(const QString &readerCode, const QString &barcode, const QDate &today, OverdueFine *fine);
     // Price times the reader's damage or loss multiple; nothing when the
-    // loan, its price or the multiple is missing.
+    // loan, its price or the multiple is missing (errorText() empty) or the
+    // statement failed (errorText() set).
     std::optional<FineAmount> causeAmount(const QString &barcode, FineCause cause);
 
     // The grids: the reader's loans (barcode, title, loan and due date) and
@@ -89,7 +90,8 @@ public:
     bool fines(const QString &readerCode, const QString &barcode, QList<QStringList> *rows);
 
     // The reservation that the returned copy would be offered to (asked
-    // before the save); nothing for a loss or when none waits.
+    // before the save); nothing for a loss or when none waits (errorText()
+    // empty) or when a statement failed (errorText() set).
     std::optional<WaitingReservation> reservationToOffer(const FineEntry &entry);
 
     // Records the ticked causes in order (超期, 污损, 丢失), a write-off row

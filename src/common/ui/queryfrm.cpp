@@ -86,6 +86,9 @@ QueryFrm::QueryFrm(QWidget *parent)
 
     m_fields = new QListWidget(this);
     m_fields->setObjectName(QStringLiteral("LFields"));
+    // A pixel above and below each line: in 宋体's stand-in the ideographs
+    // fill the whole line, and lines without a gap touch.
+    m_fields->setSpacing(1);
     m_cSql = new QComboBox(this);
     m_cSql->setObjectName(QStringLiteral("cSql"));
     m_cFuhao = new QComboBox(this);

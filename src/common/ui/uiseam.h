@@ -70,7 +70,18 @@ inline bool askYesNo(const QString &text, const QString &title = QString(),
     return msgBox(text, MsgButtons::YesNo, icon, title, parent) == MsgResult::Yes;
 }
 
-// "出现意外错误！详细信息如下：" + line break + the error text.
-void unexpectedError(const QString &detail, QWidget *parent = nullptr);
+// The unexpected-error box: "出现意外错误！详细信息如下：" + line break + the
+// error text, with an OK button. Its title (empty: the program's title) and
+// icon are each form's own; most forms show it as a prompt
+// (unexpectedErrorPrompt: "操作提示" with the information icon).
+void unexpectedError(const QString &detail, QWidget *parent = nullptr, const QString &title = QString(),
+                     MsgIcon icon = MsgIcon::Critical);
+// The title of the suite's prompts, "操作提示".
+QString promptTitle();
+// unexpectedError under "操作提示" with the information icon.
+inline void unexpectedErrorPrompt(const QString &detail, QWidget *parent = nullptr)
+{
+    unexpectedError(detail, parent, promptTitle(), MsgIcon::Information);
+}
 
 } // namespace korvel

@@ -47,9 +47,14 @@ MsgResult msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QS
     return ui().message(parent, text, title, buttons, icon, defaultButton);
 }
 
-void unexpectedError(const QString &detail, QWidget *parent)
+void unexpectedError(const QString &detail, QWidget *parent, const QString &title, MsgIcon icon)
 {
-    msgBox(unexpectedErrorText(detail), MsgButtons::Ok, MsgIcon::Critical, QString(), parent);
+    msgBox(unexpectedErrorText(detail), MsgButtons::Ok, icon, title, parent);
+}
+
+QString promptTitle()
+{
+    return QStringLiteral("操作提示");
 }
 
 MsgResult WidgetsUi::message(QWidget *parent, const QString &text, const QString &title,

@@ -70,7 +70,7 @@ void PeriodicalEntryWindow::refuseOrFail(const QString &refusal, const QString &
     if (error.isEmpty())
         stop(refusal);
     else
-        unexpectedError(error, this);
+        unexpectedError(error, this, promptTitle(), MsgIcon::Critical);
 }
 
 QString PeriodicalEntryWindow::currentYear()

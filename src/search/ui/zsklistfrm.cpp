@@ -137,9 +137,10 @@ void ZSKListFrm::gridFix()
     const qint64 fits = rowHeight > 0 ? (gridHeight - 350) / (rowHeight * gridformat::kTwipsPerPixel) : 0;
     // Two columns are wider than 1340 and 910 twips, so that their values
     // are shown whole with the cell's margins: a hyphenated 13-digit ISBN
-    // (17 characters) and a call number such as "I247.55/1".
+    // (17 characters) and a call number of a class number as long as the
+    // catalogue stores (10 characters), "/" and a three-digit book number.
     constexpr int kIsbn = 1650;
-    constexpr int kCallNumber = 930;
+    constexpr int kCallNumber = 1380;
     constexpr int kFixed = kIsbn + 1340 + kCallNumber + 910 + 1340;
     const int free = fits > m_model->rowCount() - 1 ? gridWidth - kFixed - 80 : gridWidth - kFixed - 360;
     const int half = qMax(0, free / 2);

@@ -22,9 +22,9 @@ void tell(const QString &text, QWidget *parent)
     msgBox(text, MsgButtons::Ok, MsgIcon::Information, kTitle, parent);
 }
 
-void tellUnexpected(const QString &detail, QWidget *parent)
+void tellUnexpected(const QString &detail, QWidget *parent, const QString &title)
 {
-    unexpectedError(detail, parent);
+    unexpectedError(detail, parent, title);
 }
 
 void tellPopupError(const QString &detail, QWidget *parent)

@@ -44,10 +44,11 @@ void showMessageList(const QString &text, QWidget *parent = nullptr);
 
 // The messages of RemoteDesk: information icon, title "操作提示".
 void tell(const QString &text, QWidget *parent = nullptr);
-// The unexpected-error message of the handlers (korvel::unexpectedError),
-// and "出现以外错误！详细信息如下：", CR LF and the detail for the popup
-// menus.
-void tellUnexpected(const QString &detail, QWidget *parent = nullptr);
+// The unexpected-error message of the handlers (korvel::unexpectedError,
+// under `title`: "操作提示" for the toolbar and the search form's tree,
+// empty for the program's title), and "出现以外错误！详细信息如下：", CR LF
+// and the detail for the popup menus.
+void tellUnexpected(const QString &detail, QWidget *parent = nullptr, const QString &title = QString());
 void tellPopupError(const QString &detail, QWidget *parent = nullptr);
 // A Yes/No question with No the default (information icon, "操作提示");
 // true for Yes.

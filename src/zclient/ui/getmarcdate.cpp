@@ -134,7 +134,7 @@ void getMarcDate::LoadServerTree()
     QList<ServerEntry> entries;
     QStringList problems;
     if (!list.readAll(&entries, &problems)) {
-        tellUnexpected(list.errorText(), this);
+        tellUnexpected(list.errorText(), this, promptTitle());
         return;
     }
     for (const ServerEntry &e : entries) {
@@ -149,7 +149,7 @@ void getMarcDate::LoadServerTree()
         server->setExpanded(true);
     }
     if (!problems.isEmpty())
-        tellUnexpected(problems.join(QStringLiteral("\r\n")), this);
+        tellUnexpected(problems.join(QStringLiteral("\r\n")), this, promptTitle());
 }
 
 void getMarcDate::nodeClicked(QTreeWidgetItem *node)

@@ -141,7 +141,7 @@ void mainClient::guarded(void (mainClient::*command)())
     try {
         (this->*command)();
     } catch (const std::exception &e) {
-        tellUnexpected(QString::fromLocal8Bit(e.what()), this);
+        tellUnexpected(QString::fromLocal8Bit(e.what()), this, promptTitle());
     }
 }
 

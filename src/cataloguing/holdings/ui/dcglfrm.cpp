@@ -188,7 +188,7 @@ void DcglFrm::PrintList()
     ReportData data;
     QString error;
     if (!HoldingsList::reportData(conn, m_printSql, &data, &error)) {
-        unexpectedError(error, this);
+        unexpectedErrorPrompt(error, this);
         return;
     }
     SubLib::CloseConnection(conn);

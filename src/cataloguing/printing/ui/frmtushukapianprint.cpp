@@ -31,7 +31,10 @@ using gridformat::px;
 
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kFormat = QStringLiteral("^控制ID|^索书号|<正题名|ISBN|编目日期|编目人");
-const QList<int> kWidths{0, 900, 2250, 1300, 1200, 1200};
+// The call number and the ISBN are shown whole with the cell's margins: a
+// class number as long as the catalogue stores (10 characters), "/" and a
+// five-character author number; a hyphenated 13-digit ISBN (17 characters).
+const QList<int> kWidths{0, 1560, 2250, 1650, 1200, 1200};
 const QString kNotFound = QStringLiteral("没有找到该文献信息!可能是总书库和书册库不一致!");
 const QString kNoRecord = QStringLiteral("生成marc数据失败!");
 

@@ -260,7 +260,7 @@ void LtMainFrm::askAboutOverdueLoans()
     QString error;
     const bool overdue = HasOverdueLoans(&error);
     if (!error.isEmpty()) {
-        unexpectedError(error, this);
+        unexpectedErrorPrompt(error, this);
         return;
     }
     if (overdue

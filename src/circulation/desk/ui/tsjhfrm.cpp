@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -54,10 +55,13 @@ constexpr int kDateColumn = 1020;
 // A barcode column holds the longest barcode the box takes (13 letters or
 // digits), which 1100 twips cut.
 constexpr int kBarcodeColumn = 1300;
-const QList<int> kLoansWidths = {850, kBarcodeColumn, 2000, 1100, kDateColumn, kDateColumn, 900};
+// The control number's column holds its caption ("借书控制号"), which 850
+// twips cut.
+constexpr int kControlColumn = 1000;
+const QList<int> kLoansWidths = {kControlColumn, kBarcodeColumn, 2000, 1100, kDateColumn, kDateColumn, 900};
 const QString kReturnsHeader = QStringLiteral(
     "^还书控制号|<图书条形码  |<书名                   |<借书日期  |<应还日期  |<还书日期  |<操作员");
-const QList<int> kReturnsWidths = {850, kBarcodeColumn, 2000, 1100, kDateColumn, kDateColumn, 900};
+const QList<int> kReturnsWidths = {kControlColumn, kBarcodeColumn, 2000, 1100, kDateColumn, kDateColumn, 900};
 const QString kQueryHeader = QStringLiteral(
     "读者号    |姓名    |图书条形码|书名              |价格    |<借书日期  |<应还日期  |操作员");
 constexpr int kLoansRows = 7;
@@ -76,6 +80,12 @@ QLineEdit *box(const QString &name, QWidget *parent, int limit = 0)
     if (limit > 0)
         setTypingLimit(b, limit);
     return b;
+}
+
+// A grid opens at its first column, whatever was scrolled before.
+void showFirstColumn(QTableWidget *g)
+{
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->minimum());
 }
 
 QTableWidget *makeGrid(const QString &name, QWidget *parent)
@@ -100,6 +110,7 @@ void resetGrid(QTableWidget *g, const QString &format, const QList<int> &widths,
         g->setColumnWidth(c, px(widths.at(c)));
     if (rows > 0)
         g->selectRow(0);
+    showFirstColumn(g);
 }
 
 } // namespace
@@ -307,6 +318,8 @@ void TsjhFrm::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
+    showFirstColumn(m_loans);
+    showFirstColumn(m_returns);
     if (const QScreen *s = screen()) {
         QRect r = frameGeometry();
         r.moveCenter(s->availableGeometry().center());
@@ -369,6 +382,7 @@ void TsjhFrm::fillGrid(QTableWidget *grid, const QList<QStringList> &rows, int m
     putRows(grid, rows, minRows);
     if (!rows.isEmpty())
         grid->selectRow(0);
+    showFirstColumn(grid);
 }
 
 void TsjhFrm::loadGrid(QTableWidget *grid, const QString &cardNumber,
@@ -414,7 +428,8 @@ QString TsjhFrm::BookDetailText(const QString &barcode)
         return QString();
     LoanDesk desk(conn);
     QString text;
-    desk.bookDetailText(barcode, &text);
+    if (!desk.bookDetailText(barcode, &text))
+        unexpectedError(desk.errorText(), this);
     return text;
 }
 
@@ -542,6 +557,10 @@ LoanCode TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, 
     const circulation::BorrowPlan plan = circ.checkBorrow(barcode, readerCode, SubLib::GetServerDate().date(),
                                                           renewal ? Circulation::Kind::Renewal
                                                                   : Circulation::Kind::Borrow);
+    if (plan.code == LoanCode::Failed) {
+        unexpectedError(circ.errorText(), this);
+        return plan.code;
+    }
     if (plan.code != LoanCode::Written) {
         showRefusal(plan);
         return plan.code;
@@ -564,6 +583,10 @@ LoanCode TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, 
         quota.notice = Circulation::quotaNotice();
         quota.after = circulation::AfterRefusal::ReturnTab;
         showRefusal(quota);
+    } else if (result == LoanCode::Failed) {
+        msgBox((renewal ? QStringLiteral("续借失败！原因如下：\r\n") : QStringLiteral("借书失败！原因如下：\r\n"))
+                   + writer.errorText(),
+               MsgButtons::Ok, MsgIcon::Warning, kPrompt, this);
     }
     return result;
 }
@@ -587,6 +610,10 @@ int TsjhFrm::CheckRenewal(const QString &barcode)
     const circulation::RenewalCheck r = circ.checkRenewal(barcode);
     if (r.count >= 1)
         return r.count;
+    if (r.failed) {
+        unexpectedError(circ.errorText(), this);
+        return -1;
+    }
     if (r.clearBox)
         m_renew->setChecked(false);
     showNotice(r.notice);
@@ -632,6 +659,10 @@ ReturnCode TsjhFrm::overdueReturn(const QString &barcode)
 void TsjhFrm::offerHold(circulation::Circulation &circ, const QString &barcode, const QDate &today)
 {
     const std::optional<circulation::WaitingReservation> r = circ.reservationToOffer(barcode);
+    if (!r && !circ.errorText().isEmpty()) {
+        unexpectedError(circ.errorText(), this);
+        return;
+    }
     if (!r || msgBox(r->question(), MsgButtons::YesNo, MsgIcon::Information, kPrompt, this) != MsgResult::Yes)
         return;
     switch (circ.placeHold(*r, barcode, today)) {
@@ -673,8 +704,11 @@ ReturnCode TsjhFrm::ReturnBook(const QString &barcode)
     if (SubLib::OpenConnection(write) != SubLib::kOpen)
         return ReturnCode::Failed;
     Circulation writer(write);
-    if (!writer.returnLoan(loan, barcode, today, gOperatorName))
+    if (!writer.returnLoan(loan, barcode, today, gOperatorName)) {
+        msgBox(QStringLiteral("还书失败！原因如下：\r\n") + writer.errorText(), MsgButtons::Ok, MsgIcon::Warning,
+               kPrompt, this);
         return ReturnCode::Failed;
+    }
     offerHold(circ, barcode, today);
     return ReturnCode::Returned;
 }

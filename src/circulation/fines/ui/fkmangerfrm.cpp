@@ -353,8 +353,11 @@ void FKmangerFrm::calcCauseFine(int cause, const QString &barcode)
         return;
     FineDesk desk(conn);
     const std::optional<circulation::FineAmount> a = desk.causeAmount(barcode, FineCause(cause));
-    if (!a)
+    if (!a) {
+        if (!desk.errorText().isEmpty())
+            unexpectedError(desk.errorText(), this);
         return;
+    }
     m_text[4 + 3 * cause]->setText(a->due.toString());
     m_text[5 + 3 * cause]->setText(a->due.toString());
     m_formula[cause]->setText(a->formula);
@@ -463,11 +466,15 @@ void FKmangerFrm::saveFine(int button)
     // The hand-over question comes before the transaction; the save holds
     // the copy only while that reservation still waits.
     std::optional<circulation::WaitingReservation> hold = desk.reservationToOffer(entry);
+    if (!hold && !desk.errorText().isEmpty()) {
+        unexpectedError(desk.errorText(), this);
+        return;
+    }
     if (hold && msgBox(hold->question(), MsgButtons::YesNo, MsgIcon::Information, kPrompt, this) != MsgResult::Yes)
         hold.reset();
     circulation::HoldOutcome held = circulation::HoldOutcome::Placed;
     if (!desk.saveFine(entry, SubLib::GetServerDate().date(), gOperatorName, hold, &held)) {
-        warn(QStringLiteral("数据保存出错，取消该操作。"));
+        warn(QStringLiteral("数据保存出错，取消该操作。\r\n") + desk.errorText());
         return;
     }
     m_saved = QStringLiteral("yes");

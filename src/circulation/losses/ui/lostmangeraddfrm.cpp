@@ -231,6 +231,10 @@ void LostMangerAddfrm::lookUpLoan(int index)
     }
     const std::optional<circulation::FineAmount> amount =
         desk.causeAmount(loan.barcode, circulation::FineCause::Loss);
+    if (!amount && !desk.errorText().isEmpty()) {
+        unexpectedError(desk.errorText(), this);
+        return;
+    }
     m_text[Card]->setText(loan.readerCode);
     m_text[Name]->setText(loan.name);
     m_text[Barcode]->setText(loan.barcode);

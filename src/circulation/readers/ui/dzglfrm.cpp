@@ -347,7 +347,7 @@ void DzglFrm::Grid1_RightClick()
         codes << cell(r, 0);
     ReaderList list(conn);
     if (!list.changeUnit(codes, unit)) {
-        unexpectedError(list.errorText(), this);
+        unexpectedErrorPrompt(list.errorText(), this);
         return;
     }
     msgBox(QStringLiteral("读者单位修改完毕！"), MsgButtons::Ok, MsgIcon::Information, tipTitle(), this);

@@ -67,7 +67,7 @@ ExportResult exportToExcel(QWidget *parent, const ExcelExport &layout, RowSource
     } else {
         path = documentsFile(layout, target, &result.error);
         if (path.isEmpty()) {
-            unexpectedError(result.error, parent);
+            unexpectedErrorPrompt(result.error, parent);
             return result;
         }
     }
@@ -93,7 +93,7 @@ ExportResult exportToExcel(QWidget *parent, const ExcelExport &layout, RowSource
         break;
     case ExportOutcome::NoSource:
     case ExportOutcome::Failed:
-        unexpectedError(result.error, parent);
+        unexpectedErrorPrompt(result.error, parent);
         break;
     case ExportOutcome::Cancelled:
         break;
