@@ -1,5 +1,4 @@
 #include "cataloguing/copycat/zoom/renderedrecord.h"
-#include "common/libyaz.h"
 #include "common/marc/iso2709.h"
 #include "common/messagereporter.h"
 
@@ -114,26 +113,15 @@ struct TextField {
 marc::Encoding fileEncoding(const QList<TextField> &fields)
 {
     marc::FormatByTags format;
-    format.see("001");
     for (const TextField &f : fields)
         format.see(f.tag);
     if (format.format() == marc::Format::Cnmarc)
         return marc::Encoding::Gbk;
-    const auto carried = [](const QString &text) {
-        bool ascii = true;
-        for (QChar c : text)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
-            return true;
-        // Without YAZ, "MARC-8" would be GBK that no other program reads.
-        return libYaz() != nullptr
-               && marc::decodeText(marc::encodeText(text, marc::Encoding::Marc8), marc::Encoding::Marc8) == text;
-    };
     for (const TextField &f : fields) {
-        if (!carried(f.indicators))
+        if (!marc::marc8Carries(f.indicators))
             return marc::Encoding::Utf8;
         for (const auto &s : f.subfields)
-            if (!carried(s.second))
+            if (!marc::marc8Carries(s.second))
                 return marc::Encoding::Utf8;
     }
     return marc::Encoding::Marc8;
