@@ -37,7 +37,7 @@ QString RenderedToIso2709(const QString &rendered,
 // declares to a reader (marc::encodingOfLeader): a CNMARC record in GBK with
 // position 09 blank; a MARC 21 record (marc::FormatByTags) in MARC-8 with
 // position 09 blank, or, when some text has no MARC-8 form that reads back
-// the same (CJK beyond MARC-8's sets, Greek, "ß"), in UTF-8 with position 09
+// the same (marc::marc8Carries: "镕", "—"), in UTF-8 with position 09
 // "a". Empty (and reported) where RenderedToIso2709 gives "".
 QByteArray RenderedToIso2709File(const QString &rendered,
                                  const QDateTime &now = QDateTime::currentDateTime());
