@@ -73,8 +73,8 @@ LayoutStatus takeApart(const QByteArray &record, CardLayout *layout)
     CardLayout taken;
     taken.record = record;
     taken.base = *base;
-    taken.encoding = marc::encodingOfLeader(record);
     taken.entries.reserve(dir.size() / kEntry);
+    marc::FormatByTags format;
     // Fields never share bytes: entries whose fields (as far as they lie in
     // the record) add up to more than the record point at the same bytes
     // again and again, and showing them would cost many times its size.
@@ -87,7 +87,10 @@ LayoutStatus takeApart(const QByteArray &record, CardLayout *layout)
         if (total > record.size())
             return LayoutStatus::BadDirectory;
         taken.entries.append(e);
+        format.see(e.tag);
     }
+    // MARC 21 text with a blank coding scheme is MARC-8 (marc::encodingOfLeader).
+    taken.encoding = marc::encodingOfLeader(record, format.format());
     *layout = std::move(taken);
     return LayoutStatus::Ok;
 }

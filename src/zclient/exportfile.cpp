@@ -1,7 +1,6 @@
 #include "zclient/exportfile.h"
 
 #include "cataloguing/copycat/zoom/renderedrecord.h"
-#include "common/marc/marctext.h"
 
 #include <QIODevice>
 #include <cmath>
@@ -73,10 +72,10 @@ int writeExportRecords(QIODevice &out, const QStringList &rendered, const QList<
         const QString text = rendered.value(k - 1);
         if (text.isEmpty())
             continue;
-        const QString record = zoom::RenderedToIso2709(text);
+        const QByteArray record = zoom::RenderedToIso2709File(text);
         if (record.isEmpty())
             continue;
-        const QByteArray bytes = marc::toGbk(record) + "\r\n";
+        const QByteArray bytes = record + "\r\n";
         if (out.write(bytes) != bytes.size()) {
             *error = out.errorString();
             return count;

@@ -191,6 +191,65 @@ TEST(MarcGridBuild, DateEnteredLeftOpenByTheEntryAidTakesTheBuildDate)
     }
 }
 
+// A record the editor writes reads back with its letters in the editor, in
+// our reader and in yaz-marcdump: a MARC 21 record (245, no 200) in MARC-8
+// with a blank coding scheme, or in UTF-8 ("a") when MARC-8 lacks a
+// letter; a CNMARC record in GBK.
+TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
+{
+    const struct {
+        const char *what;
+        QString tag;
+        QStringList values; // $a, $b
+        char coding;        // leader position 9 written
+        const char *charset;
+        QByteArray bytes;   // found in the record
+    } cases[] = {
+        {"MARC 21, accented letters", QStringLiteral("245"),
+         {QStringLiteral("Bohême et Zoölogy :"), QStringLiteral("Česká akademie ©1890")}, ' ', "MARC-8",
+         QByteArray("Boh\xE3" "eme")},
+        {"MARC 21, CJK of MARC-8's sets", QStringLiteral("245"), {QStringLiteral("中国"), QStringLiteral("Straße")},
+         ' ', "MARC-8", QByteArray("\x1B$1")},
+        {"MARC 21, letters MARC-8 lacks", QStringLiteral("245"),
+         {QStringLiteral("朱镕基"), QStringLiteral("讲话实录 — 第一卷")}, 'a', "UTF-8",
+         QStringLiteral("朱镕基").toUtf8()},
+        {"CNMARC", QStringLiteral("200"), {kTenChinese, QStringLiteral("张三著")}, ' ', "GBK", gbk(kTenChinese)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const MarcGrid g = gridOf({leaderRow(), field(c.tag, QStringLiteral("10")),
+                                   sub(QStringLiteral("$a"), c.values[0]), sub(QStringLiteral("$b"), c.values[1])});
+        QString error;
+        const QByteArray r = madeMyMarc(g, QString::fromLatin1(kLeader), kNow, &error);
+        ASSERT_FALSE(r.isEmpty()) << error.toStdString();
+        EXPECT_EQ(r[9], c.coding);
+        EXPECT_TRUE(r.contains(c.bytes));
+
+        const ParsedRecord again = ParseRecordToGrid(r);
+        ASSERT_EQ(again.grid.rowCount(), 5); // leader, 001, the field, $a, $b
+        EXPECT_EQ(again.grid.row(4).content, c.values[0]);
+        EXPECT_EQ(again.grid.row(5).content, c.values[1]);
+
+        const std::optional<marc::Record> rec = marc::readRecord(r);
+        ASSERT_TRUE(rec && rec->fields.size() == 2);
+        EXPECT_EQ(rec->text(rec->fields[1].subfield('a')), c.values[0]);
+        EXPECT_EQ(rec->text(rec->fields[1].subfield('b')), c.values[1]);
+
+        QTemporaryDir dir;
+        QFile out(dir.filePath(QStringLiteral("r.iso")));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(r);
+        out.close();
+        QProcess yaz;
+        yaz.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-f"), QString::fromLatin1(c.charset),
+                                                   QStringLiteral("-t"), QStringLiteral("UTF-8"), out.fileName()});
+        ASSERT_TRUE(yaz.waitForFinished(20000));
+        const QString dump = QString::fromUtf8(yaz.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+        const QString line = c.tag + QStringLiteral(" 10 $a ") + c.values[0] + QStringLiteral(" $b ") + c.values[1];
+        EXPECT_TRUE(dump.contains(line)) << dump.toStdString();
+    }
+}
+
 TEST(MarcGridBuild, RecordsThatCannotBeWrittenFail)
 {
     const QString big(6000, QChar(0x4E2D)); // 12000 bytes

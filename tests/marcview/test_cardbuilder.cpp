@@ -188,4 +188,18 @@ TEST(FieldList, OneLinePerEntryWithSeparatorsShown)
     // A stray field terminator inside a field's data shows as "@".
     record.replace(record.indexOf("\x1F" "f"), 1, "\x1E");
     EXPECT_TRUE(marcFieldList(record)->contains(QStringLiteral("$a中国@f编委会")));
+
+    // A MARC 21 record's letters are read in the coding its leader declares:
+    // MARC-8 when blank ("e" after its combining circumflex), UTF-8 for "a".
+    const QString title = QStringLiteral("Bohême 中国");
+    for (const auto &[leader, bytes] : {std::pair{QByteArray("00000nam  2200000 a 4500"),
+                                                  marc::encodeText(title, marc::Encoding::Marc8)},
+                                        std::pair{QByteArray("00000nam a2200000 a 4500"), title.toUtf8()}}) {
+        marc::Record r;
+        r.leader = leader;
+        r.addField("245", {{'a', bytes}}, "10");
+        const std::optional<QString> marc21 = marcFieldList(marc::writeRecord(r));
+        ASSERT_TRUE(marc21);
+        EXPECT_TRUE(marc21->contains(QStringLiteral("24510$a") + title)) << marc21->toStdString();
+    }
 }

@@ -1,8 +1,13 @@
 #include "zclient/exportfile.h"
+#include "common/marc/iso2709.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+using namespace korvel;
 using namespace korvel::zclient;
 
 namespace {
@@ -25,6 +30,41 @@ const QString kRendered = QStringLiteral("00000nam0 2200000   450 \n"
                                          "001 1\n"
                                          "010    $a 7-5053-1234-0\n"
                                          "200 1  $a 中文题名 $f 张三\n");
+
+// The field lines (tag 010 and up) of a record in the toolkit's line form,
+// "245 10 $a Title $b rest", as a reader finds them: our reader by the
+// coding scheme the leader declares, and yaz-marcdump from `charset`.
+QStringList ourFieldLines(const marc::Record &r)
+{
+    QStringList lines;
+    for (const marc::Field &f : r.fields) {
+        if (f.isControl())
+            continue;
+        QString line = QString::fromLatin1(f.tag) + u' ' + r.text(f.indicators);
+        for (const marc::Subfield &s : f.subfields)
+            line += QStringLiteral(" $") + QChar::fromLatin1(s.code) + u' ' + r.text(s.value);
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList yazFieldLines(const QByteArray &file, const char *charset)
+{
+    QTemporaryFile f;
+    EXPECT_TRUE(f.open());
+    f.write(file);
+    f.close();
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")),
+            {QStringLiteral("-f"), QString::fromLatin1(charset), QStringLiteral("-t"), QStringLiteral("UTF-8"),
+             QStringLiteral("-o"), QStringLiteral("line"), f.fileName()});
+    EXPECT_TRUE(p.waitForFinished(30000)) << "yaz-marcdump (package yaz) is not installed";
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.size() >= 4 && line[3] == u' ' && line.left(3).toInt() >= 10)
+            lines << line.normalized(QString::NormalizationForm_C);
+    return lines;
+}
 
 } // namespace
 
@@ -78,4 +118,49 @@ TEST(ClientExportRange, WritesConvertedRecordsAndSkipsEmptyOrRefusedOnes)
     QBuffer closed;
     EXPECT_EQ(writeExportRecords(closed, rendered, {1}, &error), 0);
     EXPECT_FALSE(error.isEmpty());
+}
+
+// An exported record reads back with the text it was exported with, in our
+// reader and in yaz-marcdump: a MARC 21 record is MARC-8 (coding scheme
+// blank) unless MARC-8 lacks one of its letters, then UTF-8 ("a"); a CNMARC
+// record is GBK.
+TEST(ClientExportRange, ExportedRecordsReadBackTheirLetters)
+{
+    const struct {
+        const char *what;
+        QStringList fields; // first of each tag, ascending; values without blanks around
+        char coding;        // leader position 09
+        const char *charset;
+        QByteArray bytes;   // found in the file
+    } cases[] = {
+        {"MARC 21, accented letters",
+         {QStringLiteral("100 1  $a Dvořák, Antonín."),
+          QStringLiteral("245 10 $a KV Bohême et Zoölogy : $b études ©1890."),
+          QStringLiteral("260    $a Praha : $b Česká akademie,")},
+         ' ', "MARC-8", QByteArray("Boh\xE3" "eme")},
+        {"MARC 21, CJK, Greek and sharp s of MARC-8's sets",
+         {QStringLiteral("245 00 $a 中国 Ελληνικη Straße")}, ' ', "MARC-8", QByteArray("\x1B$1")},
+        {"MARC 21, letters MARC-8 lacks",
+         {QStringLiteral("100 1  $a 朱镕基"), QStringLiteral("245 10 $a 讲话实录 — 第一卷 ☺")}, 'a', "UTF-8",
+         QStringLiteral("朱镕基").toUtf8()},
+        {"CNMARC",
+         {QStringLiteral("010    $a 7-5053-1234-0"), QStringLiteral("200 1  $a 中文题名 $f 张三")}, ' ', "GBK",
+         QByteArray::fromHex("d6d0cec4cce2c3fb")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rendered = QStringLiteral("00000nam  2200000 a 4500\n001 x1\n") + c.fields.join(u'\n') + u'\n';
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        ASSERT_EQ(writeExportRecords(out, {rendered}, {1}, &error), 1) << error.toStdString();
+        const QByteArray file = out.data();
+        EXPECT_TRUE(file.contains(c.bytes));
+        const auto record = marc::readRecord(QByteArrayView(file).chopped(2), &error);
+        ASSERT_TRUE(record) << error.toStdString();
+        EXPECT_EQ(record->leader[9], c.coding);
+        const std::string expected = c.fields.join(u'\n').toStdString();
+        EXPECT_EQ(ourFieldLines(*record).join(u'\n').toStdString(), expected);
+        EXPECT_EQ(yazFieldLines(file, c.charset).join(u'\n').toStdString(), expected);
+    }
 }

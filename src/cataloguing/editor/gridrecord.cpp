@@ -84,12 +84,15 @@ ParsedRecord ParseRecordToGrid(const QByteArray &record)
     if (record.isEmpty())
         return out;
     const QByteArray leaderBytes = record.left(24);
-    const marc::Encoding enc = marc::encodingOfLeader(leaderBytes);
+    const qsizetype dirEnd = record.indexOf(kFieldEnd);
+    const QByteArray directory = dirEnd >= 24 ? record.mid(24, dirEnd - 24) : QByteArray();
+    marc::FormatByTags format;
+    for (qsizetype e = 0; e + 12 <= directory.size(); e += 12)
+        format.see(QByteArrayView(directory).sliced(e, 3));
+    const marc::Encoding enc = marc::encodingOfLeader(leaderBytes, format.format());
     out.hasLeader = true;
     out.leader = marc::decodeText(leaderBytes, enc);
 
-    const qsizetype dirEnd = record.indexOf(kFieldEnd);
-    const QByteArray directory = dirEnd >= 24 ? record.mid(24, dirEnd - 24) : QByteArray();
     if (directory.size() % 12 != 0) {
         out.badDirectory = true;
         return out;
@@ -137,31 +140,60 @@ namespace {
 
 class Builder {
 public:
-    Builder(marc::Encoding enc) : m_enc(enc) {}
-
-    // Appends one field; false with m_error set when it does not fit.
+    // Takes one field; false with m_error set when it holds a terminator.
     bool add(const QString &tag, const QString &body)
     {
         if (body.contains(QLatin1Char(kFieldEnd)) || body.contains(QLatin1Char(kRecordEnd)))
             return fail(QStringLiteral("字段") + tag + QStringLiteral("含有字段分隔符或记录分隔符"));
-        const QByteArray bytes = marc::encodeText(body, m_enc) + kFieldEnd;
-        const QString length = PadNumber(4, int(qMin<qsizetype>(bytes.size(), 1000000)));
-        if (length.isEmpty())
-            return fail(QStringLiteral("字段") + tag + QStringLiteral("长度超过9999字节"));
-        const QString start = PadNumber(5, int(qMin<qsizetype>(m_data.size(), 1000000)));
-        if (start.isEmpty())
-            return fail(QStringLiteral("记录长度超过99999字节"));
-        m_directory += tag.toLatin1() + length.toLatin1() + start.toLatin1();
-        m_data += bytes;
+        m_fields.append({tag, body});
         return true;
     }
+
+    // The directory and the data of the fields taken, in this encoding;
+    // false with m_error set when one does not fit.
+    bool assemble(marc::Encoding enc)
+    {
+        for (const auto &[tag, body] : m_fields) {
+            const QByteArray bytes = marc::encodeText(body, enc) + kFieldEnd;
+            const QString length = PadNumber(4, int(qMin<qsizetype>(bytes.size(), 1000000)));
+            if (length.isEmpty())
+                return fail(QStringLiteral("字段") + tag + QStringLiteral("长度超过9999字节"));
+            const QString start = PadNumber(5, int(qMin<qsizetype>(m_data.size(), 1000000)));
+            if (start.isEmpty())
+                return fail(QStringLiteral("记录长度超过99999字节"));
+            m_directory += tag.toLatin1() + length.toLatin1() + start.toLatin1();
+            m_data += bytes;
+        }
+        return true;
+    }
+
+    // The encoding a reader takes from this leader and these fields
+    // (marc::encodingOfLeader); a MARC 21 record whose text MARC-8 does not
+    // carry becomes UTF-8, position 9 of the leader "a".
+    marc::Encoding encoding(QString *leader) const
+    {
+        marc::FormatByTags format;
+        for (const auto &field : m_fields)
+            format.see(field.first.toLatin1());
+        const marc::Encoding enc = marc::encodingOfLeader(leader->toLatin1(), format.format());
+        if (enc != marc::Encoding::Marc8)
+            return enc;
+        bool carried = marc::marc8Carries(*leader);
+        for (const auto &field : m_fields)
+            carried = carried && marc::marc8Carries(field.second);
+        if (carried)
+            return enc;
+        (*leader)[9] = QLatin1Char('a');
+        return marc::Encoding::Utf8;
+    }
+
     bool fail(const QString &reason)
     {
         m_error = QStringLiteral("【madeMyMarc】") + reason;
         return false;
     }
 
-    marc::Encoding m_enc;
+    QList<std::pair<QString, QString>> m_fields;
     QByteArray m_directory;
     QByteArray m_data;
     QString m_error;
@@ -202,15 +234,14 @@ QString indicatorsOf(const QString &cell)
 QByteArray madeMyMarc(const MarcGrid &grid, const QString &publicTouBiao, const QDateTime &now,
                       QString *error)
 {
-    const QString leader = blanksBack(publicTouBiao, int(publicTouBiao.size()));
-    const marc::Encoding enc = marc::encodingOfLeader(leader.toLatin1());
-    Builder b(enc);
+    QString leader = blanksBack(publicTouBiao, int(publicTouBiao.size()));
+    Builder b;
     auto failed = [&](const QString &message) {
         if (error)
             *error = message;
         return QByteArray();
     };
-    if (leader.size() != 24 || marc::encodeText(leader, enc).size() != 24
+    if (leader.size() != 24 || marc::toGbk(leader).size() != 24
         || leader.contains(QLatin1Char(kFieldEnd)) || leader.contains(QLatin1Char(kRecordEnd)))
         return failed(QStringLiteral("【madeMyMarc】头标区不是24个字符"));
 
@@ -247,6 +278,11 @@ QByteArray madeMyMarc(const MarcGrid &grid, const QString &publicTouBiao, const 
         }
     }
 
+    const marc::Encoding enc = b.encoding(&leader);
+    if (marc::encodeText(leader, enc).size() != 24)
+        return failed(QStringLiteral("【madeMyMarc】头标区不是24个字符"));
+    if (!b.assemble(enc))
+        return failed(b.m_error);
     const qsizetype recordLength = b.m_data.size() + b.m_directory.size() + 24 + 1 + 1;
     const QString length = PadNumber(5, int(qMin<qsizetype>(recordLength, 1000000)));
     if (length.isEmpty())

@@ -22,8 +22,9 @@ struct ParsedRecord {
 // The question asked for a record with a damaged directory.
 QString badDirectoryQuestion();
 
-// Splits a record (bytes in the leader's encoding, GBK unless leader
-// position 9 is "a") into grid rows: the leader row, one row per control
+// Splits a record (bytes in the encoding its leader declares in its format,
+// marc::encodingOfLeader: UTF-8 for "a" at position 9, else GBK in CNMARC
+// and MARC-8 in MARC 21) into grid rows: the leader row, one row per control
 // field, one row per data field with its indicators and one row per
 // subfield; an embedded field of a 4xx field ($1) is one row. Blanks shown
 // as "#" in the leader-free places the rebuild knows (control fields'
@@ -41,8 +42,12 @@ QString controlNumber(const QDateTime &now);
 // fresh control number, the other control fields in grid order, the data
 // fields by ascending tag, each "#" and "$" the parse put in place turned
 // back; 100 $a that begins with "????????" (the field-100 entry aid's
-// date entered) takes the build's date, yyyyMMdd, there. Lengths, starts and the record length count bytes of the leader's
-// encoding. Returns the record, or an empty array with *error set to
+// date entered) takes the build's date, yyyyMMdd, there. The text is
+// written in the encoding a reader takes from the leader and the fields
+// (ParseRecordToGrid's rule); a MARC 21 record with text MARC-8 does not
+// carry (marc::marc8Carries) is written in UTF-8 with leader position 9
+// "a". Lengths, starts and the record length count bytes of that encoding.
+// Returns the record, or an empty array with *error set to
 // "【madeMyMarc】" + the reason: a leader not 24 characters long, a cell
 // holding a field or record terminator, a field over 9999 bytes, a start or
 // record over 99999 bytes.

@@ -167,4 +167,14 @@ QByteArray encodeText(QStringView text, Encoding encoding)
     return e.encode(text);
 }
 
+bool marc8Carries(QStringView text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return true;
+    return libYaz() != nullptr && decodeText(encodeText(text, Encoding::Marc8), Encoding::Marc8) == text;
+}
+
 } // namespace korvel::marc

@@ -53,6 +53,12 @@ QString decodeText(QByteArrayView bytes, Encoding encoding = Encoding::Gbk);
 // written as GBK.
 QByteArray encodeText(QStringView text, Encoding encoding = Encoding::Gbk);
 
+// Whether text reads back the same from its MARC-8 bytes (encodeText, then
+// decodeText). False for letters MARC-8's sets lack ("镕", "—", "☺"), for
+// text not in composed form, and for any non-ASCII text without YAZ. A MARC
+// 21 record whose text it refuses is written in UTF-8 instead.
+bool marc8Carries(QStringView text);
+
 // Text bound for one field value with each ISO 2709 separator (0x1D record
 // terminator, 0x1E field terminator, 0x1F subfield delimiter) turned into a
 // blank, so that a stray one from a database column or a pasted text can

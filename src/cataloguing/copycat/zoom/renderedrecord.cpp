@@ -97,12 +97,45 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
     return QString();
 }
 
-QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
+namespace {
+
+// One field line of a rendered record as text: its tag, indicators and
+// subfields (code, value with the blanks around it removed).
+struct TextField {
+    QByteArray tag;
+    QString indicators;
+    QList<std::pair<char, QString>> subfields;
+};
+
+// The encoding a record file gets for these fields under the reading rule
+// (marc::encodingOfLeader): GBK for CNMARC; for MARC 21, MARC-8 when every
+// value reads back the same from its MARC-8 bytes, else UTF-8.
+marc::Encoding fileEncoding(const QList<TextField> &fields)
+{
+    marc::FormatByTags format;
+    for (const TextField &f : fields)
+        format.see(f.tag);
+    if (format.format() == marc::Format::Cnmarc)
+        return marc::Encoding::Gbk;
+    for (const TextField &f : fields) {
+        if (!marc::marc8Carries(f.indicators))
+            return marc::Encoding::Utf8;
+        for (const auto &s : f.subfields)
+            if (!marc::marc8Carries(s.second))
+                return marc::Encoding::Utf8;
+    }
+    return marc::Encoding::Marc8;
+}
+
+// The rendered record as ISO 2709 bytes; `forFile` picks the encoding by
+// the reading rule (fileEncoding), else GBK with the coding scheme blank.
+// Empty when refused or not converted (reported).
+QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool forFile)
 {
     const QStringList pieces = rendered.split(QLatin1Char('\n'));
     if (pieces.size() < 3) {
         refuseRendered(rendered);
-        return QString();
+        return QByteArray();
     }
     const qsizetype first = isLeaderLine(pieces.front()) ? 1 : 0;
     // The piece after the last line feed is not read; nor are the blank
@@ -116,19 +149,39 @@ QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
         const QString tag = pieces[i].left(3);
         if (!allDigits(tag)) {
             refuseRendered(rendered);
-            return QString();
+            return QByteArray();
         }
         const int number = tag.toInt();
         if (number < 10)
             continue;
         if (!pieces[i].contains(QLatin1Char('$'))) {
             refuseRendered(rendered);
-            return QString();
+            return QByteArray();
         }
         if (tag.size() == 3 && !firstOfTag.contains(number))
             firstOfTag.insert(number, i);
     }
 
+    QString problem;
+    QList<TextField> fields;
+    for (auto it = firstOfTag.cbegin(); it != firstOfTag.cend() && problem.isEmpty(); ++it) {
+        const QStringList parts = pieces[it.value()].split(QLatin1Char('$'));
+        TextField field;
+        field.tag = parts.front().left(3).toLatin1();
+        field.indicators = parts.front().mid(4, 2);
+        for (qsizetype j = 1; j < parts.size(); ++j) {
+            const QString &part = parts[j];
+            if (part.isEmpty() || part.front().unicode() > 0x7E || part.front().unicode() < 0x20) {
+                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。")
+                              .arg(QString::fromLatin1(field.tag));
+                break;
+            }
+            field.subfields.append({char(part.front().unicode()), trimBlanks(part.mid(1))});
+        }
+        fields.append(field);
+    }
+
+    const marc::Encoding encoding = forFile ? fileEncoding(fields) : marc::Encoding::Gbk;
     marc::Record record;
     record.leader = QByteArray("00000nam0 22000001  450 ");
     if (first == 1) {
@@ -138,32 +191,37 @@ QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
             record.leader.replace(17, 3, own.mid(17, 3));
         }
     }
+    if (encoding == marc::Encoding::Utf8)
+        record.leader[9] = 'a';
     record.addControlField("001", "01QvSoft" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1());
-    QString problem;
-    for (auto it = firstOfTag.cbegin(); it != firstOfTag.cend() && problem.isEmpty(); ++it) {
-        const QStringList parts = pieces[it.value()].split(QLatin1Char('$'));
-        marc::Field field;
-        field.tag = parts.front().left(3).toLatin1();
-        field.indicators = marc::toGbk(parts.front().mid(4, 2));
-        for (qsizetype j = 1; j < parts.size(); ++j) {
-            const QString &part = parts[j];
-            if (part.isEmpty() || part.front().unicode() > 0x7E || part.front().unicode() < 0x20) {
-                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。")
-                              .arg(QString::fromLatin1(field.tag));
-                break;
-            }
-            field.subfields.append({char(part.front().unicode()), marc::toGbk(trimBlanks(part.mid(1)))});
+    if (problem.isEmpty()) {
+        for (const TextField &f : fields) {
+            marc::Field field;
+            field.tag = f.tag;
+            field.indicators = marc::encodeText(f.indicators, encoding);
+            for (const auto &[code, value] : f.subfields)
+                field.subfields.append({code, marc::encodeText(value, encoding)});
+            record.fields.append(field);
         }
-        record.fields.append(field);
     }
     QByteArray bytes;
     if (problem.isEmpty())
         bytes = marc::writeRecord(record, &problem);
-    if (bytes.isEmpty()) {
+    if (bytes.isEmpty())
         messageReporter().tell(unexpectedErrorText(problem), kTitle);
-        return QString();
-    }
-    return marc::fromGbk(bytes);
+    return bytes;
+}
+
+} // namespace
+
+QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
+{
+    return marc::fromGbk(renderedToBytes(rendered, now, false));
+}
+
+QByteArray RenderedToIso2709File(const QString &rendered, const QDateTime &now)
+{
+    return renderedToBytes(rendered, now, true);
 }
 
 QString GetMarcSubfield(const QString &record, const QString &key)

@@ -26,8 +26,21 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key);
 // record with one) end the record. "" when the text is refused (fewer than three pieces, a
 // line that is no field) or cannot be converted (an empty subfield, a field
 // over 9999 bytes, a record over 99999 bytes).
+// The record string is the in-memory form GetMarcSubfield reads: GBK
+// offsets and the coding scheme (leader position 09) blank, whatever the
+// format. It is not a file's record: a MARC 21 record with a blank coding
+// scheme reads as MARC-8. Files take RenderedToIso2709File.
 QString RenderedToIso2709(const QString &rendered,
                           const QDateTime &now = QDateTime::currentDateTime());
+
+// The same record as the bytes of a record file, in the encoding its leader
+// declares to a reader (marc::encodingOfLeader): a CNMARC record in GBK with
+// position 09 blank; a MARC 21 record (marc::FormatByTags) in MARC-8 with
+// position 09 blank, or, when some text has no MARC-8 form that reads back
+// the same (marc::marc8Carries: "镕", "—"), in UTF-8 with position 09
+// "a". Empty (and reported) where RenderedToIso2709 gives "".
+QByteArray RenderedToIso2709File(const QString &rendered,
+                                 const QDateTime &now = QDateTime::currentDateTime());
 
 // What GetMarcSubfield throws for a text that is not a record.
 class MarcRecordError : public std::runtime_error {
