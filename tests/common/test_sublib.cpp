@@ -1,4 +1,6 @@
 #include "common/connectionstring.h"
+#include "common/database.h"
+#include "common/embeddedsetup.h"
 #include "common/globals.h"
 #include "common/protect.h"
 #include "common/settings.h"
@@ -282,19 +284,102 @@ TEST(ProgramStartup, SecondInstanceIsRefusedFirstGoesOn)
     EXPECT_TRUE(other.run());
 }
 
-TEST(ProgramStartup, NoSettingShowsDialogThenLoginOrRestart)
+// A program of each kind, started where no connection setting exists yet.
+struct FirstStart {
+    const char *program;
+    NoSettingAction noSetting;
+};
+const FirstStart kFirstStarts[] = {
+    {"AdminDesk", NoSettingAction::ContinueToLogin},
+    {"Korvel", NoSettingAction::AskRestart},
+};
+
+TEST(ProgramStartup, NoSettingStartsOnTheEmbeddedDatabase)
+{
+    for (const FirstStart &c : kFirstStarts) {
+        SCOPED_TRACE(c.program);
+        QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+        QFile::remove(defaultEmbeddedDatabase());
+        fakeUi().reset();
+        {
+            ProgramStart start(QString::fromLatin1(c.program), QStringLiteral("子系统"), c.noSetting);
+            EXPECT_TRUE(start.run());
+        }
+        EXPECT_TRUE(fakeUi().dialogsShown.empty());
+        EXPECT_TRUE(fakeUi().messages.empty());
+        EXPECT_TRUE(QFile::exists(defaultEmbeddedDatabase()));
+        EXPECT_EQ(gConnectionString, readConnectionSetting());
+        const ConnectionSpec stored = ConnectionSpec::parse(gConnectionString);
+        EXPECT_EQ(stored.driver, kDriverSQLite);
+        EXPECT_EQ(stored.database, defaultEmbeddedDatabase());
+    }
+    // The next start finds the setting and leaves it alone.
+    const QString stored = storedConnectionSetting();
+    ProgramStart again(QStringLiteral("CatDesk"), QStringLiteral("图书编目子系统"));
+    EXPECT_TRUE(again.run());
+    EXPECT_EQ(storedConnectionSetting(), stored);
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    QFile::remove(defaultEmbeddedDatabase());
+}
+
+TEST(ProgramStartup, EmbeddedDatabaseThatCannotBeMadeIsToldThenTheDialogShows)
 {
     QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    ProgramStart work(QStringLiteral("AdminDesk"), QStringLiteral("系统设置子系统"));
-    EXPECT_TRUE(work.run());   // goes on to the login whatever the user did
-    EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
-    EXPECT_TRUE(fakeUi().messages.empty());
+    QFile::remove(defaultEmbeddedDatabase());
+    ASSERT_TRUE(QDir().mkpath(defaultEmbeddedDatabase())); // a folder where the file would go
+    for (const FirstStart &c : kFirstStarts) {
+        SCOPED_TRACE(c.program);
+        fakeUi().reset();
+        ProgramStart start(QString::fromLatin1(c.program), QStringLiteral("子系统"), c.noSetting);
+        // The work programs go on to the login whatever the user did; the
+        // launcher asks to be started again.
+        EXPECT_EQ(start.run(), c.noSetting == NoSettingAction::ContinueToLogin);
+        ASSERT_FALSE(fakeUi().messages.empty());
+        EXPECT_TRUE(fakeUi().messages[0].text.startsWith(QStringLiteral("无法创建内嵌数据库")
+                                                         + defaultEmbeddedDatabase()));
+        EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
+        if (c.noSetting == NoSettingAction::AskRestart)
+            EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行程序！"));
+        EXPECT_EQ(readConnectionSetting(), kNoSetting);
+    }
+    QDir(defaultEmbeddedDatabase()).removeRecursively();
+}
 
-    ProgramStart launcher(QStringLiteral("Korvel"), QStringLiteral("Korvel图书馆管理集成系统"),
-                          NoSettingAction::AskRestart);
-    EXPECT_FALSE(launcher.run());
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行程序！"));
-    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统操作提示"));
+TEST(EmbeddedSetup, FirstStartCreatesTheDatabaseAndTheSettingOnce)
+{
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("data/korvel.db"));
+    QString path;
+    QString error;
+    ASSERT_EQ(setupEmbeddedDatabase(&path, &error, db), EmbeddedSetup::Created) << error.toStdString();
+    EXPECT_EQ(path, db);
+    EXPECT_TRUE(QFile::exists(db));
+
+    // The setting is the one the connection dialog writes for that file.
+    FrmODBC dialog;
+    dialog.findChild<QComboBox *>(QStringLiteral("cboDrivers"))->setCurrentText(kDriverSQLite);
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtDatabase"))->setText(db);
+    EXPECT_EQ(readConnectionSetting(), dialog.connectionString());
+
+    // The database carries the schema with its built-in user.
+    Connection conn;
+    ASSERT_TRUE(conn.open(readConnectionSetting()));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
+    conn.close();
+
+    // An existing setting is left alone.
+    const QString stored = storedConnectionSetting();
+    EXPECT_EQ(setupEmbeddedDatabase(&path, &error, dir.filePath(QStringLiteral("other.db"))), EmbeddedSetup::Existing);
+    EXPECT_EQ(storedConnectionSetting(), stored);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.db"))));
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+}
+
+TEST(EmbeddedSetup, DefaultLivesInTheUsersDataFolder)
+{
+    EXPECT_TRUE(defaultEmbeddedDatabase().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    EXPECT_TRUE(defaultEmbeddedDatabase().endsWith(QStringLiteral("/Korvel/korvel.db")));
 }
 
 TEST(ErrorDetail, ShowsTitleAndDetailOrNothing)

@@ -1,4 +1,3 @@
-#include "launcher/embeddedsetup.h"
 #include "launcher/launcherprograms.h"
 #include "launcher/ui/mainform.h"
 #include "common/connectionstring.h"
@@ -182,41 +181,4 @@ TEST(Launcher, Image4ReentersTheConnectionSettings)
                                       + QStringLiteral("】"));
     EXPECT_TRUE(QFile::exists(db));   // the save made it
     EXPECT_EQ(ConnectionSpec::parse(readConnectionSetting()).database, db);
-}
-
-TEST(EmbeddedSetup, FirstStartCreatesTheDatabaseAndTheSettingOnce)
-{
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("data/korvel.db"));
-    QString path;
-    QString error;
-    ASSERT_EQ(setupEmbeddedDatabase(&path, &error, db), EmbeddedSetup::Created) << error.toStdString();
-    EXPECT_EQ(path, db);
-    EXPECT_TRUE(QFile::exists(db));
-
-    // The setting is the one the connection dialog writes for that file.
-    FrmODBC dialog;
-    dialog.findChild<QComboBox *>(QStringLiteral("cboDrivers"))->setCurrentText(kDriverSQLite);
-    dialog.findChild<QLineEdit *>(QStringLiteral("txtDatabase"))->setText(db);
-    EXPECT_EQ(readConnectionSetting(), dialog.connectionString());
-
-    // The database carries the schema with its built-in user.
-    Connection conn;
-    ASSERT_TRUE(conn.open(readConnectionSetting()));
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
-    conn.close();
-
-    // An existing setting is left alone.
-    const QString stored = storedConnectionSetting();
-    EXPECT_EQ(setupEmbeddedDatabase(&path, &error, dir.filePath(QStringLiteral("other.db"))), EmbeddedSetup::Existing);
-    EXPECT_EQ(storedConnectionSetting(), stored);
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.db"))));
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-}
-
-TEST(EmbeddedSetup, DefaultLivesInTheUsersDataFolder)
-{
-    EXPECT_TRUE(defaultEmbeddedDatabase().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
-    EXPECT_TRUE(defaultEmbeddedDatabase().endsWith(QStringLiteral("/Korvel/korvel.db")));
 }
