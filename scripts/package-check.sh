@@ -198,9 +198,12 @@ for entry in "${entries[@]}"; do
   esac
 done
 # A later start leaves the setting alone.
-cp "$sysroot/home/desk/.config/Korvel/vuzoravo.ini" "$work/setting"
-as_desk KORVEL_EXIT_AT_FIRST_WINDOW=1 timeout 60 /usr/bin/korvel >"$work/again.log" 2>&1 \
-  || { cat "$work/again.log" >&2; fail "the launcher's second start failed"; }
+fresh_home
+for start in first later; do
+  as_desk KORVEL_EXIT_AT_FIRST_WINDOW=1 timeout 60 /usr/bin/korvel >"$work/$start.log" 2>&1 \
+    || { cat "$work/$start.log" >&2; fail "the launcher's $start start failed"; }
+  [ $start = first ] && cp "$sysroot/home/desk/.config/Korvel/vuzoravo.ini" "$work/setting"
+done
 cmp -s "$sysroot/home/desk/.config/Korvel/vuzoravo.ini" "$work/setting" || fail "a later start changed the connection setting"
 lap "every menu entry started (${#entries[@]})"
 

@@ -9,6 +9,7 @@
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/editor/ui/marceditor.h"
 #include "common/connectionstring.h"
+#include "common/embeddedsetup.h"
 #include "common/settings.h"
 #include "common/ui/programstart.h"
 #include "support/dbtest.h"
@@ -83,16 +84,29 @@ TEST(RecDeskMainWindow, OffersItsEntriesAndAsksBeforeClosing)
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
-TEST(RecDeskStart, EndsAfterTheDialogWithoutASettingAndRunsOnce)
+TEST(RecDeskStart, FirstStartTakesTheEmbeddedDatabaseOrEndsAfterTheDialogAndRunsOnce)
 {
     QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    QFile::remove(defaultEmbeddedDatabase());
     {
+        // Without a setting the embedded database is made and RecDesk goes on.
+        const std::unique_ptr<ProgramStart> start(newRecDeskStart());
+        EXPECT_TRUE(startRecDesk(*start));
+        EXPECT_EQ(connectionText(), readConnectionSetting());
+        EXPECT_TRUE(fakeUi().dialogsShown.empty());
+    }
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    QFile::remove(defaultEmbeddedDatabase());
+    ASSERT_TRUE(QDir().mkpath(defaultEmbeddedDatabase())); // it cannot be made there
+    {
+        // Then the dialog, and RecDesk's own request to start again.
         const std::unique_ptr<ProgramStart> start(newRecDeskStart());
         EXPECT_FALSE(startRecDesk(*start));
         EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
         EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行marc工具系统！"));
         EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统操作提示"));
     }
+    QDir(defaultEmbeddedDatabase()).removeRecursively();
     fakeUi().reset();
     const QString text = QStringLiteral("PROVIDER=MSDASQL;Driver=SQLite;Database=/nonexistent/r.db;");
     ASSERT_TRUE(writeConnectionSetting(text));
