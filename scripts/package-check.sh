@@ -43,7 +43,7 @@ version=$(dpkg-deb --field "$deb" Version)
 lap "kit made ($version)"
 
 # lintian: warnings are shown, an error fails the check.
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian found errors in $deb"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
 lap "lintian"
 
 work=$(mktemp -d /var/tmp/korvel-check.XXXXXX)
