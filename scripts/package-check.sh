@@ -48,6 +48,11 @@ lap "lintian"
 
 work=$(mktemp -d /var/tmp/korvel-check.XXXXXX)
 sysroot=$work/root
+# The root and what apt installs in it (some 1 GB) live in memory when there
+# is room: unpacking, installing and removing them cost seconds, not minutes.
+if [ "$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)" -ge 6 ]; then
+  mount -t tmpfs -o size=3g,mode=700 korvel-check "$work"
+fi
 cleanup() {
   # Everything mounted below the work folder (debootstrap's own mounts of a
   # run that failed as well), the deepest first.
@@ -55,8 +60,9 @@ cleanup() {
   for m in $(findmnt -rn -o TARGET | grep "^$work/" | sort -r); do
     umount "$m" 2>/dev/null || umount -l "$m" || true
   done
+  mountpoint -q "$work" && { umount "$work" || umount -l "$work"; }
   # Never remove a tree that still has something mounted in it.
-  if findmnt -rn -o TARGET | grep -q "^$work/"; then
+  if findmnt -rn -o TARGET | grep -q "^$work\(/\|$\)"; then
     echo "package-check: $work still has mounts; it is left in place" >&2
   else
     rm -rf "$work"
@@ -108,6 +114,10 @@ bind devpts "$sysroot/dev/pts" -t devpts -o newinstance,ptmxmode=0666
 bind tmpfs "$sysroot/dev/shm" -t tmpfs
 bind "$archives" "$sysroot/var/cache/apt/archives" --bind
 cp /etc/resolv.conf "$sysroot/etc/resolv.conf" 2>/dev/null || true
+# What the package only recommends, and what those packages recommend in turn
+# (X utilities and Perl modules that a desktop has anyway), is left out: the
+# dependencies are what the check is about.
+echo 'APT::Install-Recommends "false";' > "$sysroot/etc/apt/apt.conf.d/90korvel-check"
 
 # Commands in the root: as root, and as the desk user, with a clean
 # environment as a desktop session would give it (offscreen here).
