@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextEdit>
 
 using namespace korvel;
@@ -49,8 +50,19 @@ std::function<int(QDialog *)> fillAndPress(const ConnectionSpec &spec, const cha
 
 void forgetSetting()
 {
+    // Through QSettings as well: this process keeps what it read or wrote.
+    QSettings stored(settingsFile(QStringLiteral("vuzoravo")), QSettings::IniFormat);
+    stored.clear();
+    stored.sync();
     QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
     gConnectionString = kNoSetting;
+}
+
+// The embedded database gone, with this thread's pooled connections to it.
+void forgetEmbeddedDatabase()
+{
+    pool::clear();
+    QFile::remove(defaultEmbeddedDatabase());
 }
 
 } // namespace
@@ -298,8 +310,8 @@ TEST(ProgramStartup, NoSettingStartsOnTheEmbeddedDatabase)
 {
     for (const FirstStart &c : kFirstStarts) {
         SCOPED_TRACE(c.program);
-        QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-        QFile::remove(defaultEmbeddedDatabase());
+        forgetSetting();
+        forgetEmbeddedDatabase();
         fakeUi().reset();
         {
             ProgramStart start(QString::fromLatin1(c.program), QStringLiteral("子系统"), c.noSetting);
@@ -318,14 +330,14 @@ TEST(ProgramStartup, NoSettingStartsOnTheEmbeddedDatabase)
     ProgramStart again(QStringLiteral("CatDesk"), QStringLiteral("图书编目子系统"));
     EXPECT_TRUE(again.run());
     EXPECT_EQ(storedConnectionSetting(), stored);
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    QFile::remove(defaultEmbeddedDatabase());
+    forgetSetting();
+    forgetEmbeddedDatabase();
 }
 
 TEST(ProgramStartup, EmbeddedDatabaseThatCannotBeMadeIsToldThenTheDialogShows)
 {
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    QFile::remove(defaultEmbeddedDatabase());
+    forgetSetting();
+    forgetEmbeddedDatabase();
     ASSERT_TRUE(QDir().mkpath(defaultEmbeddedDatabase())); // a folder where the file would go
     for (const FirstStart &c : kFirstStarts) {
         SCOPED_TRACE(c.program);

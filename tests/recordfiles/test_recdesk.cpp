@@ -9,6 +9,7 @@
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/editor/ui/marceditor.h"
 #include "common/connectionstring.h"
+#include "common/database.h"
 #include "common/embeddedsetup.h"
 #include "common/settings.h"
 #include "common/ui/programstart.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QDir>
 #include <QFile>
@@ -86,8 +88,14 @@ TEST(RecDeskMainWindow, OffersItsEntriesAndAsksBeforeClosing)
 
 TEST(RecDeskStart, FirstStartTakesTheEmbeddedDatabaseOrEndsAfterTheDialogAndRunsOnce)
 {
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    QFile::remove(defaultEmbeddedDatabase());
+    const auto forgetSetting = [] { // through QSettings too: this process keeps what it wrote
+        QSettings stored(settingsFile(QStringLiteral("vuzoravo")), QSettings::IniFormat);
+        stored.clear();
+        stored.sync();
+        pool::clear(); // and the pooled connections to the embedded database
+        QFile::remove(defaultEmbeddedDatabase());
+    };
+    forgetSetting();
     {
         // Without a setting the embedded database is made and RecDesk goes on.
         const std::unique_ptr<ProgramStart> start(newRecDeskStart());
@@ -95,8 +103,7 @@ TEST(RecDeskStart, FirstStartTakesTheEmbeddedDatabaseOrEndsAfterTheDialogAndRuns
         EXPECT_EQ(connectionText(), readConnectionSetting());
         EXPECT_TRUE(fakeUi().dialogsShown.empty());
     }
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    QFile::remove(defaultEmbeddedDatabase());
+    forgetSetting();
     ASSERT_TRUE(QDir().mkpath(defaultEmbeddedDatabase())); // it cannot be made there
     {
         // Then the dialog, and RecDesk's own request to start again.
