@@ -1,6 +1,7 @@
 # The suite as a Debian package (scripts/package.sh): the programs in
 # <prefix>/lib/korvel, the start command `korvel`, the menu entries with their
-# icons, and CPack's DEB generator over the install rules.
+# icons, the copyright and changelog, and CPack's DEB generator over the
+# install rules.
 
 set(KORVEL_PROGRAMS_DIR "${CMAKE_INSTALL_PREFIX}/${KORVEL_INSTALL_BINDIR}")
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
@@ -75,18 +76,83 @@ list(JOIN run_time ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "postgresql-client, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# The version rises with every commit: <project version>.<commits>+g<commit>
+# (4.1.350+g1a2b3c4), so that apt installs a newer build over an older one.
+# KORVEL_PACKAGE_VERSION overrides it (scripts/package.sh passes it on).
+set(KORVEL_PACKAGE_VERSION "" CACHE STRING "The package's version (empty: from the commit)")
+set(package_date "")
+if(KORVEL_PACKAGE_VERSION)
+  set(package_version ${KORVEL_PACKAGE_VERSION})
+else()
+  find_package(Git QUIET)
+  set(count "")
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --is-shallow-repository
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE shallow
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-list --count HEAD
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE count
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%h|%cD --abbrev=7
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE head
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT count MATCHES "^[0-9]+$" OR NOT head MATCHES "^[0-9a-f]+[|]")
+    message(FATAL_ERROR "The package's version is counted from the commits, and "
+            "${PROJECT_SOURCE_DIR} is no git checkout: give it as KORVEL_PACKAGE_VERSION.")
+  endif()
+  if(shallow STREQUAL "true")
+    message(FATAL_ERROR "A shallow clone counts too few commits for the package's version: "
+            "fetch the whole history (git fetch --unshallow) or give KORVEL_PACKAGE_VERSION.")
+  endif()
+  string(REPLACE "|" ";" head "${head}")
+  list(GET head 0 hash)
+  list(GET head 1 package_date)
+  set(package_version "${PROJECT_VERSION}.${count}+g${hash}")
+endif()
+if(NOT package_date)
+  string(TIMESTAMP package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+endif()
+
+# /usr/share/doc/korvel: the copyright and a changelog in Debian's form, whose
+# entry is this build (the package is made by the suite's own developers, so
+# it is a native package: changelog.gz).
+set(KORVEL_MAINTAINER "Korvel developers <packaging@korvel.example>")
+set(doc ${PROJECT_BINARY_DIR}/packaging/doc)
+file(MAKE_DIRECTORY ${doc})
+file(WRITE ${doc}/changelog "korvel (${package_version}) unstable; urgency=medium
+
+  * Build of the suite's sources at version ${package_version}.
+
+ -- ${KORVEL_MAINTAINER}  ${package_date}
+")
+execute_process(COMMAND gzip -9nf ${doc}/changelog RESULT_VARIABLE gzipped)
+if(NOT gzipped EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress ${doc}/changelog")
+endif()
+install(FILES ${packaging}/copyright ${doc}/changelog.gz DESTINATION share/doc/korvel)
+# The start command's manual page.
+configure_file(${packaging}/korvel.1 ${doc}/korvel.1 COPYONLY)
+execute_process(COMMAND gzip -9nf ${doc}/korvel.1 RESULT_VARIABLE gzipped)
+if(NOT gzipped EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress ${doc}/korvel.1")
+endif()
+install(FILES ${doc}/korvel.1.gz DESTINATION share/man/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvel)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${package_version})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${package_version})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Korvel library-management suite for Chinese libraries")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "library-management suite for Chinese libraries")
 set(CPACK_PACKAGE_DESCRIPTION
-  "A launcher with the administration, cataloguing, circulation, acquisitions, \
-periodicals and catalogue-search programs, the CNMARC record-file tool, a \
-Z39.50 client and the database tool, sharing one database: an embedded \
-SQLite file or a PostgreSQL server.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Korvel developers <korvel@localhost>")
+  "Korvel is a launcher with the administration, cataloguing, circulation,
+acquisitions, periodicals and catalogue-search programs, the CNMARC
+record-file tool, a Z39.50 client and the database tool, sharing one
+database: an embedded SQLite file or a PostgreSQL server.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KORVEL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME korvel.deb)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

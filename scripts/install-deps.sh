@@ -8,7 +8,11 @@ pkgs=(
   libgtest-dev googletest libbenchmark-dev
   postgresql poppler-utils python3-openpyxl fonts-noto-cjk
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
-  librsvg2-bin desktop-file-utils  # the package: its icons, the check of its menu entries
+  # The package (scripts/package.sh): its icons, CPack's look at the programs
+  # (file), the version counted from the commits (git). Its check
+  # (scripts/package-check.sh): the menu entries, a fresh Debian root to
+  # install into and its cached copy, and the package's own check.
+  librsvg2-bin file git desktop-file-utils debootstrap zstd lintian
   xdg-utils  # opening a document with the desktop's program, as on a desk PC
 )
 missing=()

@@ -1,72 +1,251 @@
 #!/usr/bin/env bash
-# Makes the Debian package (scripts/package.sh), installs it with apt-get,
-# starts the installed suite offscreen as a new user would from the menu,
-# removes the package with its configuration and checks that nothing it
-# installed is left. Needs root (CI runs as root).
+# Makes the installation kit (scripts/package.sh) and tries it as a desk PC
+# sees it: a fresh minimal Debian 12 made with debootstrap from this
+# machine's own apt source, in which
+#   1. the kit's setup, started by a user without rights, installs nothing
+#      and names the command to type;
+#   2. the kit's setup, started by root, installs an older build of the
+#      package with apt (the PC has no Qt yet) and then starts the wizard;
+#   3. the newer build, installed over it with apt, replaces every file;
+#   4. every menu entry starts, as a new user each time, offscreen: the
+#      programs on the shared database make the embedded one first;
+#   5. WebDbConf saves the web catalogue's connection file;
+#   6. the package is purged and nothing it installed is left.
+# lintian checks the package on this machine. Needs root (CI runs as root).
+#
+# The fresh root is kept as a tarball in /var/cache/korvel-ci (named after the
+# apt source and the packages it holds), and the packages apt fetches for it
+# in /var/cache/korvel-ci/apt-archives, so that only the first run fetches.
+# Each step's time is printed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${KORVEL_PACKAGE_DIR:-$root/dist}
-deb=$out/korvel40/korvel.deb
-export DEBIAN_FRONTEND=noninteractive
+cache=${KORVEL_CI_CACHE:-/var/cache/korvel-ci}
+suite=bookworm
+export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 fail() { echo "package-check: $*" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot, mount)"
 
-bash "$root/scripts/package.sh"
-if dpkg-query -W -f='${Status}' korvel 2>/dev/null | grep -q 'ok installed'; then
-  apt-get remove --purge -y -qq korvel >/dev/null
-fi
-
-# What the package holds that is there already (shared folders such as
-# /usr/bin) stays after the removal; everything else must go.
-declare -A before=()
-while IFS= read -r p; do
-  [ -e "$p" ] && before[$p]=1
-done < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's#^\./#/#' -e 's#/$##' | grep -v '^$')
-
-# The package's dependencies are installed by scripts/install-deps.sh; what it
-# only recommends is not pulled in here.
-apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
-mapfile -t installed < <(dpkg -L korvel)
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-mkdir -m 700 "$tmp/home" "$tmp/run"
-desktop-file-validate --no-hints /usr/share/applications/korvel*.desktop
-
-# Runs a menu entry's command as a new user's desktop would, offscreen; the
-# program ends once its first window has been painted.
-run_entry() {
-  local entry=/usr/share/applications/$1.desktop command
-  command=$(sed -n 's/^Exec=//p' "$entry")
-  [ -x "$command" ] || fail "$entry starts $command, which is not an installed program"
-  env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" LANG=C.UTF-8 \
-    QT_QPA_PLATFORM=offscreen KORVEL_EXIT_AT_FIRST_WINDOW=1 timeout 60 "$command" \
-    || fail "$entry: $command did not show its first window"
+timings=()
+step_start=$(date +%s.%N)
+check_start=$step_start
+lap() {
+  local now
+  now=$(date +%s.%N)
+  timings+=("$(awk -v a="$step_start" -v b="$now" -v n="$1" 'BEGIN { printf "%-34s %7.1f s", n, b - a }')")
+  echo "== package-check: $1 done"
+  step_start=$now
 }
 
-# First start from the menu: the embedded database and its setting are made.
-run_entry korvel
-db=$tmp/home/.local/share/Korvel/korvel.db
-setting=$tmp/home/.config/Korvel/vuzoravo.ini
-[ -s "$db" ] || fail "the first start made no embedded database $db"
-grep -q KorvelPass "$setting" || fail "the first start stored no connection setting in $setting"
-cp "$setting" "$tmp/setting"
-# A later start leaves the setting alone; every other entry starts its
-# program (the work programs show their login).
-run_entry korvel
-cmp -s "$setting" "$tmp/setting" || fail "a later start changed the connection setting"
-for entry in /usr/share/applications/korvel-*.desktop; do
-  run_entry "$(basename "$entry" .desktop)"
-done
-# The installed programs know nothing of the tree they were built from.
-if grep -rlF "$root" /usr/lib/korvel /usr/bin/korvel; then
+bash "$root/scripts/package.sh"
+deb=$out/korvel40/korvel.deb
+version=$(dpkg-deb --field "$deb" Version)
+lap "kit made ($version)"
+
+# lintian: warnings are shown, an error fails the check.
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
+lap "lintian"
+
+work=$(mktemp -d /var/tmp/korvel-check.XXXXXX)
+sysroot=$work/root
+# The root and what apt installs in it (some 1 GB) live in memory when there
+# is room: unpacking, installing and removing them cost seconds, not minutes.
+if [ "$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)" -ge 6 ]; then
+  mount -t tmpfs -o size=3g,mode=700 korvel-check "$work"
+fi
+cleanup() {
+  # Everything mounted below the work folder (debootstrap's own mounts of a
+  # run that failed as well), the deepest first.
+  local m
+  for m in $(findmnt -rn -o TARGET | grep "^$work/" | sort -r); do
+    umount "$m" 2>/dev/null || umount -l "$m" || true
+  done
+  mountpoint -q "$work" && { umount "$work" || umount -l "$work"; }
+  # Never remove a tree that still has something mounted in it.
+  if findmnt -rn -o TARGET | grep -q "^$work\(/\|$\)"; then
+    echo "package-check: $work still has mounts; it is left in place" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# This machine's apt source for Debian (files that end in .list or .sources;
+# others are switched off), and the mirror debootstrap fetches from.
+sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null \
+  | grep -v '^[[:space:]]*#' || true)
+mirror=$(printf '%s\n' "$sources" | sed -n -e 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' \
+  -e 's/^deb[[:space:]]\{1,\}\(\[[^]]*\][[:space:]]*\)\{0,1\}\([^[:space:]]*\)[[:space:]]\{1,\}'"$suite"'[[:space:]].*/\2/p' \
+  | grep -v -- '-security' | head -n 1)
+[ -n "$mirror" ] || fail "no Debian mirror for $suite in /etc/apt/sources.list(.d)"
+key=$(printf '%s\n%s\n%s\n' "v1 minbase $suite" "$mirror" "$sources" | sha256sum | cut -c1-16)
+tarball=$cache/debian-$suite-minbase-$key.tar.zst
+archives=$cache/apt-archives
+mkdir -p "$cache" "$archives/partial"
+
+exec 9>"$cache/lock"
+flock 9 # one check at a time on this machine: the root's cache and the package archives
+if ! [ -s "$tarball" ]; then
+  echo "== package-check: making a fresh Debian root from $mirror (kept as $tarball)"
+  debootstrap --variant=minbase --cache-dir="$archives" "$suite" "$sysroot" "$mirror" >"$work/debootstrap.log" 2>&1 \
+    || { tail -n 30 "$work/debootstrap.log" >&2; fail "debootstrap failed"; }
+  rm -f "$sysroot"/etc/apt/sources.list
+  mkdir -p "$sysroot/etc/apt/sources.list.d"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && cp "$f" "$sysroot$f"
+  done
+  # A throw-away root: dpkg need not wait for each file to reach the disk.
+  echo force-unsafe-io > "$sysroot/etc/dpkg/dpkg.cfg.d/korvel-check"
+  rm -rf "$sysroot"/var/cache/apt/archives/*.deb "$sysroot"/var/lib/apt/lists/*
+  tar -C "$sysroot" --numeric-owner -cf - . | zstd -q -T0 -o "$tarball.new"
+  mv "$tarball.new" "$tarball"
+  find "$cache" -maxdepth 1 -name "debian-*-minbase-*.tar.zst" ! -name "$(basename "$tarball")" -delete
+  lap "fresh Debian root made (debootstrap)"
+else
+  mkdir "$sysroot"
+  zstd -q -dc "$tarball" | tar -C "$sysroot" --numeric-owner -xf -
+  lap "fresh Debian root unpacked (cached)"
+fi
+
+bind() { mkdir -p "$2" && mount "${@:3}" "$1" "$2"; }
+bind proc "$sysroot/proc" -t proc
+bind devpts "$sysroot/dev/pts" -t devpts -o newinstance,ptmxmode=0666
+bind tmpfs "$sysroot/dev/shm" -t tmpfs
+bind "$archives" "$sysroot/var/cache/apt/archives" --bind
+cp /etc/resolv.conf "$sysroot/etc/resolv.conf" 2>/dev/null || true
+# What the package only recommends, and what those packages recommend in turn
+# (X utilities and Perl modules that a desktop has anyway), is left out: the
+# dependencies are what the check is about.
+echo 'APT::Install-Recommends "false";' > "$sysroot/etc/apt/apt.conf.d/90korvel-check"
+
+# Commands in the root: as root, and as the desk user, with a clean
+# environment as a desktop session would give it (offscreen here).
+in_root() { chroot "$sysroot" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root \
+  DEBIAN_FRONTEND=noninteractive "$@"; }
+chroot "$sysroot" useradd -m -s /bin/bash desk
+uid=$(chroot "$sysroot" id -u desk)
+gid=$(chroot "$sysroot" id -g desk)
+as_desk() { chroot --userspec="$uid:$gid" "$sysroot" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/desk \
+  LANG=C.UTF-8 XDG_RUNTIME_DIR=/tmp/run-desk QT_QPA_PLATFORM=offscreen "$@"; }
+in_root install -d -m 700 -o desk -g desk /tmp/run-desk
+
+# The lists of this machine are the root's start; apt brings them up to date.
+cp /var/lib/apt/lists/*_dists_* "$sysroot/var/lib/apt/lists/" 2>/dev/null || true
+in_root apt-get update -qq >"$work/update.log" 2>&1 || { cat "$work/update.log" >&2; fail "apt-get update failed in the fresh root"; }
+lap "apt lists brought up to date"
+
+# The kit, with an older build of the package in it: the same files, a lower
+# version, one file changed and one file that the newer build no longer has.
+kit=/srv/kit
+mkdir -p "$sysroot$kit/korvel40"
+cp "$out/setup" "$sysroot$kit/setup"
+cp "$out/korvel40/setup" "$sysroot$kit/korvel40/setup"
+old=$work/old
+dpkg-deb -R "$deb" "$old"
+sed -i "s/^Version: .*/Version: 4.1~older/" "$old/DEBIAN/control"
+echo "an older build" >> "$old/usr/share/doc/korvel/copyright"
+echo "an older build" > "$old/usr/share/korvel/only-in-the-older-build"
+(cd "$old" && find usr -type f -exec md5sum {} + > DEBIAN/md5sums)
+dpkg-deb -Znone -b "$old" "$sysroot$kit/korvel40/korvel.deb" >/dev/null
+chmod -R a+rX "$sysroot$kit"
+lap "older build made"
+
+# 1. Without rights, without a terminal and without a desktop: nothing is
+# installed and the command to type is named.
+set +e
+as_desk "$kit/setup" </dev/null >"$work/setup-desk.log" 2>&1
+status=$?
+set -e
+[ $status -eq 3 ] && grep -qF 'sudo apt install ./korvel40/korvel.deb' "$work/setup-desk.log" \
+  || { cat "$work/setup-desk.log" >&2; fail "setup of a user without rights ended with $status, naming no command"; }
+
+# 2. The kit's setup on a PC without the suite: apt installs the package and
+# its dependencies, then the wizard starts (and ends at its first window).
+in_root KORVEL_EXIT_AT_FIRST_WINDOW=1 QT_QPA_PLATFORM=offscreen timeout 900 "$kit/setup" </dev/null \
+  >"$work/setup.log" 2>&1 || { tail -n 40 "$work/setup.log" >&2; fail "the kit's setup did not install the suite and start the wizard"; }
+[ "$(in_root dpkg-query -W -f='${Version}' korvel)" = "4.1~older" ] || fail "setup left no korvel 4.1~older installed"
+echo "package-check: setup installed $(grep -c '^Unpacking ' "$work/setup.log") packages and started the wizard"
+lap "setup: apt install of the suite"
+
+# 3. The newer build over the older one.
+cp "$deb" "$sysroot/tmp/korvel.deb"
+in_root apt-get install -y -qq /tmp/korvel.deb >"$work/upgrade.log" 2>&1 \
+  || { cat "$work/upgrade.log" >&2; fail "apt did not install $version over 4.1~older"; }
+[ "$(in_root dpkg-query -W -f='${Version}' korvel)" = "$version" ] || fail "korvel $version is not the installed version"
+changed=$(in_root dpkg --verify korvel || true)
+[ -z "$changed" ] || fail "files of the older build are left in place: $changed"
+[ ! -e "$sysroot/usr/share/korvel/only-in-the-older-build" ] || fail "a file only the older build had is left"
+lap "newer build installed over the older"
+
+# The menu entries and the files the package holds.
+mapfile -t installed < <(in_root dpkg -L korvel)
+mapfile -t entries < <(cd "$sysroot/usr/share/applications" && ls korvel*.desktop)
+[ ${#entries[@]} -ge 10 ] || fail "only ${#entries[@]} menu entries installed"
+desktop-file-validate --no-hints "${entries[@]/#/$sysroot/usr/share/applications/}"
+if grep -rlF "$root" "$sysroot/usr/lib/korvel" "$sysroot/usr/bin/korvel"; then
   fail "installed files name the source tree $root"
 fi
 
-apt-get remove --purge -y -qq korvel >/dev/null
+# 4. Every menu entry, each time as a user who has never started the suite.
+# The program ends once its first window is painted (login, main window or
+# dialog); one that hangs or fails is shown with its output.
+fresh_home() { in_root sh -c 'rm -rf /home/desk/.config /home/desk/.local /home/desk/.cache /tmp/run-desk/*'; }
+for entry in "${entries[@]}"; do
+  command=$(sed -n 's/^Exec=//p' "$sysroot/usr/share/applications/$entry")
+  [ -x "$sysroot$command" ] || fail "$entry starts $command, which is not an installed program"
+  fresh_home
+  log=$work/${entry%.desktop}.log
+  as_desk KORVEL_EXIT_AT_FIRST_WINDOW=1 timeout 60 $command >"$log" 2>&1 \
+    || { cat "$log" >&2; fail "$entry: $command did not show its first window"; }
+  case $command in
+    */RemoteDesk | */DbKeeper | */WebDbConf) ;; # no shared database
+    *)
+      [ -s "$sysroot/home/desk/.local/share/Korvel/korvel.db" ] \
+        || { cat "$log" >&2; fail "$entry: no embedded database was made at the first start"; }
+      grep -q '^KorvelPass=' "$sysroot/home/desk/.config/Korvel/vuzoravo.ini" \
+        || fail "$entry: no connection setting was stored at the first start" ;;
+  esac
+done
+# A later start leaves the setting alone.
+fresh_home
+for start in first later; do
+  as_desk KORVEL_EXIT_AT_FIRST_WINDOW=1 timeout 60 /usr/bin/korvel >"$work/$start.log" 2>&1 \
+    || { cat "$work/$start.log" >&2; fail "the launcher's $start start failed"; }
+  [ $start = first ] && cp "$sysroot/home/desk/.config/Korvel/vuzoravo.ini" "$work/setting"
+done
+cmp -s "$sysroot/home/desk/.config/Korvel/vuzoravo.ini" "$work/setting" || fail "a later start changed the connection setting"
+lap "every menu entry started (${#entries[@]})"
+
+# 5. WebDbConf's save, as from its dialog: into the user's folder, since the
+# program's own cannot be written.
+fresh_home
+text='PROVIDER=MSDASQL;Driver=PostgreSQL;Server=db1;UID=web;PWD=s3cret;Database=library;'
+printf '%s' "$text" | as_desk /usr/lib/korvel/WebDbConf --save >"$work/webdbconf.log" 2>&1 \
+  || { cat "$work/webdbconf.log" >&2; fail "WebDbConf did not save"; }
+file=$sysroot/home/desk/.local/share/Korvel/WebDbConf/web/imges/korvelsoft.dll
+[ "$(cat "$file")" = "$text"$'\r' ] || fail "WebDbConf wrote no connection line to $file"
+[ "$(stat -c %a "$file") $(stat -c %a "$(dirname "$file")")" = "600 700" ] \
+  || fail "the web connection file or its folder can be read by others"
+grep -q '^KorvelPassWeb=' "$sysroot/home/desk/.config/Korvel/vuzoravo.ini" || fail "WebDbConf stored no setting"
+lap "WebDbConf saved"
+
+# 6. Purge: what the package installed is gone, but for folders that other
+# packages hold as well.
+in_root apt-get purge -y -qq korvel >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "the purge failed"; }
 left=()
 for p in "${installed[@]}"; do
-  [ "$p" = /. ] || [ -n "${before[$p]:-}" ] && continue
-  if [ -e "$p" ] || [ -L "$p" ]; then left+=("$p"); fi
+  [ "$p" = /. ] && continue
+  if [ -e "$sysroot$p" ] || [ -L "$sysroot$p" ]; then
+    [ -d "$sysroot$p" ] && in_root dpkg-query -S "$p" >/dev/null 2>&1 && continue
+    left+=("$p")
+  fi
 done
-[ ${#left[@]} -eq 0 ] || fail "left after the removal (${#left[@]}): ${left[*]}"
-echo "package-check: korvel.deb built, installed (${#installed[@]} paths), started and removed without a trace."
+[ ${#left[@]} -eq 0 ] || fail "left after the purge (${#left[@]}): ${left[*]}"
+in_root apt-get autoclean -qq >/dev/null # the archives keep only what apt still offers
+lap "purged without a trace"
+
+echo
+echo "package-check: korvel $version: set up on a fresh Debian $suite, upgraded, ${#entries[@]} menu entries started, WebDbConf saved, purged (${#installed[@]} paths)."
+printf '%s\n' "${timings[@]}"
+awk -v a="$check_start" -v b="$(date +%s.%N)" 'BEGIN { printf "%-34s %7.1f s\n", "total", b - a }'

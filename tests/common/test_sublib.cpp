@@ -1,5 +1,8 @@
 #include "common/connectionstring.h"
+#include "common/database.h"
+#include "common/embeddedsetup.h"
 #include "common/globals.h"
+#include "common/privatefile.h"
 #include "common/protect.h"
 #include "common/settings.h"
 #include "common/ui/errmessagefrm.h"
@@ -20,7 +23,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextEdit>
+
+#include <sys/stat.h>
 
 using namespace korvel;
 using korvel::test::DbTest;
@@ -47,8 +53,19 @@ std::function<int(QDialog *)> fillAndPress(const ConnectionSpec &spec, const cha
 
 void forgetSetting()
 {
+    // Through QSettings as well: this process keeps what it read or wrote.
+    QSettings stored(settingsFile(QStringLiteral("vuzoravo")), QSettings::IniFormat);
+    stored.clear();
+    stored.sync();
     QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
     gConnectionString = kNoSetting;
+}
+
+// The embedded database gone, with this thread's pooled connections to it.
+void forgetEmbeddedDatabase()
+{
+    pool::clear();
+    QFile::remove(defaultEmbeddedDatabase());
 }
 
 } // namespace
@@ -282,19 +299,169 @@ TEST(ProgramStartup, SecondInstanceIsRefusedFirstGoesOn)
     EXPECT_TRUE(other.run());
 }
 
-TEST(ProgramStartup, NoSettingShowsDialogThenLoginOrRestart)
+// A program of each kind, started where no connection setting exists yet.
+struct FirstStart {
+    const char *program;
+    NoSettingAction noSetting;
+};
+const FirstStart kFirstStarts[] = {
+    {"AdminDesk", NoSettingAction::ContinueToLogin},
+    {"Korvel", NoSettingAction::AskRestart},
+};
+
+TEST(ProgramStartup, NoSettingStartsOnTheEmbeddedDatabase)
+{
+    for (const FirstStart &c : kFirstStarts) {
+        SCOPED_TRACE(c.program);
+        forgetSetting();
+        forgetEmbeddedDatabase();
+        fakeUi().reset();
+        {
+            ProgramStart start(QString::fromLatin1(c.program), QStringLiteral("子系统"), c.noSetting);
+            EXPECT_TRUE(start.run());
+        }
+        EXPECT_TRUE(fakeUi().dialogsShown.empty());
+        EXPECT_TRUE(fakeUi().messages.empty());
+        EXPECT_TRUE(QFile::exists(defaultEmbeddedDatabase()));
+        EXPECT_EQ(gConnectionString, readConnectionSetting());
+        const ConnectionSpec stored = ConnectionSpec::parse(gConnectionString);
+        EXPECT_EQ(stored.driver, kDriverSQLite);
+        EXPECT_EQ(stored.database, defaultEmbeddedDatabase());
+    }
+    // The next start finds the setting and leaves it alone.
+    const QString stored = storedConnectionSetting();
+    ProgramStart again(QStringLiteral("CatDesk"), QStringLiteral("图书编目子系统"));
+    EXPECT_TRUE(again.run());
+    EXPECT_EQ(storedConnectionSetting(), stored);
+    forgetSetting();
+    forgetEmbeddedDatabase();
+}
+
+TEST(ProgramStartup, EmbeddedDatabaseThatCannotBeMadeIsToldThenTheDialogShows)
+{
+    forgetSetting();
+    forgetEmbeddedDatabase();
+    ASSERT_TRUE(QDir().mkpath(defaultEmbeddedDatabase())); // a folder where the file would go
+    for (const FirstStart &c : kFirstStarts) {
+        SCOPED_TRACE(c.program);
+        fakeUi().reset();
+        ProgramStart start(QString::fromLatin1(c.program), QStringLiteral("子系统"), c.noSetting);
+        // The work programs go on to the login whatever the user did; the
+        // launcher asks to be started again.
+        EXPECT_EQ(start.run(), c.noSetting == NoSettingAction::ContinueToLogin);
+        ASSERT_FALSE(fakeUi().messages.empty());
+        EXPECT_TRUE(fakeUi().messages[0].text.startsWith(QStringLiteral("无法创建内嵌数据库")
+                                                         + defaultEmbeddedDatabase()));
+        EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
+        if (c.noSetting == NoSettingAction::AskRestart)
+            EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行程序！"));
+        EXPECT_EQ(readConnectionSetting(), kNoSetting);
+    }
+    QDir(defaultEmbeddedDatabase()).removeRecursively();
+}
+
+TEST(EmbeddedSetup, FirstStartCreatesTheDatabaseAndTheSettingOnce)
 {
     QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    ProgramStart work(QStringLiteral("AdminDesk"), QStringLiteral("系统设置子系统"));
-    EXPECT_TRUE(work.run());   // goes on to the login whatever the user did
-    EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
-    EXPECT_TRUE(fakeUi().messages.empty());
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("data/korvel.db"));
+    QString path;
+    QString error;
+    ASSERT_EQ(setupEmbeddedDatabase(&path, &error, db), EmbeddedSetup::Created) << error.toStdString();
+    EXPECT_EQ(path, db);
+    EXPECT_TRUE(QFile::exists(db));
 
-    ProgramStart launcher(QStringLiteral("Korvel"), QStringLiteral("Korvel图书馆管理集成系统"),
-                          NoSettingAction::AskRestart);
-    EXPECT_FALSE(launcher.run());
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行程序！"));
-    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统操作提示"));
+    // The setting is the one the connection dialog writes for that file.
+    FrmODBC dialog;
+    dialog.findChild<QComboBox *>(QStringLiteral("cboDrivers"))->setCurrentText(kDriverSQLite);
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtDatabase"))->setText(db);
+    EXPECT_EQ(readConnectionSetting(), dialog.connectionString());
+
+    // The database carries the schema with its built-in user.
+    Connection conn;
+    ASSERT_TRUE(conn.open(readConnectionSetting()));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
+    conn.close();
+
+    // An existing setting is left alone.
+    const QString stored = storedConnectionSetting();
+    EXPECT_EQ(setupEmbeddedDatabase(&path, &error, dir.filePath(QStringLiteral("other.db"))), EmbeddedSetup::Existing);
+    EXPECT_EQ(storedConnectionSetting(), stored);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.db"))));
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+}
+
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+} // namespace
+
+// The library is its owner's alone from the first byte, whatever the umask:
+// its folder 0700, the file and its -wal and -shm 0600. An older library
+// with 0644 files in a 0755 folder is mended when it is next opened.
+TEST(EmbeddedSetup, TheLibraryIsTheOwnersAlone)
+{
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    pool::clear();
+    const QString folder = libraryDataFolder();
+    QDir(folder).removeRecursively();
+    struct Umask {
+        mode_t old = ::umask(022);
+        ~Umask() { ::umask(old); }
+    } umask;
+    QString path;
+    QString error;
+    ASSERT_EQ(setupEmbeddedDatabase(&path, &error), EmbeddedSetup::Created) << error.toStdString();
+    EXPECT_EQ(path, folder + QStringLiteral("/korvel.db"));
+    auto expectModes = [&](int file, int dir) {
+        EXPECT_EQ(modeOf(folder), dir);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(path + QLatin1String(suffix)), file) << suffix;
+    };
+    Connection first;
+    ASSERT_TRUE(first.open(readConnectionSetting())) << first.errorText().toStdString();
+    ASSERT_TRUE(first.exec(QStringLiteral("UPDATE LibUse SET username = username")));
+    expectModes(0600, 0700);
+
+    // An older library, its files readable by everyone while a desk has it open.
+    for (const char *suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path + QLatin1String(suffix)).constData(), 0644), 0) << suffix;
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    Connection second; // a session of its own: the first is in use
+    ASSERT_TRUE(second.open(readConnectionSetting())) << second.errorText().toStdString();
+    expectModes(0600, 0700);
+
+    // A file elsewhere is mended, its folder left as it is.
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("lib.db"));
+    {
+        QFile empty(other); // an empty file is an empty database
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ConnectionSpec spec;
+    spec.driver = kDriverSQLite;
+    spec.database = other;
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(spec.toString(), false)) << c.errorText().toStdString();
+    }
+    EXPECT_EQ(modeOf(other), 0600);
+    EXPECT_EQ(modeOf(dir.path()), 0755);
+    first.close();
+    second.close();
+    pool::clear();
+    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+}
+
+TEST(EmbeddedSetup, DefaultLivesInTheUsersDataFolder)
+{
+    EXPECT_TRUE(defaultEmbeddedDatabase().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    EXPECT_TRUE(defaultEmbeddedDatabase().endsWith(QStringLiteral("/Korvel/korvel.db")));
 }
 
 TEST(ErrorDetail, ShowsTitleAndDetailOrNothing)

@@ -1,10 +1,8 @@
-#include "launcher/embeddedsetup.h"
 #include "launcher/launcherprograms.h"
 #include "launcher/ui/mainform.h"
 #include "common/connectionstring.h"
 #include "common/database.h"
 #include "common/globals.h"
-#include "common/privatefile.h"
 #include "common/settings.h"
 #include "common/ui/frmodbc.h"
 #include "support/fakeui.h"
@@ -23,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace korvel;
 using korvel::test::fakeUi;
@@ -185,108 +182,4 @@ TEST(Launcher, Image4ReentersTheConnectionSettings)
                                       + QStringLiteral("】"));
     EXPECT_TRUE(QFile::exists(db));   // the save made it
     EXPECT_EQ(ConnectionSpec::parse(readConnectionSetting()).database, db);
-}
-
-TEST(EmbeddedSetup, FirstStartCreatesTheDatabaseAndTheSettingOnce)
-{
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("data/korvel.db"));
-    QString path;
-    QString error;
-    ASSERT_EQ(setupEmbeddedDatabase(&path, &error, db), EmbeddedSetup::Created) << error.toStdString();
-    EXPECT_EQ(path, db);
-    EXPECT_TRUE(QFile::exists(db));
-
-    // The setting is the one the connection dialog writes for that file.
-    FrmODBC dialog;
-    dialog.findChild<QComboBox *>(QStringLiteral("cboDrivers"))->setCurrentText(kDriverSQLite);
-    dialog.findChild<QLineEdit *>(QStringLiteral("txtDatabase"))->setText(db);
-    EXPECT_EQ(readConnectionSetting(), dialog.connectionString());
-
-    // The database carries the schema with its built-in user.
-    Connection conn;
-    ASSERT_TRUE(conn.open(readConnectionSetting()));
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM LibUse WHERE username = 'system'")).toInt(), 1);
-    conn.close();
-
-    // An existing setting is left alone.
-    const QString stored = storedConnectionSetting();
-    EXPECT_EQ(setupEmbeddedDatabase(&path, &error, dir.filePath(QStringLiteral("other.db"))), EmbeddedSetup::Existing);
-    EXPECT_EQ(storedConnectionSetting(), stored);
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.db"))));
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-}
-
-namespace {
-int modeOf(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
-} // namespace
-
-// The library is its owner's alone from the first byte, whatever the umask:
-// its folder 0700, the file and its -wal and -shm 0600. An older library
-// with 0644 files in a 0755 folder is mended when it is next opened.
-TEST(EmbeddedSetup, TheLibraryIsTheOwnersAlone)
-{
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-    pool::clear();
-    const QString folder = libraryDataFolder();
-    QDir(folder).removeRecursively();
-    struct Umask {
-        mode_t old = ::umask(022);
-        ~Umask() { ::umask(old); }
-    } umask;
-    QString path;
-    QString error;
-    ASSERT_EQ(setupEmbeddedDatabase(&path, &error), EmbeddedSetup::Created) << error.toStdString();
-    EXPECT_EQ(path, folder + QStringLiteral("/korvel.db"));
-    auto expectModes = [&](int file, int dir) {
-        EXPECT_EQ(modeOf(folder), dir);
-        for (const char *suffix : {"", "-wal", "-shm"})
-            EXPECT_EQ(modeOf(path + QLatin1String(suffix)), file) << suffix;
-    };
-    Connection first;
-    ASSERT_TRUE(first.open(readConnectionSetting())) << first.errorText().toStdString();
-    ASSERT_TRUE(first.exec(QStringLiteral("UPDATE LibUse SET username = username")));
-    expectModes(0600, 0700);
-
-    // An older library, its files readable by everyone while a desk has it open.
-    for (const char *suffix : {"", "-wal", "-shm"})
-        ASSERT_EQ(::chmod(QFile::encodeName(path + QLatin1String(suffix)).constData(), 0644), 0) << suffix;
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    Connection second; // a session of its own: the first is in use
-    ASSERT_TRUE(second.open(readConnectionSetting())) << second.errorText().toStdString();
-    expectModes(0600, 0700);
-
-    // A file elsewhere is mended, its folder left as it is.
-    QTemporaryDir dir;
-    const QString other = dir.filePath(QStringLiteral("lib.db"));
-    {
-        QFile empty(other); // an empty file is an empty database
-        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ConnectionSpec spec;
-    spec.driver = kDriverSQLite;
-    spec.database = other;
-    {
-        Connection c;
-        ASSERT_TRUE(c.open(spec.toString(), false)) << c.errorText().toStdString();
-    }
-    EXPECT_EQ(modeOf(other), 0600);
-    EXPECT_EQ(modeOf(dir.path()), 0755);
-    first.close();
-    second.close();
-    pool::clear();
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
-}
-
-TEST(EmbeddedSetup, DefaultLivesInTheUsersDataFolder)
-{
-    EXPECT_TRUE(defaultEmbeddedDatabase().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
-    EXPECT_TRUE(defaultEmbeddedDatabase().endsWith(QStringLiteral("/Korvel/korvel.db")));
 }

@@ -9,6 +9,8 @@
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/editor/ui/marceditor.h"
 #include "common/connectionstring.h"
+#include "common/database.h"
+#include "common/embeddedsetup.h"
 #include "common/settings.h"
 #include "common/ui/programstart.h"
 #include "support/dbtest.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QDir>
 #include <QFile>
@@ -83,16 +86,34 @@ TEST(RecDeskMainWindow, OffersItsEntriesAndAsksBeforeClosing)
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
 }
 
-TEST(RecDeskStart, EndsAfterTheDialogWithoutASettingAndRunsOnce)
+TEST(RecDeskStart, FirstStartTakesTheEmbeddedDatabaseOrEndsAfterTheDialogAndRunsOnce)
 {
-    QFile::remove(settingsFile(QStringLiteral("vuzoravo")));
+    const auto forgetSetting = [] { // through QSettings too: this process keeps what it wrote
+        QSettings stored(settingsFile(QStringLiteral("vuzoravo")), QSettings::IniFormat);
+        stored.clear();
+        stored.sync();
+        pool::clear(); // and the pooled connections to the embedded database
+        QFile::remove(defaultEmbeddedDatabase());
+    };
+    forgetSetting();
     {
+        // Without a setting the embedded database is made and RecDesk goes on.
+        const std::unique_ptr<ProgramStart> start(newRecDeskStart());
+        EXPECT_TRUE(startRecDesk(*start));
+        EXPECT_EQ(connectionText(), readConnectionSetting());
+        EXPECT_TRUE(fakeUi().dialogsShown.empty());
+    }
+    forgetSetting();
+    ASSERT_TRUE(QDir().mkpath(defaultEmbeddedDatabase())); // it cannot be made there
+    {
+        // Then the dialog, and RecDesk's own request to start again.
         const std::unique_ptr<ProgramStart> start(newRecDeskStart());
         EXPECT_FALSE(startRecDesk(*start));
         EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
         EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请重新运行marc工具系统！"));
         EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("系统操作提示"));
     }
+    QDir(defaultEmbeddedDatabase()).removeRecursively();
     fakeUi().reset();
     const QString text = QStringLiteral("PROVIDER=MSDASQL;Driver=SQLite;Database=/nonexistent/r.db;");
     ASSERT_TRUE(writeConnectionSetting(text));

@@ -122,6 +122,14 @@ bool FakeUi::startDetached(const QString &program, const QStringList &arguments,
     return startResult;
 }
 
+int FakeUi::runProgram(const QString &program, const QStringList &arguments, QString *output)
+{
+    started.push_back({program, arguments, QString()});
+    if (output)
+        *output = runOutput;
+    return runStatus;
+}
+
 FakeUi &fakeUi()
 {
     static FakeUi f;

@@ -49,6 +49,10 @@ public:
     bool openUrlResult = true;
     std::vector<StartedProgram> started;
     bool startResult = true;
+    // runProgram: each run is recorded in `started`; it ends with runStatus
+    // and writes runOutput.
+    int runStatus = 0;
+    QString runOutput;
 
     void reset();
     QString lastText() const { return messages.empty() ? QString() : messages.back().text; }
@@ -71,6 +75,7 @@ public:
     bool openUrl(const QUrl &url) override;
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory) override;
+    int runProgram(const QString &program, const QStringList &arguments, QString *output) override;
 };
 
 // The fake installed by the test main; reset before every test.

@@ -1,5 +1,6 @@
-// setup's window: the menu's hover colours and its two entries, and the
-// single-instance refusal it shares with WebDbConf.
+// setup's window: the menu's hover colours, its install entry (through the
+// kit's start) and its quit entry, and the single-instance refusal it shares
+// with WebDbConf.
 #include "utilities/setup/ui/form1.h"
 #include "common/ui/programstart.h"
 #include "support/fakeui.h"
@@ -47,7 +48,7 @@ TEST(SetupWizard, HoverTurnsAnEntryRedAndTheBackgroundTurnsItGreen)
     EXPECT_EQ(colourOf(f, "Label3_4"), QColor(0, 192, 0));
 }
 
-TEST(SetupWizard, PackageEntryOpensThePackageOrSaysItIsMissing)
+TEST(SetupWizard, PackageEntrySaysAMissingPackageAndQuitEnds)
 {
     QTemporaryDir dir;
     Form1 f(dir.path() + QStringLiteral("/"));
@@ -56,31 +57,53 @@ TEST(SetupWizard, PackageEntryOpensThePackageOrSaysItIsMissing)
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("安装文件不存在！"));
     EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(fakeUi().urls.empty());
+    EXPECT_TRUE(fakeUi().started.empty());
 
+    f.Label3_Click(4);
+    EXPECT_FALSE(f.isVisible());
+}
+
+// The install entry runs the kit's start, which installs with apt; what it
+// came to decides whether the wizard ends or names the command to type.
+TEST(SetupWizard, PackageEntryInstallsThroughTheKitsStartOrNamesTheCommand)
+{
+    struct Case {
+        const char *name;
+        int status;      // the kit's start's exit status, -1: it could not run
+        const char *output;
+        const char *told; // the start of the message
+        bool ends;
+    };
+    const Case cases[] = {
+        {"installed", 0, "", "Korvel图书馆管理集成系统已经安装", true},
+        {"no route", 3, "setup: 无法在此安装Korvel", "Korvel图书馆管理集成系统没有安装（apt的退出码 3）", false},
+        {"apt failed", 100, "E: Unable to locate package", "Korvel图书馆管理集成系统没有安装（apt的退出码 100）", false},
+        {"no start", -1, "", "Korvel图书馆管理集成系统没有安装（无法运行安装程序", false},
+    };
+    QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("korvel40")));
     QFile package(dir.filePath(QStringLiteral("korvel40/korvel.deb")));
     ASSERT_TRUE(package.open(QIODevice::WriteOnly));
     package.close();
-    f.Label3_Click(3);
-    ASSERT_EQ(fakeUi().urls.size(), 1u);
-    EXPECT_EQ(fakeUi().urls[0].toLocalFile(), package.fileName()); // no separator doubled
-    EXPECT_EQ(fakeUi().messages.size(), 1u); // only the first click's
-    EXPECT_FALSE(f.isVisible());
-
-    // No program takes the package: the user learns where it lies.
-    fakeUi().openUrlResult = false;
-    Form1 unopened(dir.path());
-    unopened.show();
-    unopened.Label3_Click(3);
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("无法打开安装文件，文件位于：\n") + package.fileName());
-    EXPECT_FALSE(unopened.isVisible());
-    fakeUi().openUrlResult = true;
-
-    Form1 again(dir.path());
-    again.show();
-    again.Label3_Click(4);
-    EXPECT_FALSE(again.isVisible());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeUi().reset();
+        fakeUi().runStatus = c.status;
+        fakeUi().runOutput = QString::fromUtf8(c.output);
+        Form1 f(dir.path() + QStringLiteral("/"));
+        f.show();
+        f.Label3_Click(3);
+        ASSERT_EQ(fakeUi().started.size(), 1u);
+        EXPECT_EQ(fakeUi().started[0].program, dir.filePath(QStringLiteral("setup"))); // no separator doubled
+        EXPECT_EQ(fakeUi().started[0].arguments, QStringList{QStringLiteral("--install")});
+        ASSERT_EQ(fakeUi().messages.size(), 1u);
+        const QString text = fakeUi().lastText();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.told))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("sudo apt install ./korvel40/korvel.deb")), !c.ends)
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.output))) << text.toStdString();
+        EXPECT_EQ(f.isVisible(), !c.ends);
+    }
 }
 
 TEST(SetupWizard, ASecondInstanceIsRefused)

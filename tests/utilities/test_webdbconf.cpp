@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -134,6 +135,33 @@ TEST(WebDbConf, ATypedPartWithASemicolonIsRefusedAndNothingWritten)
         EXPECT_EQ(storedWebSetting(), before);
         EXPECT_FALSE(QFile::exists(f.filePath()));
     }
+}
+
+TEST(WebDbConf, AProgramFolderThatCannotBeWrittenSavesIntoTheUsersOwnFolder)
+{
+    // The installed program's folder is not the user's to write: the file
+    // goes below the user's data folder, whose web/imges the program makes
+    // at its start, for the owner alone.
+    QTemporaryDir program;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir(user + QStringLiteral("/web")).removeRecursively();
+    WebOdbcFrm f(program.filePath(QStringLiteral("not-a-folder")));
+    const QString imges = user + QStringLiteral("/web/imges");
+    EXPECT_EQ(f.filePath(), imges + QStringLiteral("/korvelsoft.dll"));
+    for (const QString &folder : {user + QStringLiteral("/web"), imges}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder.toStdString();
+    }
+    fill(f, webLogin());
+    f.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted) << fakeUi().lastText().toStdString();
+    QFile file(f.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              marc::toGbk(QStringLiteral("PROVIDER=MSDASQL;Driver=PostgreSQL;Server=db1;UID=o''web;PWD={p''w};"
+                                         "Database=图书库;\r\n")));
+    QDir(user + QStringLiteral("/web")).removeRecursively();
 }
 
 class WebDbConfTest : public DbTest {};

@@ -1,6 +1,7 @@
 #include "common/ui/programstart.h"
 #include "common/ui/textguard.h"
 #include "common/connectionstring.h"
+#include "common/embeddedsetup.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "common/ui/commonresources.h"
@@ -104,6 +105,18 @@ bool ProgramStart::run()
     if (m_singleInstance && !lockInstance())
         return false;
     gConnectionString = readConnectionSetting();
+    if (gConnectionString == kNoSetting) {
+        // A first start: every program starts on the embedded database, as
+        // the launcher's start command makes it. Only when that cannot be
+        // made does the user meet the connection dialog, told why.
+        QString path;
+        QString error;
+        if (setupEmbeddedDatabase(&path, &error) != EmbeddedSetup::Failed)
+            gConnectionString = readConnectionSetting();
+        else
+            msgBox(QStringLiteral("无法创建内嵌数据库%1：\n%2\n请设置要连接的数据库。").arg(path, error),
+                   MsgButtons::Ok, MsgIcon::Warning, QStringLiteral("系统操作提示"));
+    }
     if (gConnectionString != kNoSetting) {
         splitServerDatabase(gConnectionString, &gServerName, &gDatabaseName);
         return true;

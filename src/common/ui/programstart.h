@@ -7,7 +7,8 @@ class QLockFile;
 
 namespace korvel {
 
-// What a program does at start when no connection setting exists yet.
+// What a program does at start when no connection setting exists yet and
+// the embedded database cannot be made either.
 enum class NoSettingAction {
     ContinueToLogin, // the work programs: show the dialog, then go on to the login
     AskRestart,      // launcher and catalogue search: show the dialog, ask to start again, end
@@ -22,9 +23,10 @@ public:
     ~ProgramStart();
 
     // Refuses a second instance ("程序已经运行，不能再次装载。"), reads the
-    // connection setting, shows the connection-settings dialog when none
-    // exists and splits the server and database names. False when the
-    // program must end now.
+    // connection setting and splits the server and database names. When no
+    // setting exists it makes the embedded database and its setting
+    // (setupEmbeddedDatabase); only when that fails does it say why and show
+    // the connection-settings dialog. False when the program must end now.
     bool run();
 
     // The instance lock alone, for a program without the shared database:

@@ -53,6 +53,10 @@ public:
     // Starts another program, path and arguments apart; false when it cannot start.
     virtual bool startDetached(const QString &program, const QStringList &arguments,
                                const QString &workingDirectory) = 0;
+    // Runs another program and waits for it to end, the windows still
+    // painting meanwhile; its exit status, -1 when it could not start or
+    // crashed. What it wrote (standard output and error) goes to *output.
+    virtual int runProgram(const QString &program, const QStringList &arguments, QString *output) = 0;
 };
 
 // The seam in use (WidgetsUi unless replaced).

@@ -5,6 +5,8 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
@@ -195,6 +197,28 @@ bool WidgetsUi::startDetached(const QString &program, const QStringList &argumen
                               const QString &workingDirectory)
 {
     return QProcess::startDetached(program, arguments, workingDirectory);
+}
+
+int WidgetsUi::runProgram(const QString &program, const QStringList &arguments, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    process.start(program, arguments);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::restoreOverrideCursor();
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
 }
 
 } // namespace korvel

@@ -23,6 +23,7 @@ public:
     bool openUrl(const QUrl &url) override;
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory) override;
+    int runProgram(const QString &program, const QStringList &arguments, QString *output) override;
 };
 
 } // namespace korvel

@@ -1,7 +1,7 @@
 // Korvel: the suite's front window. "Korvel --setup-embedded [file]" is the
 // first-start helper of scripts/start.sh: without a connection setting it
 // creates the embedded database and stores the setting for it, then ends.
-#include "launcher/embeddedsetup.h"
+#include "common/embeddedsetup.h"
 #include "launcher/ui/mainform.h"
 #include "common/schema.h"
 #include "common/ui/programstart.h"

@@ -5,13 +5,25 @@
 #include "common/marc/marctext.h"
 #include "common/privatefile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace korvel::webdbconf {
 
 QString webConnectionFilePath(const QString &programFolder)
 {
-    return writableFolderFor(programFolder) + QStringLiteral("web/imges/korvelsoft.dll");
+    const QString folder = writableFolderFor(programFolder);
+    const QString imges = folder + QStringLiteral("web/imges");
+    if (folder != AddBackslash(programFolder) && !QFileInfo(imges).isDir() && QDir().mkpath(imges)) {
+        // The user's own folder stands in for the one the installation makes;
+        // the file in it holds a clear password. A folder that cannot be made
+        // fails the save with its name.
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QFile::setPermissions(folder + QStringLiteral("web"), ownerOnly);
+        QFile::setPermissions(imges, ownerOnly);
+    }
+    return imges + QStringLiteral("/korvelsoft.dll");
 }
 
 bool writeWebConnectionFile(const QString &path, const QString &text, QString *error)

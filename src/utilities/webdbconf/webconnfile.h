@@ -7,9 +7,12 @@ struct ConnectionSpec;
 
 namespace korvel::webdbconf {
 
-// The web catalogue's connection file under a program folder:
-// <folder>/web/imges/korvelsoft.dll, in the program's folder when that can be
-// written, else in the user's data folder (writableFolderFor).
+// The web catalogue's connection file for a program folder:
+// <folder>/web/imges/korvelsoft.dll when the program's folder can be written
+// (web/imges must then exist there, as the installation made it). Otherwise,
+// as for the installed program in /usr/lib/korvel, the file goes below the
+// user's data folder (writableFolderFor: ~/.local/share/Korvel/WebDbConf/),
+// whose web/imges is made here when missing, readable by its owner only.
 QString webConnectionFilePath(const QString &programFolder);
 
 // Writes the connection text as the web catalogue reads it: one GBK line

@@ -1,6 +1,7 @@
 #include "utilities/setup/ui/form1.h"
 
 #include "common/brand.h"
+#include "common/folders.h"
 #include "common/ui/commonresources.h"
 #include "common/ui/uiseam.h"
 
@@ -12,7 +13,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
-#include <QUrl>
 
 namespace korvel::setup {
 
@@ -136,10 +136,12 @@ Form1::Form1(const QString &programFolder, QWidget *parent) : QWidget(parent), m
 
 QString Form1::packagePath() const
 {
-    QString folder = m_folder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + QStringLiteral("korvel40/korvel.deb");
+    return AddBackslash(m_folder) + QStringLiteral("korvel40/korvel.deb");
+}
+
+QString Form1::installerPath() const
+{
+    return AddBackslash(m_folder) + QStringLiteral("setup");
 }
 
 void Form1::setColour(QLabel *label, const QColor &colour)
@@ -194,12 +196,25 @@ void Form1::Label3_Click(int index)
         msgBox(QStringLiteral("安装文件不存在！"), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("操作提示"), this);
         return;
     }
-    // The desktop's package installer opens it; when no program takes it
-    // the user learns where the package lies. The wizard ends either way.
-    if (!ui().openUrl(QUrl::fromLocalFile(package)))
-        msgBox(QStringLiteral("无法打开安装文件，文件位于：\n") + QDir::toNativeSeparators(package), MsgButtons::Ok,
+    // Debian has no graphical installer for a package file by default: the
+    // kit's start installs it with apt, and the wizard reports its outcome.
+    QString output;
+    const int status = ui().runProgram(installerPath(), {QStringLiteral("--install")}, &output);
+    if (status == 0) {
+        msgBox(QStringLiteral("Korvel图书馆管理集成系统已经安装，可以从系统菜单启动。"), MsgButtons::Ok,
                MsgIcon::Information, QStringLiteral("操作提示"), this);
-    close();
+        close();
+        return;
+    }
+    const QString reason = status < 0 ? QStringLiteral("无法运行安装程序 %1").arg(installerPath())
+                                      : QStringLiteral("apt的退出码 %1").arg(status);
+    QString message = QStringLiteral("Korvel图书馆管理集成系统没有安装（%1）。\n"
+                                     "请在终端中进入安装文件夹 %2 并运行：\n"
+                                     "sudo apt install ./korvel40/korvel.deb")
+                          .arg(reason, QDir::toNativeSeparators(m_folder));
+    if (!output.trimmed().isEmpty())
+        message += QStringLiteral("\n\n") + output.trimmed().right(600);
+    msgBox(message, MsgButtons::Ok, MsgIcon::Warning, QStringLiteral("操作提示"), this);
 }
 
 } // namespace korvel::setup

@@ -6,19 +6,27 @@ class QLabel;
 namespace korvel::setup {
 
 // The installation wizard's one window: the installation notes for this
-// platform, and a menu whose entry "◆安装Korvel图书馆管理集成系统" opens the
-// suite's package beside the wizard and whose entry "退出安装" ends it.
+// platform, and a menu whose entry "◆安装Korvel图书馆管理集成系统" installs
+// the suite's package of the kit and whose entry "退出安装" ends it.
+//
+// The kit: its start `setup` (packaging/setup), and korvel40/ with the
+// package korvel.deb and this wizard. The install entry runs the kit's start
+// as `setup --install`, which installs the package with apt through the
+// route the PC offers (pkexec on a desktop, sudo in a terminal); its exit
+// status tells whether the package was installed. Where it was not, the
+// wizard names the command that installs it and stays open.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    // programFolder: where the wizard looks for the package.
-    explicit Form1(const QString &programFolder, QWidget *parent = nullptr);
+    // kitFolder: the folder that holds setup and korvel40/.
+    explicit Form1(const QString &kitFolder, QWidget *parent = nullptr);
 
-    // The suite's package that entry 3 opens: korvel40/korvel.deb beside the
-    // wizard.
+    // The suite's package that entry 3 installs: korvel40/korvel.deb.
     QString packagePath() const;
+    // The kit's start that installs it: setup beside korvel40/.
+    QString installerPath() const;
 
-    // A menu entry clicked (3: open the package, 4: quit).
+    // A menu entry clicked (3: install the package, 4: quit).
     void Label3_Click(int index);
 
 protected:

@@ -1,4 +1,4 @@
-#include "launcher/embeddedsetup.h"
+#include "common/embeddedsetup.h"
 #include "common/connectionstring.h"
 #include "common/database.h"
 #include "common/privatefile.h"
