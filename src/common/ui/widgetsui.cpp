@@ -1,4 +1,5 @@
 #include "common/ui/widgetsui.h"
+#include "common/ui/waitcursor.h"
 #include "common/globals.h"
 #include "common/desktopopen.h"
 #include "common/messagereporter.h"
@@ -209,11 +210,12 @@ int WidgetsUi::runProgram(const QString &program, const QStringList &arguments, 
         if (error == QProcess::FailedToStart)
             loop.quit();
     });
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    process.start(program, arguments);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QGuiApplication::restoreOverrideCursor();
+    {
+        WaitCursor wait;
+        process.start(program, arguments);
+        if (process.state() != QProcess::NotRunning)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     if (output)
         *output = QString::fromLocal8Bit(process.readAll());
     if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit)
