@@ -46,6 +46,27 @@ bool loadIds(Connection &conn, const SqlWhere &where, const QString &orderby, st
     return true;
 }
 
+// A table of typed fragments and the titles (by id, from `first` on) whose
+// name or author holds them, checked with and without the index.
+struct FoldCase {
+    const char16_t *typed;
+    std::vector<qint64> titles;
+};
+void expectTitlesContaining(Connection &c, const std::vector<FoldCase> &cases, qint64 first)
+{
+    for (const FoldCase &k : cases)
+        for (bool useIndex : {true, false}) {
+            const QString typed = QString::fromUtf16(k.typed);
+            const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname"), QStringLiteral("author")},
+                                                    typed, useIndex);
+            std::vector<qint64> got;
+            QString error;
+            ASSERT_TRUE(loadIds(c, w, QStringLiteral("zskid"), &got, &error)) << error.toStdString();
+            std::erase_if(got, [first](qint64 id) { return id < first; });
+            EXPECT_EQ(got, k.titles) << typed.toStdString() << (useIndex ? " indexed" : " plain");
+        }
+}
+
 } // namespace
 
 // Titles: 1 O'Neil with three copies (on loan, on the shelf, lost — the lost
@@ -221,23 +242,13 @@ TEST_P(SearchTest, ContainsFoldsLettersBeyondAscii)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (30, 'ＳＱＬ入门', 'ÉCOLE法语'), "
                          "(31, 'sql', 'ecole')"));
-    struct Case { const char16_t *typed; std::vector<qint64> titles; };
-    const Case cases[] = {
+    const std::vector<FoldCase> cases = {
         {u"ｓ", {30}},   {u"ｓｑ", {30}},  {u"ｓｑｌ", {30}}, {u"ｑｌ入门", {30}}, {u"Ｑ%门", {30}},
         {u"é", {30}},    {u"éc", {30}},    {u"école", {30}},  {u"LE法", {30}},    {u"SQ", {31}},
         {u"q", {31}},
     };
     Connection c = connect();
-    for (const Case &k : cases)
-        for (bool useIndex : {true, false}) {
-            const QString typed = QString::fromUtf16(k.typed);
-            const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname"), QStringLiteral("author")},
-                                                    typed, useIndex);
-            std::vector<qint64> got;
-            QString error;
-            ASSERT_TRUE(loadIds(c, w, QStringLiteral("zskid"), &got, &error)) << error.toStdString();
-            EXPECT_EQ(got, k.titles) << typed.toStdString() << (useIndex ? " indexed" : " plain");
-        }
+    expectTitlesContaining(c, cases, 0);
 }
 
 // Greek sigma in its three forms folds alike, the Turkish dotted and
@@ -247,8 +258,7 @@ TEST_P(SearchTest, GreekAndTurkishLettersFoldAlikeOnBothDatabases)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (40, 'Ο ΚΟΣΜΟΣ', 'σοφία'), "
                         "(41, 'İSTANBUL', 'Iris'), (42, 'ılık su', 'kış'), (43, 'istanbul', NULL)"));
-    struct Case { const char16_t *typed; std::vector<qint64> titles; };
-    const Case cases[] = {
+    const std::vector<FoldCase> cases = {
         {u"ς", {40}},          {u"σ", {40}},         {u"Σ", {40}},         {u"ος", {40}},
         {u"ΟΣ", {40}},         {u"σο", {40}},        {u"κοσμος", {40}},    {u"ΚΟΣΜΟΣ", {40}},
         {u"κοσμοσ", {40}},     {u"ο κόσμος", {}},    {u"İ", {41}},         {u"İs", {41}},
@@ -257,17 +267,7 @@ TEST_P(SearchTest, GreekAndTurkishLettersFoldAlikeOnBothDatabases)
         {u"istanbul", {43}},   {u"kiş", {}},         {u"KIŞ", {}},         {u"kış", {42}},
     };
     Connection c = connect();
-    for (const Case &k : cases)
-        for (bool useIndex : {true, false}) {
-            const QString typed = QString::fromUtf16(k.typed);
-            const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname"), QStringLiteral("author")},
-                                                    typed, useIndex);
-            std::vector<qint64> got;
-            QString error;
-            ASSERT_TRUE(loadIds(c, w, QStringLiteral("zskid"), &got, &error)) << error.toStdString();
-            std::erase_if(got, [](qint64 id) { return id < 40; });
-            EXPECT_EQ(got, k.titles) << typed.toStdString() << (useIndex ? " indexed" : " plain");
-        }
+    expectTitlesContaining(c, cases, 40);
 }
 
 // Every letter that has a case folds on the database as on the other: two
