@@ -190,6 +190,18 @@ QStringList neededPieces(const QStringList &runs)
     return out;
 }
 
+// SQLite: the MATCH expression of the pieces table for a pattern's runs in
+// the given columns, each run case-folded as the table's tokenizer folds.
+QString piecesMatch(const QStringList &cols, const QStringList &runs)
+{
+    QStringList folded, quoted;
+    for (const QString &r : runs)
+        folded << sqlitetext::fold(r);
+    for (QString p : neededPieces(folded))
+        quoted << QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), quoted.join(QStringLiteral(" AND ")));
+}
+
 // True when text holds a letter outside ASCII that has a case.
 bool hasNonAsciiCase(const QString &text)
 {
@@ -311,13 +323,8 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
         pre = preselect(dialect, cols, typed, &match);
         w.values << match;
     } else if (indexed && !dialect.isPostgres() && !runs.isEmpty()) {
-        QStringList folded, quoted;
-        for (const QString &r : runs)
-            folded << sqlitetext::fold(r);
-        for (QString p : neededPieces(folded))
-            quoted << QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
         pre = QStringLiteral("zsk.zskid IN (SELECT rowid FROM zsk_pieces WHERE zsk_pieces MATCH ?)");
-        w.values << QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), quoted.join(QStringLiteral(" AND ")));
+        w.values << piecesMatch(cols, runs);
     }
     // PostgreSQL: the trigram indexes serve ILIKE itself; shorter runs go
     // through the pieces of each column.
@@ -393,14 +400,9 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
             w.text = QStringLiteral("zsk_fts.%1 LIKE ? AND (%2)").arg(col, w.text);
             walk << QString(QLatin1Char('%') + typed + QLatin1Char('%'));
         } else {
-            QStringList folded, quoted;
-            for (const QString &r : runs)
-                folded << sqlitetext::fold(r);
-            for (QString p : neededPieces(folded))
-                quoted << QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
             table = QStringLiteral("zsk_pieces");
             w.text = QStringLiteral("zsk_pieces MATCH ? AND (%1)").arg(w.text);
-            walk << QStringLiteral("{%1} : (%2)").arg(col, quoted.join(QStringLiteral(" AND ")));
+            walk << piecesMatch({col}, runs);
         }
         // CROSS JOIN keeps the index's walk the outer loop.
         from = table + QStringLiteral(" CROSS JOIN zsk ON zsk.zskid = %1.rowid").arg(table);
