@@ -101,9 +101,13 @@ else()
     message(FATAL_ERROR "The package's version is counted from the commits, and "
             "${PROJECT_SOURCE_DIR} is no git checkout: give it as KORVEL_PACKAGE_VERSION.")
   endif()
+  # A shallow clone (a CI system's, say) counts only the commits it holds: its
+  # package still installs and checks, but may not replace one made from a
+  # whole clone.
   if(shallow STREQUAL "true")
-    message(FATAL_ERROR "A shallow clone counts too few commits for the package's version: "
-            "fetch the whole history (git fetch --unshallow) or give KORVEL_PACKAGE_VERSION.")
+    message(WARNING "A shallow clone counts too few commits for the package's version (${count}): "
+            "fetch the whole history (git fetch --unshallow) or give KORVEL_PACKAGE_VERSION "
+            "for a package that replaces older builds.")
   endif()
   string(REPLACE "|" ";" head "${head}")
   list(GET head 0 hash)
