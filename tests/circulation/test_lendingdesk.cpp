@@ -155,8 +155,11 @@ TEST_P(LendingDeskTest, ABorrowAfterTheSessionsEndedGoesThrough)
     auto endSessions = [this] {
         Connection killer;
         ASSERT_TRUE(killer.open(setting())) << killer.errorText().toStdString();
+        // The sessions of a role: a restart ends those; the server's own
+        // workers (an autovacuum worker, which has no role) are none of the
+        // desk's.
         const QString others = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
-                                              "AND pid <> pg_backend_pid()");
+                                              "AND pid <> pg_backend_pid() AND usesysid IS NOT NULL");
         ASSERT_GE(killer.scalar(QStringLiteral("SELECT COUNT(*) ") + others).toInt(), 1);
         ASSERT_TRUE(killer.exec(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others))
             << killer.errorText().toStdString();

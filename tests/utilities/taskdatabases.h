@@ -25,6 +25,11 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // Test programs share the server: each takes up only its own
+        // libraries' interrupted swaps (their names carry its process id).
+        setSwapScopeForTesting([](const QString &library) {
+            return library.endsWith(QStringLiteral("_%1").arg(QCoreApplication::applicationPid()));
+        });
         m_options = qgetenv("PGOPTIONS");
         // New databases have only the public schema.
         qunsetenv("PGOPTIONS");
@@ -41,6 +46,7 @@ protected:
                 for (const QString &n : std::as_const(m_made))
                     c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n)));
         }
+        setSwapScopeForTesting({});
         qputenv("PGOPTIONS", m_options);
         DbTest::TearDown();
     }

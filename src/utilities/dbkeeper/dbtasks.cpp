@@ -306,7 +306,11 @@ bool archiveOwners(const QString &file, const ConnectionSpec &login, QSet<QStrin
 }
 
 // The sessions on a database other than this one, as the librarian reads
-// them: user, client address and application.
+// them: user, client address and application. Only sessions of a role: the
+// server ends its own workers on the database (an autovacuum worker, which
+// has none) when the database is renamed or dropped. Another role's row
+// hides its kind (backend_type) from a login that is no superuser, but not
+// its role.
 struct Session {
     qint64 pid;
     QString text;
@@ -316,7 +320,7 @@ bool otherSessions(Connection &c, const QString &database, QList<Session> *sessi
 {
     QSqlQuery q;
     if (!c.exec(QStringLiteral("SELECT pid, usename, client_addr::text, application_name FROM pg_stat_activity "
-                               "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                               "WHERE datname = ? AND pid <> pg_backend_pid() AND usesysid IS NOT NULL"),
                 {database}, &q))
         return false;
     while (q.next()) {
@@ -808,6 +812,12 @@ void removeStaleParts(const QString &folder)
 
 void setSwapStepHook(std::function<void(const QString &)> hook) { g_swapStep = std::move(hook); }
 
+namespace {
+std::function<bool(const QString &)> g_swapScope;
+}
+
+void setSwapScopeForTesting(std::function<bool(const QString &)> ours) { g_swapScope = std::move(ours); }
+
 void setRestoreLockWaitMs(int ms) { g_restoreLockWaitMs = qMax(0, ms); }
 
 int restoreLockWaitMs() { return g_restoreLockWaitMs; }
@@ -848,7 +858,8 @@ QStringList finishInterruptedRestores(Connection &maintenance)
         const QString name = rest.section(QLatin1Char(':'), 1);
         const QString temp = QStringLiteral("korvel_restore_%1").arg(suffix);
         const QString old = QStringLiteral("korvel_old_%1").arg(suffix);
-        if (name.isEmpty() || (db != name && db != old) || !holdRestoreName(c, temp))
+        if (name.isEmpty() || (db != name && db != old) || (g_swapScope && !g_swapScope(name))
+            || !holdRestoreName(c, temp))
             continue; // not ours, or its restore still runs
         const QString lead = QStringLiteral("上次恢复数据库【%1】时被中断：").arg(name);
         QString note;

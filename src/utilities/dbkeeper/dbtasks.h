@@ -89,6 +89,9 @@ inline const QString kNotOurDatabase = QStringLiteral("备份文件不是本系�
 // library takes no sessions), "aside" (renamed to korvel_old_…). Tests
 // cut a swap off there by throwing; empty in the programs.
 void setSwapStepHook(std::function<void(const QString &step)> hook);
+// Which libraries' interrupted swaps finishInterruptedRestores() takes up:
+// every one in the programs; a test program on a shared server only its own.
+void setSwapScopeForTesting(std::function<bool(const QString &library)> ours);
 
 // How long an SQLite restore waits for the desks' locks (10000 ms unless
 // set; tests set less).
