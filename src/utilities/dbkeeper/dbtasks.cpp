@@ -404,7 +404,7 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         QString name;
         ~Release()
         {
-            c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, name});
+            releaseRestoreName(c, name);
         }
     } release{c, temp};
     const QString file = QFileInfo(backupFile).absoluteFilePath();
@@ -828,6 +828,11 @@ bool holdRestoreName(Connection &maintenance, const QString &name)
         .toBool();
 }
 
+void releaseRestoreName(Connection &maintenance, const QString &name)
+{
+    maintenance.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, name});
+}
+
 namespace {
 
 // The interrupted swaps on the server: the databases that carry a swap
@@ -886,7 +891,7 @@ QStringList finishInterruptedRestores(Connection &maintenance)
         } else {
             note = lead + QStringLiteral("无法完成也无法撤销这次恢复（原数据库在 %1）：%2").arg(old, c.errorText());
         }
-        c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, temp});
+        releaseRestoreName(c, temp);
         notes << note;
         toSystemLog(note, LOG_WARNING);
     }
@@ -926,7 +931,7 @@ QStringList dropRestoreLeftovers(Connection &maintenance)
             continue; // its restore still runs
         if (maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n))))
             dropped << n;
-        maintenance.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, n});
+        releaseRestoreName(maintenance, n);
     }
     return dropped;
 }

@@ -101,11 +101,13 @@ int restoreLockWaitMs();
 // A PostgreSQL restore works in a database named "korvel_restore_<pid>_<ms>"
 // and holds a session lock on that name on the maintenance database for as
 // long as it runs. holdRestoreName() takes that lock on the connection (it
-// goes with the session, also when the program is killed);
+// goes with the session, also when the program is killed), and
+// releaseRestoreName() gives it back;
 // dropRestoreLeftovers() drops every database of that naming whose lock
 // nobody holds (the restore that made it has ended) and answers their
 // names. Its own failures are left unsaid: a leftover stays for the next run.
 bool holdRestoreName(Connection &maintenance, const QString &name);
+void releaseRestoreName(Connection &maintenance, const QString &name);
 QStringList dropRestoreLeftovers(Connection &maintenance);
 // dropRestoreLeftovers() on a PostgreSQL login's maintenance database;
 // nothing on SQLite.
