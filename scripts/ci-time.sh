@@ -76,11 +76,32 @@ total_start=$(date +%s.%N)
 
 step checks bash "$root/scripts/check-sources.sh"
 step apt bash "$root/scripts/install-deps.sh"
+# The package check's fresh Debian root, made beside the build when this
+# machine has none cached yet (debootstrap: some five minutes of downloads
+# and unpacking that need little CPU); the package step waits for it.
+root_log=$(mktemp)
+root_pid=""
+if [ "$(id -u)" -eq 0 ]; then
+  bash "$root/scripts/package-check.sh" --root-only >"$root_log" 2>&1 &
+  root_pid=$!
+fi
+trap 'rm -f "$timesfile" "$root_log"; rm -rf "$statsdir"; [ -z "$root_pid" ] || kill "$root_pid" 2>/dev/null || true' EXIT
+package_step() {
+  if [ -n "$root_pid" ]; then
+    local rc=0
+    wait "$root_pid" || rc=$?
+    root_pid=""
+    sed 's/^/   /' "$root_log"
+    # The check makes the root itself when this failed, and says why it cannot.
+    [ $rc -eq 0 ] || echo "== package: the Debian root made beside the build failed ($rc); the check makes it again"
+  fi
+  KORVEL_PACKAGE_BUILD_DIR="$build" bash "$root/scripts/package-check.sh"
+}
 step fuzz-build bash "$root/scripts/fuzz.sh" 0
 step fuzz-run bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 step configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BENCH_LIGHT=ON
 step build bash "$root/scripts/build.sh"
 step tests bash "$root/scripts/test.sh"
-step package env KORVEL_PACKAGE_BUILD_DIR="$build" bash "$root/scripts/package-check.sh"
+step package package_step
 
 summary

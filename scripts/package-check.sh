@@ -17,7 +17,13 @@
 # apt source and the packages it holds), and the packages apt fetches for it
 # in /var/cache/korvel-ci/apt-archives, so that only the first run fetches.
 # Each step's time is printed at the end.
+#
+# With --root-only it makes that cached root when there is none yet, and
+# nothing else: CI runs it beside the build, so that a machine's first run
+# does not wait for debootstrap after the tests.
 set -euo pipefail
+root_only=0
+[ "${1:-}" = --root-only ] && root_only=1
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${KORVEL_PACKAGE_DIR:-$root/dist}
 cache=${KORVEL_CI_CACHE:-/var/cache/korvel-ci}
@@ -37,14 +43,16 @@ lap() {
   step_start=$now
 }
 
-bash "$root/scripts/package.sh"
-deb=$out/korvel40/korvel.deb
-version=$(dpkg-deb --field "$deb" Version)
-lap "kit made ($version)"
+if [ $root_only -eq 0 ]; then
+  bash "$root/scripts/package.sh"
+  deb=$out/korvel40/korvel.deb
+  version=$(dpkg-deb --field "$deb" Version)
+  lap "kit made ($version)"
 
-# lintian: warnings are shown, an error fails the check.
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
-lap "lintian"
+  # lintian: warnings are shown, an error fails the check.
+  lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors in $deb"
+  lap "lintian"
+fi
 
 work=$(mktemp -d /var/tmp/korvel-check.XXXXXX)
 sysroot=$work/root
@@ -102,10 +110,14 @@ if ! [ -s "$tarball" ]; then
   mv "$tarball.new" "$tarball"
   find "$cache" -maxdepth 1 -name "debian-*-minbase-*.tar.zst" ! -name "$(basename "$tarball")" -delete
   lap "fresh Debian root made (debootstrap)"
-else
+elif [ $root_only -eq 0 ]; then
   mkdir "$sysroot"
   zstd -q -dc "$tarball" | tar -C "$sysroot" --numeric-owner -xf -
   lap "fresh Debian root unpacked (cached)"
+fi
+if [ $root_only -eq 1 ]; then
+  echo "package-check: the fresh Debian root is ready in $tarball"
+  exit 0
 fi
 
 bind() { mkdir -p "$2" && mount "${@:3}" "$1" "$2"; }
