@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What CI runs (.ci/run), one step after another, with the wall-clock time and
 # the CPU time (of the step's processes) of each step, and a table of them at
-# the end: source checks, apt installs, the fuzz targets' build and their run
+# the end: apt installs, source checks, the fuzz targets' build and their run
 # (60 seconds each, one target a core at a time), the build of the programs, tests and benchmarks (the
 # benchmarks only compiled, cheaply), every test on SQLite and PostgreSQL,
 # and the Debian package (made in the same build folder, installed, started
@@ -68,14 +68,16 @@ step() {
 }
 summary() {
   echo
-  echo "CI steps on $(nproc) CPUs ($(date -u '+%Y-%m-%d %H:%M UTC'); load:$(uptime | sed 's/.*load average://'))"
+  echo "CI steps on $(nproc) CPUs ($(date -u '+%Y-%m-%d %H:%M UTC'); load $(cut -d ' ' -f 1-3 /proc/loadavg))"
   printf '%s\n' "${report[@]}"
   awk -v a="$total_start" -v b="$(date +%s.%N)" 'BEGIN { printf "total        %9.1f s\n", b - a }'
 }
 total_start=$(date +%s.%N)
 
-step checks bash "$root/scripts/check-sources.sh"
+# The apt installs first: the source checks need python3, which a fresh
+# machine may not have.
 step apt bash "$root/scripts/install-deps.sh"
+step checks bash "$root/scripts/check-sources.sh"
 # The package check's fresh Debian root, made beside the build when this
 # machine has none cached yet (debootstrap: some five minutes of downloads
 # and unpacking that need little CPU); the package step waits for it.

@@ -6,7 +6,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libgl-dev libsodium-dev libpq-dev libsqlite3-dev libyaz-dev yaz libxlsxwriter-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest libbenchmark-dev
-  postgresql poppler-utils python3-openpyxl fonts-noto-cjk
+  postgresql poppler-utils python3 python3-openpyxl fonts-noto-cjk
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
   # The package (scripts/package.sh): its icons, CPack's look at the programs
   # (file), the version counted from the commits (git). Its check
