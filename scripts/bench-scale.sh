@@ -57,8 +57,13 @@ for b in $benches; do
     dbs="sqlite postgres"
   fi
   for db in $dbs; do
+    # The loan statistics run on 5,000,000 loans, the size a large library
+    # has beside its 1,000,000 titles: their history fills fifty loans for
+    # every three titles, so their size is three tenths of the titles.
+    n=$size
+    case $b in bench_periodreports | bench_circstat) n=$((size * 3 / 10)) ;; esac
     args=()
-    [ "$db" != none ] && args=(--db "$db" --size "$size")
+    [ "$db" != none ] && args=(--db "$db" --size "$n")
     # Generated once; a later run finds the data and goes on at once.
     if [ "$db" != none ]; then
       echo "generating $b on $db (load $(load))..."

@@ -85,7 +85,8 @@ public:
         QList<QPair<QString, QString>> found;
         while (q.next()) {
             found.append({q.value(0).toString(), q.value(1).toString()});
-            if (!pg && q.value(2).toString() == QLatin1String("trigger"))
+            // Once a table, however many triggers keep its indexes.
+            if (!pg && q.value(2).toString() == QLatin1String("trigger") && !m_rebuild.contains(key))
                 m_rebuild << key;
         }
         // PostgreSQL's row triggers (COPY fires them) are switched off
@@ -117,13 +118,26 @@ public:
         return true;
     }
 
+    // A statement of the rebuild, with its time on stderr when it is long
+    // enough to matter for the generator's time.
+    bool timed(const QString &sql, QString *error)
+    {
+        QElapsedTimer t;
+        t.start();
+        if (!m_conn.exec(sql)) {
+            *error = m_conn.errorText() + QStringLiteral(" in ") + sql;
+            return false;
+        }
+        if (t.elapsed() >= 1000)
+            std::fprintf(stderr, "  %.1f s: %s\n", t.elapsed() / 1000.0, qPrintable(sql.left(100)));
+        return true;
+    }
+
     bool restore(QString *error)
     {
         for (const QString &sql : std::as_const(m_made))
-            if (!m_conn.exec(sql)) {
-                *error = m_conn.errorText() + QStringLiteral(" in ") + sql;
+            if (!timed(sql, error))
                 return false;
-            }
         m_made.clear();
         // The loans per reader and year, kept by the loan tables' triggers.
         if ((m_rebuild.contains(QStringLiteral("jhsk")) || m_rebuild.contains(QStringLiteral("jhslsk")))
@@ -153,10 +167,8 @@ public:
                                            QStringLiteral("INSERT INTO %1(%1) VALUES ('optimize')"),
                                            QStringLiteral("INSERT INTO %1(%1, rank) VALUES ('automerge', 4)"),
                                            QStringLiteral("INSERT INTO %1(%1, rank) VALUES ('hashsize', 1048576)")})
-                    if (!m_conn.exec(sql.arg(name))) {
-                        *error = m_conn.errorText() + QStringLiteral(" in ") + sql.arg(name);
+                    if (!timed(sql.arg(name), error))
                         return false;
-                    }
         }
         m_rebuild.clear();
         return true;

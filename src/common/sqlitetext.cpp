@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <sqlite3.h>
-#include <string>
 
 namespace korvel::sqlitetext {
 
@@ -21,6 +20,36 @@ QList<QStringView> characters(const QString &text)
     return out;
 }
 
+// The bytes of the UTF-8 character that begins with lead.
+int utf8Length(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+// The text folded as fold() folds it, in UTF-8: ASCII without a detour
+// through UTF-16, the common case of the catalogue's ISBNs and class codes.
+QByteArray foldUtf8(const char *text, int n)
+{
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i)
+        ascii = (static_cast<unsigned char>(text[i]) & 0x80) == 0;
+    if (!ascii)
+        return fold(QString::fromUtf8(text, n)).toUtf8();
+    QByteArray out(text, n);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
 void foldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -33,19 +62,7 @@ void foldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    bool ascii = true;
-    for (int i = 0; i < n && ascii; ++i)
-        ascii = (static_cast<unsigned char>(t[i]) & 0x80) == 0;
-    if (ascii) {
-        // The common case without a detour through UTF-16.
-        std::string out(t, size_t(n));
-        for (char &c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        sqlite3_result_text64(ctx, out.data(), sqlite3_uint64(out.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-        return;
-    }
-    const QByteArray folded = fold(QString::fromUtf8(t, n)).toUtf8();
+    const QByteArray folded = foldUtf8(t, n);
     sqlite3_result_text64(ctx, folded.constData(), sqlite3_uint64(folded.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -61,21 +78,31 @@ void tokenizerDelete(Fts5Tokenizer *) {}
 
 using TokenFn = int (*)(void *, int, const char *, int, int, int);
 
+// The pieces() of the folded text, handed to token one after another as
+// spans of one UTF-8 buffer: each character, then it and the next. No
+// allocation a piece: a catalogue's index is built from tens of millions.
 int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int nText, TokenFn token)
 {
-    const QString folded = fold(QString::fromUtf8(text, nText));
+    const QByteArray folded = foldUtf8(text, nText);
     if (folded.isEmpty())
         return SQLITE_OK;
     if (flags & FTS5_TOKENIZE_QUERY) {
         // A query names its pieces itself, one quoted piece each.
-        const QByteArray t = folded.toUtf8();
-        return token(ctx, 0, t.constData(), int(t.size()), 0, nText);
+        return token(ctx, 0, folded.constData(), int(folded.size()), 0, nText);
     }
-    for (const QString &p : pieces(folded)) {
-        const QByteArray t = p.toUtf8();
+    const char *t = folded.constData();
+    const int n = int(folded.size());
+    for (int at = 0; at < n;) {
+        const int one = qMin(utf8Length(static_cast<unsigned char>(t[at])), n - at);
         // The offsets serve only highlighting, which nothing asks of this index.
-        if (const int rc = token(ctx, 0, t.constData(), int(t.size()), 0, nText); rc != SQLITE_OK)
+        if (const int rc = token(ctx, 0, t + at, one, 0, nText); rc != SQLITE_OK)
             return rc;
+        if (at + one < n) {
+            const int two = one + qMin(utf8Length(static_cast<unsigned char>(t[at + one])), n - at - one);
+            if (const int rc = token(ctx, 0, t + at, two, 0, nText); rc != SQLITE_OK)
+                return rc;
+        }
+        at += one;
     }
     return SQLITE_OK;
 }

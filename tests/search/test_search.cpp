@@ -5,6 +5,7 @@
 #include "common/querybuilder.h"
 #include "common/titledetails.h"
 #include "common/report/reportdata.h"
+#include "common/sqlitetext.h"
 #include "common/titleindex.h"
 #include "common/ui/lazyrowsmodel.h"
 #include "common/ui/report/reportprinter.h"
@@ -327,6 +328,48 @@ TEST_P(SearchTest, FragmentsOfEveryLengthUseAnIndex)
             plan += q.value(pg ? 0 : 3).toString() + QLatin1Char('\n');
         c.rollback();
         EXPECT_TRUE(plan.contains(k.index)) << plan.toStdString();
+    }
+}
+
+// The short fragments' index holds of each title the very pieces a search
+// asks it for (sqlitetext::pieces() of the folded text): what SQLite's
+// tokenizer put into zsk_pieces and PostgreSQL's korvel_pieces() gives, each
+// a set of pieces a title.
+TEST_P(SearchTest, PiecesIndexHoldsThePiecesASearchAsksFor)
+{
+    const char16_t *titles[] = {u"ISBN 7-101-00A", u"中华书局", u"红", u"Ο ΚΟΣΜΟΣ İstanbul", u"\U00020000\U00020001a",
+                                u"Cafe\u0301 ß", u"a\U0001F600", u"  x"};
+    Connection c = connect();
+    ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM zsk")));
+    for (qsizetype i = 0; i < qsizetype(std::size(titles)); ++i)
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (?, ?)"),
+                           {i + 1, QString::fromUtf16(titles[i])})) << c.errorText().toStdString();
+    const bool pg = c.dialect().isPostgres();
+    if (!pg)
+        ASSERT_TRUE(c.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.pieces_seen USING fts5vocab(main, zsk_pieces, instance)")))
+            << c.errorText().toStdString();
+    for (qsizetype i = 0; i < qsizetype(std::size(titles)); ++i) {
+        const QString title = QString::fromUtf16(titles[i]);
+        QStringList expected = sqlitetext::pieces(sqlitetext::fold(title));
+        QSqlQuery q;
+        if (pg) {
+            ASSERT_TRUE(c.exec(QStringLiteral("SELECT unnest(korvel_pieces(bookname)) FROM zsk WHERE zskid = ?"), {i + 1}, &q))
+                << c.errorText().toStdString();
+        } else {
+            ASSERT_TRUE(c.exec(QStringLiteral("SELECT term FROM pieces_seen WHERE doc = ? AND col = 'bookname'"),
+                               {i + 1}, &q)) << c.errorText().toStdString();
+        }
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        // PostgreSQL's array ends in an empty piece, which no search asks for.
+        if (pg)
+            got.removeAll(QString());
+        for (QStringList *set : {&got, &expected}) {
+            std::sort(set->begin(), set->end());
+            set->removeDuplicates();
+        }
+        EXPECT_EQ(got, expected) << title.toStdString();
     }
 }
 
