@@ -182,6 +182,7 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
         run.start();
         hits = 0;
         qint64 after = TitleFinder::kBeforeFirst;
+        TitleFinder::Rest rest;  // as the finder's window keeps it
         for (;;) {
             QElapsedTimer t;
             t.start();
@@ -193,7 +194,7 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
             }
             TitleFinder f(c);
             QList<FoundTitle> found;
-            if (!f.findAfter(by, text, after, TitleFinder::kBatch, &found)) {
+            if (!f.findAfter(by, text, after, TitleFinder::kBatch, &found, &rest)) {
                 state.SkipWithError(qPrintable(f.errorText()));
                 return;
             }

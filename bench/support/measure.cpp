@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -120,6 +121,10 @@ void setTarget(benchmark::State &state, double ms, Measure measure)
 
 AnonPeak::AnonPeak()
 {
+    // What the cases before freed but the allocator kept is given back
+    // first: the peak is of the memory this case holds, as a program that
+    // only runs this case would hold it.
+    malloc_trim(0);
     m_peakPages = anonPages();
     m_thread = std::thread([this] {
         while (!m_stop) {

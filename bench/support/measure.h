@@ -62,7 +62,8 @@ void setTarget(benchmark::State &state, double ms, Measure measure = Measure::Me
 
 // The peak of the process's anonymous resident memory (resident pages that
 // no file backs: the program's own, not the database file it maps) while
-// it lives, sampled every two milliseconds.
+// it lives, sampled every two milliseconds; what the allocator kept of the
+// memory freed before is given back first.
 class AnonPeak {
 public:
     AnonPeak();

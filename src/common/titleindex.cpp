@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <utility>
+#include <vector>
 
 namespace korvel::titleindex {
 
@@ -305,6 +306,31 @@ QString preselect(const Dialect &dialect, const QStringList &cols, const QString
 
 namespace korvel::titleindex {
 
+bool caseless(const QString &text)
+{
+    // The characters another one folds to, found once.
+    static const std::vector<bool> targets = [] {
+        std::vector<bool> t(0x110000);
+        for (char32_t c = 0; c < 0x110000; ++c)
+            if (const char32_t f = QChar::toCaseFolded(c); f != c && f < 0x110000)
+                t[f] = true;
+        return t;
+    }();
+    for (const char32_t c : text.toUcs4())
+        if (c >= 0x110000 || QChar::toCaseFolded(c) != c || targets[c])
+            return false;
+    return true;
+}
+
+SqlWhere holds(const Dialect &dialect, const QString &column, const QString &typed)
+{
+    const QString pattern = QLatin1Char('%') + Dialect::likeEscaped(typed, true) + QLatin1Char('%');
+    // SQLite's own LIKE folds ASCII letters, which a caseless text has none of.
+    if (caseless(typed))
+        return {column + QStringLiteral(" LIKE ? ESCAPE '!'"), {pattern}};
+    return {dialect.ilikeEscaped(column, QStringLiteral("?")), {pattern}};
+}
+
 SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString &typed, bool useIndex)
 {
     SqlWhere w;
@@ -334,7 +360,12 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     QStringList parts, pieceParts;
     for (const QString &col : cols) {
         const QString column = QStringLiteral("zsk.") + col;
-        QString part = dialect.ilikeEscaped(column, QStringLiteral("?"));
+        // Where an index names the rows (or the ids are walked), each is
+        // checked by holds(). PostgreSQL's trigrams serve the
+        // case-insensitive LIKE itself, and a search without an index is
+        // the folded LIKE as it stands.
+        QString part = pgPieces.isEmpty() && pre.isEmpty() ? dialect.ilikeEscaped(column, QStringLiteral("?"))
+                                                           : holds(dialect, column, typed).text;
         if (!pgPieces.isEmpty()) {
             // One overlap per piece: the index answers "&&" without
             // computing the pieces of each candidate row again (it does
@@ -414,9 +445,9 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
         w.text += QStringLiteral(" AND %1 > ?").arg(key);
         w.values << *after;
     }
-    w.text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                 .arg(select, from, w.text, key)
-                 .arg(qMax(1, limit));
+    w.text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(select, from, w.text, key);
+    if (limit > 0)
+        w.text += QStringLiteral(" LIMIT %1").arg(limit);
     return w;
 }
 

@@ -65,6 +65,18 @@ bool createShortIndex(Connection &conn, QString *error);
 // PostgreSQL), shorter runs through the pieces of createShortIndex().
 SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString &typed, bool useIndex = true);
 
+// The check of one row that column (qualified, "zsk.bookname") holds
+// typed, as contains() makes it where an index names the rows, itself
+// without any index: the case-insensitive LIKE, or the plain LIKE where
+// folding cannot matter (caseless()), which costs a fraction of folding
+// every row's text.
+SqlWhere holds(const Dialect &dialect, const QString &column, const QString &typed);
+
+// True when folding changes no character of text and makes none of its
+// characters out of another one (as "ẞ" folds to "ß"): the plain LIKE of
+// such a text finds exactly what the case-insensitive one finds.
+bool caseless(const QString &text);
+
 // True when a LIKE pattern as typed ("%" and "_" wildcards) holds a run of
 // three characters without a wildcard: only then can the trigram index
 // answer it (FTS5's trigram LIKE matches nothing for shorter runs).
@@ -104,9 +116,10 @@ enum class Plan {
 // A list of the titles holding typed in one column of zsk (as contains()
 // finds them), in id order, read a batch at a time: "SELECT select ...
 // ORDER BY ... LIMIT limit" of the titles after the id after (all without
-// it). Each batch costs what the first does wherever it lies in the list:
-// on SQLite the index's rows are walked in id order from after on, never
-// gathered whole; on PostgreSQL the planner walks the ids or the index.
+// it; no LIMIT for a limit of 0). Each batch costs what the first does
+// wherever it lies in the list: on SQLite the index's rows are walked in id
+// order from after on, never gathered whole; on PostgreSQL the planner
+// walks the ids or the index.
 SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString &typed, const QString &select,
                        std::optional<qint64> after, int limit);
 

@@ -16,6 +16,24 @@ using namespace korvel;
 using korvel::test::DbTest;
 using korvel::test::fakeUi;
 
+// Reads on from after, limit titles a batch, to the list's end (a batch
+// short of limit); the ids listed, in the order read.
+static QStringList readOn(TitleFinder &finder, TitleFinder::By by, const QString &text, qint64 after, int limit,
+                          QList<FoundTitle> *found, TitleFinder::Rest *rest)
+{
+    for (int batch = 0; batch < 100; ++batch) {
+        const qsizetype before = found->size();
+        EXPECT_TRUE(finder.findAfter(by, text, after, limit, found, rest)) << finder.errorText().toStdString();
+        if (found->size() - before < limit)
+            break;
+        after = found->last().id.toLongLong();
+    }
+    QStringList listed;
+    for (const FoundTitle &t : *found)
+        listed << t.id;
+    return listed;
+}
+
 class TitleFinderTest : public DbTest {
 protected:
     void SetUp() override
@@ -149,7 +167,7 @@ TEST_P(TitleFinderTest, LongResultsComeABatchAtATimeInIdOrder)
 // titles that hold them at scattered ids.
 TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
 {
-    const char16_t *texts[] = {u"稿本论集", u"论语稿", u"ＳＱＬ稿", u"Émile 论", u"红%楼_梦", u"论稿论", u"abc论文", u"无"};
+    const char16_t *texts[] = {u"稿本论集", u"论语稿", u"ＳＱＬ稿", u"Émile 论", u"红%楼_梦", u"论稿论", u"abc论文", u"无ẞ"};
     QStringList rows;
     for (int i = 0; i < 90; ++i)
         rows << QStringLiteral("(%1, '%2', '%3', '%4')")
@@ -159,7 +177,7 @@ TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, books) VALUES ") + rows.join(u','));
     using By = TitleFinder::By;
     const struct { By by; const char *col; } fields[] = {{By::Title, "bookname"}, {By::Author, "author"}, {By::Series, "books"}};
-    const char16_t *patterns[] = {u"论", u"稿", u"论稿", u"稿本论", u"论%稿", u"_论", u"ｓｑｌ", u"émile", u"abc", u"%", u"楼_梦", u"无此"};
+    const char16_t *patterns[] = {u"论", u"稿", u"论稿", u"稿本论", u"论%稿", u"_论", u"ｓｑｌ", u"émile", u"abc", u"%", u"楼_梦", u"无此", u"ß"};
     Connection c = connect();
     for (const auto &f : fields)
         for (const char16_t *p : patterns) {
@@ -178,21 +196,41 @@ TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
             while (q.next())
                 scanned << q.value(0).toString();
             c.rollback();
-            TitleFinder finder(c);
-            QList<FoundTitle> found;
-            qint64 after = TitleFinder::kBeforeFirst;
-            for (int batch = 0; batch < 100; ++batch) {
-                const qsizetype before = found.size();
-                ASSERT_TRUE(finder.findAfter(f.by, typed, after, 4, &found)) << finder.errorText().toStdString();
-                if (found.size() - before < 4)
-                    break;
-                after = found.last().id.toLongLong();
+            // Each batch on its own, and with the rest kept from batch to
+            // batch as the finder's window keeps it.
+            for (bool keepRest : {false, true}) {
+                TitleFinder finder(c);
+                TitleFinder::Rest rest;
+                QList<FoundTitle> found;
+                EXPECT_EQ(readOn(finder, f.by, typed, TitleFinder::kBeforeFirst, 4, &found, keepRest ? &rest : nullptr),
+                          scanned) << where << (keepRest ? " (rest kept)" : "");
             }
-            QStringList listed;
-            for (const FoundTitle &t : found)
-                listed << t.id;
-            EXPECT_EQ(listed, scanned) << where;
         }
+}
+
+// A list read on after its first batch while another desk deletes one
+// title it holds and renames another: the next batch leaves both out and
+// still fills up from the titles after them, to the list's end.
+TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 119) "
+                        "INSERT INTO zsk (zskid, bookname) SELECT i, '稿 ' || CAST(i AS VARCHAR(12)) FROM n"));
+    Connection c = connect();
+    TitleFinder finder(c);
+    TitleFinder::Rest rest;
+    QList<FoundTitle> found;
+    ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"), TitleFinder::kBeforeFirst, 5, &found, &rest));
+    ASSERT_EQ(found.size(), 5);
+    ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"), found.last().id.toLongLong(), 5, &found, &rest));
+    ASSERT_EQ(found.last().id, QStringLiteral("109"));
+    exec(QStringLiteral("DELETE FROM zsk WHERE zskid = 111"));
+    exec(QStringLiteral("UPDATE zsk SET bookname = 'renamed' WHERE zskid = 113"));
+    const QStringList listed = readOn(finder, TitleFinder::By::Title, QStringLiteral("稿"), 109, 5, &found, &rest);
+    QStringList expected;
+    for (int i = 100; i < 120; ++i)
+        if (i != 111 && i != 113)
+            expected << QString::number(i);
+    EXPECT_EQ(listed, expected);
 }
 
 KORVEL_DB_TESTS(TitleFinderTest);

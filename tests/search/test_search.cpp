@@ -331,6 +331,19 @@ TEST_P(SearchTest, FragmentsOfEveryLengthUseAnIndex)
     }
 }
 
+// Texts a plain LIKE may search in place of the folded one on PostgreSQL:
+// nothing in them folds, and nothing folds to them.
+TEST(TitleIndex, CaselessTextsAreThoseNoFoldingTouches)
+{
+    const struct { const char16_t *text; bool caseless; } cases[] = {
+        {u"论稿", true}, {u"7-5327-1234-5", true}, {u"%_!", true}, {u"", true}, {u"\U00020000", true},
+        {u"a", false}, {u"A", false}, {u"ß", false} /* "ẞ" folds to it */, {u"ẞ", false}, {u"µ", false},
+        {u"ς", false}, {u"论a", false}, {u"ｓ", false}, {u"ı", true} /* stays itself, as "İ" does */,
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(titleindex::caseless(QString::fromUtf16(k.text)), k.caseless) << QString::fromUtf16(k.text).toStdString();
+}
+
 // The short fragments' index holds of each title the very pieces a search
 // asks it for (sqlitetext::pieces() of the folded text): what SQLite's
 // tokenizer put into zsk_pieces and PostgreSQL's korvel_pieces() gives, each

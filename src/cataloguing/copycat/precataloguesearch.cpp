@@ -27,10 +27,7 @@ SqlWhere PreCatalogueSearch::statement(const Dialect &d, By by, const QString &t
                    .arg(catalogue.text, after ? QStringLiteral(" AND ? = 0 AND zskid > ?") : QString()),
                catalogue.values + afterValues};
     if (withCopyStore) {
-        const SqlWhere store = by == By::Isbn
-            ? isbn
-            : SqlWhere{d.ilikeEscaped(QStringLiteral("bookname"), QStringLiteral("?")),
-                       {QString(QLatin1Char('%') + Dialect::likeEscaped(text, true) + QLatin1Char('%'))}};
+        const SqlWhere store = by == By::Isbn ? isbn : titleindex::holds(d, QStringLiteral("bookname"), text);
         s.text += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE (%1)%2")
                       .arg(store.text, after ? QStringLiteral(" AND (? = 0 OR zskid > ?)") : QString());
         s.values += store.values + afterValues;

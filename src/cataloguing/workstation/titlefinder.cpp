@@ -33,9 +33,10 @@ bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
 {
     found->clear();
     qint64 after = kBeforeFirst;
+    Rest rest;
     for (;;) {
         const qsizetype before = found->size();
-        if (!findAfter(by, text, after, kBatch, found))
+        if (!findAfter(by, text, after, kBatch, found, &rest))
             return false;
         if (found->size() - before < kBatch)
             return true;
@@ -43,9 +44,11 @@ bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
     }
 }
 
-bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found)
+bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest)
 {
     m_error.clear();
+    if (rest && after != kBeforeFirst && by != By::Isbn && m_conn.dialect().isPostgres())
+        return readRest(by, text, after, limit, found, rest);
     const SqlWhere s = statementAfter(m_conn.dialect(), by, text, after, limit);
     QSqlQuery q;
     if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
@@ -54,6 +57,54 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
     }
     while (q.next())
         *found << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return true;
+}
+
+bool TitleFinder::readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest)
+{
+    const Dialect &d = m_conn.dialect();
+    const QString col = by == By::Title ? QStringLiteral("bookname") : by == By::Series ? QStringLiteral("books")
+                                                                                         : QStringLiteral("author");
+    if (!rest->read) {
+        // Every id of the rest at once, through the index.
+        const SqlWhere ids = titleindex::containsAfter(d, col, text, QStringLiteral("zsk.zskid"), after, 0);
+        QSqlQuery q;
+        if (!titleindex::execFirstRows(m_conn, ids.text, ids.values, &q, titleindex::Plan::ThroughIndex)) {
+            m_error = m_conn.errorText();
+            return false;
+        }
+        rest->ids.clear();
+        while (q.next())
+            rest->ids << q.value(0).toLongLong();
+        rest->next = 0;
+        rest->read = true;
+    }
+    while (rest->next < rest->ids.size() && rest->ids[rest->next] <= after)
+        ++rest->next;
+    // The titles of the next ids, as they stand now.
+    const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + col, text);
+    qsizetype listed = 0;
+    while (listed < limit && rest->next < rest->ids.size()) {
+        const QList<qint64> batch = rest->ids.mid(rest->next, limit - listed);
+        QVariantList values;
+        for (qint64 id : batch)
+            values << id;
+        values << still.values;
+        QStringList marks(batch.size(), QStringLiteral("?"));
+        QSqlQuery q;
+        if (!m_conn.exec(QStringLiteral("SELECT zsk.zskid, zsk.bookname, zsk.isbn FROM zsk WHERE zsk.zskid IN (%1) AND (%2) "
+                                        "ORDER BY zsk.zskid")
+                             .arg(marks.join(u','), still.text),
+                         values, &q)) {
+            m_error = m_conn.errorText();
+            return false;
+        }
+        rest->next += batch.size();
+        while (q.next()) {
+            *found << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+            ++listed;
+        }
+    }
     return true;
 }
 

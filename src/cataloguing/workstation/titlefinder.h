@@ -37,7 +37,21 @@ public:
     // shows its first rows at once and reads on as it is scrolled. False on
     // a failed read with errorText().
     static constexpr qint64 kBeforeFirst = -2147483647 - 1;
-    bool findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found);
+    // The rest of a list read on after its first batch, kept by whoever
+    // reads the list from one batch to the next (a new search starts with a
+    // new one). On PostgreSQL a walk of the ids that finds a frequent short
+    // fragment costs each batch far more than its share of the whole read,
+    // so the rest's ids are read once through the index, and each batch
+    // reads the titles of its ids, checked again against the text (a title
+    // deleted or changed since is left out and the batch reads on). Titles
+    // added after that read are not listed; a new search lists them.
+    struct Rest {
+        bool read = false;
+        QList<qint64> ids;
+        qsizetype next = 0;
+    };
+    bool findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found,
+                   Rest *rest = nullptr);
 
     // The statement of findAfter() (in text) with its values, which end
     // with after unless it is kBeforeFirst.
@@ -46,6 +60,8 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    bool readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest);
+
     Connection &m_conn;
     QString m_error;
 };

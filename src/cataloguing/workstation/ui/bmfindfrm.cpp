@@ -154,6 +154,7 @@ void BMfindfrm::FindTitles()
         text = m_text->text();
     }
     QList<FoundTitle> found;
+    m_rest = TitleFinder::Rest();
     if (!readTitles(by, text, TitleFinder::kBeforeFirst, &found))
         return;
     m_grid->clearContents();
@@ -190,7 +191,7 @@ bool BMfindfrm::readTitles(TitleFinder::By by, const QString &text, qint64 after
     WaitCursor wait;
     Connection conn;
     TitleFinder finder(conn);
-    if (!conn.open(gConnectionString) || !finder.findAfter(by, text, after, TitleFinder::kBatch, found)) {
+    if (!conn.open(gConnectionString) || !finder.findAfter(by, text, after, TitleFinder::kBatch, found, &m_rest)) {
         msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + (conn.isOpen() ? finder.errorText() : conn.errorText()),
                MsgButtons::Ok, MsgIcon::Information, kTitle, this);
         return false;

@@ -65,6 +65,7 @@ private:
     bool m_more = false;
     TitleFinder::By m_by = TitleFinder::By::Isbn;
     QString m_searched;
+    TitleFinder::Rest m_rest;  // the rest of the list shown, read on as it is scrolled
 };
 
 } // namespace korvel
