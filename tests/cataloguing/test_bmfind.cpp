@@ -208,29 +208,41 @@ TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
         }
 }
 
-// A list read on after its first batch while another desk deletes one
-// title it holds and renames another: the next batch leaves both out and
-// still fills up from the titles after them, to the list's end.
+// A list read on after its first batches while another desk deletes one
+// title it holds and renames another, both beyond what was read so far:
+// the list leaves both out and still fills each batch, to its end. The
+// titles close together (the rest walked on PostgreSQL) and far apart
+// (read through their ids).
 TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
 {
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 119) "
-                        "INSERT INTO zsk (zskid, bookname) SELECT i, '稿 ' || CAST(i AS VARCHAR(12)) FROM n"));
-    Connection c = connect();
-    TitleFinder finder(c);
-    TitleFinder::Rest rest;
-    QList<FoundTitle> found;
-    ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"), TitleFinder::kBeforeFirst, 5, &found, &rest));
-    ASSERT_EQ(found.size(), 5);
-    ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"), found.last().id.toLongLong(), 5, &found, &rest));
-    ASSERT_EQ(found.last().id, QStringLiteral("109"));
-    exec(QStringLiteral("DELETE FROM zsk WHERE zskid = 111"));
-    exec(QStringLiteral("UPDATE zsk SET bookname = 'renamed' WHERE zskid = 113"));
-    const QStringList listed = readOn(finder, TitleFinder::By::Title, QStringLiteral("稿"), 109, 5, &found, &rest);
-    QStringList expected;
-    for (int i = 100; i < 120; ++i)
-        if (i != 111 && i != 113)
-            expected << QString::number(i);
-    EXPECT_EQ(listed, expected);
+    for (const int gap : {1, 20}) {
+        exec(QStringLiteral("DELETE FROM zsk WHERE zskid >= 100"));
+        const int n = TitleFinder::kAhead + 500;
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO zsk (zskid, bookname) SELECT 100 + i * %2, '稿 ' || CAST(i AS VARCHAR(12)) FROM n")
+                 .arg(n - 1)
+                 .arg(gap));
+        const auto id = [gap](int i) { return qint64(100 + i * gap); };
+        Connection c = connect();
+        TitleFinder finder(c);
+        TitleFinder::Rest rest;
+        QList<FoundTitle> found;
+        for (int batch = 0; batch < 2; ++batch)
+            ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"),
+                                         found.isEmpty() ? TitleFinder::kBeforeFirst : found.last().id.toLongLong(),
+                                         TitleFinder::kBatch, &found, &rest)) << finder.errorText().toStdString();
+        ASSERT_EQ(found.size(), 2 * TitleFinder::kBatch);
+        const int gone = TitleFinder::kAhead + 300, renamed = TitleFinder::kAhead + 301;
+        exec(QStringLiteral("DELETE FROM zsk WHERE zskid = ?"), {id(gone)});
+        exec(QStringLiteral("UPDATE zsk SET bookname = 'renamed' WHERE zskid = ?"), {id(renamed)});
+        const QStringList listed = readOn(finder, TitleFinder::By::Title, QStringLiteral("稿"), found.last().id.toLongLong(),
+                                          TitleFinder::kBatch, &found, &rest);
+        QStringList expected;
+        for (int i = 0; i < n; ++i)
+            if (i != gone && i != renamed)
+                expected << QString::number(id(i));
+        EXPECT_EQ(listed, expected) << "gap " << gap;
+    }
 }
 
 KORVEL_DB_TESTS(TitleFinderTest);

@@ -55,55 +55,93 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
         m_error = m_conn.errorText();
         return false;
     }
+    const qsizetype before = found->size();
     while (q.next())
         *found << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    // A first batch whose titles lie within eight ids each: the rest is walked.
+    if (rest && after == kBeforeFirst && found->size() - before == limit)
+        rest->dense = found->last().id.toLongLong() - found->at(before).id.toLongLong() < 8 * qint64(limit);
     return true;
 }
 
 bool TitleFinder::readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest)
 {
-    const Dialect &d = m_conn.dialect();
     const QString col = by == By::Title ? QStringLiteral("bookname") : by == By::Series ? QStringLiteral("books")
                                                                                          : QStringLiteral("author");
-    if (!rest->read) {
-        // Every id of the rest at once, through the index.
-        const SqlWhere ids = titleindex::containsAfter(d, col, text, QStringLiteral("zsk.zskid"), after, 0);
-        QSqlQuery q;
-        if (!titleindex::execFirstRows(m_conn, ids.text, ids.values, &q, titleindex::Plan::ThroughIndex)) {
-            m_error = m_conn.errorText();
-            return false;
-        }
-        rest->ids.clear();
-        while (q.next())
-            rest->ids << q.value(0).toLongLong();
-        rest->next = 0;
-        rest->read = true;
-    }
-    while (rest->next < rest->ids.size() && rest->ids[rest->next] <= after)
-        ++rest->next;
-    // The titles of the next ids, as they stand now.
-    const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + col, text);
     qsizetype listed = 0;
-    while (listed < limit && rest->next < rest->ids.size()) {
-        const QList<qint64> batch = rest->ids.mid(rest->next, limit - listed);
-        QVariantList values;
-        for (qint64 id : batch)
-            values << id;
-        values << still.values;
-        QStringList marks(batch.size(), QStringLiteral("?"));
-        QSqlQuery q;
-        if (!m_conn.exec(QStringLiteral("SELECT zsk.zskid, zsk.bookname, zsk.isbn FROM zsk WHERE zsk.zskid IN (%1) AND (%2) "
-                                        "ORDER BY zsk.zskid")
-                             .arg(marks.join(u','), still.text),
-                         values, &q)) {
-            m_error = m_conn.errorText();
-            return false;
+    while (listed < limit) {
+        while (!rest->ahead.isEmpty() && rest->ahead.first().id.toLongLong() <= after)
+            rest->ahead.removeFirst();
+        if (rest->ahead.isEmpty()) {
+            const qsizetype before = rest->ahead.size();
+            if (!readAhead(col, text, after, rest))
+                return false;
+            if (rest->ahead.size() == before)
+                break;
+            continue;
         }
+        *found << rest->ahead.takeFirst();
+        ++listed;
+    }
+    return true;
+}
+
+bool TitleFinder::readAhead(const QString &col, const QString &text, qint64 after, Rest *rest)
+{
+    const Dialect &d = m_conn.dialect();
+    // Each title checked as it stands now, by the LIKE alone.
+    const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + col, text);
+    SqlWhere which;
+    if (rest->dense) {
+        if (rest->end)
+            return true;
+        which = {QStringLiteral("zsk.zskid > ? ORDER BY zsk.zskid LIMIT %1").arg(kAhead),
+                 {qMax(after, rest->walked)}};
+    } else {
+        if (!rest->read) {
+            // Every id of the rest at once, through the index.
+            const SqlWhere ids = titleindex::containsAfter(d, col, text, QStringLiteral("zsk.zskid"), after, 0);
+            QSqlQuery q;
+            if (!titleindex::execFirstRows(m_conn, ids.text, ids.values, &q, titleindex::Plan::ThroughIndex)) {
+                m_error = m_conn.errorText();
+                return false;
+            }
+            rest->ids.clear();
+            while (q.next())
+                rest->ids << q.value(0).toLongLong();
+            rest->next = 0;
+            rest->read = true;
+        }
+        while (rest->next < rest->ids.size() && rest->ids[rest->next] <= after)
+            ++rest->next;
+        if (rest->next >= rest->ids.size())
+            return true;
+        // The ids as one array value: one value bound, not thousands.
+        const QList<qint64> batch = rest->ids.mid(rest->next, kAhead);
         rest->next += batch.size();
-        while (q.next()) {
-            *found << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-            ++listed;
-        }
+        QString array = QStringLiteral("{");
+        for (qint64 id : batch)
+            array += QString::number(id) + u',';
+        array.back() = u'}';
+        which = {QStringLiteral("zsk.zskid = ANY(CAST(? AS bigint[])) ORDER BY zsk.zskid"), {array}};
+    }
+    QSqlQuery q;
+    if (!titleindex::execFirstRows(m_conn,
+                                   QStringLiteral("SELECT zsk.zskid, zsk.bookname, zsk.isbn FROM zsk WHERE (%1) AND %2")
+                                       .arg(still.text, which.text),
+                                   still.values + which.values, &q)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    qsizetype read = 0;
+    while (q.next()) {
+        rest->ahead << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        ++read;
+    }
+    if (rest->dense) {
+        rest->end = read < kAhead;
+        if (read > 0)
+            rest->walked = rest->ahead.last().id.toLongLong();
     }
     return true;
 }

@@ -39,17 +39,28 @@ public:
     static constexpr qint64 kBeforeFirst = -2147483647 - 1;
     // The rest of a list read on after its first batch, kept by whoever
     // reads the list from one batch to the next (a new search starts with a
-    // new one). On PostgreSQL a walk of the ids that finds a frequent short
-    // fragment costs each batch far more than its share of the whole read,
-    // so the rest's ids are read once through the index, and each batch
-    // reads the titles of its ids, checked again against the text (a title
-    // deleted or changed since is left out and the batch reads on). Titles
-    // added after that read are not listed; a new search lists them.
+    // new one). On PostgreSQL the walk of the ids that finds a short
+    // fragment checks the fragment's pieces of every title it lists, which
+    // costs each batch far more than its share of the whole read. So the
+    // rest is read kAhead titles at a time, each checked by the LIKE alone
+    // as it stands then (a title deleted or changed before is left out):
+    // - where the first batch found its titles close together (dense), by
+    //   walking the ids on from the last title read;
+    // - else through the ids of the rest, read once through the index
+    //   (titles added after that read are not listed; a new search lists
+    //   them), kAhead ids at a time.
     struct Rest {
-        bool read = false;
+        bool dense = false;
+        bool read = false;         // the ids of the rest are read
         QList<qint64> ids;
-        qsizetype next = 0;
+        qsizetype next = 0;        // the first id not yet read by key
+        QList<FoundTitle> ahead;   // read, not yet handed out
+        qint64 walked = kBeforeFirst;  // dense: the last id read
+        bool end = false;          // dense: the walk met the list's end
     };
+    // The titles read at a time: ten batches, so that a list read to its
+    // end costs a tenth of the statements.
+    static constexpr int kAhead = kBatch * 10;
     bool findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found,
                    Rest *rest = nullptr);
 
@@ -61,6 +72,7 @@ public:
 
 private:
     bool readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest);
+    bool readAhead(const QString &col, const QString &text, qint64 after, Rest *rest);
 
     Connection &m_conn;
     QString m_error;
