@@ -483,7 +483,7 @@ void registerAll()
     for (const char *text : {"稿", "论"})
         benchmark::RegisterBenchmark((std::string("finder_title_to_end_") + text).c_str(), [text](benchmark::State &s) {
             finderToEnd(s, TitleFinder::By::Title, QString::fromUtf8(text));
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
     add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
     add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); },
         100, Measure::P95);

@@ -8,7 +8,8 @@
 # the PostgreSQL server kept in KORVEL_BENCH_PGDATA; both default to folders
 # under the user's cache folder) and reused by later runs. The PostgreSQL
 # server is the throw-away server of scripts/test.sh on its port
-# (KORVEL_TEST_PG_PORT), with its files kept in KORVEL_BENCH_PGDATA.
+# (KORVEL_TEST_PG_PORT), with its files kept in KORVEL_BENCH_PGDATA and the
+# settings of KORVEL_TEST_PG_OPTIONS (default: 1 GB of shared buffers).
 # KORVEL_BENCH_SCALE names the benchmark programs to run (default below);
 # the JSON results and the programs' output go to KORVEL_BENCH_OUT
 # (default <build>/bench-scale-<size>). KORVEL_BENCH_FLAGS replaces the
@@ -37,6 +38,12 @@ if [ "${1:-}" != "--run" ]; then
   export KORVEL_BENCH_DIR=${KORVEL_BENCH_DIR:-$cache/sqlite}
   export KORVEL_BENCH_PGDATA=${KORVEL_BENCH_PGDATA:-$cache/pg}
   mkdir -p "$KORVEL_BENCH_DIR" "$KORVEL_BENCH_PGDATA"
+  # The server as a library of this size would set it up (INSTALL.md,
+  # "Databases"): a quarter of a 4 GB server's memory for its buffers, so
+  # that the catalogue (its table 210 MB, 730 MB with its indexes, at
+  # 1,000,000 titles) is read from them, not from the system's file cache
+  # through the default 128 MB.
+  export KORVEL_TEST_PG_OPTIONS=${KORVEL_TEST_PG_OPTIONS:--c shared_buffers=1GB}
   # scripts/test.sh builds, starts the server and runs the second half.
   KORVEL_TEST_COMMAND="bash $root/scripts/bench-scale.sh --run $size" exec "$root/scripts/test.sh"
 fi

@@ -10,6 +10,7 @@ build=${KORVEL_BUILD_DIR:-$root/build}
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 port=${KORVEL_TEST_PG_PORT:-54329}
+# KORVEL_TEST_PG_OPTIONS: more settings of the server ("-c name=value ...").
 # KORVEL_BENCH_PGDATA (scripts/bench.sh): keep the server's files in that
 # folder between runs, so generated benchmark databases are reused.
 keep=${KORVEL_BENCH_PGDATA:-}
@@ -42,7 +43,7 @@ if [ "$fresh" -eq 1 ]; then
     -E UTF8 --locale=C.UTF-8 >/dev/null
 fi
 run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w start \
-  -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=400" >/dev/null
+  -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=400 ${KORVEL_TEST_PG_OPTIONS:-}" >/dev/null
 # The test role's password has an apostrophe and a semicolon on purpose.
 if [ "$fresh" -eq 1 ]; then
   PGPASSWORD=korvel-admin "$pgbin/psql" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 <<'SQL'

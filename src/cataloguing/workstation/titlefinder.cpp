@@ -47,7 +47,7 @@ bool TitleFinder::find(By by, const QString &text, QList<FoundTitle> *found)
 bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest)
 {
     m_error.clear();
-    if (rest && after != kBeforeFirst && by != By::Isbn && m_conn.dialect().isPostgres())
+    if (rest && after != kBeforeFirst && by != By::Isbn)
         return readRest(by, text, after, limit, found, rest);
     const SqlWhere s = statementAfter(m_conn.dialect(), by, text, after, limit);
     QSqlQuery q;
@@ -66,15 +66,13 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
 
 bool TitleFinder::readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest)
 {
-    const QString col = by == By::Title ? QStringLiteral("bookname") : by == By::Series ? QStringLiteral("books")
-                                                                                         : QStringLiteral("author");
     qsizetype listed = 0;
     while (listed < limit) {
         while (!rest->ahead.isEmpty() && rest->ahead.first().id.toLongLong() <= after)
             rest->ahead.removeFirst();
         if (rest->ahead.isEmpty()) {
             const qsizetype before = rest->ahead.size();
-            if (!readAhead(col, text, after, rest))
+            if (!readAhead(by, text, after, rest))
                 return false;
             if (rest->ahead.size() == before)
                 break;
@@ -86,12 +84,27 @@ bool TitleFinder::readRest(By by, const QString &text, qint64 after, int limit, 
     return true;
 }
 
-bool TitleFinder::readAhead(const QString &col, const QString &text, qint64 after, Rest *rest)
+bool TitleFinder::readAhead(By by, const QString &text, qint64 after, Rest *rest)
 {
     const Dialect &d = m_conn.dialect();
+    const QString col = by == By::Title ? QStringLiteral("bookname") : by == By::Series ? QStringLiteral("books")
+                                                                                         : QStringLiteral("author");
     // Each title checked as it stands now, by the LIKE alone.
     const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + col, text);
     SqlWhere which;
+    if (!d.isPostgres()) {
+        // SQLite walks its index on from the last title read, as the first
+        // batch did.
+        if (rest->end)
+            return true;
+        const SqlWhere s = statementAfter(d, by, text, qMax(after, rest->walked), kAhead);
+        QSqlQuery q;
+        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
+            m_error = m_conn.errorText();
+            return false;
+        }
+        return takeAhead(q, rest);
+    }
     if (rest->dense) {
         if (rest->end)
             return true;
@@ -133,16 +146,20 @@ bool TitleFinder::readAhead(const QString &col, const QString &text, qint64 afte
         m_error = m_conn.errorText();
         return false;
     }
+    return takeAhead(q, rest);
+}
+
+bool TitleFinder::takeAhead(QSqlQuery &q, Rest *rest)
+{
     qsizetype read = 0;
     while (q.next()) {
         rest->ahead << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
         ++read;
     }
-    if (rest->dense) {
-        rest->end = read < kAhead;
-        if (read > 0)
-            rest->walked = rest->ahead.last().id.toLongLong();
-    }
+    // A walk that read fewer than it asked for met the list's end.
+    rest->end = read < kAhead;
+    if (read > 0)
+        rest->walked = rest->ahead.last().id.toLongLong();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class QSqlQuery;
+
 namespace korvel {
 
 class Connection;
@@ -39,11 +41,12 @@ public:
     static constexpr qint64 kBeforeFirst = -2147483647 - 1;
     // The rest of a list read on after its first batch, kept by whoever
     // reads the list from one batch to the next (a new search starts with a
-    // new one). On PostgreSQL the walk of the ids that finds a short
-    // fragment checks the fragment's pieces of every title it lists, which
-    // costs each batch far more than its share of the whole read. So the
-    // rest is read kAhead titles at a time, each checked by the LIKE alone
-    // as it stands then (a title deleted or changed before is left out):
+    // new one). It is read kAhead titles at a time, each checked as it
+    // stands then (a title deleted or changed before is left out). SQLite
+    // walks its index on from the last title read. On PostgreSQL the walk
+    // of the ids that finds a short fragment checks the fragment's pieces
+    // of every title it lists, which costs each batch far more than its
+    // share of the whole read, so the titles are checked by the LIKE alone:
     // - where the first batch found its titles close together (dense), by
     //   walking the ids on from the last title read;
     // - else through the ids of the rest, read once through the index
@@ -55,8 +58,8 @@ public:
         QList<qint64> ids;
         qsizetype next = 0;        // the first id not yet read by key
         QList<FoundTitle> ahead;   // read, not yet handed out
-        qint64 walked = kBeforeFirst;  // dense: the last id read
-        bool end = false;          // dense: the walk met the list's end
+        qint64 walked = kBeforeFirst;  // a walk: the last id read
+        bool end = false;          // a walk met the list's end
     };
     // The titles read at a time: ten batches, so that a list read to its
     // end costs a tenth of the statements.
@@ -72,7 +75,8 @@ public:
 
 private:
     bool readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest);
-    bool readAhead(const QString &col, const QString &text, qint64 after, Rest *rest);
+    bool readAhead(By by, const QString &text, qint64 after, Rest *rest);
+    static bool takeAhead(QSqlQuery &q, Rest *rest);
 
     Connection &m_conn;
     QString m_error;
