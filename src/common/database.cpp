@@ -671,7 +671,7 @@ bool Connection::execStreamed(const QString &sql, const QVariantList &values, QS
     return run(sql, values, out, true);
 }
 
-bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly, bool again)
+bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly)
 {
     if (!isSingleStatement(sql)) {
         m_error = QStringLiteral("一次只能执行一条语句。");
@@ -705,8 +705,9 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
     }
     if (!ok) {
         m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), q.lastError().nativeErrorCode());
-        if (again && read && mayTakeFreshSession() && takeFreshSession())
-            return run(sql, values, out, forwardOnly, false);
+        // Once: the ended session stays with the handle, which mayTakeFreshSession() then refuses.
+        if (read && mayTakeFreshSession() && takeFreshSession())
+            return run(sql, values, out, forwardOnly);
     }
     if (out)
         *out = std::move(q);
@@ -1002,24 +1003,17 @@ bool Connection::begin()
 {
     if (!isOpen() || m_inTransaction)
         return false;
-    QSqlDatabase db = database();
     bool ok;
     if (m_dialect.isPostgres()) {
-        observe(QStringLiteral("BEGIN"));
-        ++threadPool().roundTrips;
-        ok = db.transaction();
-        if (!ok) {
-            m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode());
-            if (mayTakeFreshSession() && takeFreshSession()) {
-                db = database();
-                observe(QStringLiteral("BEGIN"));
-                ++threadPool().roundTrips;
-                ok = db.transaction();
-                if (!ok)
-                    m_error = failedStatement(m_name, m_dialect, describe(db.lastError()),
-                                              db.lastError().nativeErrorCode());
-            }
-        }
+        // Again on a fresh session, once, when the session had ended.
+        do {
+            QSqlDatabase db = database();
+            observe(QStringLiteral("BEGIN"));
+            ++threadPool().roundTrips;
+            ok = db.transaction();
+            if (!ok)
+                m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode());
+        } while (!ok && mayTakeFreshSession() && takeFreshSession());
     } else {
         ok = exec(QStringLiteral("BEGIN IMMEDIATE"));
     }

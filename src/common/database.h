@@ -152,7 +152,7 @@ private:
     bool takeFreshSession();
     bool runPrepared(const QString &sql, const QVariantList &values, QSqlQuery &q);
     void freeLeastUsed();
-    bool run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly, bool again = true);
+    bool run(const QString &sql, const QVariantList &values, QSqlQuery *out, bool forwardOnly);
     bool scanSqlite(sqlite3 *lib, const QString &sql, const QVariantList &values,
                     const std::function<void(const ScanRow &)> &each);
     bool scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,

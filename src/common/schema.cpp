@@ -170,7 +170,7 @@ bool run(Connection &conn, const QString &sql, QString *error)
 int readVersion(Connection &conn, bool *ok)
 {
     QSqlQuery q;
-    *ok = conn.exec(QStringLiteral("SELECT MAX(version) FROM ") + kVersionTable, {}, &q) && q.next();
+    *ok = conn.exec(storedVersionQuery(), {}, &q) && q.next();
     return *ok ? q.value(0).toInt() : 0;
 }
 

@@ -415,7 +415,8 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
 {
     // The final word is the LIKE of contains(); on PostgreSQL with its
     // index conditions, which the planner weighs against walking the ids.
-    SqlWhere w = contains(dialect, {col}, typed, dialect.isPostgres());
+    // SQLite's walk below checks each row the index names by holds().
+    SqlWhere w = dialect.isPostgres() ? contains(dialect, {col}, typed) : holds(dialect, QStringLiteral("zsk.") + col, typed);
     QString from = QStringLiteral("zsk");
     QString key = QStringLiteral("zsk.zskid");
     QVariantList walk;

@@ -428,16 +428,17 @@ TEST_P(PeriodReportsTest, LoansPerReaderAgreeWithPlainCounts)
         // A list that reads only where it is shown: counted, then pages of
         // two read by key forwards and backwards, and pages reached by
         // passing over rows from either end.
-        const auto count = reports.loansPerReaderCount(year, QString::fromUtf16(unit), QString::fromUtf16(type));
-        EXPECT_EQ(c.scalar(count.sql, count.values).toLongLong(), want.size()) << qPrintable(c.errorText());
+        qint64 count = -1;
+        EXPECT_TRUE(reports.countLoansPerReader(year, QString::fromUtf16(unit), QString::fromUtf16(type), &count))
+            << qPrintable(reports.errorText());
+        EXPECT_EQ(count, want.size());
         auto page = [&](const QStringList &from, bool backwards, qint64 skip, int n, QStringList *keyOfLast) {
-            const auto s = reports.loansPerReaderPage(year, QString::fromUtf16(unit), QString::fromUtf16(type), from,
-                                                      backwards, skip, n);
-            QSqlQuery p;
-            EXPECT_TRUE(c.exec(s.sql, s.values, &p)) << qPrintable(c.errorText());
+            std::vector<QVariantList> read;
+            EXPECT_TRUE(reports.loansPerReaderPage(year, QString::fromUtf16(unit), QString::fromUtf16(type), from,
+                                                   backwards, skip, n, &read))
+                << qPrintable(reports.errorText());
             QStringList rows;
-            while (p.next()) {
-                const QVariantList r = PeriodReports::loansPerReaderRow(p);
+            for (const QVariantList &r : read) {
                 rows << line(r);
                 *keyOfLast = {r[0].toString(), r[2].toString()};
             }

@@ -68,7 +68,7 @@ void CaiGouprintfrm::loadSuppliers()
     OrderPrints prints(conn);
     std::optional<QStringList> names;
     if (!conn.open(gConnectionString) || !(names = prints.suppliers())) {
-        unexpectedError(conn.isOpen() ? prints.errorText() : conn.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(conn.isOpen() ? prints.errorText() : conn.errorText(), this);
         names = QStringList();
     }
     m_grid->clearContents();

@@ -15,7 +15,7 @@ gListfrm *showPickList(QLineEdit *box, QWidget *form, const QString &sql, const 
     if (!list->loadData(sql, values)) {
         const QString reason = list->errorText();
         delete list;
-        unexpectedError(reason, form, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(reason, form);
         return nullptr;
     }
     list->show();

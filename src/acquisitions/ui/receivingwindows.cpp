@@ -152,7 +152,7 @@ bool open(Connection &conn, QWidget *parent)
 {
     if (conn.open(gConnectionString))
         return true;
-    unexpectedError(conn.errorText(), parent, promptTitle(), MsgIcon::Critical);
+    unexpectedErrorCritical(conn.errorText(), parent);
     return false;
 }
 
@@ -262,7 +262,7 @@ bool YanShoudofrm::showOpenOrders()
     const std::optional<QList<OpenLine>> lines = receiving.openLines(supplier);
     conn.close();
     if (!lines) {
-        unexpectedError(receiving.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(receiving.errorText(), this);
         return false;
     }
     if (lines->isEmpty()) {
@@ -546,7 +546,7 @@ bool YanShouBDDfrm::loadShortRows()
     const std::optional<QList<ShortLine>> lines = orders.shortLines(m_boxes[0]->text(), m_boxes[1]->text());
     conn.close();
     if (!lines) {
-        unexpectedError(orders.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(orders.errorText(), this);
         return false;
     }
     if (lines->isEmpty()) {

@@ -138,7 +138,7 @@ void YanShouBrowerdofrm::loadDate(qint64 iDs)
     if (!conn.open(gConnectionString) || !(line = store.read(iDs))) {
         const QString error = conn.isOpen() ? store.errorText() : conn.errorText();
         showEmpty();
-        unexpectedError(error, this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(error, this);
         return;
     }
     if (!*line) {
@@ -182,7 +182,7 @@ void YanShouBrowerdofrm::fieldLeft(int i)
     Connection conn;
     OrderStore store(conn);
     auto failed = [&] {
-        unexpectedError(conn.isOpen() ? store.errorText() : conn.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(conn.isOpen() ? store.errorText() : conn.errorText(), this);
     };
     if (i == AcceptanceStore::kIsbn) {
         const QString verdict = checkISBNExact(text);
@@ -253,7 +253,7 @@ bool YanShouBrowerdofrm::save()
         AcceptanceStore store(conn);
         int rows = -1;
         if (!conn.open(gConnectionString) || (rows = store.update(doIDs, changed, texts)) < 0) {
-            unexpectedError(conn.isOpen() ? store.errorText() : conn.errorText(), this, promptTitle(), MsgIcon::Critical);
+            unexpectedErrorCritical(conn.isOpen() ? store.errorText() : conn.errorText(), this);
             return false;
         }
         if (rows == 0) {

@@ -7,16 +7,25 @@
 
 namespace korvel {
 
+namespace {
+
+// The column of zsk a text search looks in.
+QString columnOf(TitleFinder::By by)
+{
+    return by == TitleFinder::By::Title    ? QStringLiteral("bookname")
+           : by == TitleFinder::By::Series ? QStringLiteral("books")
+                                           : QStringLiteral("author");
+}
+
+} // namespace
+
 SqlWhere TitleFinder::statementAfter(const Dialect &d, By by, const QString &text, qint64 after, int limit)
 {
     const bool first = after == kBeforeFirst;
     if (by != By::Isbn) {
         // The texts through the catalogue's fragment index, walked in id
         // order from after on.
-        const QString col = by == By::Title    ? QStringLiteral("bookname")
-                            : by == By::Series ? QStringLiteral("books")
-                                               : QStringLiteral("author");
-        return titleindex::containsAfter(d, col, text, QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn"),
+        return titleindex::containsAfter(d, columnOf(by), text, QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn"),
                                          first ? std::nullopt : std::optional<qint64>(after), limit);
     }
     // By ISBN as the index on UPPER(isbn) spells it.
@@ -87,8 +96,7 @@ bool TitleFinder::readRest(By by, const QString &text, qint64 after, int limit, 
 bool TitleFinder::readAhead(By by, const QString &text, qint64 after, Rest *rest)
 {
     const Dialect &d = m_conn.dialect();
-    const QString col = by == By::Title ? QStringLiteral("bookname") : by == By::Series ? QStringLiteral("books")
-                                                                                         : QStringLiteral("author");
+    const QString col = columnOf(by);
     // Each title checked as it stands now, by the LIKE alone.
     const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + col, text);
     SqlWhere which;

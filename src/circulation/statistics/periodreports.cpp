@@ -501,24 +501,36 @@ PeriodReports::Statement PeriodReports::loansPerReaderStatement(const ReportPeri
     return perReaderStatement(year, unit, type, true, PerReaderPage());
 }
 
-PeriodReports::Statement PeriodReports::loansPerReaderPage(const ReportPeriod &year, const QString &unit,
-                                                             const QString &type, const QStringList &from,
-                                                             bool backwards, qint64 skip, int n) const
+bool PeriodReports::loansPerReaderPage(const ReportPeriod &year, const QString &unit, const QString &type,
+                                       const QStringList &from, bool backwards, qint64 skip, int n,
+                                       std::vector<QVariantList> *rows)
 {
     PerReaderPage page;
     page.from = from;
     page.backwards = backwards;
     page.skip = qMax<qint64>(0, skip);
     page.limit = qMax(1, n);
-    return perReaderStatement(year, unit, type, true, page);
+    const Statement s = perReaderStatement(year, unit, type, true, page);
+    const SessionSettings settings(m_conn, s.settings);
+    QSqlQuery q;
+    if (!m_conn.exec(s.sql, s.values, &q))
+        return fail();
+    while (q.next())
+        rows->push_back(loansPerReaderRow(q));
+    return true;
 }
 
-PeriodReports::Statement PeriodReports::loansPerReaderCount(const ReportPeriod &year, const QString &unit,
-                                                              const QString &type) const
+bool PeriodReports::countLoansPerReader(const ReportPeriod &year, const QString &unit, const QString &type,
+                                        qint64 *rows)
 {
     PerReaderPage count;
     count.limit = 0;
-    return perReaderStatement(year, unit, type, false, count);
+    const Statement s = perReaderStatement(year, unit, type, false, count);
+    const QVariant n = m_conn.scalar(s.sql, s.values);
+    if (!n.isValid())
+        return fail();
+    *rows = n.toLongLong();
+    return true;
 }
 
 PeriodReports::Statement PeriodReports::perReaderStatement(const ReportPeriod &year, const QString &unit,

@@ -113,10 +113,12 @@ public:
     // passed over first. The readers are walked in the order's index from
     // `from` on, so a page near a known reader costs the same wherever it
     // lies.
-    Statement loansPerReaderPage(const ReportPeriod &year, const QString &unit, const QString &type,
-                                 const QStringList &from, bool backwards, qint64 skip, int n) const;
-    // The number of rows of loansPerReader, in its one column.
-    Statement loansPerReaderCount(const ReportPeriod &year, const QString &unit, const QString &type) const;
+    // Appended to *rows, each as loansPerReaderRow makes it.
+    bool loansPerReaderPage(const ReportPeriod &year, const QString &unit, const QString &type,
+                            const QStringList &from, bool backwards, qint64 skip, int n,
+                            std::vector<QVariantList> *rows);
+    // The number of rows of loansPerReader.
+    bool countLoansPerReader(const ReportPeriod &year, const QString &unit, const QString &type, qint64 *rows);
 
     QString errorText() const { return m_error; }
 

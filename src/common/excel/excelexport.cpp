@@ -222,8 +222,9 @@ public:
                 if (col.kind == ExcelColumn::Kind::Number) {
                     d = text.toDouble(&num);
                     // A figure shown with thousands separators ("1,234.50").
-                    if (!num)
-                        d = QLocale(QLocale::English, QLocale::UnitedStates).toDouble(text, &num);
+                    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+                    if (!num && !text.isEmpty())
+                        d = grouped.toDouble(text, &num);
                 }
                 if (num) {
                     e = xlsx().worksheet_write_number(m_ws, m_row, lxw_col_t(c), d, f);

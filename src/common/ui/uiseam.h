@@ -87,5 +87,11 @@ inline void unexpectedErrorPrompt(const QString &detail, QWidget *parent = nullp
 {
     unexpectedError(detail, parent, promptTitle(), MsgIcon::Information);
 }
+// unexpectedError under "操作提示" with the critical icon (acquisitions and
+// periodicals).
+inline void unexpectedErrorCritical(const QString &detail, QWidget *parent = nullptr)
+{
+    unexpectedError(detail, parent, promptTitle(), MsgIcon::Critical);
+}
 
 } // namespace korvel

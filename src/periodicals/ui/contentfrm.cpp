@@ -88,7 +88,7 @@ void contentfrm::lookupTitle()
     ContentStore store(conn);
     const std::optional<QList<IssueLabel>> issues = store.issuesOfTitle(title, currentYear());
     if (!issues) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return;
     }
     fillIssues(*issues);
@@ -110,7 +110,7 @@ void contentfrm::showTitleList()
     list->tForm = this;
     list->pTxt = m_text[Title];
     if (!list->loadData(QStringLiteral("SELECT DISTINCT name FROM qk WHERE status = 1 AND dates = ?"), {currentYear()})) {
-        unexpectedError(list->errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(list->errorText(), this);
         delete list;
         return;
     }
@@ -166,7 +166,7 @@ bool contentfrm::writeEntry()
                 msgBox(QStringLiteral("添加期刊目录失败，取消该操作。"), MsgButtons::YesNo, MsgIcon::Information,
                        kPrompt, this);
             else
-                unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+                unexpectedErrorCritical(store.errorText(), this);
             return false;
         }
         return true;

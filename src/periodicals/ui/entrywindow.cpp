@@ -70,7 +70,7 @@ void PeriodicalEntryWindow::refuseOrFail(const QString &refusal, const QString &
     if (error.isEmpty())
         stop(refusal);
     else
-        unexpectedError(error, this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(error, this);
 }
 
 QString PeriodicalEntryWindow::currentYear()

@@ -150,7 +150,7 @@ void loadCheckDatafrm::search()
     SubscriptionStore store(conn);
     const std::optional<QList<SubscriptionHit>> hits = store.search(byTitle(), text);
     if (!hits) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return;
     }
     if (hits->isEmpty()) {
@@ -202,7 +202,7 @@ void loadCheckDatafrm::copySelected()
         if (store.errorText().isEmpty())
             msgBox(QStringLiteral("数据操作过程中错误，取消该操作。"), MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
         else
-            unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+            unexpectedErrorCritical(store.errorText(), this);
         return;
     }
     if (m_form) {

@@ -19,7 +19,7 @@ void load(QComboBox *box, QWidget *window)
     CodeTables tables(conn);
     const QStringList places = tables.list(CodeKind::Location);
     if (!tables.errorText().isEmpty()) {
-        unexpectedError(tables.errorText(), window, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(tables.errorText(), window);
         return;
     }
     box->addItems(places);
@@ -37,7 +37,7 @@ bool check(QComboBox *box, QWidget *window)
     CodeTables tables(conn);
     const bool known = tables.exists(CodeKind::Location, text);
     if (!tables.errorText().isEmpty()) {
-        unexpectedError(tables.errorText(), window, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(tables.errorText(), window);
         return false;
     }
     if (known)
@@ -50,7 +50,7 @@ bool check(QComboBox *box, QWidget *window)
         return false;
     }
     if (!tables.add(CodeKind::Location, text)) {
-        unexpectedError(tables.errorText(), window, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(tables.errorText(), window);
         return false;
     }
     box->addItem(text);

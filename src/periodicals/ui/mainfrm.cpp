@@ -261,7 +261,7 @@ void Mainfrm::setDeliveryRate()
     DeliveryRate rate(conn);
     const std::optional<QString> current = rate.current();
     if (!current) {
-        unexpectedError(rate.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(rate.errorText(), this);
         return;
     }
     if (msgBox(QStringLiteral("当前'投递费率'为 ") + *current + QStringLiteral("%，是否修改？"), MsgButtons::YesNo,
@@ -279,7 +279,7 @@ void Mainfrm::setDeliveryRate()
     }
     if (!rate.store(answer)) {
         if (!rate.errorText().isEmpty())
-            unexpectedError(rate.errorText(), this, promptTitle(), MsgIcon::Critical);
+            unexpectedErrorCritical(rate.errorText(), this);
         else
             msgBox(QStringLiteral("'投递费率'设定失败，取消该操作。"), MsgButtons::Ok, MsgIcon::Warning, kPrompt, this);
         return;

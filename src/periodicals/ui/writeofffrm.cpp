@@ -137,7 +137,7 @@ void writeofffrm::lookup(int leftBox)
     bool found = false;
     const std::optional<BindingProposal> p = store.propose(m_text[Title]->text(), QString::number(*year), &found);
     if (!p) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return;
     }
     if (!found) {
@@ -195,7 +195,7 @@ void writeofffrm::showTitleList()
     list->tForm = this;
     list->pTxt = m_text[Title];
     if (!list->loadData(BindingStore::titlePickStatement(), {QString::number(*year)})) {
-        unexpectedError(list->errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(list->errorText(), this);
         delete list;
         return;
     }
@@ -267,7 +267,7 @@ bool writeofffrm::writeEntry()
             if (store.noSubscription() || store.insertRefused())
                 stop(kFailed);
             else
-                unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+                unexpectedErrorCritical(store.errorText(), this);
             return false;
         }
     } else if (!store.updateBinding(m_editId, entry)) {

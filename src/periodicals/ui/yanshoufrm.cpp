@@ -102,7 +102,7 @@ void YanShoufrm::lookupSubscription(int index)
     const LookupBy by = index == OrderNumber ? LookupBy::OrderNumber : index == Issn ? LookupBy::Issn : LookupBy::Title;
     const std::optional<SubscriptionFound> s = store.lookup(by, text, currentYear(), &found);
     if (!s) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return;
     }
     if (!found) {
@@ -140,7 +140,7 @@ void YanShoufrm::showTitleList()
     list->tForm = this;
     list->pTxt = m_text[Title];
     if (!list->loadData(sql, values)) {
-        unexpectedError(list->errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(list->errorText(), this);
         delete list;
         return;
     }
@@ -243,14 +243,14 @@ bool YanShoufrm::checkInIssue()
         bool found = false;
         const std::optional<SubscriptionFound> s = store.lookup(LookupBy::Title, e.name, currentYear(), &found);
         if (!s) {
-            unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+            unexpectedErrorCritical(store.errorText(), this);
             return false;
         }
         m_qkid = found ? s->qkid : 0;
     }
     const std::optional<int> status = m_qkid == 0 ? std::optional<int>() : store.status(m_qkid);
     if (!status && !store.errorText().isEmpty()) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return false;
     }
     if (status.value_or(0) != 1) {
@@ -266,7 +266,7 @@ bool YanShoufrm::checkInIssue()
             existing = store.findIssue(m_qkid, e.label);
     }
     if (!existing) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return false;
     }
     if (!written && *existing != 0) {

@@ -149,7 +149,7 @@ void YuDingfrm::openList()
     SubscriptionStore store(conn);
     const std::optional<QList<qint64>> ids = store.ids(m_where, m_orderBy);
     if (!ids) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return;
     }
     m_rs.ids = *ids;
@@ -166,7 +166,7 @@ void YuDingfrm::loadCombos()
     for (int i = 0; i < 2; ++i) {
         const QStringList values = tables.list(kinds[i]);
         if (!tables.errorText().isEmpty()) {
-            unexpectedError(tables.errorText(), this, promptTitle(), MsgIcon::Critical);
+            unexpectedErrorCritical(tables.errorText(), this);
             return;
         }
         m_filling = true;
@@ -267,7 +267,7 @@ void YuDingfrm::moveData()
     if (!row) {
         // Gone since the list was read: the position shows as empty.
         if (!store.errorText().isEmpty())
-            unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+            unexpectedErrorCritical(store.errorText(), this);
         setWindowTitle(QStringLiteral("期刊征订-空"));
         return;
     }
@@ -365,7 +365,7 @@ bool YuDingfrm::insertSubscription()
     SubscriptionStore store(conn);
     const qint64 id = store.insert(fields(), gOperatorName, SubLib::GetServerDate().date());
     if (id == 0) {
-        unexpectedError(store.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(store.errorText(), this);
         return false;
     }
     m_qkid = id;
@@ -390,9 +390,8 @@ bool YuDingfrm::updateSubscription()
         return false;
     SubscriptionStore store(conn);
     if (!store.update(m_qkid, fields(), changed)) {
-        unexpectedError(store.errorText().isEmpty() ? QStringLiteral("期刊订购资料%1已不存在。").arg(m_qkid)
-                                                    : store.errorText(),
-                        this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(
+            store.errorText().isEmpty() ? QStringLiteral("期刊订购资料%1已不存在。").arg(m_qkid) : store.errorText(), this);
         return false;
     }
     clearMarks();
@@ -495,7 +494,7 @@ bool YuDingfrm::leaveCombo(int index)
     CodeTables tables(conn);
     const bool exists = tables.exists(kind, text);
     if (!tables.errorText().isEmpty()) {
-        unexpectedError(tables.errorText(), this, promptTitle(), MsgIcon::Critical);
+        unexpectedErrorCritical(tables.errorText(), this);
         return false;
     }
     if (exists)
@@ -504,7 +503,7 @@ bool YuDingfrm::leaveCombo(int index)
         + QStringLiteral("’不存在，是否添加。");
     if (msgBox(question, MsgButtons::YesNo, MsgIcon::Critical, kPrompt, this) == MsgResult::Yes) {
         if (!tables.add(kind, text)) {
-            unexpectedError(tables.errorText(), this, promptTitle(), MsgIcon::Critical);
+            unexpectedErrorCritical(tables.errorText(), this);
             return false;
         }
         m_filling = true;

@@ -1,6 +1,7 @@
 #include "utilities/dbkeeper/dbtasks.h"
 
 #include "common/database.h"
+#include "common/privatefile.h"
 #include "common/schema.h"
 
 #include <QSet>
@@ -248,7 +249,8 @@ TaskResult createSQLite(const ConnectionSpec &login)
 // suite (librarySchemaFault()); empty when they are.
 QString judgeLibrary(const QStringList &tables, int version)
 {
-    if (!tables.contains(QStringLiteral("korvel_schema"), Qt::CaseInsensitive) || version < 1)
+    // No marker (its callers give 0 then): no library of this suite at all.
+    if (version < 1)
         return kNotOurDatabase;
     const QString fault = librarySchemaFault(version, tables);
     return fault.isEmpty() ? QString() : kNotOurDatabase + fault;
@@ -439,7 +441,9 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         args << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges");
     if (!runTool(postgresTool(QStringLiteral("pg_restore")), args << file, toolEnvironment(login), &error)) {
         dropTemp();
-        return toolFailure(login, temp, true, error);
+        // Probed on the server's maintenance database: the restore's own
+        // is gone by now, and a probe of it would read "no such database".
+        return toolFailure(login, kMaintenanceDatabase, true, error);
     }
     if (!missing.isEmpty())
         notes << QStringLiteral("备份中的角色 %1 在本服务器上不存在：恢复的数据库对象归当前登录用户【%2】所有。")
@@ -678,12 +682,8 @@ bool restoreBeside(const QString &backupFile, const QString &target, QString *er
 {
     const QString temp = target + QStringLiteral(".restoring");
     QFile::remove(temp);
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = QStringLiteral("无法写入 %1：%2").arg(temp, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!makeOwnerOnlyFile(temp, error))
         return false;
-    }
-    ::close(fd);
     ConnectFailure failure = ConnectFailure::None;
     bool notDatabase = false;
     if (!copyIntoDatabase(backupFile, temp, error, &failure, &notDatabase)) {
@@ -699,16 +699,13 @@ bool restoreBeside(const QString &backupFile, const QString &target, QString *er
     return true;
 }
 
-// The same file by device and inode, or by canonical path.
+// The same file by device and inode (a link or another path to it too).
 bool sameFile(const QString &a, const QString &b)
 {
     struct stat sa {};
     struct stat sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 TaskResult restoreSQLite(const ConnectionSpec &login, const QString &backupFile)

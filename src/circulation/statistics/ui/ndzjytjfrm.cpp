@@ -257,28 +257,25 @@ void NdzjytjFrm::search()
     const QString type = m_searchedType = filterArgument(m_filters[1]);
     LazyRowsModel::PagedList list;
     list.count = [this, year, unit, type](qint64 *rows, QString *error) {
-        const auto s = circulation::PeriodReports(m_conn).loansPerReaderCount(year, unit, type);
-        const QVariant n = m_conn.scalar(s.sql, s.values);
-        if (!n.isValid()) {
-            *error = m_conn.errorText();
+        circulation::PeriodReports reports(m_conn);
+        if (!reports.countLoansPerReader(year, unit, type, rows)) {
+            *error = reports.errorText();
             return false;
         }
-        *rows = n.toLongLong();
         return true;
     };
     list.readRows = [this, year, unit, type](const LazyRowsModel::Row *from, bool backwards, qint64 skip, int n,
                                              std::vector<LazyRowsModel::Row> *rows, QString *error) {
         // A row holds a blank first cell, then unit, name and card.
         const QStringList key = from ? QStringList{from->value(1).toString(), from->value(3).toString()} : QStringList();
-        const auto s = circulation::PeriodReports(m_conn).loansPerReaderPage(year, unit, type, key, backwards, skip, n);
-        const SessionSettings settings(m_conn, s.settings);
-        QSqlQuery q;
-        if (!m_conn.exec(s.sql, s.values, &q)) {
-            *error = m_conn.errorText();
+        circulation::PeriodReports reports(m_conn);
+        std::vector<QVariantList> page;
+        if (!reports.loansPerReaderPage(year, unit, type, key, backwards, skip, n, &page)) {
+            *error = reports.errorText();
             return false;
         }
-        while (q.next())
-            rows->push_back(LazyRowsModel::Row{QVariant()} << circulation::PeriodReports::loansPerReaderRow(q));
+        for (QVariantList &row : page)
+            rows->push_back(LazyRowsModel::Row{QVariant()} << std::move(row));
         return true;
     };
     if (!m_model->startPaged(std::move(list))) {
@@ -329,14 +326,11 @@ public:
             m_error = conn.errorText();
             return false;
         }
-        const circulation::PeriodReports reports(conn);
-        const auto count = reports.loansPerReaderCount(m_year, m_unit, m_type);
-        const QVariant n = conn.scalar(count.sql, count.values);
-        if (!n.isValid()) {
-            m_error = conn.errorText();
+        circulation::PeriodReports reports(conn);
+        if (!reports.countLoansPerReader(m_year, m_unit, m_type, &m_count)) {
+            m_error = reports.errorText();
             return false;
         }
-        m_count = n.toLongLong();
         const auto s = reports.loansPerReaderStatement(m_year, m_unit, m_type);
         if (!m_cursor.open(std::move(conn), s.sql, s.values, s.settings)) {
             m_error = m_cursor.errorText();
