@@ -18,8 +18,12 @@
 # Each row: the database, the step, its target, the median and 95th
 # percentile of its calls, the ratio of the median to the bare statements
 # of the same work (where the case measures them), the one-minute load of
-# the machine when the program started, and the verdict (ok / MISSED; none
-# for a step without a target). A step is read from the benchmark's user
+# the machine when the program started, the machine's speed (ref: the
+# milliseconds of a fixed piece of work, a Python loop, measured before and
+# after the program; on a virtual machine whose processors slow down and
+# speed up with its host, a slow reference says that the machine, not the
+# program, was slow), and the verdict (ok / MISSED; none for a step without
+# a target). A step is read from the benchmark's user
 # counters median_ms, p95_ms, bare_ms, the target of the measure it names
 # (target_ms: the median, target_p95_ms: the 95th percentile) and, where
 # given, target_ratio (the ratio's limit), target_mb with anon_mb or peak_mb
@@ -53,6 +57,15 @@ benches=${KORVEL_BENCH_SCALE:-bench_catalogue bench_desk bench_search bench_peri
 out=${KORVEL_BENCH_OUT:-$build/bench-scale-$size}
 mkdir -p "$out"
 load() { cut -d' ' -f1 /proc/loadavg; }
+# The machine's speed: a fixed piece of work, in milliseconds.
+ref() {
+  python3 -c 'import time
+t = time.perf_counter()
+s = 0
+for i in range(5000000):
+    s += i * i
+print(round((time.perf_counter() - t) * 1000))'
+}
 
 echo "bench-scale: $size titles; SQLite in $KORVEL_BENCH_DIR, PostgreSQL in $KORVEL_BENCH_PGDATA; results in $out"
 echo "start: $(date '+%Y-%m-%d %H:%M'), $(uptime)"
@@ -80,9 +93,11 @@ for b in $benches; do
     fi
     echo "running $b on $db (load $(load))..."
     printf '%s\n' "$(load)" >"$out/$b-$db.load"
+    before=$(ref)
     "$build/bench/$b" "${args[@]}" ${KORVEL_BENCH_FLAGS:---benchmark_min_time=3} \
       --benchmark_out="$out/$b-$db.json" --benchmark_out_format=json \
       >"$out/$b-$db.log" 2>&1 || echo "bench-scale: $b on $db failed, see $out/$b-$db.log" >&2
+    printf '%s-%s\n' "$before" "$(ref)" >"$out/$b-$db.ref"
   done
 done
 echo "end: $(date '+%Y-%m-%d %H:%M'), $(uptime)"
@@ -112,18 +127,19 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
             data = json.load(f)
     except (OSError, ValueError):
         continue
-    load = ""
-    try:
-        with open(os.path.join(out, name + ".load")) as f:
-            load = f.read().strip()
-    except OSError:
-        pass
+    def side(suffix):
+        try:
+            with open(os.path.join(out, name + suffix)) as f:
+                return f.read().strip()
+        except OSError:
+            return ""
+    machine = (side(".load"), side(".ref"))
     for b in data.get("benchmarks", []):
         if b.get("run_type", "iteration") != "iteration" or b.get("aggregate_name"):
             continue
         # The step without the library's suffixes ("/real_time", "/min_time:2.000").
         b["step"] = b["name"].split("/")[0]
-        rows.append((db, program, b, load))
+        rows.append((db, program, b, machine))
         seen.setdefault((program, db), set()).add(b["step"])
     seen.setdefault((program, db), set())
 
@@ -134,11 +150,11 @@ def num(b, key):
 def ms(v):
     return "" if v is None else ("%.3g" % v if v < 10 else "%.0f" % v)
 
-header = ("database", "step", "target", "median ms", "p95 ms", "ratio", "load", "verdict")
+header = ("database", "step", "target", "median ms", "p95 ms", "ratio", "load", "ref ms", "verdict")
 table = []
-for db, program, b, load in rows:
+for db, program, b, machine in rows:
     if b.get("error_occurred"):
-        table.append((db, b["step"], "", "", "", "", load, "ERROR: " + str(b.get("error_message", ""))[:60]))
+        table.append((db, b["step"], "", "", "", "", *machine, "ERROR: " + str(b.get("error_message", ""))[:60]))
         continue
     median, p95, bare = num(b, "median_ms"), num(b, "p95_ms"), num(b, "bare_ms")
     target, target_ratio, target_mb = num(b, "target_ms"), num(b, "target_ratio"), num(b, "target_mb")
@@ -168,12 +184,12 @@ for db, program, b, load in rows:
     if num(b, "cpu_median_ms") is not None:
         shown_ratio += ("; " if shown_ratio else "") + "cpu %s ms" % ms(num(b, "cpu_median_ms"))
     verdict = "" if not wanted else ("ok" if verdicts and all(verdicts) else "MISSED" if verdicts else "?")
-    table.append((db, b["step"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, load, verdict))
+    table.append((db, b["step"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, *machine, verdict))
 
 for (program, db), steps in sorted(seen.items()):
     for step in required.get(program, []):
         if step not in steps:
-            table.append((db, step, "", "", "", "", "", "MISSING (%s)" % program))
+            table.append((db, step, "", "", "", "", "", "", "MISSING (%s)" % program))
 
 widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
 line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()

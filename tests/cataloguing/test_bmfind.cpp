@@ -208,11 +208,12 @@ TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
         }
 }
 
-// A list read on after its first batches while another desk deletes one
+// A list read on after its first batch while another desk deletes one
 // title it holds and renames another, both beyond what was read so far:
 // the list leaves both out and still fills each batch, to its end. The
 // titles close together (the rest walked on PostgreSQL) and far apart
-// (read through their ids).
+// (read through the index, here 700 at a time, so that the list takes
+// several reads).
 TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
 {
     for (const int gap : {1, 20}) {
@@ -226,12 +227,11 @@ TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
         Connection c = connect();
         TitleFinder finder(c);
         TitleFinder::Rest rest;
+        rest.held = 700;
         QList<FoundTitle> found;
-        for (int batch = 0; batch < 2; ++batch)
-            ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"),
-                                         found.isEmpty() ? TitleFinder::kBeforeFirst : found.last().id.toLongLong(),
-                                         TitleFinder::kBatch, &found, &rest)) << finder.errorText().toStdString();
-        ASSERT_EQ(found.size(), 2 * TitleFinder::kBatch);
+        ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"), TitleFinder::kBeforeFirst,
+                                     TitleFinder::kBatch, &found, &rest)) << finder.errorText().toStdString();
+        ASSERT_EQ(found.size(), TitleFinder::kBatch);
         const int gone = TitleFinder::kAhead + 300, renamed = TitleFinder::kAhead + 301;
         exec(QStringLiteral("DELETE FROM zsk WHERE zskid = ?"), {id(gone)});
         exec(QStringLiteral("UPDATE zsk SET bookname = 'renamed' WHERE zskid = ?"), {id(renamed)});

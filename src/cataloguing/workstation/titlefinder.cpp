@@ -95,77 +95,54 @@ bool TitleFinder::readRest(By by, const QString &text, qint64 after, int limit, 
 
 bool TitleFinder::readAhead(By by, const QString &text, qint64 after, Rest *rest)
 {
+    if (rest->end)
+        return true;
     const Dialect &d = m_conn.dialect();
-    const QString col = columnOf(by);
-    // Each title checked as it stands now, by the LIKE alone.
-    const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + col, text);
-    SqlWhere which;
+    const qint64 from = qMax(after, rest->walked);
+    QSqlQuery q;
     if (!d.isPostgres()) {
         // SQLite walks its index on from the last title read, as the first
         // batch did.
-        if (rest->end)
-            return true;
-        const SqlWhere s = statementAfter(d, by, text, qMax(after, rest->walked), kAhead);
-        QSqlQuery q;
+        const SqlWhere s = statementAfter(d, by, text, from, kAhead);
         if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
             m_error = m_conn.errorText();
             return false;
         }
-        return takeAhead(q, rest);
+        return takeAhead(q, kAhead, rest);
     }
-    if (rest->dense) {
-        if (rest->end)
-            return true;
-        which = {QStringLiteral("zsk.zskid > ? ORDER BY zsk.zskid LIMIT %1").arg(kAhead),
-                 {qMax(after, rest->walked)}};
-    } else {
-        if (!rest->read) {
-            // Every id of the rest at once, through the index.
-            const SqlWhere ids = titleindex::containsAfter(d, col, text, QStringLiteral("zsk.zskid"), after, 0);
-            QSqlQuery q;
-            if (!titleindex::execFirstRows(m_conn, ids.text, ids.values, &q, titleindex::Plan::ThroughIndex)) {
-                m_error = m_conn.errorText();
-                return false;
-            }
-            rest->ids.clear();
-            while (q.next())
-                rest->ids << q.value(0).toLongLong();
-            rest->next = 0;
-            rest->read = true;
+    if (!rest->dense) {
+        // The titles far apart: the rest through the index, in one read.
+        const SqlWhere s = titleindex::containsAfter(d, columnOf(by), text,
+                                                     QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn"), from, rest->held);
+        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q, titleindex::Plan::ThroughIndex)) {
+            m_error = m_conn.errorText();
+            return false;
         }
-        while (rest->next < rest->ids.size() && rest->ids[rest->next] <= after)
-            ++rest->next;
-        if (rest->next >= rest->ids.size())
-            return true;
-        // The ids as one array value: one value bound, not thousands.
-        const QList<qint64> batch = rest->ids.mid(rest->next, kAhead);
-        rest->next += batch.size();
-        QString array = QStringLiteral("{");
-        for (qint64 id : batch)
-            array += QString::number(id) + u',';
-        array.back() = u'}';
-        which = {QStringLiteral("zsk.zskid = ANY(CAST(? AS bigint[])) ORDER BY zsk.zskid"), {array}};
+        return takeAhead(q, rest->held, rest);
     }
-    QSqlQuery q;
+    // Close together: the ids walked on, each title checked by the LIKE alone.
+    const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + columnOf(by), text);
     if (!titleindex::execFirstRows(m_conn,
-                                   QStringLiteral("SELECT zsk.zskid, zsk.bookname, zsk.isbn FROM zsk WHERE (%1) AND %2")
-                                       .arg(still.text, which.text),
-                                   still.values + which.values, &q)) {
+                                   QStringLiteral("SELECT zsk.zskid, zsk.bookname, zsk.isbn FROM zsk WHERE (%1) "
+                                                  "AND zsk.zskid > ? ORDER BY zsk.zskid LIMIT %2")
+                                       .arg(still.text)
+                                       .arg(kAhead),
+                                   still.values + QVariantList{from}, &q)) {
         m_error = m_conn.errorText();
         return false;
     }
-    return takeAhead(q, rest);
+    return takeAhead(q, kAhead, rest);
 }
 
-bool TitleFinder::takeAhead(QSqlQuery &q, Rest *rest)
+bool TitleFinder::takeAhead(QSqlQuery &q, int asked, Rest *rest)
 {
     qsizetype read = 0;
     while (q.next()) {
         rest->ahead << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
         ++read;
     }
-    // A walk that read fewer than it asked for met the list's end.
-    rest->end = read < kAhead;
+    // A read that found fewer than it asked for met the list's end.
+    rest->end = read < asked;
     if (read > 0)
         rest->walked = rest->ahead.last().id.toLongLong();
     return true;

@@ -39,31 +39,35 @@ public:
     // shows its first rows at once and reads on as it is scrolled. False on
     // a failed read with errorText().
     static constexpr qint64 kBeforeFirst = -2147483647 - 1;
-    // The rest of a list read on after its first batch, kept by whoever
-    // reads the list from one batch to the next (a new search starts with a
-    // new one). It is read kAhead titles at a time, each checked as it
-    // stands then (a title deleted or changed before is left out). SQLite
-    // walks its index on from the last title read. On PostgreSQL the walk
-    // of the ids that finds a short fragment checks the fragment's pieces
-    // of every title it lists, which costs each batch far more than its
-    // share of the whole read, so the titles are checked by the LIKE alone:
-    // - where the first batch found its titles close together (dense), by
-    //   walking the ids on from the last title read;
-    // - else through the ids of the rest, read once through the index
-    //   (titles added after that read are not listed; a new search lists
-    //   them), kAhead ids at a time.
-    struct Rest {
-        bool dense = false;
-        bool read = false;         // the ids of the rest are read
-        QList<qint64> ids;
-        qsizetype next = 0;        // the first id not yet read by key
-        QList<FoundTitle> ahead;   // read, not yet handed out
-        qint64 walked = kBeforeFirst;  // a walk: the last id read
-        bool end = false;          // a walk met the list's end
-    };
     // The titles read at a time: ten batches, so that a list read to its
     // end costs a tenth of the statements.
     static constexpr int kAhead = kBatch * 10;
+    // The titles of a list far apart read at a time on PostgreSQL: each
+    // read goes through the whole index, so a list of up to this many costs
+    // one read (about 20 MB of titles).
+    static constexpr int kHeld = kAhead * 50;
+    // The rest of a list read on after its first batch, kept by whoever
+    // reads the list from one batch to the next (a new search starts with a
+    // new one). SQLite walks its index on from the last title read, kAhead
+    // titles at a time, each checked as it stands then (a title deleted or
+    // changed before is left out). On PostgreSQL the walk of the ids that
+    // finds a short fragment checks the fragment's pieces of every title it
+    // lists, which costs each batch far more than its share of the whole
+    // read, so:
+    // - where the first batch found its titles close together (dense), the
+    //   ids are walked on from the last title read, kAhead at a time, each
+    //   title checked by the LIKE alone as it stands then;
+    // - else the titles of the rest are read through the index, up to
+    //   held of them in one statement, and listed as they stood at that
+    //   read (a title deleted or changed after it is listed as it was read;
+    //   one added after it is not listed; a new search lists them).
+    struct Rest {
+        bool dense = false;
+        QList<FoundTitle> ahead;   // read, not yet handed out
+        qint64 walked = kBeforeFirst;  // the last id read
+        bool end = false;          // a read met the list's end
+        int held = kHeld;          // PostgreSQL: the titles far apart read at a time
+    };
     bool findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found,
                    Rest *rest = nullptr);
 
@@ -76,7 +80,7 @@ public:
 private:
     bool readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest);
     bool readAhead(By by, const QString &text, qint64 after, Rest *rest);
-    static bool takeAhead(QSqlQuery &q, Rest *rest);
+    static bool takeAhead(QSqlQuery &q, int asked, Rest *rest);
 
     Connection &m_conn;
     QString m_error;
