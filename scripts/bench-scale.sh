@@ -19,11 +19,14 @@
 # percentile of its calls, the ratio of the median to the bare statements
 # of the same work (where the case measures them), the one-minute load of
 # the machine when the program started, the machine's speed (ref: the
-# milliseconds of a fixed piece of work, a Python loop, measured before and
-# after the program; on a virtual machine whose processors slow down and
-# speed up with its host, a slow reference says that the machine, not the
-# program, was slow), and the verdict (ok / MISSED; none for a step without
-# a target). A step is read from the benchmark's user
+# milliseconds of a fixed piece of work, a Python loop, on the processors
+# the program ran on, before and after it), and the verdict (ok / MISSED;
+# none for a step without a target). A virtual machine's processors do not
+# all run at one speed: its host lends some of them to others at times, and
+# those run the same work up to 1.8 times slower. So before each program
+# the loop is timed on every processor, and the program and the PostgreSQL
+# server run on those within 1.2 times the fastest (KORVEL_BENCH_CPUS names
+# them instead, "all" for every one). A step is read from the benchmark's user
 # counters median_ms, p95_ms, bare_ms, the target of the measure it names
 # (target_ms: the median, target_p95_ms: the 95th percentile) and, where
 # given, target_ratio (the ratio's limit), target_mb with anon_mb or peak_mb
@@ -57,14 +60,38 @@ benches=${KORVEL_BENCH_SCALE:-bench_catalogue bench_desk bench_search bench_peri
 out=${KORVEL_BENCH_OUT:-$build/bench-scale-$size}
 mkdir -p "$out"
 load() { cut -d' ' -f1 /proc/loadavg; }
-# The machine's speed: a fixed piece of work, in milliseconds.
+# The machine's speed: a fixed piece of work, in milliseconds, on the
+# processors $1.
 ref() {
-  python3 -c 'import time
+  taskset -c "$1" python3 -c 'import time
 t = time.perf_counter()
 s = 0
 for i in range(5000000):
     s += i * i
 print(round((time.perf_counter() - t) * 1000))'
+}
+# The processors to run on: KORVEL_BENCH_CPUS, else those whose work takes
+# at most 1.2 times that of the fastest now.
+fastest() {
+  case ${KORVEL_BENCH_CPUS:-} in
+    all) echo "0-$(($(nproc --all) - 1))"; return ;;
+    ?*) echo "$KORVEL_BENCH_CPUS"; return ;;
+  esac
+  local times=() cpu
+  for cpu in $(seq 0 $(($(nproc --all) - 1))); do
+    times+=("$cpu:$(ref "$cpu")")
+  done
+  printf '%s\n' "${times[@]}" | python3 -c 'import sys
+t = dict(l.strip().split(":") for l in sys.stdin if l.strip())
+best = min(int(v) for v in t.values())
+print(",".join(c for c, v in t.items() if int(v) <= best * 1.2))'
+}
+# Puts the PostgreSQL server (every process of it, and those it starts
+# later) on the processors $1.
+pin_server() {
+  local pm
+  pm=$(head -n 1 "$KORVEL_BENCH_PGDATA/data/postmaster.pid" 2>/dev/null) || return 0
+  for p in $pm $(pgrep -P "$pm"); do taskset -a -p -c "$1" "$p" >/dev/null 2>&1 || true; done
 }
 
 echo "bench-scale: $size titles; SQLite in $KORVEL_BENCH_DIR, PostgreSQL in $KORVEL_BENCH_PGDATA; results in $out"
@@ -93,11 +120,14 @@ for b in $benches; do
     fi
     echo "running $b on $db (load $(load))..."
     printf '%s\n' "$(load)" >"$out/$b-$db.load"
-    before=$(ref)
-    "$build/bench/$b" "${args[@]}" ${KORVEL_BENCH_FLAGS:---benchmark_min_time=3} \
+    cpus=$(fastest)
+    pin_server "$cpus"
+    before=$(ref "$cpus")
+    echo "  on processors $cpus"
+    taskset -c "$cpus" "$build/bench/$b" "${args[@]}" ${KORVEL_BENCH_FLAGS:---benchmark_min_time=3} \
       --benchmark_out="$out/$b-$db.json" --benchmark_out_format=json \
       >"$out/$b-$db.log" 2>&1 || echo "bench-scale: $b on $db failed, see $out/$b-$db.log" >&2
-    printf '%s-%s\n' "$before" "$(ref)" >"$out/$b-$db.ref"
+    printf '%s-%s\n' "$before" "$(ref "$cpus")" >"$out/$b-$db.ref"
   done
 done
 echo "end: $(date '+%Y-%m-%d %H:%M'), $(uptime)"
