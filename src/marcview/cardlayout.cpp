@@ -97,7 +97,13 @@ LayoutStatus takeApart(const QByteArray &record, CardLayout *layout)
 
 QString marcRawText(const QByteArray &record)
 {
-    return marc::decodeText(record, marc::encodingOfLeader(record));
+    // The coding the leader declares for the format the tags show (MARC-8
+    // for a blank one in MARC 21); a directory that cannot be read leaves
+    // the leader alone to say it.
+    CardLayout layout;
+    const marc::Encoding encoding =
+        takeApart(record, &layout) == LayoutStatus::Ok ? layout.encoding : marc::encodingOfLeader(record);
+    return marc::decodeText(record, encoding);
 }
 
 std::optional<QString> marcFieldList(const QByteArray &record)

@@ -198,8 +198,11 @@ TEST(FieldList, OneLinePerEntryWithSeparatorsShown)
         marc::Record r;
         r.leader = leader;
         r.addField("245", {{'a', bytes}}, "10");
-        const std::optional<QString> marc21 = marcFieldList(marc::writeRecord(r));
+        const QByteArray written = marc::writeRecord(r);
+        const std::optional<QString> marc21 = marcFieldList(written);
         ASSERT_TRUE(marc21);
         EXPECT_TRUE(marc21->contains(QStringLiteral("24510$a") + title)) << marc21->toStdString();
+        // The raw view reads it the same way, separators and all.
+        EXPECT_TRUE(marcRawText(written).contains(QStringLiteral("10\x1F" "a") + title)) << leader.constData();
     }
 }
