@@ -17,6 +17,14 @@ QString columnOf(TitleFinder::By by)
                                            : QStringLiteral("author");
 }
 
+// The columns of a FoundTitle, in its order.
+const QString kColumns = QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn");
+
+FoundTitle titleOf(const QSqlQuery &q)
+{
+    return FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
 } // namespace
 
 SqlWhere TitleFinder::statementAfter(const Dialect &d, By by, const QString &text, qint64 after, int limit)
@@ -25,7 +33,7 @@ SqlWhere TitleFinder::statementAfter(const Dialect &d, By by, const QString &tex
     if (by != By::Isbn) {
         // The texts through the catalogue's fragment index, walked in id
         // order from after on.
-        return titleindex::containsAfter(d, columnOf(by), text, QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn"),
+        return titleindex::containsAfter(d, columnOf(by), text, kColumns,
                                          first ? std::nullopt : std::optional<qint64>(after), limit);
     }
     // By ISBN as the index on UPPER(isbn) spells it.
@@ -66,7 +74,7 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
     }
     const qsizetype before = found->size();
     while (q.next())
-        *found << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        *found << titleOf(q);
     // A first batch whose titles lie within eight ids each: the rest is walked.
     if (rest && after == kBeforeFirst && found->size() - before == limit)
         rest->dense = found->last().id.toLongLong() - found->at(before).id.toLongLong() < 8 * qint64(limit);
@@ -80,10 +88,9 @@ bool TitleFinder::readRest(By by, const QString &text, qint64 after, int limit, 
         while (!rest->ahead.isEmpty() && rest->ahead.first().id.toLongLong() <= after)
             rest->ahead.removeFirst();
         if (rest->ahead.isEmpty()) {
-            const qsizetype before = rest->ahead.size();
             if (!readAhead(by, text, after, rest))
                 return false;
-            if (rest->ahead.size() == before)
+            if (rest->ahead.isEmpty())
                 break;
             continue;
         }
@@ -99,46 +106,34 @@ bool TitleFinder::readAhead(By by, const QString &text, qint64 after, Rest *rest
         return true;
     const Dialect &d = m_conn.dialect();
     const qint64 from = qMax(after, rest->walked);
-    QSqlQuery q;
+    SqlWhere s;
+    titleindex::Plan plan = titleindex::Plan::FirstRows;
+    int asked = kAhead;
     if (!d.isPostgres()) {
         // SQLite walks its index on from the last title read, as the first
         // batch did.
-        const SqlWhere s = statementAfter(d, by, text, from, kAhead);
-        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
-            m_error = m_conn.errorText();
-            return false;
-        }
-        return takeAhead(q, kAhead, rest);
-    }
-    if (!rest->dense) {
+        s = statementAfter(d, by, text, from, kAhead);
+    } else if (!rest->dense) {
         // The titles far apart: the rest through the index, in one read.
-        const SqlWhere s = titleindex::containsAfter(d, columnOf(by), text,
-                                                     QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn"), from, rest->held);
-        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q, titleindex::Plan::ThroughIndex)) {
-            m_error = m_conn.errorText();
-            return false;
-        }
-        return takeAhead(q, rest->held, rest);
+        s = titleindex::containsAfter(d, columnOf(by), text, kColumns, from, rest->held);
+        plan = titleindex::Plan::ThroughIndex;
+        asked = rest->held;
+    } else {
+        // Close together: the ids walked on, each title checked by the LIKE alone.
+        s = titleindex::holds(d, QStringLiteral("zsk.") + columnOf(by), text);
+        s.text = QStringLiteral("SELECT %1 FROM zsk WHERE (%2) AND zsk.zskid > ? ORDER BY zsk.zskid LIMIT %3")
+                     .arg(kColumns, s.text)
+                     .arg(kAhead);
+        s.values << from;
     }
-    // Close together: the ids walked on, each title checked by the LIKE alone.
-    const SqlWhere still = titleindex::holds(d, QStringLiteral("zsk.") + columnOf(by), text);
-    if (!titleindex::execFirstRows(m_conn,
-                                   QStringLiteral("SELECT zsk.zskid, zsk.bookname, zsk.isbn FROM zsk WHERE (%1) "
-                                                  "AND zsk.zskid > ? ORDER BY zsk.zskid LIMIT %2")
-                                       .arg(still.text)
-                                       .arg(kAhead),
-                                   still.values + QVariantList{from}, &q)) {
+    QSqlQuery q;
+    if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q, plan)) {
         m_error = m_conn.errorText();
         return false;
     }
-    return takeAhead(q, kAhead, rest);
-}
-
-bool TitleFinder::takeAhead(QSqlQuery &q, int asked, Rest *rest)
-{
     qsizetype read = 0;
     while (q.next()) {
-        rest->ahead << FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        rest->ahead << titleOf(q);
         ++read;
     }
     // A read that found fewer than it asked for met the list's end.

@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-class QSqlQuery;
-
 namespace korvel {
 
 class Connection;
@@ -80,7 +78,6 @@ public:
 private:
     bool readRest(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found, Rest *rest);
     bool readAhead(By by, const QString &text, qint64 after, Rest *rest);
-    static bool takeAhead(QSqlQuery &q, int asked, Rest *rest);
 
     Connection &m_conn;
     QString m_error;
