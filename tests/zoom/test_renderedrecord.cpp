@@ -167,6 +167,7 @@ TEST(RenderedToIso2709File, KeepsEveryFieldAsItCame)
                                             "100 1  $a Baird, J. Arthur\n"
                                             "700 10 $a Freedman, David Noel.\n"
                                             "700 10 $a  Two  blanks \n"
+                                            "710 20 $a $b Empty a\n"
                                             "\n");
     const QByteArray file = RenderedToIso2709File(rendered, kClock);
     ASSERT_FALSE(file.isEmpty()) << reporter.told.join(u'|').toStdString();
@@ -194,7 +195,7 @@ TEST(RenderedToIso2709File, KeepsEveryFieldAsItCame)
                                   QStringLiteral("650| 0$aBible$xData processing."),
                                   QStringLiteral("100|1 $aBaird, J. Arthur"),
                                   QStringLiteral("700|10$aFreedman, David Noel."),
-                                  QStringLiteral("700|10$a Two  blanks ")}));
+                                  QStringLiteral("700|10$a Two  blanks "), QStringLiteral("710|20$a$bEmpty a")}));
     EXPECT_EQ(QByteArrayView(file).sliced(5, 4), QByteArrayView("cam "));
     EXPECT_TRUE(reporter.asked.isEmpty() && reporter.told.isEmpty());
 
@@ -204,7 +205,7 @@ TEST(RenderedToIso2709File, KeepsEveryFieldAsItCame)
     QStringList tags;
     for (const marc::Field &f : inMemory->fields)
         tags << QString::fromLatin1(f.tag);
-    EXPECT_EQ(tags, (QStringList{"001", "010", "020", "100", "245", "650", "700"}));
+    EXPECT_EQ(tags, (QStringList{"001", "010", "020", "100", "245", "650", "700", "710"}));
 }
 
 TEST(GetRenderedSubfield, ReadsTheFirstLineOfTheTag)

@@ -69,7 +69,7 @@ QList<std::pair<QChar, QString>> toolkitSubfields(const QString &line)
     for (qsizetype i = 0; i < starts.size(); ++i) {
         const qsizetype from = qMin(starts[i] + 3, line.size());
         const qsizetype to = i + 1 < starts.size() ? starts[i + 1] - 1 : line.size();
-        out.append({line[starts[i] + 1], line.mid(from, to - from)});
+        out.append({line[starts[i] + 1], line.mid(from, qMax<qsizetype>(0, to - from))});
     }
     return out;
 }
