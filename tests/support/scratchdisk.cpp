@@ -32,23 +32,33 @@ bool inOwnMountNamespace()
     if (unshare.isEmpty())
         return false;
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    QStringList args;
-    if (::geteuid() != 0)
-        args << QStringLiteral("--user") << QStringLiteral("--map-root-user");
-    args << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
-         << QStringLiteral("--") << QCoreApplication::applicationFilePath()
-         << QStringLiteral("--gtest_filter=%1.%2")
-                .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()));
-    QProcess child;
+    const QStringList test{QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                           QStringLiteral("--gtest_filter=%1.%2")
+                               .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))};
+    const QStringList mount{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")};
+    const QStringList asRoot{QStringLiteral("--user"), QStringLiteral("--map-root-user")};
+    // Root in a container that may not make mount namespaces may still make
+    // a user namespace with one.
+    QList<QStringList> ways;
+    if (::geteuid() == 0)
+        ways << mount + test;
+    ways << asRoot + mount + test;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kOwnMounts), QStringLiteral("1"));
     env.remove(QStringLiteral("GTEST_OUTPUT"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(unshare, args);
-    const bool done = child.waitForFinished(300000);
-    const QByteArray output = child.readAll();
-    EXPECT_TRUE(done && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << output.toStdString();
+    QByteArray output;
+    for (const QStringList &args : std::as_const(ways)) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(unshare, args);
+        const bool done = child.waitForFinished(300000);
+        output = child.readAll();
+        if (!output.contains("[==========] Running"))
+            continue; // unshare itself was refused
+        EXPECT_TRUE(done && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << output.toStdString();
+        break;
+    }
     // A filter that matched nothing passes too: the child must have run it.
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     return false;
