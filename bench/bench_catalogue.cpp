@@ -215,21 +215,11 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
     const QString col = by == TitleFinder::By::Title ? QStringLiteral("bookname") : QStringLiteral("author");
     const SqlWhere w = titleindex::contains(c.dialect(), {col}, text);
     Laps whole;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(w.text));
-        for (const QVariant &v : w.values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            state.SkipWithError(qPrintable(q.lastError().text()));
-            return;
-        }
-        while (q.next())
-            q.value(1).toString();
-        whole.addNs(t.nsecsElapsed());
+    QString error;
+    if (!readWhole(c.database(), QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(w.text),
+                   w.values, 3, &whole, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
     }
     state.counters["hits"] = double(hits);
     state.counters["first_batch_ms"] = firstBatch;

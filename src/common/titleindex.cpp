@@ -203,6 +203,18 @@ QString piecesMatch(const QStringList &cols, const QStringList &runs)
     return QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), quoted.join(QStringLiteral(" AND ")));
 }
 
+// SQLite: the MATCH expression of the trigram table for a pattern's runs of
+// three characters and more in the given columns, each a phrase (its
+// quotes doubled); shorter runs are left to the LIKE.
+QString trigramMatch(const QStringList &cols, const QString &pattern)
+{
+    QStringList phrases;
+    for (QString run : runsOf(pattern))
+        if (usableFor(run))
+            phrases << QLatin1Char('"') + run.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND ")));
+}
+
 // True when text holds a letter outside ASCII that has a case.
 bool hasNonAsciiCase(const QString &text)
 {
@@ -265,11 +277,6 @@ bool usableFor(const QString &pattern)
     return false;
 }
 
-bool indexFirst(const Dialect &dialect, const QString &pattern)
-{
-    return runsOf(pattern).size() > 1 || (!dialect.isPostgres() && usableFor(pattern));
-}
-
 bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out, Plan plan)
 {
     if (!conn.dialect().isPostgres())
@@ -292,14 +299,106 @@ QString preselect(const Dialect &dialect, const QStringList &cols, const QString
 {
     if (dialect.isPostgres() || cols.isEmpty() || !usableFor(pattern))
         return QString();
-    // Each run as an FTS5 string (its quotes doubled); runs too short for
-    // a trigram are left to the LIKE.
-    QStringList phrases;
-    for (QString run : runsOf(pattern))
-        if (usableFor(run))
-            phrases << QLatin1Char('"') + run.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    *value = QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND ")));
+    *value = trigramMatch(cols, pattern);
     return QStringLiteral("zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH ?)");
+}
+
+Fragment fragmentOf(const QStringList &cols, const QString &typed)
+{
+    const QStringList runs = runsOf(typed);
+    bool indexed = !cols.isEmpty() && !runs.isEmpty();
+    for (const QString &col : cols)
+        indexed = indexed && columns().contains(col);
+    if (!indexed)
+        return {};
+    return {usableFor(typed) && !hasNonAsciiCase(typed) ? trigramMatch(cols, typed) : QString(), piecesMatch(cols, runs)};
+}
+
+QString Walk::from() const
+{
+    return QStringLiteral("(SELECT rowid AS id FROM %1 WHERE %1 MATCH ?) AS zsk_walk CROSS JOIN zsk ON zsk.zskid = %2")
+        .arg(table, key());
+}
+
+QString Walk::key()
+{
+    return QStringLiteral("zsk_walk.id");
+}
+
+Walk walkOf(const QList<QList<Fragment>> &groups)
+{
+    // The OR of the groups, each the AND of what the table names of it;
+    // empty when a group has nothing it names. *named counts the fragments.
+    const auto expression = [&groups](QString Fragment::*table, int *named) {
+        QStringList any;
+        for (const QList<Fragment> &group : groups) {
+            QStringList all;
+            for (const Fragment &f : group)
+                if (!(f.*table).isEmpty())
+                    all << QLatin1Char('(') + f.*table + QLatin1Char(')');
+            if (all.isEmpty())
+                return QString();
+            *named += int(all.size());
+            any << (all.size() == 1 ? all.first() : QLatin1Char('(') + all.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
+        }
+        return any.join(QStringLiteral(" OR "));
+    };
+    int byTrigrams = 0, byPieces = 0;
+    const QString trigrams = expression(&Fragment::trigrams, &byTrigrams);
+    const QString pieces = expression(&Fragment::pieces, &byPieces);
+    if (!trigrams.isEmpty() && byTrigrams == byPieces)
+        return {QStringLiteral("zsk_fts"), trigrams};
+    if (!pieces.isEmpty())
+        return {QStringLiteral("zsk_pieces"), pieces};
+    return {};
+}
+
+QString callNumber(const QString &prefix)
+{
+    return QStringLiteral("COALESCE(%1classcode, '') || '/' || COALESCE(CAST(%1zch AS VARCHAR(12)), '') || "
+                          "COALESCE(%1fzqfh, '')")
+        .arg(prefix);
+}
+
+namespace {
+
+// The columns of the orders besides 正题名 with an index of their own, and
+// the call number's.
+const char *const kOrderColumns[] = {"author", "publisher", "catatime", "isbn"};
+
+} // namespace
+
+bool createOrderIndexes(Connection &conn, QString *error)
+{
+    const bool pg = conn.dialect().isPostgres();
+    for (const char *column : kOrderColumns) {
+        const QString col = QString::fromLatin1(column);
+        // SQLite's index on isbn is declared with the table.
+        if (!pg && col == QLatin1String("isbn"))
+            continue;
+        if (!run(conn, pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_%1_zskid ON zsk (%1, zskid)").arg(col)
+                          : QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_%1 ON zsk (%1)").arg(col),
+                 error))
+            return false;
+    }
+    return run(conn,
+               pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_callnumber_zskid ON zsk ((%1), zskid)")
+                        .arg(callNumber(QString()))
+                  : QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_callnumber ON zsk ((%1))").arg(callNumber(QString())),
+               error);
+}
+
+QString orderIndex(const QString &key)
+{
+    if (key == callNumber(QStringLiteral("zsk.")))
+        return QStringLiteral("ix_zsk_callnumber");
+    const QString col = key.startsWith(QLatin1String("zsk.")) ? key.mid(4) : key;
+    if (col == QLatin1String("bookname") || col == QLatin1String("isbn"))
+        return QStringLiteral("ix_zsk_") + col;
+    for (const char *column : kOrderColumns)
+        if (col == QLatin1String(column))
+            return QStringLiteral("ix_zsk_") + col;
+    return QString();
 }
 
 } // namespace korvel::titleindex
@@ -415,32 +514,16 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
 {
     // The final word is the LIKE of contains(); on PostgreSQL with its
     // index conditions, which the planner weighs against walking the ids.
-    // SQLite's walk below checks each row the index names by holds().
+    // SQLite walks the index's titles in id order from `after` on and checks
+    // each by holds(), so that a batch reads only the candidates it needs;
+    // an IN over the index would gather every candidate of the list for
+    // each batch.
     SqlWhere w = dialect.isPostgres() ? contains(dialect, {col}, typed) : holds(dialect, QStringLiteral("zsk.") + col, typed);
-    QString from = QStringLiteral("zsk");
-    QString key = QStringLiteral("zsk.zskid");
-    QVariantList walk;
-    const QStringList runs = runsOf(typed);
-    if (!dialect.isPostgres() && columns().contains(col) && !runs.isEmpty()) {
-        // SQLite: the index's rows are walked in id order from `after` on
-        // and each is looked up in zsk, so that a batch reads only the
-        // candidates it needs; an IN over the index would gather every
-        // candidate of the list for each batch.
-        QString table;
-        if (usableFor(typed) && !hasNonAsciiCase(typed)) {
-            table = QStringLiteral("zsk_fts");
-            w.text = QStringLiteral("zsk_fts.%1 LIKE ? AND (%2)").arg(col, w.text);
-            walk << QString(QLatin1Char('%') + typed + QLatin1Char('%'));
-        } else {
-            table = QStringLiteral("zsk_pieces");
-            w.text = QStringLiteral("zsk_pieces MATCH ? AND (%1)").arg(w.text);
-            walk << piecesMatch({col}, runs);
-        }
-        // CROSS JOIN keeps the index's walk the outer loop.
-        from = table + QStringLiteral(" CROSS JOIN zsk ON zsk.zskid = %1.rowid").arg(table);
-        key = table + QStringLiteral(".rowid");
-    }
-    w.values = walk + w.values;
+    const Walk walk = dialect.isPostgres() ? Walk() : walkOf({{fragmentOf({col}, typed)}});
+    const QString from = walk.isEmpty() ? QStringLiteral("zsk") : walk.from();
+    const QString key = walk.isEmpty() ? QStringLiteral("zsk.zskid") : Walk::key();
+    if (!walk.isEmpty())
+        w.values.prepend(walk.match);
     w.text = QLatin1Char('(') + w.text + QLatin1Char(')');
     if (after) {
         w.text += QStringLiteral(" AND %1 > ?").arg(key);
