@@ -480,6 +480,11 @@ void registerAll()
     add("precatalogue_title_2chars",
         [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase.right(2)); }, 100,
         Measure::P95);
+    // A pair of characters in one title of eight (the volumes' "卷）"):
+    // its first batch through the index in id order, not every hit first.
+    add("precatalogue_title_common_pair",
+        [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, QStringLiteral("卷）")); }, 100,
+        Measure::P95);
     add("title_load", &titleLoad);
     add("booknumber_leave", &bookNumberLeave, 1);
     add("gap_finder_busy_class", &gapFinder, 10);

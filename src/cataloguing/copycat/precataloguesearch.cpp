@@ -4,6 +4,7 @@
 #include "common/titleindex.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 namespace korvel {
 
@@ -15,24 +16,45 @@ QString PreCatalogueSearch::placeName(HitSource source)
 SqlWhere PreCatalogueSearch::statement(const Dialect &d, By by, const QString &text, bool withCopyStore,
                                        const CatalogueHit *after, int limit)
 {
-    // By ISBN as the indexes on UPPER(isbn) spell it; the catalogue's titles
-    // through its fragment index.
-    const SqlWhere isbn{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}};
-    const SqlWhere catalogue = by == By::Isbn ? isbn : titleindex::contains(d, {QStringLiteral("bookname")}, text);
-    // The hits after the one given: the catalogue's only while it was one
-    // of them, with a higher id; the copy store's with a higher id when it
-    // was one of them, else all.
-    const QVariantList afterValues = after ? QVariantList{int(after->source), after->id} : QVariantList();
-    SqlWhere s{QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE (%1)%2")
-                   .arg(catalogue.text, after ? QStringLiteral(" AND ? = 0 AND zskid > ?") : QString()),
-               catalogue.values + afterValues};
-    if (withCopyStore) {
-        const SqlWhere store = by == By::Isbn ? isbn : titleindex::holds(d, QStringLiteral("bookname"), text);
-        s.text += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE (%1)%2")
-                      .arg(store.text, after ? QStringLiteral(" AND (? = 0 OR zskid > ?)") : QString());
-        s.values += store.values + afterValues;
+    const int n = qMax(1, limit);
+    // The catalogue's hits while the last one shown was one of them (or
+    // none was), those after it by id: by ISBN as the index on UPPER(isbn)
+    // spells it, by title through the catalogue's fragment index, walked in
+    // id order from there (never every hit gathered first). Each side reads
+    // no more than a batch; the catalogue's come first.
+    const bool catalogue = !after || after->source == HitSource::Catalogue;
+    const std::optional<qint64> afterId = after ? std::optional<qint64>(after->id) : std::nullopt;
+    SqlWhere s;
+    if (catalogue && by == By::Isbn) {
+        s = {QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE UPPER(isbn) = UPPER(?)%1 "
+                            "ORDER BY zskid LIMIT %2")
+                 .arg(after ? QStringLiteral(" AND zskid > ?") : QString())
+                 .arg(n),
+             {text}};
+        if (after)
+            s.values << after->id;
+    } else if (catalogue) {
+        s = titleindex::containsAfter(d, QStringLiteral("bookname"), text,
+                                      QStringLiteral("0 AS itype, zsk.zskid AS zskid, zsk.bookname AS bookname, zsk.isbn AS isbn"),
+                                      afterId, n);
     }
-    s.text += QStringLiteral(" ORDER BY itype, zskid LIMIT %1").arg(qMax(1, limit));
+    if (!catalogue || withCopyStore) {
+        // The copy store's after the last one shown when it was one of them, else all.
+        const SqlWhere store = by == By::Isbn ? SqlWhere{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}}
+                                              : titleindex::holds(d, QStringLiteral("bookname"), text);
+        SqlWhere rest{QStringLiteral("SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE (%1)%2 ORDER BY zskid LIMIT %3")
+                          .arg(store.text, catalogue ? QString() : QStringLiteral(" AND zskid > ?"))
+                          .arg(n),
+                      store.values};
+        if (!catalogue)
+            rest.values << after->id;
+        if (!catalogue || !withCopyStore)
+            return rest;
+        s = {QStringLiteral("SELECT * FROM (%1) AS catalogue UNION ALL SELECT * FROM (%2) AS store ORDER BY itype, zskid LIMIT %3")
+                 .arg(s.text, rest.text)
+                 .arg(n),
+             s.values + rest.values};
+    }
     return s;
 }
 
