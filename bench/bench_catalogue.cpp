@@ -28,12 +28,17 @@
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "cataloguing/workstation/titlefinder.h"
 #include "cataloguing/workstation/titlesave.h"
+#include "cataloguing/workstation/ui/bmfindfrm.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "common/titleindex.h"
+#include "common/ui/lazyrowsmodel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -227,6 +232,51 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
     state.counters["bare_ms"] = whole.median();
     state.counters["app/bare"] = whole.median() > 0 ? laps.median() / whole.median() : 0;
     state.counters["target_ratio"] = 2;
+}
+
+// The finder's window read to its end as a cataloguer scrolls it (a batch
+// whenever the grid reaches its last row), then shown at its middle and its
+// top again: median_ms of three runs; anon_mb, the program's own memory at
+// its peak (target: under 100 MB whatever the list's length); titles, the
+// rows listed; pages_held, the pages of rows the grid held at the end.
+void finderWindowToEnd(benchmark::State &state, const QString &text)
+{
+    Laps laps;
+    qint64 titles = 0;
+    int held = 0;
+    double anon = 0;
+    {
+        const AnonPeak peak;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            BMfindfrm window(nullptr);
+            window.resize(640, 420);
+            window.show();
+            window.Option1(1)->setChecked(true);
+            window.Text1()->setText(text);
+            window.FindTitles();
+            QTableView *grid = window.Grid1();
+            while (grid->model()->canFetchMore(QModelIndex())) {
+                grid->scrollToBottom();
+                QCoreApplication::processEvents();
+            }
+            for (int part : {2, 0}) {
+                const int n = grid->model()->rowCount();
+                grid->scrollTo(grid->model()->index(part ? n / part : 0, 1), QAbstractItemView::PositionAtTop);
+                QCoreApplication::processEvents();
+            }
+            laps.addNs(t.nsecsElapsed());
+            titles = window.rows()->keyCount();
+            held = window.rows()->keyedPagesHeld();
+        }
+        anon = peak.megabytes();
+    }
+    laps.report(state);
+    state.counters["titles"] = double(titles);
+    state.counters["pages_held"] = held;
+    state.counters["anon_mb"] = anon;
+    state.counters["target_mb"] = 100;
 }
 
 void preCatalogue(benchmark::State &state, PreCatalogueSearch::By by, const QString &text)
@@ -474,6 +524,11 @@ void registerAll()
         benchmark::RegisterBenchmark((std::string("finder_title_to_end_") + text).c_str(), [text](benchmark::State &s) {
             finderToEnd(s, TitleFinder::By::Title, QString::fromUtf8(text));
         })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    // The finder's window over "论" (a fifth of the titles: 219,758 at
+    // 1,000,000) read to its end: its memory bounded.
+    benchmark::RegisterBenchmark("finder_window_to_end_论", [](benchmark::State &s) {
+        finderWindowToEnd(s, QStringLiteral("论"));
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
     add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); },
         100, Measure::P95);
@@ -532,7 +587,10 @@ int main(int argc, char **argv)
 {
     g_cfg = BenchConfig::fromEnvironment(&argc, argv);
     const BenchHome home;
-    QCoreApplication app(argc, argv);
+    // The finder's window is shown offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     g_setting = openGenerated("bench_catalogue", g_cfg, catalogue::fillers());
     if (g_setting.isEmpty())
         return 1;

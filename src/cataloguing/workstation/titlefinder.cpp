@@ -3,7 +3,9 @@
 #include "common/database.h"
 #include "common/titleindex.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace korvel {
 
@@ -78,6 +80,32 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
     // A first batch whose titles lie within eight ids each: the rest is walked.
     if (rest && after == kBeforeFirst && found->size() - before == limit)
         rest->dense = found->last().id.toLongLong() - found->at(before).id.toLongLong() < 8 * qint64(limit);
+    return true;
+}
+
+bool TitleFinder::titles(const qint64 *ids, int count, QList<FoundTitle> *found)
+{
+    m_error.clear();
+    found->clear();
+    count = qBound(0, count, kPage);
+    if (count == 0)
+        return true;
+    // Always kPage placeholders, so that one prepared statement serves every
+    // read; the last id fills the rest.
+    static const QString marks = QStringList(kPage, QStringLiteral("?")).join(QLatin1Char(','));
+    QVariantList values;
+    for (int i = 0; i < kPage; ++i)
+        values << ids[qMin(i, count - 1)];
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT %1 FROM zsk WHERE zsk.zskid IN (%2)").arg(kColumns, marks), values, &q)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    QHash<qint64, FoundTitle> read;
+    while (q.next())
+        read.insert(q.value(0).toLongLong(), titleOf(q));
+    for (int i = 0; i < count; ++i)
+        *found << read.value(ids[i], FoundTitle{QString::number(ids[i]), QString(), QString()});
     return true;
 }
 

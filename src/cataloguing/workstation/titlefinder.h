@@ -69,6 +69,13 @@ public:
     bool findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found,
                    Rest *rest = nullptr);
 
+    // The titles of count ids (at most kPage), in the ids' order, into
+    // *found: those shown again after the list dropped them. A title gone
+    // gives its id with an empty title and ISBN. False on a failed read
+    // with errorText().
+    static constexpr int kPage = 64;
+    bool titles(const qint64 *ids, int count, QList<FoundTitle> *found);
+
     // The statement of findAfter() (in text) with its values, which end
     // with after unless it is kBeforeFirst.
     static SqlWhere statementAfter(const Dialect &dialect, By by, const QString &text, qint64 after, int limit);

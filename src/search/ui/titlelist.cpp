@@ -28,7 +28,7 @@ bool TitleList::start(LazyRowsModel *model, Connection &&conn, const QString &se
     if (!reader->open(std::move(conn), condition, orderby, error))
         return false;
     LazyRowsModel::KeyedList list;
-    list.readKeys = [reader](int n, std::vector<qint64> *ids, bool *atEnd, QString *e) {
+    list.readKeys = [reader](int n, std::vector<qint64> *ids, std::vector<LazyRowsModel::Row> *, bool *atEnd, QString *e) {
         const bool ok = reader->read(n, ids, e);
         *atEnd = reader->atEnd();
         return ok;
