@@ -175,14 +175,16 @@ void finder(benchmark::State &state, TitleFinder::By by, const QString &text)
 // Three runs: median_ms and p95_ms; hits, the titles listed; first_batch_ms
 // and last_batch_ms, the first and the last full batch of the last run
 // (a keyed batch costs the same wherever it lies); bare_ms, the same
-// condition read whole by one statement through QSqlQuery (its target
-// ratio 2).
+// condition read whole by one statement through QSqlQuery (the slowest
+// run's target ratio 2). One run untimed first.
 void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &text)
 {
     qint64 hits = 0;
     double firstBatch = 0, lastBatch = 0;
     Laps laps;
-    for (auto _ : state) {
+    // One run untimed first, as every case is warm: the sessions the list
+    // reads on are opened once a program runs, not once a list.
+    const auto once = [&](Laps *into) {
         QElapsedTimer run;
         run.start();
         hits = 0;
@@ -209,8 +211,17 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
             (after == TitleFinder::kBeforeFirst ? firstBatch : lastBatch) = double(t.nsecsElapsed()) / 1e6;
             after = found.last().id.toLongLong();
         }
-        laps.addNs(run.nsecsElapsed());
+        if (into)
+            into->addNs(run.nsecsElapsed());
+    };
+    once(nullptr);
+    for (auto _ : state) {
+        if (state.error_occurred())
+            break;
+        once(&laps);
     }
+    if (state.error_occurred())
+        return;
     laps.report(state);
     Connection c;
     if (!c.open(g_setting)) {
@@ -231,7 +242,8 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
     state.counters["last_batch_ms"] = lastBatch;
     state.counters["bare_ms"] = whole.median();
     state.counters["app/bare"] = whole.median() > 0 ? laps.median() / whole.median() : 0;
-    state.counters["target_ratio"] = 2;
+    // Any list within twice the whole read: judged by the slowest run.
+    state.counters["target_slowest_ratio"] = 2;
 }
 
 // The finder's window read to its end as a cataloguer scrolls it (a batch

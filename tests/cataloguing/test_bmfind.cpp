@@ -210,11 +210,10 @@ TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
 }
 
 // A list read on after its first batch while another desk deletes one
-// title it holds and renames another, both beyond what was read so far:
-// the list leaves both out and still fills each batch, to its end. The
-// titles close together (the rest walked on PostgreSQL) and far apart
-// (read through the index, here 700 at a time, so that the list takes
-// several reads).
+// title it holds and renames another, both beyond what was read so far,
+// before the list reads on: the list leaves both out and still fills each
+// batch, to its end; titles close together and far apart (on PostgreSQL
+// the rest is one statement of its own, on SQLite a walk of the index).
 TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
 {
     for (const int gap : {1, 20}) {
@@ -228,7 +227,6 @@ TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
         Connection c = connect();
         TitleFinder finder(c);
         TitleFinder::Rest rest;
-        rest.held = 700;
         QList<FoundTitle> found;
         ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"), TitleFinder::kBeforeFirst,
                                      TitleFinder::kBatch, &found, &rest)) << finder.errorText().toStdString();

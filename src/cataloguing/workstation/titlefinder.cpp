@@ -1,6 +1,7 @@
 #include "cataloguing/workstation/titlefinder.h"
 
 #include "common/database.h"
+#include "common/rowcursor.h"
 #include "common/titleindex.h"
 
 #include <QHash>
@@ -74,12 +75,8 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
         m_error = m_conn.errorText();
         return false;
     }
-    const qsizetype before = found->size();
     while (q.next())
         *found << titleOf(q);
-    // A first batch whose titles lie within eight ids each: the rest is walked.
-    if (rest && after == kBeforeFirst && found->size() - before == limit)
-        rest->dense = found->last().id.toLongLong() - found->at(before).id.toLongLong() < 8 * qint64(limit);
     return true;
 }
 
@@ -134,38 +131,44 @@ bool TitleFinder::readAhead(By by, const QString &text, qint64 after, Rest *rest
         return true;
     const Dialect &d = m_conn.dialect();
     const qint64 from = qMax(after, rest->walked);
-    SqlWhere s;
-    titleindex::Plan plan = titleindex::Plan::FirstRows;
-    int asked = kAhead;
+    qsizetype read = 0;
     if (!d.isPostgres()) {
         // SQLite walks its index on from the last title read, as the first
         // batch did.
-        s = statementAfter(d, by, text, from, kAhead);
-    } else if (!rest->dense) {
-        // The titles far apart: the rest through the index, in one read.
-        s = titleindex::containsAfter(d, columnOf(by), text, kColumns, from, rest->held);
-        plan = titleindex::Plan::ThroughIndex;
-        asked = rest->held;
+        const SqlWhere s = statementAfter(d, by, text, from, kAhead);
+        QSqlQuery q;
+        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
+            m_error = m_conn.errorText();
+            return false;
+        }
+        while (q.next()) {
+            rest->ahead << titleOf(q);
+            ++read;
+        }
+        // A read that found fewer than it asked for met the list's end.
+        rest->end = read < kAhead;
     } else {
-        // Close together: the ids walked on, each title checked by the LIKE alone.
-        s = titleindex::holds(d, QStringLiteral("zsk.") + columnOf(by), text);
-        s.text = QStringLiteral("SELECT %1 FROM zsk WHERE (%2) AND zsk.zskid > ? ORDER BY zsk.zskid LIMIT %3")
-                     .arg(kColumns, s.text)
-                     .arg(kAhead);
-        s.values << from;
+        if (!rest->cursor) {
+            Connection own;
+            const SqlWhere s = titleindex::containsAfter(d, columnOf(by), text, kColumns, from, 0);
+            auto cursor = std::make_shared<RowCursor>();
+            if (!own.open(m_conn.setting()) || !cursor->open(std::move(own), s.text, s.values)) {
+                m_error = own.isOpen() || !cursor->errorText().isEmpty() ? cursor->errorText() : own.errorText();
+                return false;
+            }
+            rest->cursor = cursor;
+        }
+        read = rest->cursor->read(kAhead, [rest](const QSqlQuery &q) { rest->ahead << titleOf(q); });
+        if (!rest->cursor->errorText().isEmpty()) {
+            // Read again from the last title read at the next call.
+            m_error = rest->cursor->errorText();
+            rest->cursor.reset();
+            return false;
+        }
+        rest->end = !rest->cursor->isOpen();
+        if (rest->end)
+            rest->cursor.reset();
     }
-    QSqlQuery q;
-    if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q, plan)) {
-        m_error = m_conn.errorText();
-        return false;
-    }
-    qsizetype read = 0;
-    while (q.next()) {
-        rest->ahead << titleOf(q);
-        ++read;
-    }
-    // A read that found fewer than it asked for met the list's end.
-    rest->end = read < asked;
     if (read > 0)
         rest->walked = rest->ahead.last().id.toLongLong();
     return true;
