@@ -196,6 +196,16 @@ TEST_P(AcceptanceBrowserTest, DetailChecksFieldsOnLeaving)
     EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
     EXPECT_EQ(isbn->text(), QStringLiteral("7-5004-0001-2"));
     EXPECT_EQ(d.field(AcceptanceStore::kPublisher)->text(), QStringLiteral("中国社会科学出版社"));
+    // An ISBN-13 is taken as typed when its check digit is right.
+    isbn->setText(QStringLiteral("9787530000021"));
+    d.fieldLeft(AcceptanceStore::kIsbn);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(isbn->text(), QStringLiteral("9787530000021"));
+    isbn->setText(QStringLiteral("9787530000022"));
+    fakeUi().answers = {MsgResult::No};
+    d.fieldLeft(AcceptanceStore::kIsbn);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_TRUE(isbn->text().isEmpty());
 
     struct NumberCase {
         int field;

@@ -111,11 +111,21 @@ TEST_P(OrderFormsTest, NewOrderByIsbnWithoutAHit)
     fakeUi().answers.push_back(MsgResult::No);
     type(f, kIsbnBox, QStringLiteral("7500412345"));
     ASSERT_EQ(fakeUi().messages.size(), 1u);
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("Error:ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
     EXPECT_EQ(f.boxText(kIsbnBox), QString());
     fakeUi().answers.push_back(MsgResult::Yes);
     type(f, kIsbnBox, QStringLiteral("7500412345"));
     EXPECT_EQ(f.boxText(kIsbnBox), QStringLiteral("7500412345"));
+
+    // An ISBN-13 whose publisher cbk lacks is taken as typed when its check
+    // digit is right; a wrong one is asked about.
+    fakeUi().reset();
+    type(f, kIsbnBox, QStringLiteral("9787530000021"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f.boxText(kIsbnBox), QStringLiteral("9787530000021"));
+    type(f, kIsbnBox, QStringLiteral("9787530000022"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_EQ(f.boxText(kIsbnBox), QString());
 }
 
 TEST_P(OrderFormsTest, SaveRefusesThenStoresAndUpdatesOnlyChangedBoxes)

@@ -169,8 +169,14 @@ TEST_F(SearchFormTest, SearchesAnOrdinaryServerWithinTheLimit)
     f.nodeClicked(node(f, 0, 0));
     fakeUi().answers = {MsgResult::No};
     search(f, 0, QStringLiteral("7-5053-1234-5"), QString());
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("Error:ISBN号校验位错误！应该为0\r\n是否使用错误的ISBN检索？"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误！应该为0\r\n是否使用错误的ISBN检索？"));
     EXPECT_EQ(fakeUi().messages.size(), 1u);
+    search(f, 0, QStringLiteral("9787530000022"), QString());
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误！应该为1\r\n是否使用错误的ISBN检索？"));
+    // An ISBN-13 with its check digit right goes out without a question.
+    fakeUi().reset();
+    search(f, 0, QStringLiteral("9787530000021"), QString());
+    EXPECT_FALSE(fakeUi().lastText().contains(QStringLiteral("ISBN号"))) << fakeUi().lastText().toStdString();
 
     // A server node empties the selection.
     f.nodeClicked(node(f, 0));
