@@ -173,10 +173,13 @@ TEST_F(SearchFormTest, SearchesAnOrdinaryServerWithinTheLimit)
     EXPECT_EQ(fakeUi().messages.size(), 1u);
     search(f, 0, QStringLiteral("9787530000022"), QString());
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误！应该为1\r\n是否使用错误的ISBN检索？"));
-    // An ISBN-13 with its check digit right goes out without a question.
+    // An ISBN-13 with its check digit right goes out without a question
+    // (the test server finds as many records as the term's number, at most
+    // the largest count it gives).
     fakeUi().reset();
-    search(f, 0, QStringLiteral("9787530000021"), QString());
-    EXPECT_FALSE(fakeUi().lastText().contains(QStringLiteral("ISBN号"))) << fakeUi().lastText().toStdString();
+    search(f, 0, QStringLiteral("9787530000021"), QStringLiteral("0"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(f.Frame1()->title().endsWith(QStringLiteral("条；显示前0条"))) << f.Frame1()->title().toStdString();
 
     // A server node empties the selection.
     f.nodeClicked(node(f, 0));
