@@ -21,6 +21,10 @@ ConnectFailure failureForSqlState(const QString &sqlState)
     // as one that is not running.
     if (sqlState == QLatin1String("57P03"))
         return ConnectFailure::Unreachable;
+    // A restore closes the library to new sessions for its swap
+    // (datallowconn false); a swap cut off leaves it so.
+    if (sqlState == QLatin1String("55000"))
+        return ConnectFailure::RestorePending;
     return ConnectFailure::Other;
 }
 
@@ -104,6 +108,10 @@ QString connectFailureLead(ConnectFailure failure)
     case ConnectFailure::Timeout: return QStringLiteral("连接数据库服务器超时。");
     case ConnectFailure::Unreachable:
         return QStringLiteral("无法连接到数据库服务器：服务器没有运行、地址或端口不对，或者网络不通。");
+    case ConnectFailure::RestorePending:
+        return QStringLiteral("数据库暂时不接受连接：恢复数据库的操作正在替换这个数据库，或者在替换时中断了。"
+                              "中断的恢复由 DbKeeper 完成：请系统管理员启动 DbKeeper（自动备份运行时也会完成它），"
+                              "然后重新操作。");
     case ConnectFailure::None:
     case ConnectFailure::Other: break;
     }

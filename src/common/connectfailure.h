@@ -12,6 +12,8 @@ enum class ConnectFailure {
     Timeout,     // the server did not answer in time (connect_timeout, SQLSTATE 57014)
     Unreachable, // no server answered: not running, shutting down or starting up (SQLSTATE 57P03),
                  // wrong address or port, no network
+    RestorePending, // the database takes no sessions (SQLSTATE 55000): a restore is swapping it in,
+                    // or was cut off in its swap and DbKeeper finishes it
     Other,
 };
 
