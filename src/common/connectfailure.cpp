@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QStringList>
 #include <QRegularExpression>
 #include <poll.h>
 #include <vector>
@@ -98,6 +100,31 @@ ConnectFailure probePostgresFailure(const PostgresParams &params)
     }
     pq->PQfinish(conn);
     return result;
+}
+
+namespace {
+// The last reasons noted, newest last; a handful is enough for the one
+// action that shows them.
+QMutex g_failuresLock;
+QStringList g_failures;
+constexpr int kFailuresKept = 16;
+} // namespace
+
+void noteConnectionFailure(const QString &reason)
+{
+    if (reason.isEmpty())
+        return;
+    const QMutexLocker lock(&g_failuresLock);
+    g_failures.removeAll(reason);
+    g_failures.append(reason);
+    while (g_failures.size() > kFailuresKept)
+        g_failures.removeFirst();
+}
+
+bool isConnectionFailure(const QString &text)
+{
+    const QMutexLocker lock(&g_failuresLock);
+    return !text.isEmpty() && g_failures.contains(text);
 }
 
 QString connectFailureLead(ConnectFailure failure)

@@ -46,4 +46,12 @@ ConnectFailure probePostgresFailure(const PostgresParams &params);
 // The user's words for a failure class, put before the database's own text.
 QString connectFailureLead(ConnectFailure failure);
 
+// The reasons Connection gave for its recent failed opens of the program's
+// database (gConnectionString) and for statements whose session had ended:
+// connection failures, which the programs show in their connection-failure
+// box wherever they would show a failure's text (SubLib::OpenConnection).
+// isConnectionFailure() is true for a text that is one of them.
+void noteConnectionFailure(const QString &reason);
+bool isConnectionFailure(const QString &text);
+
 } // namespace korvel

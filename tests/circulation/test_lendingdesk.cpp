@@ -7,6 +7,7 @@
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/sublib.h"
+#include "support/connectionbox.h"
 #include "support/fakeui.h"
 
 #include <QCheckBox>
@@ -93,6 +94,17 @@ TEST_P(LendingDeskTest, BorrowShowsItsOutcomeAndRefusals)
     borrowFor(f, QString(), QStringLiteral("B2"));
     EXPECT_EQ(child<QLineEdit>(f, QStringLiteral("TxtBarCode"))->text(), QStringLiteral("B2"));
     EXPECT_EQ(fakeUi().messages.size(), 1u);
+}
+
+// The loan desk on a library it cannot reach: the connection-failure box,
+// and nothing is lent.
+TEST_P(LendingDeskTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    TsjhFrm f;
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&f] {
+        borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+        EXPECT_NE(f.message(), QStringLiteral("借书成功"));
+    });
 }
 
 TEST_P(LendingDeskTest, HoldQuestionDefaultsToNoAndNoWritesNothing)

@@ -6,6 +6,7 @@
 #include "search/ui/jsmain.h"
 #include "common/ui/scklistfrm.h"
 #include "search/ui/zsklistfrm.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 #include "support/gridfit.h"
@@ -140,6 +141,17 @@ TEST_P(SearchFormsTest, IsbnThirteenIsSearchedWithoutAQuestion)
     EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("ISBN号校验位错误\n是否使用该错误的ISBN号？(y/n)"));
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("9787530000022"));
     delete dialog;
+}
+
+// A search on a library it cannot reach: the connection-failure box.
+TEST_P(SearchFormsTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    ZSKListFrm list;
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&] {
+        search(&list, QStringLiteral("bookname"), QStringLiteral("O'Neil"));
+        EXPECT_EQ(fakeUi().messages.size(), 1u);
+        EXPECT_EQ(count(list), QStringLiteral("记录数："));
+    });
 }
 
 // A failed load keeps the list, its condition and its print query; a failed

@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace korvel::test {
 
 // The PostgreSQL test server's setting text (env KORVEL_TEST_PG), or empty.
 QString postgresSetting();
+
+// How a library goes away under a program's open windows. Moved: the stored
+// setting and gConnectionString name a library that is not there (a missing
+// file, a missing database). Closed (PostgreSQL): the library takes no new
+// sessions and its sessions are ended, as when its server stops under the
+// windows or a restore swaps it in.
+enum class LibraryLoss { Moved, Closed };
 
 // A fresh database for each test, on the backend of the test's parameter,
 // holding the suite's schema and its delivered rows and nothing else: a copy
@@ -23,6 +31,18 @@ QString postgresSetting();
 // configured PostgreSQL server the PostgreSQL runs are skipped, except under
 // CI (CI=true), where that is a failure.
 class DbTest : public ::testing::TestWithParam<Backend> {
+public:
+    // The library goes away under the open windows (see LibraryLoss).
+    void loseLibrary(LibraryLoss how);
+    // The ways it goes away on this backend: on PostgreSQL Closed, then
+    // Moved; on SQLite Moved.
+    std::vector<LibraryLoss> libraryLosses() const
+    {
+        if (GetParam() == Backend::PostgreSQL)
+            return {LibraryLoss::Closed, LibraryLoss::Moved};
+        return {LibraryLoss::Moved};
+    }
+
 protected:
     // A fixture whose tests make the schema themselves (the schema's own
     // tests) sets this in its constructor: its tests start from an empty
@@ -35,6 +55,7 @@ protected:
     Backend backend() const { return GetParam(); }
     const QString &setting() const { return m_setting; }
     ConnectionSpec spec() const { return ConnectionSpec::parse(m_setting); }
+
 
     // An open connection to the test database (schema included).
     Connection connect();
