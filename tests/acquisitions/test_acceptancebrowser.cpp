@@ -10,6 +10,7 @@
 #include "common/report/reportlayout.h"
 #include "common/ui/textguard.h"
 #include "common/ui/report/reportpreview.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -317,6 +318,21 @@ TEST_P(AcceptanceBrowserTest, ChooserHandsTheStatisticToTheFindForm)
     f.loadGridData({QStringLiteral(" Where nosuchcolumn = ?"), {1}}, QString());
     ASSERT_EQ(fakeUi().messages.size(), 1u);
     EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：")));
+
+    // A read-back that fails (the library went away while the paper hint
+    // was up) is told as such, never as an empty print.
+    delete statPreview(QStringLiteral("printJinEYFZ"));
+    fakeUi().reset();
+    fakeUi().whileShown = [this](const korvel::test::ShownMessage &) {
+        fakeUi().whileShown = nullptr;
+        loseLibrary(korvel::test::LibraryLoss::Moved);
+    };
+    f.printType = QStringLiteral("tcgff");
+    f.loadGridData({}, QString());
+    ASSERT_EQ(fakeUi().messages.size(), 2u);
+    EXPECT_EQ(fakeUi().messages[0].text, kLandscape);
+    korvel::test::expectConnectionFailureBox(fakeUi().messages[1]);
+    EXPECT_FALSE(statPreview(QStringLiteral("printJinEYFZ")));
 }
 
 KORVEL_DB_TESTS(AcceptanceBrowserTest);
