@@ -3,6 +3,7 @@
 #include "circulation/desk/ui/tsjhfrm.h"
 #include "circulation/fines/finedesk.h"
 #include "circulation/fines/ui/fkmangerfrm.h"
+#include "circulation/deskfixture.h"
 #include "circulation/lendingdata.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
@@ -39,23 +40,8 @@ T *child(QWidget &w, const QString &name)
 
 } // namespace
 
-class LendingDeskTest : public korvel::test::LendingFixture {
+class LendingDeskTest : public korvel::test::LoanDeskFixture {
 protected:
-    void SetUp() override
-    {
-        LendingFixture::SetUp();
-        if (IsSkipped())
-            return;
-        circForms().clear();
-        registerFineForms();
-        gOperatorName = QStringLiteral("op2");
-        SubLib::setServerDateForTesting(QDateTime(kToday, QTime(14, 20)));
-    }
-    void TearDown() override
-    {
-        circForms().clear();
-        LendingFixture::TearDown();
-    }
     // Types a barcode into a box of the desk and presses Enter.
     static void scan(TsjhFrm &f, const char *box, const QString &barcode)
     {
