@@ -1,12 +1,14 @@
 #pragma once
 // The fixture of the DbKeeper tests: whole databases made, restored and
 // backed up, named per test process and dropped afterwards.
+#include "utilities/dbkeeper/autobackup.h"
 #include "utilities/dbkeeper/dbtasks.h"
 
 #include "common/database.h"
 #include "support/dbtest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
 
@@ -15,6 +17,25 @@
 namespace korvel::test {
 
 using namespace korvel::dbkeeper;
+
+// Job places in the test's folder; nothing is enabled.
+inline JobPlaces placesIn(const QString &dir)
+{
+    JobPlaces p;
+    p.jobFile = dir + QStringLiteral("/etc/autobackup.conf");
+    p.passwordFile = dir + QStringLiteral("/etc/autobackup.password");
+    p.unitFile = dir + QStringLiteral("/units/") + kAutoBackupUnit;
+    p.program = QStringLiteral("/opt/korvel 4/DbKeeper");
+    p.user = QStringLiteral("backup");
+    p.enable = false;
+    return p;
+}
+
+inline QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Whole databases made, restored and backed up by the maintenance tasks.
 // On PostgreSQL each name carries the process id and is dropped afterwards.

@@ -358,25 +358,6 @@ TEST_P(DbTasksTest, BackupsAreTheOwnersAloneAndAKilledRunsPartsGo)
     EXPECT_FALSE(QFile::exists(part(3)));
 }
 
-// Job places in the test's folder; nothing is enabled.
-JobPlaces placesIn(const QString &dir)
-{
-    JobPlaces p;
-    p.jobFile = dir + QStringLiteral("/etc/autobackup.conf");
-    p.passwordFile = dir + QStringLiteral("/etc/autobackup.password");
-    p.unitFile = dir + QStringLiteral("/units/") + kAutoBackupUnit;
-    p.program = QStringLiteral("/opt/korvel 4/DbKeeper");
-    p.user = QStringLiteral("backup");
-    p.enable = false;
-    return p;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The library file itself offered as its backup: refused, also under another
 // path. A backup read while its -wal lies beside it brings what the log holds.
 TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)

@@ -221,18 +221,30 @@ TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
     Connection c;
     if (!openMaintenance(c, login))
         return failOn(c);
+    // A restore cut off in its swap left the name empty: it is finished
+    // (or undone) first, and a name that still waits for its restored copy
+    // is no name to make a new library under.
+    const QStringList notes = finishInterruptedRestores(c);
+    const auto refuse = [&notes](const QString &why) {
+        return fail((notes + QStringList{why}).join(QLatin1Char('\n')));
+    };
+    QString why;
+    if (pendingSwap(c, name, &why))
+        return refuse(why);
     bool exists = false;
     if (!databaseExists(c, name, &exists))
         return failOn(c);
     if (exists)
-        return fail(QStringLiteral("数据库【%1】已经存在。").arg(name));
+        return refuse(QStringLiteral("数据库【%1】已经存在。").arg(name));
     if (!c.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name))))
         return failOn(c);
     c.close();
     Connection made;
     if (!made.open(onDatabase(login, name).toString(), true))
         return failOn(made);
-    return success();
+    TaskResult r = success();
+    r.note = notes.join(QLatin1Char('\n'));
+    return r;
 }
 
 TaskResult createSQLite(const ConnectionSpec &login)
@@ -360,8 +372,19 @@ QString keptByText(const QString &database, const QStringList &kept)
 // (korvel_old_<suffix>): its suffix and the library's name, so that an
 // interrupted swap can be finished or undone.
 const QString kSwapMark = QStringLiteral("korvel-swap:");
+// The mark a restore puts on its complete copy before the swap begins; it
+// goes with the copy when the copy takes the library's name, and is taken
+// off once the old copy is gone. Only a database that carries it under the
+// library's name is the restored copy: a database made again under that
+// name after a kill (createdb) carries none.
+const QString kRestoredMark = QStringLiteral("korvel-restored:");
 
 QString swapMark(const QString &suffix, const QString &name) { return kSwapMark + suffix + QLatin1Char(':') + name; }
+
+QString restoredMark(const QString &suffix, const QString &name)
+{
+    return kRestoredMark + suffix + QLatin1Char(':') + name;
+}
 
 bool setComment(Connection &c, const QString &database, const QString &comment)
 {
@@ -370,6 +393,14 @@ bool setComment(Connection &c, const QString &database, const QString &comment)
                     comment.isEmpty() ? QStringLiteral("NULL")
                                       : QLatin1Char('\'') + QString(comment).replace(QLatin1Char('\''), QStringLiteral("''"))
                                             + QLatin1Char('\'')));
+}
+
+// The comment of a database (its mark), empty when it has none or is not there.
+QString commentOf(Connection &c, const QString &database)
+{
+    return c.scalar(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"),
+                    {database})
+        .toString();
 }
 
 bool exists(Connection &c, const QString &name)
@@ -472,16 +503,20 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         if (!owner.isEmpty())
             c.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdentifier(temp), quoteIdentifier(owner)));
     }
-    // The restored copy is complete: swap it in. The old database is marked
-    // and renamed aside first and dropped only once the new one has its
-    // name; a swap cut off half-way is finished by the next run
-    // (finishInterruptedRestores).
+    // The restored copy is complete: swap it in. The copy is marked as the
+    // restored one and the old database as the one going aside; the old one
+    // is renamed aside first and dropped only once the copy has its name,
+    // and the copy's mark goes last. A swap cut off half-way is finished by
+    // the next run (finishInterruptedRestores).
     pool::clear();
     bool present = false;
-    if (!databaseExists(c, name, &present)) {
+    if (!databaseExists(c, name, &present) || !setComment(c, temp, restoredMark(suffix, name))) {
+        const TaskResult r = failOn(c);
         dropTemp();
-        return failOn(c);
+        return r;
     }
+    if (g_swapStep)
+        g_swapStep(QStringLiteral("copied"));
     const QString old = QStringLiteral("korvel_old_%1").arg(suffix);
     const auto success = [&notes] {
         TaskResult r;
@@ -525,8 +560,17 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         dropTemp();
         return r;
     }
-    if (present)
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old)));
+    if (present) {
+        if (g_swapStep)
+            g_swapStep(QStringLiteral("named"));
+        // Left for the next run when it cannot go now: the copy keeps its
+        // mark until then, which shows that it is the restored one.
+        if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
+            return success();
+        if (g_swapStep)
+            g_swapStep(QStringLiteral("dropped"));
+    }
+    setComment(c, name, QString());
     return success();
 }
 
@@ -541,9 +585,13 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     if (!openMaintenance(c, login))
         return failOn(c);
     // An interrupted swap first: its restored copy is no leftover. What
-    // was done to it is said whether this restore succeeds or not.
+    // was done to it is said whether this restore succeeds or not. A swap
+    // of this library that cannot be finished (another database took its
+    // name) keeps every copy as it stands: the restore does not begin.
     QStringList notes = finishInterruptedRestores(c);
-    TaskResult r = restoreAndSwap(c, login, backupFile, name, notes);
+    QString why;
+    TaskResult r = pendingSwap(c, name, &why) ? fail(why + QStringLiteral("没有进行这次恢复。"))
+                                              : restoreAndSwap(c, login, backupFile, name, notes);
     if (!r.ok && !notes.isEmpty())
         r.error = notes.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.error;
     return r;
@@ -832,18 +880,65 @@ void releaseRestoreName(Connection &maintenance, const QString &name)
 
 namespace {
 
-// The interrupted swaps on the server: the databases that carry a swap
-// mark, with the mark.
-QList<QPair<QString, QString>> markedDatabases(Connection &c, bool *ok)
+// A swap a restore began, as its marks tell: the library's name and the
+// databases the swap works with.
+struct Swap {
+    QString database; // the database that carries the mark
+    QString name;     // the library's name
+    QString suffix;
+    bool restored = false; // the mark of the restored copy (else of the old library)
+    QString old() const { return QStringLiteral("korvel_old_") + suffix; }
+    QString temp() const { return QStringLiteral("korvel_restore_") + suffix; }
+};
+
+// The databases on the server that carry a restore's mark, with what the
+// mark says; marks that name no database of their swap are left out.
+QList<Swap> markedDatabases(Connection &c, bool *ok)
 {
     QSqlQuery q;
-    QList<QPair<QString, QString>> marked;
+    QList<Swap> marked;
     *ok = c.exec(QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM pg_database "
-                                "WHERE shobj_description(oid, 'pg_database') LIKE 'korvel-swap:%'"),
+                                "WHERE shobj_description(oid, 'pg_database') LIKE 'korvel-swap:%' "
+                                "OR shobj_description(oid, 'pg_database') LIKE 'korvel-restored:%'"),
                  {}, &q);
-    while (*ok && q.next())
-        marked.append({q.value(0).toString(), q.value(1).toString()});
+    while (*ok && q.next()) {
+        Swap s;
+        s.database = q.value(0).toString();
+        const QString mark = q.value(1).toString();
+        s.restored = mark.startsWith(kRestoredMark);
+        const QString rest = mark.mid(s.restored ? kRestoredMark.size() : kSwapMark.size());
+        s.suffix = rest.section(QLatin1Char(':'), 0, 0);
+        s.name = rest.section(QLatin1Char(':'), 1);
+        const QString aside = s.restored ? s.temp() : s.old();
+        if (!s.name.isEmpty() && !s.suffix.isEmpty() && (s.database == s.name || s.database == aside))
+            marked.append(s);
+    }
     return marked;
+}
+
+// The database under the library's name is the restored copy of that swap
+// (it carries the copy's own mark), not one made again after a kill.
+bool isRestoredCopy(Connection &c, const Swap &s)
+{
+    return commentOf(c, s.name) == restoredMark(s.suffix, s.name);
+}
+
+// What stands where when a database was made again under the library's
+// name while its swap was cut off between the two renames, and what the
+// IT person does; nothing is dropped or renamed then.
+QString standInText(const Swap &s, bool copyThere)
+{
+    QString text = QStringLiteral("上次恢复数据库【%1】时被中断，之后又新建了同名的数据库：原来的数据库现在名为【%2】，")
+                       .arg(s.name, s.old());
+    text += copyThere ? QStringLiteral("恢复好的数据库现在名为【%1】；").arg(s.temp())
+                      : QStringLiteral("恢复好的数据库已经不在；");
+    text += QStringLiteral("现在名为【%1】的是后来新建的数据库，不是恢复的数据库。为了不丢失数据，没有删除、也没有改名任何数据库。"
+                           "请先确认【%1】中没有需要保留的数据（中断以后各工作站写入的数据都在其中），然后删除它"
+                           "（例如以数据库管理员身份运行 dropdb \"%1\"），再启动DbKeeper：")
+                .arg(s.name);
+    text += copyThere ? QStringLiteral("恢复会自动完成，恢复好的数据库将使用名称【%1】。").arg(s.name)
+                      : QStringLiteral("原来的数据库会重新使用名称【%1】。").arg(s.name);
+    return text;
 }
 
 } // namespace
@@ -852,34 +947,51 @@ QStringList finishInterruptedRestores(Connection &maintenance)
 {
     Connection &c = maintenance;
     bool ok = false;
-    const QList<QPair<QString, QString>> marked = markedDatabases(c, &ok);
+    const QList<Swap> marked = markedDatabases(c, &ok);
     QStringList notes;
-    for (const auto &[db, mark] : marked) {
-        const QString rest = mark.mid(kSwapMark.size());
-        const QString suffix = rest.section(QLatin1Char(':'), 0, 0);
-        const QString name = rest.section(QLatin1Char(':'), 1);
-        const QString temp = QStringLiteral("korvel_restore_%1").arg(suffix);
-        const QString old = QStringLiteral("korvel_old_%1").arg(suffix);
-        if (name.isEmpty() || (db != name && db != old) || (g_swapScope && !g_swapScope(name))
-            || !holdRestoreName(c, temp))
+    const auto drop = [&](const QString &db) {
+        return c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(db)));
+    };
+    for (const Swap &s : marked) {
+        const QString &name = s.name;
+        const QString old = s.old();
+        const QString temp = s.temp();
+        // The copy's own mark alone is looked at when no old copy is left;
+        // one under another name is a leftover of a restore cut off before
+        // its swap (dropRestoreLeftovers()).
+        if ((s.restored && (s.database != name || exists(c, old) || !isRestoredCopy(c, s)))
+            || (g_swapScope && !g_swapScope(name)) || !holdRestoreName(c, temp))
             continue; // not ours, or its restore still runs
         const QString lead = QStringLiteral("上次恢复数据库【%1】时被中断：").arg(name);
         QString note;
-        if (db == name) {
+        if (s.restored) {
+            // Cut off after the old copy went: only the copy's mark is left.
+            setComment(c, name, QString());
+            note = lead + QStringLiteral("恢复已经完成。");
+        } else if (s.database == name) {
             // Cut off before the rename: the library stands, only closed.
             allowConnections(c, name, true);
             setComment(c, name, QString());
             note = lead + QStringLiteral("原来的数据库还没有被替代，已撤销这次恢复，数据库重新开放使用；如仍需恢复，请重新恢复。");
         } else if (exists(c, name)) {
-            // The restored copy has the name already; only the old copy is left.
-            if (c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
-                note = lead + QStringLiteral("恢复已经完成，删除了留下的原数据库 %1。").arg(old);
-            else
-                note = lead + QStringLiteral("恢复已经完成，但无法删除留下的原数据库 %1：%2").arg(old, c.errorText());
+            if (isRestoredCopy(c, s)) {
+                // The restored copy has the name already; only the old copy is left.
+                if (drop(old)) {
+                    setComment(c, name, QString());
+                    note = lead + QStringLiteral("恢复已经完成，删除了留下的原数据库 %1。").arg(old);
+                } else {
+                    note = lead + QStringLiteral("恢复已经完成，但无法删除留下的原数据库 %1：%2").arg(old, c.errorText());
+                }
+            } else {
+                // Another database took the name since: every copy stays.
+                note = standInText(s, exists(c, temp));
+            }
         } else if (exists(c, temp) && renameDatabase(c, temp, name)) {
             // The restored copy was complete before the old one went aside.
             note = lead + QStringLiteral("已完成这次恢复，恢复好的数据库替代了原来的数据库。");
-            if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
+            if (drop(old))
+                setComment(c, name, QString());
+            else
                 note += QStringLiteral("无法删除原数据库 %1：%2").arg(old, c.errorText());
         } else if (renameDatabase(c, old, name)) {
             allowConnections(c, name, true);
@@ -895,6 +1007,39 @@ QStringList finishInterruptedRestores(Connection &maintenance)
     return notes;
 }
 
+bool pendingSwap(Connection &maintenance, const QString &name, QString *why)
+{
+    Connection &c = maintenance;
+    bool ok = false;
+    const QList<Swap> marked = markedDatabases(c, &ok);
+    if (!ok) {
+        *why = c.errorText();
+        return true;
+    }
+    for (const Swap &s : marked) {
+        if (s.name != name || s.restored)
+            continue;
+        const bool running = !holdRestoreName(c, s.temp());
+        if (!running)
+            releaseRestoreName(c, s.temp());
+        if (s.database == s.old() && exists(c, name) && isRestoredCopy(c, s))
+            continue; // swapped; only the old copy is still to go
+        if (running)
+            *why = QStringLiteral("数据库【%1】正在被恢复（另一个DbKeeper正在替换它），请等恢复结束后再试。").arg(name);
+        else if (s.database == s.old() && exists(c, name))
+            *why = standInText(s, exists(c, s.temp()));
+        else if (s.database == s.old())
+            *why = QStringLiteral("上次恢复数据库【%1】时被中断，还没有完成（原来的数据库现在名为【%2】）。请先启动DbKeeper，"
+                                  "它会完成或撤销这次恢复。")
+                       .arg(name, s.old());
+        else
+            *why = QStringLiteral("上次恢复数据库【%1】时被中断，数据库暂时关闭着。请先启动DbKeeper，它会撤销这次恢复。")
+                       .arg(name);
+        return true;
+    }
+    return false;
+}
+
 QStringList finishInterruptedRestores(const ConnectionSpec &login)
 {
     if (isEmbedded(login))
@@ -908,25 +1053,29 @@ QStringList finishInterruptedRestores(const ConnectionSpec &login)
 QStringList dropRestoreLeftovers(Connection &maintenance)
 {
     static const QRegularExpression ours(QStringLiteral("^korvel_restore_[0-9]+_[0-9]+$"));
-    // The restored copy of a swap cut off half-way is the library to be, no leftover.
-    bool ok = false;
-    QSet<QString> swapping;
-    for (const auto &[db, mark] : markedDatabases(maintenance, &ok))
-        swapping.insert(QStringLiteral("korvel_restore_") + mark.mid(kSwapMark.size()).section(QLatin1Char(':'), 0, 0));
-    if (!ok)
-        return {};
+    // The restored copy of a swap cut off half-way is the library to be, no
+    // leftover. Its restore may have marked the swap and been killed after
+    // the names were read: the marks are read again once the name is held.
+    const auto swapping = [&maintenance](const QString &n, bool *ok) {
+        for (const Swap &s : markedDatabases(maintenance, ok))
+            if (!s.restored && s.temp() == n)
+                return true;
+        return false;
+    };
     QSqlQuery q;
     if (!maintenance.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel%restore%'"), {}, &q))
         return {};
     QStringList names;
     while (q.next())
-        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch() && !swapping.contains(n))
+        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch())
             names << n;
     QStringList dropped;
     for (const QString &n : std::as_const(names)) {
         if (!holdRestoreName(maintenance, n))
             continue; // its restore still runs
-        if (maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n))))
+        bool ok = false;
+        if (!swapping(n, &ok) && ok
+            && maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n))))
             dropped << n;
         releaseRestoreName(maintenance, n);
     }
@@ -1021,6 +1170,16 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
         if (!c.exec(QStringLiteral("VACUUM INTO ?"), {temp}))
             return failOn(c);
     } else {
+        // A library whose restore was cut off in its swap may stand under
+        // another name, and the database under its name be one made again
+        // since: the day's file keeps the last backup of the library.
+        Connection c;
+        if (!openMaintenance(c, login))
+            return failOn(c);
+        QString why;
+        if (pendingSwap(c, name, &why))
+            return fail(why + QStringLiteral("本次没有备份，%1 保持不变。").arg(file));
+        c.close();
         QProcessEnvironment env = toolEnvironment(login);
         // The name goes through the environment, where it is only ever a name.
         env.insert(QStringLiteral("PGDATABASE"), name);

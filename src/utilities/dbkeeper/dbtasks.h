@@ -85,9 +85,11 @@ TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFil
 // The words of a restore refused because the backup holds another database.
 inline const QString kNotOurDatabase = QStringLiteral("备份文件不是本系统的数据库。");
 
-// Called by a PostgreSQL restore at the steps of its swap: "closed" (the
-// library takes no sessions), "aside" (renamed to korvel_old_…). Tests
-// cut a swap off there by throwing; empty in the programs.
+// Called by a PostgreSQL restore at the steps of its swap: "copied" (the
+// complete copy is marked), "closed" (the library takes no sessions),
+// "aside" (renamed to korvel_old_…), "named" (the copy has the library's
+// name), "dropped" (the old copy is gone, the copy still marked). Tests cut
+// a swap off there by throwing; empty in the programs.
 void setSwapStepHook(std::function<void(const QString &step)> hook);
 // Which libraries' interrupted swaps finishInterruptedRestores() takes up:
 // every one in the programs; a test program on a shared server only its own.
@@ -118,11 +120,22 @@ QStringList dropRestoreLeftovers(const ConnectionSpec &login);
 // complete restored copy as "korvel_restore_<suffix>". This finds each such
 // swap whose restore no longer runs and finishes it (the restored copy takes
 // the name) or, without a restored copy, undoes it (the old copy renamed
-// back and opened); the old copy is dropped only once the library stands.
+// back and opened); the old copy is dropped only once the database under
+// the library's name carries the restored copy's own mark. When another
+// database took the name meanwhile (made again after the kill), nothing is
+// dropped or renamed and the line says what stands where and what to do.
 // Answers one line per swap for the librarian, each also written to the
 // system log. Nothing on SQLite.
 QStringList finishInterruptedRestores(Connection &maintenance);
 QStringList finishInterruptedRestores(const ConnectionSpec &login);
+
+// Whether a swap of the library `name` is still pending on the server
+// (its restore runs, or it was cut off and is not finished): the library's
+// name then is empty, closed, or held by a database made again after the
+// kill, which is no library to create over, restore over or back up.
+// *why says what stands where and what to do. finishInterruptedRestores()
+// goes first; a swap whose copy already has the name blocks nothing.
+bool pendingSwap(Connection &maintenance, const QString &name, QString *why);
 
 // Makes a child process end with this program: the child is sent SIGTERM
 // when the thread that started it ends (the program killed included).
@@ -138,7 +151,8 @@ QString joinFolder(const QString &folder, const QString &file);
 // written under a temporary name (".part") and renamed when complete, so an
 // older backup of that weekday survives a failed run. Both are owner-only
 // (0600) from their first byte. A ".part" of any weekday left by a killed
-// run (no run holds it) is removed first.
+// run (no run holds it) is removed first. A PostgreSQL library with a
+// pending swap (pendingSwap()) is not backed up: the day's file stays.
 TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, const QString &folder,
                           const QDate &date);
 
