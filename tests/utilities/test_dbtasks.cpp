@@ -389,7 +389,8 @@ TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
 }
 
 // A library moved to a new server: the roles that owned it there do not
-// exist here; its objects go to the login that restores it.
+// exist here; its objects go to the login that restores it, named as the
+// desks' role.
 TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRestoringLogin)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -421,7 +422,7 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
     ASSERT_TRUE(a.exec(QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(role)))) << a.errorText().toStdString();
 
     const QString to = nameOf(QStringLiteral("libdata63"));
-    const TaskResult r = restoreDatabase(loginFor(to), b.file, to);
+    const TaskResult r = restoreDatabase(loginFor(to), b.file, to, RestoreRoles{spec().user, QString()});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.note.contains(role)) << r.note.toStdString();
     pool::clear();

@@ -62,6 +62,26 @@ bool isEmbedded(const ConnectionSpec &login);
 // delivered rows. An existing database or file is refused.
 TaskResult createDatabase(const ConnectionSpec &login, const QString &name);
 
+// The roles of a PostgreSQL restore. The desks' role is the one the desks
+// log in with; empty, the role that owns the library's tables in the backup
+// (the restoring login itself when the backup names none). A desks' role
+// this server lacks is created (LOGIN) with `password`, which is sent to the
+// server only as its SCRAM verifier.
+//
+// The archive's owners are kept when every one of them exists and the
+// login may act as each (a superuser, or a member); otherwise the objects go
+// to the desks' role (when the login may act as it) or to the login, and the
+// desks' role is granted what the desks need (connect, read and write every
+// table, use every sequence). Grant entries of the archive that name a role
+// this server lacks, or act as one the login may not act as, are left out;
+// the note names every role whose grants were left out. A login that may
+// not create a missing desks' role, or may not act as the owner of the
+// library it replaces, is told so in words before anything is touched.
+struct RestoreRoles {
+    QString desks;
+    QString password;
+};
+
 // Replaces the database `name` (PostgreSQL; the file login.database on
 // SQLite) with the contents of a backup file: a custom-format archive or a
 // database file. The backup is first restored beside the target; the target
@@ -74,13 +94,32 @@ TaskResult createDatabase(const ConnectionSpec &login, const QString &name);
 // desks hold waits for their locks at most restoreLockWaitMs(), then fails
 // as a time-out; a library file that is no database (damaged, cut short)
 // is replaced by a whole copy made beside it.
-// PostgreSQL: an archive whose owner roles this server lacks is restored
-// with its objects owned by the restoring login (said in the note). The old
+// PostgreSQL: the roles as RestoreRoles says (the three-argument form: the
+// desks' role of the backup's owner, made without a password never). The old
 // database is marked and renamed aside before the copy takes its name; its
 // sessions are ended, and sessions this login may not end stop the restore
 // with their user, address and program named. Interrupted swaps are
 // finished or undone first (finishInterruptedRestores()).
+TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name,
+                           const RestoreRoles &roles);
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name);
+
+// What a restore will meet, asked before it runs: the role that owns the
+// library's tables in the backup (empty when it names none, and on SQLite)
+// and the desks' role that the restore will use, with whether the server
+// has it (a missing one needs its password). A file that is no archive
+// gives an empty plan: the restore then says what the file is.
+struct RestorePlan {
+    QString owner;
+    QString desks;
+    bool desksExists = true;
+};
+TaskResult planRestore(const ConnectionSpec &login, const QString &backupFile, const QString &desksRole,
+                       RestorePlan *plan);
+
+// The role that owns the library's tables in a custom-format archive; empty
+// for any other file.
+QString backupOwner(const QString &backupFile);
 
 // The words of a restore refused because the backup holds another database.
 inline const QString kNotOurDatabase = QStringLiteral("备份文件不是本系统的数据库。");
