@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QThread>
 
 #include <optional>
 
@@ -126,6 +127,22 @@ protected:
         Connection c;
         EXPECT_TRUE(c.open(adminLogin(name).toString(), false)) << c.errorText().toStdString();
         return c.scalar(sql).toInt();
+    }
+    // Whether the sweep of leftovers (dropRestoreLeftovers()) leaves none of
+    // this process's restore copies. Another test program's sweep may hold
+    // a copy's name for a moment while it looks at it (and drops it), so
+    // the sweep is given a few tries.
+    bool sweptClean()
+    {
+        const QString ours = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel\\_restore\\_%1\\_%'")
+                                 .arg(QCoreApplication::applicationPid());
+        for (int i = 0; i < 50; ++i) {
+            dropRestoreLeftovers(adminLogin(QStringLiteral("postgres")));
+            if (scalarIn(QStringLiteral("postgres"), ours) == 0)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
     }
     QString made(const QString &base)
     {

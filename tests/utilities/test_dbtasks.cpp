@@ -553,8 +553,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
         pool::clear();
         EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), k.ztfdl);
         EXPECT_EQ(left("old"), 0);
-        dropRestoreLeftovers(loginFor(n));
-        EXPECT_EQ(left("restore"), 0);
+        EXPECT_TRUE(sweptClean());
         pool::clear();
     }
 }

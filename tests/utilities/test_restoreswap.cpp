@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QThread>
 #include <csignal>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -53,19 +52,6 @@ protected:
         return databasesLike(QStringLiteral("korvel\\_%1\\_%2\\_%").arg(QLatin1String(kind)).arg(pid));
     }
     bool exists(const QString &name) { return !databasesLike(name).isEmpty(); }
-    // Whether the sweep leaves none of this process's copies. Another test
-    // program's sweep may hold a copy's name for a moment while it looks at
-    // it (and drops it), so the sweep is given a few tries.
-    bool noLeftovers(const QString &name)
-    {
-        for (int i = 0; i < 50; ++i) {
-            dropRestoreLeftovers(loginFor(name));
-            if (copies("restore").isEmpty())
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
-    }
     // Whether the database takes sessions and carries no restore's mark.
     bool open(const QString &name)
     {
@@ -261,7 +247,7 @@ protected:
                 EXPECT_EQ(ztfdl(n), rows);
                 EXPECT_TRUE(open(n));
                 EXPECT_TRUE(copies("old").isEmpty());
-                EXPECT_TRUE(noLeftovers(n));
+                EXPECT_TRUE(sweptClean());
                 // The run that found the swap says what it did with it.
                 const bool found = after == After::Nothing || (after == After::Createdb && !nameEmpty);
                 if (found && m.swapBegun)
