@@ -384,19 +384,6 @@ TEST_P(DbTasksTest, BackupsAreTheOwnersAloneAndAKilledRunsPartsGo)
     EXPECT_FALSE(QFile::exists(part(3)));
 }
 
-// Job places in the test's folder; nothing is enabled.
-JobPlaces placesIn(const QString &dir)
-{
-    JobPlaces p;
-    p.jobFile = dir + QStringLiteral("/etc/autobackup.conf");
-    p.passwordFile = dir + QStringLiteral("/etc/autobackup.password");
-    p.unitFile = dir + QStringLiteral("/units/") + kAutoBackupUnit;
-    p.program = QStringLiteral("/opt/korvel 4/DbKeeper");
-    p.user = QStringLiteral("backup");
-    p.enable = false;
-    return p;
-}
-
 // The library file itself offered as its backup: refused, also under another
 // path. A backup read while its -wal lies beside it brings what the log holds.
 TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
@@ -428,7 +415,8 @@ TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
 }
 
 // A library moved to a new server: the roles that owned it there do not
-// exist here; its objects go to the login that restores it.
+// exist here; its objects go to the login that restores it, named as the
+// desks' role.
 TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRestoringLogin)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -460,7 +448,7 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
     ASSERT_TRUE(a.exec(QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(role)))) << a.errorText().toStdString();
 
     const QString to = nameOf(QStringLiteral("libdata63"));
-    const TaskResult r = restoreDatabase(loginFor(to), b.file, to);
+    const TaskResult r = restoreDatabase(loginFor(to), b.file, to, RestoreRoles{spec().user, QString()});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.note.contains(role)) << r.note.toStdString();
     pool::clear();
@@ -591,8 +579,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
         pool::clear();
         EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), k.ztfdl);
         EXPECT_EQ(left("old"), 0);
-        dropRestoreLeftovers(loginFor(n));
-        EXPECT_EQ(left("restore"), 0);
+        EXPECT_TRUE(sweptClean());
         pool::clear();
     }
 }
