@@ -1,5 +1,6 @@
 #include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "common/marc/iso2709.h"
+#include "common/marc/textrecord.h"
 #include "common/messagereporter.h"
 
 #include <QMap>
@@ -99,38 +100,13 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
 
 namespace {
 
-// One field line of a rendered record as text: its tag, indicators and
-// subfields (code, value with the blanks around it removed).
-struct TextField {
-    QByteArray tag;
-    QString indicators;
-    QList<std::pair<char, QString>> subfields;
-};
-
-// The encoding a record file gets for these fields under the reading rule
-// (marc::encodingOfLeader): GBK for CNMARC; for MARC 21, MARC-8 when every
-// value reads back the same from its MARC-8 bytes, else UTF-8.
-marc::Encoding fileEncoding(const QList<TextField> &fields)
-{
-    marc::FormatByTags format;
-    for (const TextField &f : fields)
-        format.see(f.tag);
-    if (format.format() == marc::Format::Cnmarc)
-        return marc::Encoding::Gbk;
-    for (const TextField &f : fields) {
-        if (!marc::marc8Carries(f.indicators))
-            return marc::Encoding::Utf8;
-        for (const auto &s : f.subfields)
-            if (!marc::marc8Carries(s.second))
-                return marc::Encoding::Utf8;
-    }
-    return marc::Encoding::Marc8;
-}
-
-// The rendered record as ISO 2709 bytes; `forFile` picks the encoding by
-// the reading rule (fileEncoding), else GBK with the coding scheme blank.
-// Empty when refused or not converted (reported).
-QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool forFile)
+// The rendered record as ISO 2709 bytes, in the encoding the record
+// declares when that carries all its text, else in UTF-8 declared as such
+// (marc::prepareToWrite); `written` says whether the bytes go to a file or
+// become a record string held as text (never MARC-8). Empty when refused
+// or not converted (reported).
+QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, marc::Written written,
+                           marc::Encoding *encoding = nullptr)
 {
     const QStringList pieces = rendered.split(QLatin1Char('\n'));
     if (pieces.size() < 3) {
@@ -162,51 +138,31 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
             firstOfTag.insert(number, i);
     }
 
+    marc::TextRecord record;
+    record.leader = QStringLiteral("00000nam0 22000001  450 ");
+    if (first == 1 && pieces.front().toLatin1() == pieces.front().toUtf8()) { // an ASCII leader line
+        record.leader.replace(5, 4, pieces.front().mid(5, 4));
+        record.leader.replace(17, 3, pieces.front().mid(17, 3));
+    }
+    record.addControlField("001", QStringLiteral("01QvSoft") + now.toString(QStringLiteral("yyyyMMddHHmmss")));
     QString problem;
-    QList<TextField> fields;
     for (auto it = firstOfTag.cbegin(); it != firstOfTag.cend() && problem.isEmpty(); ++it) {
         const QStringList parts = pieces[it.value()].split(QLatin1Char('$'));
-        TextField field;
-        field.tag = parts.front().left(3).toLatin1();
-        field.indicators = parts.front().mid(4, 2);
+        const QByteArray tag = parts.front().left(3).toLatin1();
+        QList<std::pair<char, QString>> subfields;
         for (qsizetype j = 1; j < parts.size(); ++j) {
             const QString &part = parts[j];
             if (part.isEmpty() || part.front().unicode() > 0x7E || part.front().unicode() < 0x20) {
-                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。")
-                              .arg(QString::fromLatin1(field.tag));
+                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。").arg(QString::fromLatin1(tag));
                 break;
             }
-            field.subfields.append({char(part.front().unicode()), trimBlanks(part.mid(1))});
+            subfields.append({char(part.front().unicode()), trimBlanks(part.mid(1))});
         }
-        fields.append(field);
-    }
-
-    const marc::Encoding encoding = forFile ? fileEncoding(fields) : marc::Encoding::Gbk;
-    marc::Record record;
-    record.leader = QByteArray("00000nam0 22000001  450 ");
-    if (first == 1) {
-        const QByteArray own = marc::toGbk(pieces.front());
-        if (own.size() == 24) {
-            record.leader.replace(5, 4, own.mid(5, 4));
-            record.leader.replace(17, 3, own.mid(17, 3));
-        }
-    }
-    if (encoding == marc::Encoding::Utf8)
-        record.leader[9] = 'a';
-    record.addControlField("001", "01QvSoft" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1());
-    if (problem.isEmpty()) {
-        for (const TextField &f : fields) {
-            marc::Field field;
-            field.tag = f.tag;
-            field.indicators = marc::encodeText(f.indicators, encoding);
-            for (const auto &[code, value] : f.subfields)
-                field.subfields.append({code, marc::encodeText(value, encoding)});
-            record.fields.append(field);
-        }
+        record.addField(tag, subfields, parts.front().mid(4, 2));
     }
     QByteArray bytes;
     if (problem.isEmpty())
-        bytes = marc::writeRecord(record, &problem);
+        bytes = marc::writeRecord(marc::encodeRecord(record, written, encoding), &problem);
     if (bytes.isEmpty())
         messageReporter().tell(unexpectedErrorText(problem), kTitle);
     return bytes;
@@ -216,17 +172,20 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
 
 QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
 {
-    return marc::fromGbk(renderedToBytes(rendered, now, false));
+    marc::Encoding encoding = marc::Encoding::Gbk;
+    const QByteArray bytes = renderedToBytes(rendered, now, marc::Written::AsText, &encoding);
+    return marc::decodeText(bytes, encoding);
 }
 
 QByteArray RenderedToIso2709File(const QString &rendered, const QDateTime &now)
 {
-    return renderedToBytes(rendered, now, true);
+    return renderedToBytes(rendered, now, marc::Written::AsBytes);
 }
 
 QString GetMarcSubfield(const QString &record, const QString &key)
 {
-    const QByteArray b = marc::toGbk(record);
+    const QByteArray b = marc::recordBytesOfText(record);
+    const marc::Encoding encoding = marc::recordEncoding(b);
     const qsizetype dirEnd = b.indexOf('\x1E');
     if (dirEnd < 24)
         throw MarcRecordError("not an ISO 2709 record: no directory");
@@ -241,7 +200,7 @@ QString GetMarcSubfield(const QString &record, const QString &key)
             messageReporter().showMessageList(record);
         return QString();
     }
-    const QByteArray tag = marc::toGbk(key.left(3));
+    const QByteArray tag = key.left(3).toLatin1();
     const QChar code = key.isEmpty() ? QChar() : key.back();
     for (qsizetype at = 0; at < directory.size(); at += 12) {
         const QByteArrayView entry = QByteArrayView(directory).sliced(at, 12);
@@ -251,7 +210,7 @@ QString GetMarcSubfield(const QString &record, const QString &key)
             throw MarcRecordError("not an ISO 2709 record: a directory entry is not a number");
         const qint64 length = entry.sliced(3, 4).toLongLong();
         const qint64 start = entry.sliced(7, 5).toLongLong();
-        QString field = marc::fromGbk(b.mid(base + start, length));
+        QString field = marc::decodeText(b.mid(base + start, length), encoding);
         field.chop(1); // the field terminator
         qsizetype d = field.indexOf(QLatin1Char('\x1F'));
         while (d >= 0) {
