@@ -1,6 +1,8 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <utility>
 #include <stdexcept>
 
 namespace korvel::zoom {
@@ -12,6 +14,44 @@ namespace korvel::zoom {
 // or of UTF-8 when the record declares it: marc::recordBytesOfText).
 // A subfield key is the tag and the subfield code, e.g. "200a".
 // Problems are reported through messageReporter() (common/messagereporter.h).
+
+// The bibliographic record of a rendered record: the toolkit renders an
+// OPAC record as "<opacRecord>", its bibliographic record's lines between
+// "<bibliographicRecord>" and "</bibliographicRecord>", then its holdings;
+// every other text is its own bibliographic record. The routines below read
+// an OPAC rendering through it.
+QString bibliographicRendering(const QString &rendered);
+
+// One field line of a rendered record: the tag, and the data of a control
+// field (tag 001-009, the text after the tag and its blank as it stands), or
+// the indicators and subfields (code, value with the blanks around it
+// removed) of a data field. Subfields are read in the toolkit's form (each
+// " $" + code + " " + value, so that a "$" inside a value, as in a price
+// "$4.95", stays in it); a line not in that form splits at every "$".
+struct RenderedField {
+    QString tag;
+    QString data;
+    QString indicators;
+    QList<std::pair<QChar, QString>> subfields;
+
+    bool isControl() const { return tag < QLatin1String("010"); }
+    // The first value of this code, "" when the field has none.
+    QString subfield(QChar code) const;
+};
+
+// A rendered record taken apart: its leader line ("" when it has none) and
+// every field line, in order; a line that is no field line (no three-digit
+// tag) is passed over. Asks nothing: a reader's view, not a check.
+struct RenderedFields {
+    QString leader;
+    QList<RenderedField> fields;
+
+    // The first field with this tag, or nullptr.
+    const RenderedField *field(QStringView tag) const;
+    // The fields with this tag, in order.
+    QList<const RenderedField *> fieldsOf(QStringView tag) const;
+};
+RenderedFields renderedFields(const QString &rendered);
 
 // The value of the first subfield `key` of the first field line with its
 // tag, blanks around it removed; "" when there is none. The leader line is
@@ -35,13 +75,19 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key);
 QString RenderedToIso2709(const QString &rendered,
                           const QDateTime &now = QDateTime::currentDateTime());
 
-// The same record as the bytes of a record file, in the encoding it
-// declares to a reader (marc::declaredEncoding) when that carries its text
-// (marc::carries): CNMARC in GBK, MARC 21 in MARC-8 with leader position 09
-// blank; else in UTF-8, declared as such (marc::prepareToWrite: 100 $a
-// positions 26-29 "50  " in CNMARC, leader position 09 "a" in MARC 21), so
-// that no letter is written as "?". A MARC 21 record's entry map is "4500".
-// Empty (and reported) where RenderedToIso2709 gives "".
+// The same record as the bytes of a record file, with every field of the
+// record as it came, in its order: the generated 001 first, then the control
+// fields 002-009 and every data field line, repeated tags each a field of
+// its own (the record string above keeps one field per tag, all that
+// GetMarcSubfield reads), each value exactly as the toolkit rendered it (a
+// "$" inside it and the blanks at its ends kept, as RenderedField reads a
+// line; a line not in the toolkit's form as above). Written in the encoding
+// it declares to a reader (marc::declaredEncoding) when that carries its
+// text (marc::carries): CNMARC in GBK, MARC 21 in MARC-8 with leader
+// position 09 blank; else in UTF-8, declared as such (marc::prepareToWrite:
+// 100 $a positions 26-29 "50  " in CNMARC, leader position 09 "a" in
+// MARC 21), so that no letter is written as "?". A MARC 21 record's entry
+// map is "4500". Empty (and reported) where RenderedToIso2709 gives "".
 QByteArray RenderedToIso2709File(const QString &rendered,
                                  const QDateTime &now = QDateTime::currentDateTime());
 
