@@ -3,6 +3,8 @@
 #include "recordfiles/recordlist.h"
 #include "recordfiles/taoluimport.h"
 #include "common/marc/marcfilereader.h"
+#include "common/marc/iso2709.h"
+#include "support/charsetcases.h"
 #include "support/dbtest.h"
 
 #include <QBuffer>
@@ -240,4 +242,40 @@ TEST_P(TaoluImportTest, ImportsAFileThatYazWroteAndFindsItsRecords)
     EXPECT_EQ(scalar(QStringLiteral("SELECT isbn FROM taoluTable WHERE bookname = ?"), {QStringLiteral("计算机网络教程")})
                   .toString(),
               QStringLiteral("7-111-07528-X"));
+}
+
+// Every way a record declares its character set, read from a record file and
+// stored: the list's title and the store's columns hold the title read in
+// the set declared, and the stored record gives back its bytes.
+TEST_P(TaoluImportTest, EachCharsetDeclarationIsListedAndStoredInItsSet)
+{
+    const QList<korvel::test::CharsetCase> &cases = korvel::test::charsetCases();
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(korvel::test::charsetCaseFile());
+    file.close();
+    RecordList list;
+    const ReadOutcome read = readRecordFile(file.fileName(), list, 0, 0, {}, {});
+    ASSERT_EQ(read.lastListed, cases.size());
+    Connection conn = connect();
+    ImportRun run(list, int(cases.size()), conn);
+    while (!run.finished())
+        run.step();
+    ASSERT_EQ(run.stored(), cases.size()) << run.failureReport().toStdString();
+    QSqlQuery q;
+    ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, publisher, marc FROM taoluTable ORDER BY zskid"),
+                          {}, &q));
+    for (int i = 0; i < cases.size(); ++i) {
+        const korvel::test::CharsetCase &c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(q.next());
+        const bool cnmarc = c.format == marc::Format::Cnmarc;
+        EXPECT_EQ(list.row(i).title, cnmarc ? c.title : QString());
+        EXPECT_EQ(q.value(0).toString(), cnmarc ? c.title : QString());
+        EXPECT_EQ(q.value(1).toString(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_EQ(q.value(2).toString(), cnmarc ? QStringLiteral("清华大学出版社") : QString());
+        EXPECT_TRUE(q.value(3).toString().contains(c.title));
+        if (c.encoding != marc::Encoding::Marc8)
+            EXPECT_EQ(marc::recordBytesOfText(q.value(3).toString()), c.bytes);
+    }
 }

@@ -2,6 +2,7 @@
 // store, and the list and export of what was saved.
 #include "common/marc/iso2709.h"
 #include "common/settings.h"
+#include "support/charsetcases.h"
 #include "support/fakeui.h"
 #include "support/zservers.h"
 #include "zclient/bookstore.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -108,10 +110,10 @@ marc::Record record(const QString &title, const QString &isbn, bool utf8 = false
 {
     marc::Record r;
     r.leader = "00000nam0 2200000   450 ";
-    if (utf8)
-        r.leader[9] = 'a';
     r.addControlField("001", "x");
     r.addField("010", {{'a', isbn.toLatin1()}});
+    if (utf8) // 100 $a positions 26-27 "50"
+        r.addField("100", {{'a', "20240101d2024    em y0chiy50      ea"}});
     r.addField("200", {{'a', r.bytes(title)}, {'f', r.bytes(QStringLiteral("张三"))}}, "1 ");
     r.addField("210", {{'a', r.bytes(QStringLiteral("北京"))}, {'c', r.bytes(QStringLiteral("中华书局"))}});
     return r;
@@ -312,6 +314,47 @@ TEST_F(SearchFormTest, SavedRecordsAreListedAndExportedAsGbkIso2709)
     list.ExportToFile();
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("输入错误！应该输入数字！"));
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// Every way a record declares its character set, fetched from a server as
+// it was sent: the grid and the store hold the title read in the set the
+// record declares (CNMARC by 100 $a, MARC 21 by its leader).
+TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridAndStoreWhole)
+{
+    const QList<CharsetCase> &cases = charsetCases();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charsets.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(charsetCaseFile());
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 2, QStringLiteral("CSET"), QString()); // any field: every record
+    ASSERT_EQ(recordRows(f.Grid1()), cases.size()) << fakeUi().lastText().toStdString();
+    f.saveClicked();
+    Connection conn;
+    ASSERT_TRUE(openLocalStoreFile(conn));
+    for (int i = 0; i < cases.size(); ++i) {
+        const CharsetCase &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const bool cnmarc = c.format == marc::Format::Cnmarc;
+        EXPECT_EQ(f.Grid1()->item(i, 0)->text(), c.title);
+        EXPECT_EQ(f.Grid1()->item(i, 1)->text(), c.isbn);
+        EXPECT_EQ(f.Grid1()->item(i, 2)->text(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_EQ(f.Grid1()->item(i, 3)->text(), cnmarc ? QStringLiteral("清华大学出版社") : QStringLiteral("Tsinghua"));
+        EXPECT_TRUE(f.Grid1()->item(i, 4)->text().contains(QStringLiteral("$a ") + c.title));
+        QSqlQuery q;
+        ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, marc FROM book WHERE ISBN = ?"), {c.isbn}, &q));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.title);
+        EXPECT_EQ(q.value(1).toString(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_TRUE(q.value(2).toString().contains(QStringLiteral("$a ") + c.title));
+    }
 }
 
 TEST_F(SearchFormTest, QueryFormNarrowsTheList)

@@ -1,6 +1,7 @@
 #include "cataloguing/editor/ui/marceditor.h"
 #include "cataloguing/editor/ui/frmhelplr.h"
 #include "cataloguing/editor/ui/frmmessage.h"
+#include "common/marc/iso2709.h"
 #include "common/marc/marctext.h"
 #include "common/ui/createmenu.h"
 #include "common/ui/textguard.h"
@@ -217,7 +218,7 @@ void MarcEditor::ParseRecordToGrid(const QByteArray &record)
         if (msgBox(badDirectoryQuestion(), MsgButtons::YesNo, MsgIcon::Information, kTitle, m_host.Picture1)
             == MsgResult::Yes) {
             FrmMessage list(m_host.Picture1);
-            list.setReport(marc::decodeText(record, marc::encodingOfLeader(record.left(24))));
+            list.setReport(marc::recordText(record));
             ui().execDialog(&list);
         }
         FormatGrid();
