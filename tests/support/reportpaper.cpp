@@ -218,21 +218,8 @@ QString cutValue(const PrintedReport &printed, const QString &field, const QStri
     const QString joined = shown.join(u' ');
     if (squeezed(joined) != squeezed(text))
         return joined.isEmpty() ? QStringLiteral("nothing") : joined;
-    // Half a point of slack for the glyphs' side bearings.
-    if (from < left - 0.5 || to > right + 0.5)
-        return QStringLiteral("%1 (drawn from %2 to %3 pt, its box %4 to %5 pt)")
-            .arg(joined)
-            .arg(from, 0, 'f', 1)
-            .arg(to, 0, 'f', 1)
-            .arg(left, 0, 'f', 1)
-            .arg(right, 0, 'f', 1);
-    return QString();
+    return outsideBox(joined, from, to, left, right, QStringLiteral("pt"));
 }
-
-const QString kLongestBarcode = QStringLiteral("0000123456789");
-const QString kLongestIsbn = QStringLiteral("978-7-5300-0002-1");
-const QDate kLongestDate(2026, 12, 17);
-const double kLongestAmount = 12345.67;
 
 void expectPrintedOn(const PrintedReport &printed, const PaperSize &paper, const QVariantMap &longest)
 {

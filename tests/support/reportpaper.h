@@ -6,6 +6,7 @@
 // the page's edge and a value cut by its box all show.
 #include "common/report/report.h"
 #include "common/report/reportdata.h"
+#include "support/longestvalues.h"
 
 #include <QDate>
 #include <QMap>
@@ -93,14 +94,6 @@ ReportData sampleRows(const Report &report, const QVariantMap &values = {}, int 
 // Empty when `text` is printed whole inside the box of `field` on the first
 // detail row of the first page; else what was printed there instead.
 QString cutValue(const PrintedReport &printed, const QString &field, const QString &text);
-
-// The longest values of the kinds of column reports print, as a library
-// has them: a barcode as long as the barcode boxes take, an ISBN-13 with
-// its hyphens, a date, a five-figure amount.
-extern const QString kLongestBarcode;  // 13 characters
-extern const QString kLongestIsbn;     // 978-7-5300-0002-1
-extern const QDate kLongestDate;       // 2026-12-17
-extern const double kLongestAmount;    // 12345.67
 
 // One row of a report's paper family: a report printed from its preview
 // (with `longest` in the first row) lands on `paper` in the preview, the
