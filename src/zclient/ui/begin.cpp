@@ -81,7 +81,7 @@ void initRecordGrid(QTableWidget *grid)
     grid->setColumnCount(5);
     grid->setRowCount(1);
     gridformat::applyFormat(grid, QStringLiteral("正题名|ISBN|责任说明|出版社|marc"));
-    const int widths[] = {2500, 1300, 1100, 2000};
+    const int widths[] = {2500, gridformat::kIsbnTwips, 1100, 2000};
     for (int c = 0; c < 4; ++c)
         grid->setColumnWidth(c, gridformat::px(widths[c]));
     grid->setColumnHidden(4, true);
