@@ -311,7 +311,12 @@ bool refold(Connection &conn, QString *error)
         if (!run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_trgm_%1").arg(col), error)
             || !run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_pieces_%1").arg(col), error))
             return false;
+    // A new index over an expression has no figures of its values until
+    // the table is analysed, which the planner then guesses at (a search
+    // by a whole class code walking the whole catalogue); a catalogue that
+    // rarely changes waits long for autovacuum's.
     return createPostgres(conn, folding, error) && createPiecesIndexes(conn, folding, error)
+           && run(conn, QStringLiteral("ANALYZE zsk"), error)
            && run(conn, QStringLiteral("SELECT set_config('korvel.refolded', 'on', true)"), error);
 }
 

@@ -590,7 +590,8 @@ TEST_P(SchemaFoldTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
 // over it folded with lower() under the database's ctype, which in a ctype
 // "C" database folds ASCII letters only ("ΚΟΣΜΟΣ" found "Ο ΚΟΣΜΟΣ" and not
 // "ο κοσμος"). The upgrade folds under ICU and makes the indexes again, so
-// that fragments of every length find both through them. An upgrade cut
+// that fragments of every length find both through them, and leaves the
+// planner the figures of the new indexes' values. An upgrade cut
 // off (its session ended while it waits for the catalogue's table) leaves
 // the database at version 49 and searching as before, and the next open
 // brings it forward.
@@ -717,6 +718,11 @@ TEST_P(SchemaFoldTest, VersionFortyNineFoldsWhateverTheDatabasesCtype)
         for (const QString &m : made)
             if (!m.startsWith(QLatin1String("ix_")))
                 EXPECT_TRUE(m.contains(QLatin1String("und-x-icu"))) << m.toStdString();
+        // The planner has figures of the new indexes' values at once.
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE schemaname = current_schema() "
+                                          "AND (tablename LIKE 'ix!_zsk!_trgm!_%' ESCAPE '!' "
+                                          "OR tablename LIKE 'ix!_zsk!_pieces!_%' ESCAPE '!')")).toInt(),
+                  12);
     }
 }
 
