@@ -468,7 +468,7 @@ TEST_P(DbTasksTest, ALibraryOnAServerMadeWithTheLocaleCIsUtf8)
         GTEST_SKIP() << "a PostgreSQL server of its own";
     ScratchPostgres server({QStringLiteral("--locale=C")});
     ASSERT_TRUE(server.start());
-    const QString from = made(QStringLiteral("libdata64"));
+    const QString from = made(QStringLiteral("libdata68"));
     const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
     ASSERT_TRUE(b.ok) << b.error.toStdString();
     const struct {
