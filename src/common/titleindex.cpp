@@ -93,7 +93,8 @@ bool foldingOf(Connection &c, Folding *folding, QString *error)
 // (final sigma, the Greek symbol forms, long s, the old Cyrillic forms …),
 // with their folding; translate() maps them after lower(). "İ", which
 // lower() makes an "i" (with a combining dot under ICU), passes lower() as
-// the noncharacter U+FDD0, which no text holds, and comes back after.
+// the noncharacter U+FDD0, which no text holds (one that does folds it as
+// "İ"), and comes back after.
 const char16_t kUnlowered[] = u"\u00B5\u017F\u0345\u03C2\u03D0\u03D1\u03D5\u03D6\u03F0\u03F1\u03F5\u1C80\u1C81\u1C82"
                               u"\u1C83\u1C84\u1C85\u1C86\u1C87\u1C88\u1E9B\u1FBE\uFDD0";
 const char16_t kFolded[] = u"\u03BCs\u03B9\u03C3\u03B2\u03B8\u03C6\u03C0\u03BA\u03C1\u03B5\u0432\u0434\u043E"
@@ -123,16 +124,11 @@ QString foldExpression(const QString &text, Folding folding)
 }
 
 // korvel_fold(t) of the schema, for the dialect's case-insensitive LIKE.
-QString foldFunction(Folding folding)
-{
-    return QStringLiteral("SELECT %1").arg(foldExpression(QStringLiteral("t"), folding));
-}
-
 bool createFold(Connection &c, Folding folding, QString *error)
 {
     return run(c,
                QStringLiteral("CREATE OR REPLACE FUNCTION korvel_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE "
-                              "PARALLEL SAFE AS $$%1$$").arg(foldFunction(folding)),
+                              "PARALLEL SAFE AS $$SELECT %1$$").arg(foldExpression(QStringLiteral("t"), folding)),
                error);
 }
 
