@@ -1,5 +1,8 @@
 #include "taskdatabases.h"
 
+#include "common/titleindex.h"
+#include "support/scratchpostgres.h"
+
 #include "utilities/dbkeeper/autobackup.h"
 #include "utilities/dbkeeper/sqlshell.h"
 
@@ -459,6 +462,52 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
         << c.errorText().toStdString();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> ?"),
                        {spec().user}).toInt(), 0);
+}
+
+// A server made with initdb --locale=C gives a plain CREATE DATABASE
+// SQL_ASCII under the ctype "C". DbKeeper makes a library there, and
+// restores one from another server, as UTF-8 sorted by code point under
+// C.UTF-8: its Chinese text is characters (a title as long as its box
+// fits), its letters fold beyond ASCII and its trigram index takes Chinese
+// characters for letters.
+TEST_P(DbTasksTest, ALibraryOnAServerMadeWithTheLocaleCIsUtf8)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a PostgreSQL server of its own";
+    ScratchPostgres server({QStringLiteral("--locale=C")});
+    ASSERT_TRUE(server.start());
+    const QString from = made(QStringLiteral("libdata68"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const struct {
+        const char *what;
+        std::function<TaskResult()> make;
+        QString name;
+    } ways[] = {
+        {"made", [&] { return createDatabase(server.login(), QStringLiteral("libdata")); }, QStringLiteral("libdata")},
+        {"restored", [&] { return restoreDatabase(server.login(), b.file, QStringLiteral("moved")); },
+         QStringLiteral("moved")},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        const TaskResult r = w.make();
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        Connection c;
+        ASSERT_TRUE(c.open(server.login(w.name).toString())) << c.errorText().toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT pg_encoding_to_char(encoding) || ' ' || datcollate || ' ' || "
+                                          "lower(replace(datctype, '-', '')) FROM pg_database "
+                                          "WHERE datname = current_database()")).toString(),
+                  QStringLiteral("UTF8 C c.utf8"));
+        const QString longest = QString(50, QChar(0x7EA2)); // as many 红 as 书名 takes
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (1, ?), (2, ?), (3, ?)"),
+                           {longest, QString::fromUtf16(u"Ο ΚΟΣΜΟΣ"), QString::fromUtf16(u"ο κοσμος")}))
+            << c.errorText().toStdString();
+        const SqlWhere w2 = titleindex::contains(c.dialect(), {QStringLiteral("bookname")}, QString::fromUtf16(u"ΚΟΣΜΟΣ"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM zsk WHERE ") + w2.text, w2.values).toInt(), 2)
+            << c.errorText().toStdString();
+        EXPECT_GT(c.scalar(QStringLiteral("SELECT cardinality(korvel_ext.show_trgm(?))"), {QStringLiteral("红楼梦")}).toInt(), 0)
+            << c.errorText().toStdString();
+    }
 }
 
 // Sessions the restoring login may not end keep the library; the reason

@@ -240,6 +240,36 @@ bool nameFits(const QString &name, TaskResult *r)
     return false;
 }
 
+// What CREATE DATABASE is given after the name for a library: nothing (or
+// the empty template0, for a restore) where the template it copies holds
+// UTF-8 text under a ctype that knows letters beyond ASCII; otherwise UTF-8
+// from template0, sorted by code point ("C", as SQLite sorts) under the
+// server's C.UTF-8 (or "C" where it has none). A server made with
+// initdb --locale=C gives a plain CREATE DATABASE SQL_ASCII, whose text is
+// bytes (a column's width counts bytes, no letter case beyond ASCII), and
+// under the ctype "C" pg_trgm takes no Chinese character for a letter, so
+// that the catalogue's trigram index serves no Chinese fragment.
+bool libraryDatabaseOptions(Connection &c, bool forRestore, QString *options)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT pg_encoding_to_char(d.encoding) = 'UTF8' AND d.datctype NOT IN ('C', 'POSIX'), "
+                               "(SELECT l.collctype FROM pg_collation l WHERE l.collprovider = 'c' "
+                               "AND l.collencoding IN (-1, pg_char_to_encoding('UTF8')) "
+                               "AND lower(replace(l.collctype, '-', '')) = 'c.utf8' ORDER BY l.collctype LIMIT 1) "
+                               "FROM pg_database d WHERE d.datname = ?"),
+                {forRestore ? QStringLiteral("template0") : QStringLiteral("template1")}, &q)
+        || !q.next())
+        return false;
+    if (q.value(0).toBool()) {
+        *options = forRestore ? QStringLiteral(" TEMPLATE template0") : QString();
+        return true;
+    }
+    QString ctype = q.value(1).isNull() ? QStringLiteral("C") : q.value(1).toString();
+    ctype.replace(QLatin1Char('\''), QStringLiteral("''"));
+    *options = QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE '%1'").arg(ctype);
+    return true;
+}
+
 TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
 {
     TaskResult tooLong;
@@ -263,7 +293,9 @@ TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
         return failOn(c);
     if (exists)
         return refuse(QStringLiteral("数据库【%1】已经存在。").arg(name));
-    if (!c.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name))))
+    QString options;
+    if (!libraryDatabaseOptions(c, false, &options)
+        || !c.exec(QStringLiteral("CREATE DATABASE %1%2").arg(quoteIdentifier(name), options)))
         return failOn(c);
     c.close();
     Connection made;
@@ -907,7 +939,9 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
     // An empty database: what template1 carries would clash with the
     // archive. It belongs to the role that takes the objects from the
     // start, so that role may create them in its schemas.
-    if (!c.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoteIdentifier(temp))))
+    QString options;
+    if (!libraryDatabaseOptions(c, true, &options)
+        || !c.exec(QStringLiteral("CREATE DATABASE %1%2").arg(quoteIdentifier(temp), options)))
         return failOn(c);
     const auto dropTemp = [&] {
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(temp)));
