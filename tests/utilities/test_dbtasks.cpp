@@ -485,7 +485,9 @@ TEST_P(DbTasksTest, ALibraryOnAServerMadeWithTheLocaleCIsUtf8)
         QString name;
     } ways[] = {
         {"made", [&] { return createDatabase(server.login(), QStringLiteral("libdata")); }, QStringLiteral("libdata")},
-        {"restored", [&] { return restoreDatabase(server.login(), b.file, QStringLiteral("moved")); },
+        // The desks of the moved library log in as the new server's own role.
+        {"restored",
+         [&] { return restoreDatabase(server.login(), b.file, QStringLiteral("moved"), RestoreRoles{server.login().user, {}}); },
          QStringLiteral("moved")},
     };
     for (const auto &w : ways) {
