@@ -316,47 +316,6 @@ TEST_F(SearchFormTest, SavedRecordsAreListedAndExportedAsGbkIso2709)
     EXPECT_FALSE(QFile::exists(none));
 }
 
-// Every way a record declares its character set, fetched from a server as
-// it was sent: the grid and the store hold the title read in the set the
-// record declares (CNMARC by 100 $a, MARC 21 by its leader).
-TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridAndStoreWhole)
-{
-    const QList<CharsetCase> &cases = charsetCases();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("charsets.iso"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(charsetCaseFile());
-    }
-    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
-    ASSERT_TRUE(z);
-    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
-    getMarcDate f;
-    f.nodeClicked(node(f, 0, 0));
-    search(f, 2, QStringLiteral("CSET"), QString()); // any field: every record
-    ASSERT_EQ(recordRows(f.Grid1()), cases.size()) << fakeUi().lastText().toStdString();
-    f.saveClicked();
-    Connection conn;
-    ASSERT_TRUE(openLocalStoreFile(conn));
-    for (int i = 0; i < cases.size(); ++i) {
-        const CharsetCase &c = cases[i];
-        SCOPED_TRACE(c.name);
-        const bool cnmarc = c.format == marc::Format::Cnmarc;
-        EXPECT_EQ(f.Grid1()->item(i, 0)->text(), c.title);
-        EXPECT_EQ(f.Grid1()->item(i, 1)->text(), c.isbn);
-        EXPECT_EQ(f.Grid1()->item(i, 2)->text(), cnmarc ? QStringLiteral("张三") : QString());
-        EXPECT_EQ(f.Grid1()->item(i, 3)->text(), cnmarc ? QStringLiteral("清华大学出版社") : QStringLiteral("Tsinghua"));
-        EXPECT_TRUE(f.Grid1()->item(i, 4)->text().contains(QStringLiteral("$a ") + c.title));
-        QSqlQuery q;
-        ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, marc FROM book WHERE ISBN = ?"), {c.isbn}, &q));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toString(), c.title);
-        EXPECT_EQ(q.value(1).toString(), cnmarc ? QStringLiteral("张三") : QString());
-        EXPECT_TRUE(q.value(2).toString().contains(QStringLiteral("$a ") + c.title));
-    }
-}
-
 TEST_F(SearchFormTest, QueryFormNarrowsTheList)
 {
     {
@@ -548,6 +507,69 @@ void saveAndExportAll(getMarcDate &f, const QString &path)
 }
 
 } // namespace
+
+// Every way a record declares its character set, fetched from a server as
+// it was sent: the grid and the store hold the title read in the set the
+// record declares (CNMARC by 100 $a, MARC 21 by its leader), and the export
+// writes each record in that set, declared as it came, with the fields
+// yaz-marcdump reads of the original.
+TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridStoreAndExportWhole)
+{
+    const QList<CharsetCase> &cases = charsetCases();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charsets.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(charsetCaseFile());
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 2, QStringLiteral("CSET"), QString()); // any field: every record
+    ASSERT_EQ(recordRows(f.Grid1()), cases.size()) << fakeUi().lastText().toStdString();
+    f.saveClicked();
+    Connection conn;
+    ASSERT_TRUE(openLocalStoreFile(conn));
+    for (int i = 0; i < cases.size(); ++i) {
+        const CharsetCase &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const bool cnmarc = c.format == marc::Format::Cnmarc;
+        EXPECT_EQ(f.Grid1()->item(i, 0)->text(), c.title);
+        EXPECT_EQ(f.Grid1()->item(i, 1)->text(), c.isbn);
+        EXPECT_EQ(f.Grid1()->item(i, 2)->text(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_EQ(f.Grid1()->item(i, 3)->text(), cnmarc ? QStringLiteral("清华大学出版社") : QStringLiteral("Tsinghua"));
+        EXPECT_TRUE(f.Grid1()->item(i, 4)->text().contains(QStringLiteral("$a ") + c.title));
+        QSqlQuery q;
+        ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, marc FROM book WHERE ISBN = ?"), {c.isbn}, &q));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.title);
+        EXPECT_EQ(q.value(1).toString(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_TRUE(q.value(2).toString().contains(QStringLiteral("$a ") + c.title));
+    }
+
+    const QString out = dir.filePath(QStringLiteral("out.iso"));
+    saveAndExportAll(f, out);
+    QFile exported(out);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray file = exported.readAll();
+    qsizetype at = 0;
+    for (const CharsetCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray written = marc::nextRecord(file, &at).toByteArray();
+        const auto record = marc::readRecord(written);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->encoding(), c.encoding);
+        const char *charset = c.encoding == marc::Encoding::Utf8  ? "UTF-8"
+                              : c.encoding == marc::Encoding::Gbk ? "GBK"
+                                                                  : "MARC-8";
+        EXPECT_EQ(marcdumpFields(written, charset).join(u'\n').toStdString(),
+                  marcdumpFields(c.bytes, charset).join(u'\n').toStdString());
+    }
+}
+
 
 // A record leaves RemoteDesk with every field it came with: a CNMARC
 // record of 20,000 bytes with three 300 notes and repeated 606 and 701, and
