@@ -189,6 +189,11 @@ TaoluStore::Outcome TaoluStore::importRecord(QByteArrayView record, QString *rea
     const auto row = taoluRowOf(record);
     if (!row)
         return Outcome::BadDirectory;
+    if (marc::recordFormat(record) == marc::Format::Marc21) {
+        if (reason)
+            *reason = QStringLiteral("这是MARC 21格式的记录，套录库只收CNMARC记录，没有导入");
+        return Outcome::NotCnmarc;
+    }
     const QVariantList values{row->bookname, row->author,   row->edition,     row->isbn,    row->pubplace,
                               row->publisher, row->pubdate, row->pages,       row->classcode, row->books,
                               row->booksauthor, row->measure, row->docclass, row->ztc,     row->appendix,

@@ -41,14 +41,19 @@ std::optional<TaoluRow> taoluRowOf(QByteArrayView record);
 int taoluCut(const char *column);
 
 // Stores records in taoluTable: one bound INSERT per record, no duplicate
-// check (a record stored twice is two rows).
+// check (a record stored twice is two rows). The store holds CNMARC records,
+// whose columns taoluRowOf fills by CNMARC's tags: a MARC 21 record
+// (marc::recordFormat), whose 010 is an LCCN and whose 210 an abbreviated
+// title, is refused and not stored, so that no column takes another field's
+// meaning.
 class TaoluStore {
 public:
-    enum class Outcome { Stored, Empty, BadDirectory, InsertFailed };
+    enum class Outcome { Stored, Empty, BadDirectory, NotCnmarc, InsertFailed };
 
     explicit TaoluStore(Connection &conn) : m_conn(conn) {}
 
-    // Stores one record; reason holds the database's text of a failed insert.
+    // Stores one record; reason holds why a MARC 21 record was refused, or
+    // the database's text of a failed insert.
     Outcome importRecord(QByteArrayView record, QString *reason = nullptr);
 
     static const QString &insertStatement();

@@ -100,12 +100,15 @@ TEST(ClientExportRange, ChoosesTheRecordsOfEachRangeText)
 
 TEST(ClientExportRange, WritesConvertedRecordsAndSkipsEmptyOrRefusedOnes)
 {
-    // Record 2 is empty and record 3 cannot be converted: neither is counted.
+    // Record 2 is empty and record 3 cannot be converted: neither is written,
+    // and both are counted as skipped.
     const QStringList rendered{kRendered, QString(), QStringLiteral("no record"), kRendered};
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QString error;
-    EXPECT_EQ(writeExportRecords(out, rendered, {1, 2, 3, 4, 1}, &error), 3);
+    int skipped = 0;
+    EXPECT_EQ(writeExportRecords(out, rendered, {1, 2, 3, 4, 1}, &error, &skipped), 3);
+    EXPECT_EQ(skipped, 2);
     EXPECT_TRUE(error.isEmpty());
     const QByteArray bytes = out.data();
     EXPECT_EQ(bytes.count("\x1d\r\n"), 3);

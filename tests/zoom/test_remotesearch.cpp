@@ -158,6 +158,9 @@ TEST_F(RemoteSearchTest, SearchOfOneTarget)
 // Every way a record declares its character set, fetched from a server as
 // it was sent: the hit's rendered record and title, and the title form that
 // 套录 fills from it, hold the title read in the set the record declares.
+// Each record comes twice: as it is, and with a leader whose position 22 is
+// no digit ("45  ", as many CNMARC records have it), above which YAZ writes a
+// remark on the line before the leader line.
 TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
 {
     const QList<test::CharsetCase> &cases = test::charsetCases();
@@ -167,6 +170,8 @@ TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(test::charsetCaseFile());
+        for (const test::CharsetCase &c : cases)
+            file.write(c.bytes.first(22) + ' ' + c.bytes.sliced(23) + "\r\n");
     }
     auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
     ASSERT_TRUE(z);
@@ -174,10 +179,10 @@ TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
                                                    QStringLiteral("@attr 1=1003 CSET"), QString(),
                                                    remotesearch::searchFailurePrefix());
     ASSERT_EQ(out.kind, RemoteOutcome::Kind::Hits) << out.message.toStdString();
-    ASSERT_EQ(out.hits.size(), cases.size());
-    for (int i = 0; i < cases.size(); ++i) {
-        const test::CharsetCase &c = cases[i];
-        SCOPED_TRACE(c.name);
+    ASSERT_EQ(out.hits.size(), 2 * cases.size());
+    for (int i = 0; i < out.hits.size(); ++i) {
+        const test::CharsetCase &c = cases[i % cases.size()];
+        SCOPED_TRACE(std::string(c.name) + (i < cases.size() ? "" : ", leader mended by YAZ"));
         const RemoteHit &hit = out.hits[i];
         EXPECT_TRUE(hit.rendered.contains(QStringLiteral("$a ") + c.title)) << hit.rendered.toStdString();
         EXPECT_EQ(zoom::recordSummary(hit.rendered).title, c.title);

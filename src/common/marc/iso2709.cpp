@@ -248,16 +248,19 @@ QByteArrayView subfieldIn(QByteArrayView fieldData, char code)
     return value;
 }
 
-Encoding recordEncoding(QByteArrayView record)
+namespace {
+
+// The format of a record by its directory's tags, and the first $a of its
+// first 100.
+Format formatAnd100a(QByteArrayView record, QByteArrayView *field100a)
 {
     FormatByTags format;
-    QByteArrayView field100a;
     bool seen100 = false;
     const bool whole = forEachField(record, [&](const FieldBytes &f) {
         format.see(f.tag);
         if (f.tag == "100" && !seen100) {
             seen100 = true;
-            field100a = subfieldIn(f.data, 'a');
+            *field100a = subfieldIn(f.data, 'a');
         }
         return true;
     });
@@ -266,7 +269,22 @@ Encoding recordEncoding(QByteArrayView record)
         for (qsizetype at = kLeaderLength; at + 12 <= end; at += 12)
             format.see(record.sliced(at, 3));
     }
-    return declaredEncoding(record.first(qMin<qsizetype>(record.size(), kLeaderLength)), format.format(), field100a);
+    return format.format();
+}
+
+} // namespace
+
+Encoding recordEncoding(QByteArrayView record)
+{
+    QByteArrayView field100a;
+    const Format format = formatAnd100a(record, &field100a);
+    return declaredEncoding(record.first(qMin<qsizetype>(record.size(), kLeaderLength)), format, field100a);
+}
+
+Format recordFormat(QByteArrayView record)
+{
+    QByteArrayView field100a;
+    return formatAnd100a(record, &field100a);
 }
 
 QString recordText(QByteArrayView record)

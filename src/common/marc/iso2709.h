@@ -45,6 +45,10 @@ QByteArrayView subfieldIn(QByteArrayView fieldData, char code);
 // format, and a CNMARC record is GBK.
 Encoding recordEncoding(QByteArrayView record);
 
+// The format of a record in ISO 2709 form by the tags of its directory,
+// walked as recordEncoding walks it.
+Format recordFormat(QByteArrayView record);
+
 // A record as text: its bytes read in the encoding it declares. Its
 // lengths and starts still count the bytes of that encoding.
 QString recordText(QByteArrayView record);

@@ -345,7 +345,7 @@ void frmDaoru::leaveRow(int r)
         } else {
             RecordRow &row = m_list.row(r);
             row.record = record;
-            const QString title = marc::getMarcSubfield(record, u"200a").value;
+            const QString title = recordTitle(record);
             if (!title.isEmpty())
                 row.title = title;
             showRow(r);

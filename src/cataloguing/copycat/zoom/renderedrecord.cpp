@@ -308,6 +308,11 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, marc::
         }
         record.addField(tag, subfields, indicators);
     }
+    // A MARC 21 record names its set in leader position 09: one that came in
+    // UTF-8 ("a") leaves in UTF-8, not converted to MARC-8. (In CNMARC the
+    // position is undefined and stays blank.)
+    if (leader >= 0 && record.format() == marc::Format::Marc21 && pieces[leader].at(9) == u'a')
+        record.leader[9] = u'a';
     QByteArray bytes;
     if (problem.isEmpty())
         bytes = marc::writeRecord(marc::encodeRecord(record, written, encoding), &problem);
@@ -333,7 +338,10 @@ QByteArray RenderedToIso2709File(const QString &rendered, const QDateTime &now)
 QString GetMarcSubfield(const QString &record, const QString &key)
 {
     const QByteArray b = marc::recordBytesOfText(record);
-    const marc::Encoding encoding = marc::recordEncoding(b);
+    // A record held as text is GBK unless it declares UTF-8, never MARC-8: a
+    // MARC 21 record string whose leader says MARC-8 holds GBK bytes.
+    const marc::Encoding encoding =
+        marc::recordEncoding(b) == marc::Encoding::Utf8 ? marc::Encoding::Utf8 : marc::Encoding::Gbk;
     const qsizetype dirEnd = b.indexOf('\x1E');
     if (dirEnd < 24)
         throw MarcRecordError("not an ISO 2709 record: no directory");

@@ -63,7 +63,8 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key);
 // ("01QvSoft" + now as yyyyMMddhhmmss), then the first line of each tag 010
 // to 999 in ascending order. A leader line at the top (as the toolkit
 // writes it) is not a field: its record status, type, levels and encoding
-// level are kept. Blank lines that end the text (the toolkit ends each
+// level are kept, and in a MARC 21 record a UTF-8 coding ("a" at position
+// 09). Blank lines that end the text (the toolkit ends each
 // record with one) end the record. "" when the text is refused (fewer than three pieces, a
 // line that is no field) or cannot be converted (an empty subfield, a field
 // over 9999 bytes, a record over 99999 bytes).
@@ -83,8 +84,9 @@ QString RenderedToIso2709(const QString &rendered,
 // "$" inside it and the blanks at its ends kept, as RenderedField reads a
 // line; a line not in the toolkit's form as above). Written in the encoding
 // it declares to a reader (marc::declaredEncoding) when that carries its
-// text (marc::carries): CNMARC in GBK, MARC 21 in MARC-8 with leader
-// position 09 blank; else in UTF-8, declared as such (marc::prepareToWrite:
+// text (marc::carries): CNMARC in GBK; MARC 21 in the set its leader line
+// names at position 09, UTF-8 for "a" and MARC-8 (blank) otherwise; else in
+// UTF-8, declared as such (marc::prepareToWrite:
 // 100 $a positions 26-29 "50  " in CNMARC, leader position 09 "a" in
 // MARC 21), so that no letter is written as "?". A MARC 21 record's entry
 // map is "4500". Empty (and reported) where RenderedToIso2709 gives "".
