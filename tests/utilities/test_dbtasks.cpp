@@ -462,7 +462,9 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
 }
 
 // Sessions the restoring login may not end keep the library; the reason
-// names them.
+// names them. So by an administrator who may make roles, with a desks'
+// role to make: the role goes again, and the reason never says it was
+// made.
 TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -484,11 +486,41 @@ TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
     ASSERT_TRUE(super.exec(QStringLiteral("SET application_name = 'stocktaking'")));
     pool::clear();
 
-    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
-    ASSERT_FALSE(r.ok);
-    for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
-        EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
-    EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString roleMaker = QStringLiteral("korvel_roles_") + pid;
+    const QString desks = QStringLiteral("korvel_newdesks_") + pid;
+    ASSERT_TRUE(super.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE PASSWORD 'rm'").arg(roleMaker)));
+    struct DropRoles {
+        Connection &c;
+        QStringList roles;
+        ~DropRoles()
+        {
+            for (const QString &r : roles)
+                c.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(r));
+        }
+    } dropRoles{super, {roleMaker, desks}};
+    ASSERT_TRUE(super.exec(QStringLiteral("GRANT %1 TO %2").arg(quoteIdentifier(spec().user), roleMaker)));
+    ConnectionSpec maker = loginFor(n);
+    maker.user = roleMaker;
+    maker.password = QStringLiteral("rm");
+    const struct {
+        const char *what;
+        ConnectionSpec login;
+        RestoreRoles roles;
+    } cases[] = {
+        {"the backup's owner", loginFor(n), RestoreRoles()},
+        {"a desks' role made for the restore", maker, RestoreRoles{desks, QStringLiteral("pw")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const TaskResult r = restoreDatabase(k.login, b.file, n, k.roles);
+        ASSERT_FALSE(r.ok);
+        for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
+            EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("已创建"))) << r.error.toStdString();
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {desks}).toInt(), 0);
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    }
     super.close();
     pool::clear();
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM pg_database WHERE datallowconn AND datname = current_database()"

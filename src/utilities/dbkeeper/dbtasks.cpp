@@ -59,6 +59,26 @@ TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::O
 
 TaskResult failOn(const Connection &c) { return fail(c.errorText(), c.failure()); }
 
+// A failure with the lines of what was done before it (swaps of earlier
+// restores finished or undone): they go before its reason, but after the
+// words of a full disk, whose first line leads the failure report
+// (failureReport()).
+TaskResult withEarlierNotes(TaskResult r, const QStringList &notes)
+{
+    if (r.ok || notes.isEmpty())
+        return r;
+    const QString lines = notes.join(QLatin1Char('\n'));
+    if (r.failure != ConnectFailure::DiskFull) {
+        r.error = lines + QLatin1Char('\n') + r.error;
+        return r;
+    }
+    const QString rest = r.error.section(QLatin1Char('\n'), 1);
+    r.error = r.error.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') + lines
+        + (rest.isEmpty() ? QString() : QLatin1Char('\n') + rest);
+    return r;
+}
+
+
 // The words for a library of a later release of this system: it is no
 // foreign file, and the newer program restores it.
 QString newerLibraryText(int version)
@@ -252,23 +272,20 @@ TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
     // (or undone) first, and a name that still waits for its restored copy
     // is no name to make a new library under.
     const QStringList notes = finishInterruptedRestores(c);
-    const auto refuse = [&notes](const QString &why) {
-        return fail((notes + QStringList{why}).join(QLatin1Char('\n')));
-    };
     QString why;
     if (pendingSwap(c, name, &why))
-        return refuse(why);
+        return withEarlierNotes(fail(why), notes);
     bool exists = false;
     if (!databaseExists(c, name, &exists))
-        return failOn(c);
+        return withEarlierNotes(failOn(c), notes);
     if (exists)
-        return refuse(QStringLiteral("数据库【%1】已经存在。").arg(name));
+        return withEarlierNotes(fail(QStringLiteral("数据库【%1】已经存在。").arg(name)), notes);
     if (!c.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name))))
-        return failOn(c);
+        return withEarlierNotes(failOn(c), notes);
     c.close();
     Connection made;
     if (!made.open(onDatabase(login, name).toString(), true))
-        return failOn(made);
+        return withEarlierNotes(failOn(made), notes);
     TaskResult r = success();
     r.note = notes.join(QLatin1Char('\n'));
     return r;
@@ -1085,13 +1102,15 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     // was done to it is said whether this restore succeeds or not. A swap
     // of this library that cannot be finished (another database took its
     // name) keeps every copy as it stands: the restore does not begin.
-    QStringList notes = finishInterruptedRestores(c);
+    const QStringList notes = finishInterruptedRestores(c);
     QString why;
-    TaskResult r = pendingSwap(c, name, &why) ? fail(why + QStringLiteral("没有进行这次恢复。"))
-                                              : restoreAndSwap(c, login, backupFile, name, roles, notes);
-    if (!r.ok && !notes.isEmpty())
-        r.error = notes.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.error;
-    return r;
+    if (pendingSwap(c, name, &why))
+        return withEarlierNotes(fail(why + QStringLiteral("没有进行这次恢复。")), notes);
+    // What the restore itself notes (a role made, objects given to another)
+    // holds only once it succeeded: a failed one made nothing of it.
+    QStringList said = notes;
+    const TaskResult r = restoreAndSwap(c, login, backupFile, name, roles, said);
+    return r.ok ? r : withEarlierNotes(r, notes);
 }
 
 // The file of an SQLite backup as it is read: without a log beside it the

@@ -105,7 +105,10 @@ struct RestoreRoles {
 // database is marked and renamed aside before the copy takes its name; its
 // sessions are ended, and sessions this login may not end stop the restore
 // with their user, address and program named. Interrupted swaps are
-// finished or undone first (finishInterruptedRestores()).
+// finished or undone first (finishInterruptedRestores()); their lines come
+// with the result, a failure's after the words of a full disk. What the
+// restore itself notes (a role made, the objects' owner) comes only with a
+// success: a failed restore leaves no role it made.
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name,
                            const RestoreRoles &roles);
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name);
