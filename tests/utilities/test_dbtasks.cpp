@@ -647,7 +647,9 @@ TEST_P(DbTasksTest, TheSqlModeWritesTheCatalogueAndReadsItsFragmentIndex)
 // A script that ends inside a transaction is never a silent success. The
 // SQLite mode fails, names the statement that began it and keeps nothing of
 // it; PostgreSQL's psql, run as INSTALL.md says, commits it at the end and
-// stops at a failure with nothing kept.
+// stops at a failure with nothing of the open transaction kept. What the
+// script's own COMMIT (or END, RELEASE) ended before a failure is kept by
+// both, what its ROLLBACK ended by neither.
 TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
 {
     const struct {
@@ -656,16 +658,30 @@ TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
         bool sqliteOk;
         int sqliteLeft;       // ztfdl rows of class 'A' afterwards
         const char *named;    // what the SQLite failure names
+        bool undone;          // the SQLite failure says an open transaction was undone
         bool psqlOk;
         int psqlLeft;
     } cases[] = {
         {"BEGIN without COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT count(*) FROM ztfdl;\n", false,
-         1, "BEGIN", true, 0},
+         1, "BEGIN", true, true, 0},
         {"a savepoint never released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\n", false, 1,
-         "SAVEPOINT mend", true, 0},
+         "SAVEPOINT mend", true, true, 0},
         {"a failure inside the transaction",
-         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", false, 1},
-        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, true, 0},
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", true,
+         false, 1},
+        {"a statement refused as it runs inside the transaction",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nINSERT INTO ztfdl (leibie, mingcheng) VALUES ('B', 'twice');\n"
+         "COMMIT;\n",
+         false, 1, "INSERT INTO ztfdl", true, false, 1},
+        {"a failure after the script's own COMMIT",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\nSELECT * FROM nosuch;\n", false, 0, "nosuch", false,
+         false, 0},
+        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and END", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nEND;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and ROLLBACK", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nROLLBACK;\n", true, 1, nullptr, false, true,
+         1},
+        {"a savepoint released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\nRELEASE mend;\n", true, 0,
+         nullptr, false, true, 0},
     };
     const QString left = QStringLiteral("SELECT count(*) FROM ztfdl WHERE leibie = 'A'");
     int i = 0;
@@ -677,10 +693,9 @@ TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
             QString out;
             QString error;
             EXPECT_EQ(runSqlScript(target(n), QString::fromUtf8(k.script), &out, &error), k.sqliteOk) << error.toStdString();
-            if (k.named) {
+            if (k.named)
                 EXPECT_TRUE(error.contains(QString::fromUtf8(k.named))) << error.toStdString();
-                EXPECT_TRUE(error.contains(QStringLiteral("已全部撤销"))) << error.toStdString();
-            }
+            EXPECT_EQ(error.contains(QStringLiteral("已全部撤销")), k.undone) << error.toStdString();
             // Nothing stays open on the pooled connection: another desk writes at once.
             Connection other;
             ASSERT_TRUE(other.open(adminLogin(n).toString(), false));
