@@ -723,9 +723,13 @@ bool Connection::open(const QString &connectionString, bool withSchema, bool cre
     m_dialect = Dialect(backend);
     if (withSchema && g_schemaInit && !isReadOnly() && !p.schemaReady.contains(connectionString)) {
         QString err;
+        m_failure = ConnectFailure::None;
         if (!g_schemaInit(*this, &err)) {
             m_error = err;
-            m_failure = ConnectFailure::Other;
+            // A statement of the schema that failed for want of disk space
+            // says so (its words lead the reason); anything else is Other.
+            if (m_failure != ConnectFailure::DiskFull)
+                m_failure = ConnectFailure::Other;
             close();
             return false;
         }

@@ -163,7 +163,12 @@ bool run(Connection &conn, const QString &sql, QString *error)
 {
     if (conn.exec(sql))
         return true;
-    *error = sql + QStringLiteral(": ") + conn.errorText();
+    // A full disk's words (their first line names the folder) lead: the
+    // statement is no cause the user can act on.
+    *error = conn.failure() == ConnectFailure::DiskFull
+        ? conn.errorText().section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') + sql + QStringLiteral(": ")
+            + conn.errorText().section(QLatin1Char('\n'), 1)
+        : sql + QStringLiteral(": ") + conn.errorText();
     return false;
 }
 

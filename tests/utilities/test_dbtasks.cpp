@@ -513,7 +513,9 @@ TEST_P(DbTasksTest, ALibraryOnAServerMadeWithTheLocaleCIsUtf8)
 }
 
 // Sessions the restoring login may not end keep the library; the reason
-// names them.
+// names them. So by an administrator who may make roles, with a desks'
+// role to make: the role goes again, and the reason never says it was
+// made.
 TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -535,11 +537,41 @@ TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
     ASSERT_TRUE(super.exec(QStringLiteral("SET application_name = 'stocktaking'")));
     pool::clear();
 
-    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
-    ASSERT_FALSE(r.ok);
-    for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
-        EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
-    EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString roleMaker = QStringLiteral("korvel_roles_") + pid;
+    const QString desks = QStringLiteral("korvel_newdesks_") + pid;
+    ASSERT_TRUE(super.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE PASSWORD 'rm'").arg(roleMaker)));
+    struct DropRoles {
+        Connection &c;
+        QStringList roles;
+        ~DropRoles()
+        {
+            for (const QString &r : roles)
+                c.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(r));
+        }
+    } dropRoles{super, {roleMaker, desks}};
+    ASSERT_TRUE(super.exec(QStringLiteral("GRANT %1 TO %2").arg(quoteIdentifier(spec().user), roleMaker)));
+    ConnectionSpec maker = loginFor(n);
+    maker.user = roleMaker;
+    maker.password = QStringLiteral("rm");
+    const struct {
+        const char *what;
+        ConnectionSpec login;
+        RestoreRoles roles;
+    } cases[] = {
+        {"the backup's owner", loginFor(n), RestoreRoles()},
+        {"a desks' role made for the restore", maker, RestoreRoles{desks, QStringLiteral("pw")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const TaskResult r = restoreDatabase(k.login, b.file, n, k.roles);
+        ASSERT_FALSE(r.ok);
+        for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
+            EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("已创建"))) << r.error.toStdString();
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {desks}).toInt(), 0);
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    }
     super.close();
     pool::clear();
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM pg_database WHERE datallowconn AND datname = current_database()"
@@ -666,7 +698,9 @@ TEST_P(DbTasksTest, TheSqlModeWritesTheCatalogueAndReadsItsFragmentIndex)
 // A script that ends inside a transaction is never a silent success. The
 // SQLite mode fails, names the statement that began it and keeps nothing of
 // it; PostgreSQL's psql, run as INSTALL.md says, commits it at the end and
-// stops at a failure with nothing kept.
+// stops at a failure with nothing of the open transaction kept. What the
+// script's own COMMIT (or END, RELEASE) ended before a failure is kept by
+// both, what its ROLLBACK ended by neither.
 TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
 {
     const struct {
@@ -675,16 +709,30 @@ TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
         bool sqliteOk;
         int sqliteLeft;       // ztfdl rows of class 'A' afterwards
         const char *named;    // what the SQLite failure names
+        bool undone;          // the SQLite failure says an open transaction was undone
         bool psqlOk;
         int psqlLeft;
     } cases[] = {
         {"BEGIN without COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT count(*) FROM ztfdl;\n", false,
-         1, "BEGIN", true, 0},
+         1, "BEGIN", true, true, 0},
         {"a savepoint never released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\n", false, 1,
-         "SAVEPOINT mend", true, 0},
+         "SAVEPOINT mend", true, true, 0},
         {"a failure inside the transaction",
-         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", false, 1},
-        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, true, 0},
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", true,
+         false, 1},
+        {"a statement refused as it runs inside the transaction",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nINSERT INTO ztfdl (leibie, mingcheng) VALUES ('B', 'twice');\n"
+         "COMMIT;\n",
+         false, 1, "INSERT INTO ztfdl", true, false, 1},
+        {"a failure after the script's own COMMIT",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\nSELECT * FROM nosuch;\n", false, 0, "nosuch", false,
+         false, 0},
+        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and END", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nEND;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and ROLLBACK", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nROLLBACK;\n", true, 1, nullptr, false, true,
+         1},
+        {"a savepoint released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\nRELEASE mend;\n", true, 0,
+         nullptr, false, true, 0},
     };
     const QString left = QStringLiteral("SELECT count(*) FROM ztfdl WHERE leibie = 'A'");
     int i = 0;
@@ -696,10 +744,9 @@ TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
             QString out;
             QString error;
             EXPECT_EQ(runSqlScript(target(n), QString::fromUtf8(k.script), &out, &error), k.sqliteOk) << error.toStdString();
-            if (k.named) {
+            if (k.named)
                 EXPECT_TRUE(error.contains(QString::fromUtf8(k.named))) << error.toStdString();
-                EXPECT_TRUE(error.contains(QStringLiteral("已全部撤销"))) << error.toStdString();
-            }
+            EXPECT_EQ(error.contains(QStringLiteral("已全部撤销")), k.undone) << error.toStdString();
             // Nothing stays open on the pooled connection: another desk writes at once.
             Connection other;
             ASSERT_TRUE(other.open(adminLogin(n).toString(), false));

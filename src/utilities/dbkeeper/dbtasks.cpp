@@ -59,6 +59,25 @@ TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::O
 
 TaskResult failOn(const Connection &c) { return fail(c.errorText(), c.failure()); }
 
+// A failure with the lines of what was done before it (swaps of earlier
+// restores finished or undone): they go before its reason, but after the
+// words of a full disk, whose first line leads the failure report
+// (failureReport()).
+TaskResult withEarlierNotes(TaskResult r, const QStringList &notes)
+{
+    if (r.ok || notes.isEmpty())
+        return r;
+    const QString lines = notes.join(QLatin1Char('\n'));
+    if (r.failure != ConnectFailure::DiskFull) {
+        r.error = lines + QLatin1Char('\n') + r.error;
+        return r;
+    }
+    const QString rest = r.error.section(QLatin1Char('\n'), 1);
+    r.error = r.error.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') + lines
+        + (rest.isEmpty() ? QString() : QLatin1Char('\n') + rest);
+    return r;
+}
+
 // The words for a library of a later release of this system: it is no
 // foreign file, and the newer program restores it.
 QString newerLibraryText(int version)
@@ -282,25 +301,29 @@ TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
     // (or undone) first, and a name that still waits for its restored copy
     // is no name to make a new library under.
     const QStringList notes = finishInterruptedRestores(c);
-    const auto refuse = [&notes](const QString &why) {
-        return fail((notes + QStringList{why}).join(QLatin1Char('\n')));
-    };
     QString why;
     if (pendingSwap(c, name, &why))
-        return refuse(why);
+        return withEarlierNotes(fail(why), notes);
     bool exists = false;
     if (!databaseExists(c, name, &exists))
-        return failOn(c);
+        return withEarlierNotes(failOn(c), notes);
     if (exists)
-        return refuse(QStringLiteral("数据库【%1】已经存在。").arg(name));
+        return withEarlierNotes(fail(QStringLiteral("数据库【%1】已经存在。").arg(name)), notes);
     QString options;
     if (!libraryDatabaseOptions(c, false, &options)
         || !c.exec(QStringLiteral("CREATE DATABASE %1%2").arg(quoteIdentifier(name), options)))
-        return failOn(c);
-    c.close();
+        return withEarlierNotes(failOn(c), notes);
     Connection made;
-    if (!made.open(onDatabase(login, name).toString(), true))
-        return failOn(made);
+    if (!made.open(onDatabase(login, name).toString(), true)) {
+        const TaskResult r = failOn(made);
+        // The database made just now holds no library (its schema is made
+        // in one transaction): it goes again, so that the task can be run
+        // once more (a full disk), unless a session came onto it meanwhile.
+        made.close();
+        pool::clear();
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdentifier(name)));
+        return withEarlierNotes(r, notes);
+    }
     TaskResult r = success();
     r.note = notes.join(QLatin1Char('\n'));
     return r;
@@ -355,6 +378,13 @@ bool checkLibrary(Connection &c, QString *fault, QString *error)
     }
     *fault = judgeLibrary(tables, version);
     return true;
+}
+
+// The PostgreSQL server's data folder; empty when this login may not read
+// its name.
+QString dataFolderOf(Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT current_setting('data_directory')")).toString();
 }
 
 // Runs pg_restore with the arguments and answers what it wrote.
@@ -694,8 +724,10 @@ QString roleNameFault(const QString &role)
 
 // Makes a role that logs in with the password. The password reaches the
 // server only as its verifier (hashed here as the server asks), never in
-// the statement's text, which the server may log.
-bool createLoginRole(Connection &c, const QString &role, const QString &password, QString *error)
+// the statement's text, which the server may log. *failure tells a full
+// disk.
+bool createLoginRole(Connection &c, const QString &role, const QString &password, QString *error,
+                     ConnectFailure *failure)
 {
     const LibPq *pq = libPq();
     pg_conn *conn = postgresHandle(c.database());
@@ -713,6 +745,7 @@ bool createLoginRole(Connection &c, const QString &role, const QString &password
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
     if (!c.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(quoteIdentifier(role), literal))) {
         *error = c.errorText();
+        *failure = c.failure();
         return false;
     }
     return true;
@@ -720,12 +753,15 @@ bool createLoginRole(Connection &c, const QString &role, const QString &password
 
 // Gives the desks' role what the desks need in a restored library whose
 // objects belong to another role: to connect, to read and write every
-// table and to use every sequence of each of its schemas.
-bool grantDesksRights(const ConnectionSpec &login, const QString &database, const QString &role, QString *error)
+// table and to use every sequence of each of its schemas. *failure tells a
+// full disk.
+bool grantDesksRights(const ConnectionSpec &login, const QString &database, const QString &role, QString *error,
+                      ConnectFailure *failure)
 {
     Connection copy;
     if (!copy.open(onDatabase(login, database).toString(), false)) {
         *error = copy.errorText();
+        *failure = copy.failure();
         return false;
     }
     const QString r = quoteIdentifier(role);
@@ -736,6 +772,7 @@ bool grantDesksRights(const ConnectionSpec &login, const QString &database, cons
                                   "AND nspname <> 'information_schema'"),
                    {}, &q)) {
         *error = copy.errorText();
+        *failure = copy.failure();
         return false;
     }
     while (q.next()) {
@@ -749,6 +786,7 @@ bool grantDesksRights(const ConnectionSpec &login, const QString &database, cons
     for (const QString &sql : std::as_const(statements))
         if (!copy.exec(sql)) {
             *error = copy.errorText();
+            *failure = copy.failure();
             return false;
         }
     return true;
@@ -756,12 +794,14 @@ bool grantDesksRights(const ConnectionSpec &login, const QString &database, cons
 
 // Makes the archive's grant statements in the restored copy, as the role
 // that owns its objects (empty: the login itself), in one transaction.
+// *failure tells a full disk.
 bool replayGrants(const ConnectionSpec &login, const QString &database, const QString &asRole,
-                  const QStringList &statements, QString *error)
+                  const QStringList &statements, QString *error, ConnectFailure *failure)
 {
     Connection copy;
     if (!copy.open(onDatabase(login, database).toString(), false) || !copy.begin()) {
         *error = copy.errorText();
+        *failure = copy.failure();
         return false;
     }
     QStringList all = statements;
@@ -770,11 +810,13 @@ bool replayGrants(const ConnectionSpec &login, const QString &database, const QS
     for (const QString &sql : std::as_const(all))
         if (!copy.exec(sql)) {
             *error = copy.errorText();
+            *failure = copy.failure();
             copy.rollback();
             return false;
         }
     if (!copy.commit()) {
         *error = copy.errorText();
+        *failure = copy.failure();
         return false;
     }
     return true;
@@ -814,6 +856,7 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
     const QString file = QFileInfo(backupFile).absoluteFilePath();
     ArchiveRoles archive;
     QString error;
+    ConnectFailure failure = ConnectFailure::Other; // of the steps that tell a full disk
     if (!readArchiveRoles(file, login, &archive, &error))
         return toolFailure(login, kMaintenanceDatabase, true, error);
     Login me;
@@ -868,8 +911,8 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
             return fail(mayNotCreateRole(desks, me.name));
         if (roles.password.isEmpty())
             return fail(QStringLiteral("角色【%1】在本服务器上不存在：恢复时要创建它，请输入它的登录密码。").arg(desks));
-        if (!createLoginRole(c, desks, roles.password, &error))
-            return fail(QStringLiteral("无法创建角色【%1】：%2").arg(desks, error));
+        if (!createLoginRole(c, desks, roles.password, &error, &failure))
+            return fail(QStringLiteral("无法创建角色【%1】：%2").arg(desks, error), failure);
         made.made = true;
         known.remove(desks);
         if (!role(desks, &d))
@@ -971,7 +1014,15 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         args << QStringLiteral("--use-list=%1").arg(list.fileName());
     }
     if (!runTool(postgresTool(QStringLiteral("pg_restore")), args << file, toolEnvironment(login), &error)) {
+        // pg_restore gives no code for a full disk: the server's data folder
+        // is looked at while the copy still fills it (DbKeeper runs on the
+        // server), and the system's words for it that the server passed on
+        // are taken too (a login that may not read the folder's name).
+        const QString folder = dataFolderOf(c);
+        const bool full = diskIsFull(folder) || error.contains(QLatin1String("No space left on device"));
         dropTemp();
+        if (full)
+            return fail(serverDiskFullLead(folder) + QLatin1Char('\n') + error, ConnectFailure::DiskFull);
         // Probed on the server's maintenance database: the restore's own
         // is gone by now, and a probe of it would read "no such database".
         return toolFailure(login, kMaintenanceDatabase, true, error);
@@ -993,15 +1044,18 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         }
     }
     pool::clear();
-    if (!replay.isEmpty() && !replayGrants(login, temp, owner == me.name ? QString() : owner, replay, &error)) {
+    if (g_swapStep)
+        g_swapStep(QStringLiteral("loaded"));
+    if (!replay.isEmpty()
+        && !replayGrants(login, temp, owner == me.name ? QString() : owner, replay, &error, &failure)) {
         pool::clear();
         dropTemp();
-        return fail(QStringLiteral("无法恢复备份中的授权：%1").arg(error));
+        return fail(QStringLiteral("无法恢复备份中的授权：%1").arg(error), failure);
     }
-    if (desks != owner && !grantDesksRights(login, temp, desks, &error)) {
+    if (desks != owner && !grantDesksRights(login, temp, desks, &error, &failure)) {
         pool::clear();
         dropTemp();
-        return fail(QStringLiteral("无法给工作站登录角色【%1】授权：%2").arg(desks, error));
+        return fail(QStringLiteral("无法给工作站登录角色【%1】授权：%2").arg(desks, error), failure);
     }
     if (made.made)
         notes << QStringLiteral("已创建工作站登录角色【%1】，它用刚才输入的密码登录。").arg(desks);
@@ -1119,13 +1173,15 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     // was done to it is said whether this restore succeeds or not. A swap
     // of this library that cannot be finished (another database took its
     // name) keeps every copy as it stands: the restore does not begin.
-    QStringList notes = finishInterruptedRestores(c);
+    const QStringList notes = finishInterruptedRestores(c);
     QString why;
-    TaskResult r = pendingSwap(c, name, &why) ? fail(why + QStringLiteral("没有进行这次恢复。"))
-                                              : restoreAndSwap(c, login, backupFile, name, roles, notes);
-    if (!r.ok && !notes.isEmpty())
-        r.error = notes.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.error;
-    return r;
+    if (pendingSwap(c, name, &why))
+        return withEarlierNotes(fail(why + QStringLiteral("没有进行这次恢复。")), notes);
+    // What the restore itself notes (a role made, objects given to another)
+    // holds only once it succeeded: a failed one made nothing of it.
+    QStringList said = notes;
+    const TaskResult r = restoreAndSwap(c, login, backupFile, name, roles, said);
+    return r.ok ? r : withEarlierNotes(r, notes);
 }
 
 // The file of an SQLite backup as it is read: without a log beside it the

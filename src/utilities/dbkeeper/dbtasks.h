@@ -59,7 +59,10 @@ bool isEmbedded(const ConnectionSpec &login);
 
 // Creates the database `name` (PostgreSQL) or the file login.database
 // (SQLite, name unused), then opens it once so that it gets its tables and
-// delivered rows. An existing database or file is refused.
+// delivered rows. An existing database or file is refused. A PostgreSQL
+// database that could not be given its tables (a full disk) is dropped
+// again; the lines of interrupted swaps finished first come with the
+// result (after the words of a full disk).
 TaskResult createDatabase(const ConnectionSpec &login, const QString &name);
 
 // The roles of a PostgreSQL restore. The desks' role is the one the desks
@@ -90,7 +93,8 @@ struct RestoreRoles {
 // that version (librarySchemaFault(), schema.h), so a bad or a foreign file
 // leaves it as it was ("备份文件不是本系统的数据库。").
 // A backup of a later release of this system is refused as such
-// (kNewerLibrary). A disk without room fails as DiskFull, naming its folder.
+// (kNewerLibrary). A disk without room fails as DiskFull, naming its folder
+// (PostgreSQL: the server's data folder, when this login may read its name).
 // SQLite: a backup that is the library file itself is refused; a backup
 // with its log (-wal, -journal) beside it is read from a private copy of
 // both in the temporary folder, so that a read-only medium serves and
@@ -105,7 +109,10 @@ struct RestoreRoles {
 // database is marked and renamed aside before the copy takes its name; its
 // sessions are ended, and sessions this login may not end stop the restore
 // with their user, address and program named. Interrupted swaps are
-// finished or undone first (finishInterruptedRestores()).
+// finished or undone first (finishInterruptedRestores()); their lines come
+// with the result, a failure's after the words of a full disk. What the
+// restore itself notes (a role made, the objects' owner) comes only with a
+// success: a failed restore leaves no role it made.
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name,
                            const RestoreRoles &roles);
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name);
@@ -140,11 +147,13 @@ inline const QString kDesksAfterRestore =
     QStringLiteral("正在运行的工作站程序不必退出：它们此后的操作使用恢复的数据库（恢复时没有完成的操作会提示重新操作）；"
                    "窗口中已显示的内容请重新查询。");
 
-// Called by a PostgreSQL restore at the steps of its swap: "copied" (the
-// complete copy is marked), "closed" (the library takes no sessions),
-// "aside" (renamed to korvel_old_…), "named" (the copy has the library's
-// name), "dropped" (the old copy is gone, the copy still marked). Tests cut
-// a swap off there by throwing; empty in the programs.
+// Called by a PostgreSQL restore at its steps: "loaded" (the archive is in
+// the copy, whose grants are still to be made), then those of its swap:
+// "copied" (the complete copy is marked), "closed" (the library takes no
+// sessions), "aside" (renamed to korvel_old_…), "named" (the copy has the
+// library's name), "dropped" (the old copy is gone, the copy still
+// marked). Tests cut a restore off there by throwing, or fill a disk;
+// empty in the programs.
 void setSwapStepHook(std::function<void(const QString &step)> hook);
 // Which libraries' interrupted swaps finishInterruptedRestores() takes up:
 // every one in the programs; a test program on a shared server only its own.
