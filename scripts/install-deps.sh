@@ -7,6 +7,7 @@ pkgs=(
   libgl-dev libsodium-dev libpq-dev libsqlite3-dev libyaz-dev yaz libxlsxwriter-dev libxml2-dev libxslt1-dev
   libgtest-dev googletest libbenchmark-dev
   postgresql poppler-utils python3 python3-openpyxl fonts-noto-cjk
+  idzebra-2.0 idzebra-2.0-examples  # a MARC 21 Z39.50 server and its records for the tests
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei
   # The package (scripts/package.sh): its icons, CPack's look at the programs
   # (file), the version counted from the commits (git). Its check
@@ -14,6 +15,7 @@ pkgs=(
   # install into and its cached copy, and the package's own check.
   librsvg2-bin file git desktop-file-utils debootstrap zstd lintian
   xdg-utils  # opening a document with the desktop's program, as on a desk PC
+  unicode-data  # CaseFolding.txt, which the letter-case tests compare both databases with
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,11 +2,15 @@
 #include "common/libpq.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QStringList>
 #include <QRegularExpression>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <vector>
 
 namespace korvel {
@@ -27,6 +31,8 @@ ConnectFailure failureForSqlState(const QString &sqlState)
     // (datallowconn false); a swap cut off leaves it so.
     if (sqlState == QLatin1String("55000"))
         return ConnectFailure::RestorePending;
+    if (sqlState == QLatin1String("53100"))
+        return ConnectFailure::DiskFull;
     return ConnectFailure::Other;
 }
 
@@ -139,10 +145,66 @@ QString connectFailureLead(ConnectFailure failure)
         return QStringLiteral("数据库暂时不接受连接：恢复数据库的操作正在替换这个数据库，或者在替换时中断了。"
                               "中断的恢复由 DbKeeper 完成：请系统管理员启动 DbKeeper（自动备份运行时也会完成它），"
                               "然后重新操作。");
+    case ConnectFailure::DiskFull: return diskFullLead({});
     case ConnectFailure::None:
     case ConnectFailure::Other: break;
     }
     return QString();
+}
+
+ConnectFailure failureForSqliteCode(int code, const QStringList &folders)
+{
+    if ((code & 0xff) == 13 /* SQLITE_FULL */)
+        return ConnectFailure::DiskFull;
+    if ((code & 0xff) == 10 /* SQLITE_IOERR */)
+        for (const QString &folder : folders)
+            if (diskIsFull(folder))
+                return ConnectFailure::DiskFull;
+    return ConnectFailure::Other;
+}
+
+bool diskIsFull(const QString &folder)
+{
+    struct statvfs fs {};
+    if (folder.isEmpty() || ::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    return quint64(fs.f_bavail) * fs.f_frsize < (quint64(1) << 20);
+}
+
+QStringList fullFolders(const QStringList &candidates)
+{
+    QStringList full;
+    QList<dev_t> disks;
+    for (const QString &folder : candidates) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || disks.contains(st.st_dev))
+            continue;
+        disks << st.st_dev;
+        if (diskIsFull(folder))
+            full << folder;
+    }
+    if (full.isEmpty() && !candidates.isEmpty())
+        full << candidates.first();
+    return full;
+}
+
+QString diskFullLead(const QStringList &folders)
+{
+    QStringList named;
+    for (const QString &f : folders)
+        named << QStringLiteral("【%1】").arg(QDir::toNativeSeparators(f));
+    const QString where = named.isEmpty() ? QStringLiteral("磁盘")
+                                          : QStringLiteral("文件夹%1所在的磁盘").arg(named.join(QStringLiteral("、")));
+    return QStringLiteral("磁盘空间已满：%1没有剩余空间，这次操作没有完成，原有的数据没有丢失。请腾出磁盘空间后重试。")
+        .arg(where);
+}
+
+QString serverDiskFullLead(const QString &dataFolder)
+{
+    const QString folder = dataFolder.isEmpty() ? QString() : QStringLiteral("【%1】").arg(dataFolder);
+    return QStringLiteral("磁盘空间已满：数据库服务器存放数据的磁盘（服务器的数据文件夹%1）没有剩余空间，"
+                          "这次操作没有完成，原有的数据没有丢失。请服务器的管理员%2腾出磁盘空间后重试。")
+        .arg(folder, dataFolder.isEmpty() ? QStringLiteral("查看并") : QString());
 }
 
 } // namespace korvel

@@ -1,10 +1,12 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace korvel {
 
-// Why a connection could not be opened. The dialogs choose their messages by
-// it, never by the wording of a server's or a library's message.
+// Why a connection could not be opened, or (DiskFull) why a statement
+// failed. The dialogs choose their messages by it, never by the wording of a
+// server's or a library's message.
 enum class ConnectFailure {
     None,
     LoginFailed, // wrong user name or password (SQLSTATE 28P01, 28000; no password given)
@@ -14,6 +16,7 @@ enum class ConnectFailure {
                  // wrong address or port, no network
     RestorePending, // the database takes no sessions (SQLSTATE 55000): a restore is swapping it in,
                     // or was cut off in its swap and DbKeeper finishes it
+    DiskFull,    // no space left on a disk (SQLite's SQLITE_FULL, SQLSTATE 53100)
     Other,
 };
 
@@ -53,5 +56,27 @@ QString connectFailureLead(ConnectFailure failure);
 // isConnectionFailure() is true for a text that is one of them.
 void noteConnectionFailure(const QString &reason);
 bool isConnectionFailure(const QString &text);
+// The class of an SQLite result code (primary or extended) for work on
+// files in `folders`: DiskFull for SQLITE_FULL, and for an I/O error
+// (SQLITE_IOERR: SQLite reports a failed write to its shared-memory file so)
+// while the disk of one of those folders is full (diskIsFull); else Other.
+ConnectFailure failureForSqliteCode(int code, const QStringList &folders = {});
+
+// Whether the disk that holds `folder` has (nearly) no space left for this
+// user: less than a mebibyte free. False when it cannot be told.
+bool diskIsFull(const QString &folder);
+
+// The folders of `candidates` whose disk is full (diskIsFull), one per
+// disk; the first candidate alone when none can be seen to be full.
+QStringList fullFolders(const QStringList &candidates);
+
+// The words for an operation that failed for want of disk space: the
+// folders where space is needed, and that nothing stored was lost. Without
+// folders the disk is not named.
+QString diskFullLead(const QStringList &folders);
+
+// The same for the database server's disk, naming its data folder when it
+// is known (empty: the server's administrator can tell).
+QString serverDiskFullLead(const QString &dataFolder);
 
 } // namespace korvel

@@ -44,8 +44,9 @@ QString Dialect::rowLock() const
 QString Dialect::ilike(const QString &expr, const QString &pattern) const
 {
     // SQLite's lower() and LIKE fold ASCII letters only, PostgreSQL's ILIKE
-    // folds as lower() does, which keeps "ς" apart from "σ" and makes "İ"
-    // an "i". korvel_fold() is one case folding on both: on SQLite the
+    // folds as lower() does under the database's ctype (ASCII letters only
+    // under "C"), which keeps "ς" apart from "σ" and makes "İ" an "i".
+    // korvel_fold() is one case folding on both: on SQLite the
     // function every connection is given when it opens, on PostgreSQL the
     // function of the schema ("ｓｑｌ" finds "ＳＱＬ", "é" finds "É",
     // "κοσμος" finds "ΚΟΣΜΟΣ").

@@ -8,6 +8,8 @@
 #include "common/isbn.h"
 #include "common/marc/iso2709.h"
 #include "common/marc/marctext.h"
+#include "support/charsetcases.h"
+#include "support/zservers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -83,6 +85,30 @@ TEST(MarcGridParse, FieldsBecomeRowsCountedInBytes)
         field(QStringLiteral("700"), QStringLiteral("##")),
     };
     EXPECT_EQ(p.grid.rows(), expected);
+}
+
+// Every way a record declares its character set: the grid shows the title
+// read in the set declared, and the record rebuilt from the grid reads the
+// same.
+TEST(MarcGridParse, EachCharsetDeclarationShowsItsTitle)
+{
+    for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
+        SCOPED_TRACE(c.name);
+        const ParsedRecord p = ParseRecordToGrid(c.bytes);
+        ASSERT_FALSE(p.badDirectory);
+        const QString tag = c.format == marc::Format::Cnmarc ? QStringLiteral("200") : QStringLiteral("245");
+        int row = 0;
+        for (int r = 1; r < p.grid.rowCount() && !row; ++r)
+            if (p.grid.row(r).id == tag)
+                row = r + 1;
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(p.grid.row(row).content, c.title);
+        const QByteArray rebuilt = madeMyMarc(p.grid, p.leader, kNow);
+        const std::optional<marc::Record> back = marc::readRecord(rebuilt);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->encoding(), c.encoding);
+        EXPECT_EQ(back->text(back->field(tag.toLatin1())->subfield('a')), c.title);
+    }
 }
 
 TEST(MarcGridParse, EmbeddedFieldsOfA4xxFieldAreOneRowEach)
@@ -214,6 +240,9 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
          {QStringLiteral("朱镕基"), QStringLiteral("讲话实录 — 第一卷")}, 'a', "UTF-8",
          QStringLiteral("朱镕基").toUtf8()},
         {"CNMARC", QStringLiteral("200"), {kTenChinese, QStringLiteral("张三著")}, ' ', "GBK", gbk(kTenChinese)},
+        // GBK lacks ß, ς and İ: UTF-8, which a 100 added before 200 declares.
+        {"CNMARC, letters GBK lacks", QStringLiteral("200"), {QStringLiteral("Straße ς"), QStringLiteral("İzmir 数据")},
+         ' ', "UTF-8", QStringLiteral("Straße ς").toUtf8()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,15 +254,19 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
         EXPECT_EQ(r[9], c.coding);
         EXPECT_TRUE(r.contains(c.bytes));
 
+        const bool declared100 = c.tag == QStringLiteral("200") && QByteArray(c.charset) == "UTF-8";
         const ParsedRecord again = ParseRecordToGrid(r);
-        ASSERT_EQ(again.grid.rowCount(), 5); // leader, 001, the field, $a, $b
-        EXPECT_EQ(again.grid.row(4).content, c.values[0]);
-        EXPECT_EQ(again.grid.row(5).content, c.values[1]);
+        // leader, 001, (100, its $a), the field, $a, $b
+        ASSERT_EQ(again.grid.rowCount(), declared100 ? 7 : 5);
+        EXPECT_EQ(again.grid.row(again.grid.rowCount() - 1).content, c.values[0]);
+        EXPECT_EQ(again.grid.row(again.grid.rowCount()).content, c.values[1]);
 
         const std::optional<marc::Record> rec = marc::readRecord(r);
-        ASSERT_TRUE(rec && rec->fields.size() == 2);
-        EXPECT_EQ(rec->text(rec->fields[1].subfield('a')), c.values[0]);
-        EXPECT_EQ(rec->text(rec->fields[1].subfield('b')), c.values[1]);
+        ASSERT_TRUE(rec && rec->fields.size() == (declared100 ? 3 : 2));
+        EXPECT_EQ(rec->text(rec->fields.back().subfield('a')), c.values[0]);
+        EXPECT_EQ(rec->text(rec->fields.back().subfield('b')), c.values[1]);
+        if (declared100)
+            EXPECT_EQ(rec->field("100")->subfield('a').mid(26, 4), QByteArray("50  "));
 
         QTemporaryDir dir;
         QFile out(dir.filePath(QStringLiteral("r.iso")));
@@ -479,6 +512,65 @@ TEST(MarcEditorFiles, ShippedFilesAreReadable)
     QStringList lines;
     ASSERT_TRUE(files.readLines(EditorFiles::checkTemplateName(), &lines));
     EXPECT_EQ(lines.first(), QStringLiteral("[必备子字段]"));
+}
+
+// A record is labelled, limited and aided by its own format's meanings: in
+// a MARC 21 record (one of Zebra's examples) 100 is a personal name, never
+// CNMARC's coded general processing data, and its $a takes a name of any
+// length and no field-100 entry aid.
+TEST(MarcEditorFiles, RecordsAreLabelledByTheirFormat)
+{
+    const EditorFiles files;
+    QByteArray examples = korvel::test::TestZServer::zebraSampleRecords();
+    qsizetype at = 0;
+    const QByteArray marc21 = marc::nextRecord(examples, &at).toByteArray();
+    ASSERT_FALSE(marc21.isEmpty());
+    const QByteArray cnmarc = korvel::test::marcxmlFixture(QStringLiteral("marceditor-cnmarc-gbk.iso"));
+    const struct {
+        const char *what;
+        QByteArray record;
+        marc::Format format;
+        QList<std::pair<QString, QString>> notes; // tag, its field note
+        QString name100a;                         // the note of 100 $a
+        int limit100a;
+        EntryAid aid100a;
+    } cases[] = {
+        {"MARC 21", marc21, marc::Format::Marc21,
+         {{QStringLiteral("008"), QStringLiteral("定长数据元素")},
+          {QStringLiteral("010"), QStringLiteral("美国国会图书馆控制号(LCCN)")},
+          {QStringLiteral("100"), QStringLiteral("主要款目—个人名称")},
+          {QStringLiteral("245"), QStringLiteral("题名说明")},
+          {QStringLiteral("300"), QStringLiteral("载体形态")}},
+         QStringLiteral("个人名称"), 0, EntryAid::None},
+        {"CNMARC", cnmarc, marc::Format::Cnmarc,
+         {{QStringLiteral("100"), QStringLiteral("通用处理数据")},
+          {QStringLiteral("200"), QStringLiteral("题名与责任说明")}},
+         QStringLiteral("通用处理数据"), 36, EntryAid::Field100a},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MarcGrid g = ParseRecordToGrid(c.record).grid;
+        EXPECT_EQ(g.format(), c.format);
+        EXPECT_EQ(files.LoadFieldNotes(g), QString());
+        for (const auto &[tag, note] : c.notes) {
+            int r = 1;
+            while (r <= g.rowCount() && g.row(r).id != tag)
+                ++r;
+            ASSERT_LE(r, g.rowCount()) << tag.toStdString();
+            EXPECT_EQ(g.row(r).note, note) << tag.toStdString();
+            if (tag != QStringLiteral("100"))
+                continue;
+            ASSERT_EQ(g.row(r + 1).id, QStringLiteral("$a"));
+            EXPECT_EQ(g.row(r + 1).subNote, c.name100a);
+            EXPECT_EQ(contentLimit(g, r + 1), c.limit100a);
+            EXPECT_EQ(entryAidOf(g, r + 1), c.aid100a);
+        }
+    }
+    // A missing notes file is named by the format's own name.
+    QTemporaryDir dir;
+    MarcGrid g = ParseRecordToGrid(marc21).grid;
+    EXPECT_EQ(EditorFiles(dir.path() + u'/').LoadFieldNotes(g),
+              QStringLiteral("配置文件【") + dir.path() + QStringLiteral("/marc21shuoming.QvS】丢失。"));
 }
 
 // ---- Edit rules ---------------------------------------------------------------------

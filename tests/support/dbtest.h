@@ -20,6 +20,17 @@ QString postgresSetting();
 // windows or a restore swaps it in.
 enum class LibraryLoss { Moved, Closed };
 
+// The database a DbTest runs on.
+struct TestDatabase {
+    Backend backend;
+    // PostgreSQL: a database whose LC_CTYPE and LC_COLLATE are "C" (what a
+    // server made with initdb --locale=C gives every database made without
+    // a locale), where the server's own letter case is ASCII's; otherwise
+    // the server's default locale (the test server's C.UTF-8).
+    bool ctypeC = false;
+};
+void PrintTo(const TestDatabase &database, std::ostream *out);
+
 // A fresh database for each test, on the backend of the test's parameter,
 // holding the suite's schema and its delivered rows and nothing else: a copy
 // of a template that the first test of a test program makes (a file on
@@ -30,7 +41,7 @@ enum class LibraryLoss { Moved, Closed };
 // PostgreSQL every test process works in a database of its own. Without a
 // configured PostgreSQL server the PostgreSQL runs are skipped, except under
 // CI (CI=true), where that is a failure.
-class DbTest : public ::testing::TestWithParam<Backend> {
+class DbTest : public ::testing::TestWithParam<TestDatabase> {
 public:
     // The library goes away under the open windows (see LibraryLoss).
     void loseLibrary(LibraryLoss how);
@@ -38,7 +49,7 @@ public:
     // Moved; on SQLite Moved.
     std::vector<LibraryLoss> libraryLosses() const
     {
-        if (GetParam() == Backend::PostgreSQL)
+        if (GetParam().backend == Backend::PostgreSQL)
             return {LibraryLoss::Closed, LibraryLoss::Moved};
         return {LibraryLoss::Moved};
     }
@@ -52,10 +63,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Backend backend() const { return GetParam(); }
+    Backend backend() const { return GetParam().backend; }
+    // True in the PostgreSQL database whose ctype is "C".
+    bool ctypeC() const { return GetParam().ctypeC; }
     const QString &setting() const { return m_setting; }
     ConnectionSpec spec() const { return ConnectionSpec::parse(m_setting); }
-
 
     // An open connection to the test database (schema included).
     Connection connect();
@@ -68,13 +80,24 @@ protected:
     QString m_setting;
 };
 
-std::string backendName(const ::testing::TestParamInfo<Backend> &info);
+std::string backendName(const ::testing::TestParamInfo<TestDatabase> &info);
 
 } // namespace korvel::test
 
 // Runs every TEST_P of the suite once on SQLite and once on PostgreSQL.
 #define KORVEL_DB_TESTS(Suite)                                                                    \
     INSTANTIATE_TEST_SUITE_P(Db, Suite,                                                           \
-                             ::testing::Values(::korvel::Backend::SQLite,                         \
-                                               ::korvel::Backend::PostgreSQL),                    \
+                             ::testing::Values(                                                   \
+                                 ::korvel::test::TestDatabase{::korvel::Backend::SQLite},         \
+                                 ::korvel::test::TestDatabase{::korvel::Backend::PostgreSQL}),    \
+                             ::korvel::test::backendName)
+
+// The same, and once more on PostgreSQL in a database whose ctype is "C":
+// for what the server's locale could change (letter case).
+#define KORVEL_DB_CTYPE_TESTS(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite,                                                           \
+                             ::testing::Values(                                                   \
+                                 ::korvel::test::TestDatabase{::korvel::Backend::SQLite},         \
+                                 ::korvel::test::TestDatabase{::korvel::Backend::PostgreSQL},     \
+                                 ::korvel::test::TestDatabase{::korvel::Backend::PostgreSQL, true}), \
                              ::korvel::test::backendName)

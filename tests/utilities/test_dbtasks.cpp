@@ -1,5 +1,8 @@
 #include "taskdatabases.h"
 
+#include "common/titleindex.h"
+#include "support/scratchpostgres.h"
+
 #include "utilities/dbkeeper/autobackup.h"
 #include "utilities/dbkeeper/sqlshell.h"
 
@@ -191,6 +194,7 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
         const char *what;
         std::function<QString()> make; // the database whose backup is restored
         const char *named = nullptr;    // what the reason names after the refusal
+        bool newer = false;             // a later release's library: no foreign file
     } cases[] = {
         {"another program's store", [&] {
              const QString n = nameOf(QStringLiteral("qvserver"));
@@ -233,7 +237,7 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
              EXPECT_TRUE(c.open(adminLogin(n).toString(), false));
              EXPECT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 999")));
              return n;
-         }, "999"},
+         }, "999", true},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -247,8 +251,11 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
             EXPECT_EQ(failureReport(r, QStringLiteral("T"), QStringLiteral("G")),
                       QStringLiteral("G\r\n详细信息如下：备份文件不是本系统的数据库。"));
         } else {
-            EXPECT_TRUE(r.error.startsWith(kNotOurDatabase)) << r.error.toStdString();
+            EXPECT_TRUE(r.error.startsWith(k.newer ? kNewerLibrary : kNotOurDatabase)) << r.error.toStdString();
             EXPECT_TRUE(r.error.contains(QLatin1String(k.named))) << r.error.toStdString();
+            // What to do about it, and never that it is none of ours.
+            EXPECT_EQ(r.error.contains(QStringLiteral("安装新版本")), k.newer) << r.error.toStdString();
+            EXPECT_EQ(r.error.contains(kNotOurDatabase), !k.newer) << r.error.toStdString();
         }
         EXPECT_EQ(rowCounts(library), before);
         if (backend() == Backend::PostgreSQL)
@@ -259,36 +266,58 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
     }
 }
 
+// A desk that is writing holds a restore off only so long, into a sound
+// library (SQLite's own locks) as over a damaged file that is replaced
+// whole (the desks' write lock on it): then it fails as a time-out and the
+// library is as it was; once the desk is done the restore goes through and
+// the desk reads the restored rows.
 TEST_P(DbTasksTest, RestoreWaitsForADesksWriteOnlySoLong)
 {
     if (backend() != Backend::SQLite)
         GTEST_SKIP() << "PostgreSQL ends the desks' sessions instead of waiting";
     struct Restore { ~Restore() { setRestoreLockWaitMs(10000); } } restore;
-    const QString n = made(QStringLiteral("libdata52"));
-    const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
-    ASSERT_TRUE(b.ok) << b.error.toStdString();
-    Connection desk;
-    ASSERT_TRUE(desk.open(adminLogin(n).toString(), false));
-    ASSERT_TRUE(desk.exec(QStringLiteral("DELETE FROM ztfdl")));
-    ASSERT_TRUE(desk.begin());
-    ASSERT_TRUE(desk.exec(QStringLiteral("INSERT INTO ztfdl (leibie, mingcheng) VALUES ('Q', 'q')"))) << desk.errorText().toStdString();
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "over a damaged file" : "into a sound library");
+        const QString n = made(QStringLiteral("libdata52_%1").arg(int(damaged)));
+        const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        Connection desk;
+        ASSERT_TRUE(desk.open(adminLogin(n).toString(), false));
+        ASSERT_TRUE(desk.exec(QStringLiteral("DELETE FROM ztfdl")));
+        // The damage in the file itself, not hidden behind the log.
+        ASSERT_TRUE(desk.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        ASSERT_TRUE(desk.begin());
+        ASSERT_TRUE(desk.exec(QStringLiteral("INSERT INTO ztfdl (leibie, mingcheng) VALUES ('91', 'q')")))
+            << desk.errorText().toStdString();
+        if (damaged) {
+            QFile f(target(n));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(4096, 'x'));
+        }
+        const QByteArray before = contents(target(n));
 
-    setRestoreLockWaitMs(300);
-    QElapsedTimer took;
-    took.start();
-    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
-    EXPECT_LT(took.elapsed(), 5000);
-    ASSERT_FALSE(r.ok);
-    EXPECT_TRUE(failureReport(r, QStringLiteral("恢复数据库失败，超时！请重试！"), QStringLiteral("G"))
-                    .startsWith(QStringLiteral("恢复数据库失败，超时！请重试！\r\n详细信息如下：")))
-        << r.error.toStdString();
-    ASSERT_TRUE(desk.commit());
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 1); // the desk's row, nothing restored
+        setRestoreLockWaitMs(300);
+        QElapsedTimer took;
+        took.start();
+        const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
+        EXPECT_LT(took.elapsed(), 5000);
+        ASSERT_FALSE(r.ok);
+        EXPECT_TRUE(failureReport(r, QStringLiteral("恢复数据库失败，超时！请重试！"), QStringLiteral("G"))
+                        .startsWith(QStringLiteral("恢复数据库失败，超时！请重试！\r\n详细信息如下：")))
+            << r.error.toStdString();
+        EXPECT_EQ(contents(target(n)), before);
+        EXPECT_FALSE(QFile::exists(target(n) + QStringLiteral(".restoring")));
+        ASSERT_TRUE(desk.commit());
+        if (!damaged)
+            EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 1); // the desk's row, nothing restored
 
-    // Once the desk is done, the same restore goes through.
-    const TaskResult again = restoreDatabase(loginFor(n), b.file, n);
-    ASSERT_TRUE(again.ok) << again.error.toStdString();
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
+        // Once the desk is done, the same restore goes through.
+        const TaskResult again = restoreDatabase(loginFor(n), b.file, n);
+        ASSERT_TRUE(again.ok) << again.error.toStdString();
+        EXPECT_EQ(desk.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 38);
+        desk.close();
+        EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
+    }
 }
 
 // A restore killed half-way left its working copy on the server: the next
@@ -358,25 +387,6 @@ TEST_P(DbTasksTest, BackupsAreTheOwnersAloneAndAKilledRunsPartsGo)
     EXPECT_FALSE(QFile::exists(part(3)));
 }
 
-// Job places in the test's folder; nothing is enabled.
-JobPlaces placesIn(const QString &dir)
-{
-    JobPlaces p;
-    p.jobFile = dir + QStringLiteral("/etc/autobackup.conf");
-    p.passwordFile = dir + QStringLiteral("/etc/autobackup.password");
-    p.unitFile = dir + QStringLiteral("/units/") + kAutoBackupUnit;
-    p.program = QStringLiteral("/opt/korvel 4/DbKeeper");
-    p.user = QStringLiteral("backup");
-    p.enable = false;
-    return p;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The library file itself offered as its backup: refused, also under another
 // path. A backup read while its -wal lies beside it brings what the log holds.
 TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
@@ -408,7 +418,8 @@ TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
 }
 
 // A library moved to a new server: the roles that owned it there do not
-// exist here; its objects go to the login that restores it.
+// exist here; its objects go to the login that restores it, named as the
+// desks' role.
 TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRestoringLogin)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -440,7 +451,7 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
     ASSERT_TRUE(a.exec(QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(role)))) << a.errorText().toStdString();
 
     const QString to = nameOf(QStringLiteral("libdata63"));
-    const TaskResult r = restoreDatabase(loginFor(to), b.file, to);
+    const TaskResult r = restoreDatabase(loginFor(to), b.file, to, RestoreRoles{spec().user, QString()});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.note.contains(role)) << r.note.toStdString();
     pool::clear();
@@ -453,8 +464,58 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
                        {spec().user}).toInt(), 0);
 }
 
+// A server made with initdb --locale=C gives a plain CREATE DATABASE
+// SQL_ASCII under the ctype "C". DbKeeper makes a library there, and
+// restores one from another server, as UTF-8 sorted by code point under
+// C.UTF-8: its Chinese text is characters (a title as long as its box
+// fits), its letters fold beyond ASCII and its trigram index takes Chinese
+// characters for letters.
+TEST_P(DbTasksTest, ALibraryOnAServerMadeWithTheLocaleCIsUtf8)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a PostgreSQL server of its own";
+    ScratchPostgres server({QStringLiteral("--locale=C")});
+    ASSERT_TRUE(server.start());
+    const QString from = made(QStringLiteral("libdata68"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const struct {
+        const char *what;
+        std::function<TaskResult()> make;
+        QString name;
+    } ways[] = {
+        {"made", [&] { return createDatabase(server.login(), QStringLiteral("libdata")); }, QStringLiteral("libdata")},
+        // The desks of the moved library log in as the new server's own role.
+        {"restored",
+         [&] { return restoreDatabase(server.login(), b.file, QStringLiteral("moved"), RestoreRoles{server.login().user, {}}); },
+         QStringLiteral("moved")},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        const TaskResult r = w.make();
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        Connection c;
+        ASSERT_TRUE(c.open(server.login(w.name).toString())) << c.errorText().toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT pg_encoding_to_char(encoding) || ' ' || datcollate || ' ' || "
+                                          "lower(replace(datctype, '-', '')) FROM pg_database "
+                                          "WHERE datname = current_database()")).toString(),
+                  QStringLiteral("UTF8 C c.utf8"));
+        const QString longest = QString(50, QChar(0x7EA2)); // as many 红 as 书名 takes
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (1, ?), (2, ?), (3, ?)"),
+                           {longest, QString::fromUtf16(u"Ο ΚΟΣΜΟΣ"), QString::fromUtf16(u"ο κοσμος")}))
+            << c.errorText().toStdString();
+        const SqlWhere w2 = titleindex::contains(c.dialect(), {QStringLiteral("bookname")}, QString::fromUtf16(u"ΚΟΣΜΟΣ"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM zsk WHERE ") + w2.text, w2.values).toInt(), 2)
+            << c.errorText().toStdString();
+        EXPECT_GT(c.scalar(QStringLiteral("SELECT cardinality(korvel_ext.show_trgm(?))"), {QStringLiteral("红楼梦")}).toInt(), 0)
+            << c.errorText().toStdString();
+    }
+}
+
 // Sessions the restoring login may not end keep the library; the reason
-// names them.
+// names them. So by an administrator who may make roles, with a desks'
+// role to make: the role goes again, and the reason never says it was
+// made.
 TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -476,11 +537,41 @@ TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
     ASSERT_TRUE(super.exec(QStringLiteral("SET application_name = 'stocktaking'")));
     pool::clear();
 
-    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
-    ASSERT_FALSE(r.ok);
-    for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
-        EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
-    EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString roleMaker = QStringLiteral("korvel_roles_") + pid;
+    const QString desks = QStringLiteral("korvel_newdesks_") + pid;
+    ASSERT_TRUE(super.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE PASSWORD 'rm'").arg(roleMaker)));
+    struct DropRoles {
+        Connection &c;
+        QStringList roles;
+        ~DropRoles()
+        {
+            for (const QString &r : roles)
+                c.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(r));
+        }
+    } dropRoles{super, {roleMaker, desks}};
+    ASSERT_TRUE(super.exec(QStringLiteral("GRANT %1 TO %2").arg(quoteIdentifier(spec().user), roleMaker)));
+    ConnectionSpec maker = loginFor(n);
+    maker.user = roleMaker;
+    maker.password = QStringLiteral("rm");
+    const struct {
+        const char *what;
+        ConnectionSpec login;
+        RestoreRoles roles;
+    } cases[] = {
+        {"the backup's owner", loginFor(n), RestoreRoles()},
+        {"a desks' role made for the restore", maker, RestoreRoles{desks, QStringLiteral("pw")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const TaskResult r = restoreDatabase(k.login, b.file, n, k.roles);
+        ASSERT_FALSE(r.ok);
+        for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
+            EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("已创建"))) << r.error.toStdString();
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {desks}).toInt(), 0);
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    }
     super.close();
     pool::clear();
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM pg_database WHERE datallowconn AND datname = current_database()"
@@ -571,8 +662,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
         pool::clear();
         EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), k.ztfdl);
         EXPECT_EQ(left("old"), 0);
-        dropRestoreLeftovers(loginFor(n));
-        EXPECT_EQ(left("restore"), 0);
+        EXPECT_TRUE(sweptClean());
         pool::clear();
     }
 }
@@ -603,6 +693,92 @@ TEST_P(DbTasksTest, TheSqlModeWritesTheCatalogueAndReadsItsFragmentIndex)
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
     EXPECT_FALSE(runSqlScript(m_dir.filePath(QStringLiteral("none.db")), QStringLiteral("SELECT 1"), &out, &error));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
+}
+
+// A script that ends inside a transaction is never a silent success. The
+// SQLite mode fails, names the statement that began it and keeps nothing of
+// it; PostgreSQL's psql, run as INSTALL.md says, commits it at the end and
+// stops at a failure with nothing of the open transaction kept. What the
+// script's own COMMIT (or END, RELEASE) ended before a failure is kept by
+// both, what its ROLLBACK ended by neither.
+TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
+{
+    const struct {
+        const char *what;
+        const char *script;
+        bool sqliteOk;
+        int sqliteLeft;       // ztfdl rows of class 'A' afterwards
+        const char *named;    // what the SQLite failure names
+        bool undone;          // the SQLite failure says an open transaction was undone
+        bool psqlOk;
+        int psqlLeft;
+    } cases[] = {
+        {"BEGIN without COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT count(*) FROM ztfdl;\n", false,
+         1, "BEGIN", true, true, 0},
+        {"a savepoint never released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\n", false, 1,
+         "SAVEPOINT mend", true, true, 0},
+        {"a failure inside the transaction",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", true,
+         false, 1},
+        {"a statement refused as it runs inside the transaction",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nINSERT INTO ztfdl (leibie, mingcheng) VALUES ('B', 'twice');\n"
+         "COMMIT;\n",
+         false, 1, "INSERT INTO ztfdl", true, false, 1},
+        {"a failure after the script's own COMMIT",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\nSELECT * FROM nosuch;\n", false, 0, "nosuch", false,
+         false, 0},
+        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and END", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nEND;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and ROLLBACK", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nROLLBACK;\n", true, 1, nullptr, false, true,
+         1},
+        {"a savepoint released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\nRELEASE mend;\n", true, 0,
+         nullptr, false, true, 0},
+    };
+    const QString left = QStringLiteral("SELECT count(*) FROM ztfdl WHERE leibie = 'A'");
+    int i = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = made(QStringLiteral("libdata69_%1").arg(++i));
+        ASSERT_EQ(scalarIn(n, left), 1);
+        if (backend() == Backend::SQLite) {
+            QString out;
+            QString error;
+            EXPECT_EQ(runSqlScript(target(n), QString::fromUtf8(k.script), &out, &error), k.sqliteOk) << error.toStdString();
+            if (k.named)
+                EXPECT_TRUE(error.contains(QString::fromUtf8(k.named))) << error.toStdString();
+            EXPECT_EQ(error.contains(QStringLiteral("已全部撤销")), k.undone) << error.toStdString();
+            // Nothing stays open on the pooled connection: another desk writes at once.
+            Connection other;
+            ASSERT_TRUE(other.open(adminLogin(n).toString(), false));
+            QElapsedTimer took;
+            took.start();
+            EXPECT_TRUE(other.exec(QStringLiteral("UPDATE ztfdl SET mingcheng = mingcheng WHERE leibie = 'B'")))
+                << other.errorText().toStdString();
+            EXPECT_LT(took.elapsed(), 2000);
+            EXPECT_EQ(scalarIn(n, left), k.sqliteLeft);
+        } else {
+            QProcess psql;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            const ConnectionSpec s = spec();
+            env.insert(QStringLiteral("PGHOST"), s.server.section(QLatin1Char(':'), 0, 0));
+            env.insert(QStringLiteral("PGPORT"), s.server.section(QLatin1Char(':'), 1));
+            env.insert(QStringLiteral("PGUSER"), s.user);
+            env.insert(QStringLiteral("PGPASSWORD"), s.password);
+            env.insert(QStringLiteral("PGDATABASE"), n);
+            env.remove(QStringLiteral("PGOPTIONS"));
+            psql.setProcessEnvironment(env);
+            psql.start(postgresTool(QStringLiteral("psql")),
+                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                        QStringLiteral("--single-transaction")});
+            ASSERT_TRUE(psql.waitForStarted());
+            psql.write(k.script);
+            psql.closeWriteChannel();
+            ASSERT_TRUE(psql.waitForFinished(60000));
+            EXPECT_EQ(psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0, k.psqlOk)
+                << psql.readAllStandardError().toStdString();
+            EXPECT_EQ(scalarIn(n, left), k.psqlLeft);
+        }
+    }
 }
 
 TEST_P(DbTasksTest, AutoBackupJobKeepsThePasswordAsideAndFailsLoudly)

@@ -2,18 +2,23 @@
 // store, and the list and export of what was saved.
 #include "common/marc/iso2709.h"
 #include "common/settings.h"
+#include "support/charsetcases.h"
 #include "support/fakeui.h"
 #include "support/zservers.h"
+#include "zclient/bookstore.h"
 #include "zclient/remotesettings.h"
+#include "zclient/ui/begin.h"
 #include "zclient/ui/getmarcdate.h"
 #include "zclient/ui/outtofile.h"
 #include "zclient_fixture.h"
+#include "zoom/recordingreporter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -105,10 +110,10 @@ marc::Record record(const QString &title, const QString &isbn, bool utf8 = false
 {
     marc::Record r;
     r.leader = "00000nam0 2200000   450 ";
-    if (utf8)
-        r.leader[9] = 'a';
     r.addControlField("001", "x");
     r.addField("010", {{'a', isbn.toLatin1()}});
+    if (utf8) // 100 $a positions 26-27 "50"
+        r.addField("100", {{'a', "20240101d2024    em y0chiy50      ea"}});
     r.addField("200", {{'a', r.bytes(title)}, {'f', r.bytes(QStringLiteral("张三"))}}, "1 ");
     r.addField("210", {{'a', r.bytes(QStringLiteral("北京"))}, {'c', r.bytes(QStringLiteral("中华书局"))}});
     return r;
@@ -463,4 +468,280 @@ TEST_F(SearchFormTest, Marc8RecordsKeepTheirLetters)
     EXPECT_TRUE(marc.contains(QStringLiteral("245 10 $a KV Bohême et Zoölogy : $b études ©1890.")))
         << marc.toStdString();
     EXPECT_TRUE(f.Grid1()->item(1, 4)->text().contains(QStringLiteral("KV 中国 Ελληνικη Straße")));
+}
+
+namespace {
+
+// What yaz-marcdump reads of a record file: every field line but 001, the
+// leaders left out, in UTF-8.
+QStringList marcdumpFields(const QByteArray &file, const char *charset)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("r.iso")));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-f"), QString::fromLatin1(charset), QStringLiteral("-t"),
+                                             QStringLiteral("UTF-8"), f.fileName()});
+    EXPECT_TRUE(p.waitForFinished(20000)) << "yaz-marcdump (package yaz) is not installed";
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.size() >= 4 && line[3] == u' ' && !line.startsWith(QStringLiteral("001 ")))
+            lines << line.normalized(QString::NormalizationForm_C);
+    return lines;
+}
+
+// Saves every row of the search form, then exports all of the store's
+// records to path.
+void saveAndExportAll(getMarcDate &f, const QString &path)
+{
+    {
+        Connection conn;
+        ASSERT_TRUE(openLocalStoreFile(conn));
+        ASSERT_TRUE(BookStore(conn).clear());
+    }
+    f.saveClicked();
+    outToFile list;
+    fakeUi().answers = {MsgResult::Yes};
+    list.loadData({});
+    fakeUi().dialogHandlers[QStringLiteral("frmSaveTwo")] = [&path](QDialog *d) {
+        auto *save = static_cast<frmSaveTwo *>(d);
+        save->Text1(0)->setText(path);
+        save->accept();
+        return save->result();
+    };
+    fakeUi().answers = {MsgResult::No};
+    list.ExportToFile();
+}
+
+} // namespace
+
+// Every way a record declares its character set, fetched from a server as
+// it was sent: the grid and the store hold the title read in the set the
+// record declares (CNMARC by 100 $a, MARC 21 by its leader), and the export
+// writes each record in that set, declared as it came, with the fields
+// yaz-marcdump reads of the original.
+TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridStoreAndExportWhole)
+{
+    const QList<CharsetCase> &cases = charsetCases();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charsets.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(charsetCaseFile());
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 2, QStringLiteral("CSET"), QString()); // any field: every record
+    ASSERT_EQ(recordRows(f.Grid1()), cases.size()) << fakeUi().lastText().toStdString();
+    f.saveClicked();
+    Connection conn;
+    ASSERT_TRUE(openLocalStoreFile(conn));
+    for (int i = 0; i < cases.size(); ++i) {
+        const CharsetCase &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const bool cnmarc = c.format == marc::Format::Cnmarc;
+        EXPECT_EQ(f.Grid1()->item(i, 0)->text(), c.title);
+        EXPECT_EQ(f.Grid1()->item(i, 1)->text(), c.isbn);
+        EXPECT_EQ(f.Grid1()->item(i, 2)->text(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_EQ(f.Grid1()->item(i, 3)->text(), cnmarc ? QStringLiteral("清华大学出版社") : QStringLiteral("Tsinghua"));
+        EXPECT_TRUE(f.Grid1()->item(i, 4)->text().contains(QStringLiteral("$a ") + c.title));
+        QSqlQuery q;
+        ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, marc FROM book WHERE ISBN = ?"), {c.isbn}, &q));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.title);
+        EXPECT_EQ(q.value(1).toString(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_TRUE(q.value(2).toString().contains(QStringLiteral("$a ") + c.title));
+    }
+
+    const QString out = dir.filePath(QStringLiteral("out.iso"));
+    saveAndExportAll(f, out);
+    QFile exported(out);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray file = exported.readAll();
+    qsizetype at = 0;
+    for (const CharsetCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray written = marc::nextRecord(file, &at).toByteArray();
+        const auto record = marc::readRecord(written);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->encoding(), c.encoding);
+        const char *charset = c.encoding == marc::Encoding::Utf8  ? "UTF-8"
+                              : c.encoding == marc::Encoding::Gbk ? "GBK"
+                                                                  : "MARC-8";
+        EXPECT_EQ(marcdumpFields(written, charset).join(u'\n').toStdString(),
+                  marcdumpFields(c.bytes, charset).join(u'\n').toStdString());
+    }
+}
+
+// A record leaves RemoteDesk with every field it came with: CNMARC records
+// of 20,000 bytes with three 300 notes and repeated 606 and 701, in GBK and
+// in UTF-8 (100 $a "50", letters GBK lacks), and
+// Zebra's MARC 21 examples with their 003, 005, 008, repeated 650, 700 and
+// 710, LCCNs with their blanks and prices with their "$", each compared
+// field by field with what yaz-marcdump reads of the original (001 is the
+// export's own). The examples' last record is danMARC, whose 001 to 008
+// hold subfields, which neither format gives a control field: the export
+// refuses it, says so, and counts it in its end message.
+TEST_F(SearchFormTest, ExportedRecordsKeepEveryFieldAsItCame)
+{
+    RecordingReporter reporter;
+    const auto repeatedFields = [](const QString &title, bool utf8) {
+        marc::Record cn = record(title, QStringLiteral("7-101-00009-8"), utf8);
+        cn.fields.insert(1, marc::Field{"005", "20240301101500.0", "  ", {}});
+        for (const char *note : {"第一个附注", "第二个附注", "第三个附注"})
+            cn.addField("300", {{'a', cn.bytes(QString::fromUtf8(note) + QString(1500, QChar(0x6587)))}});
+        for (const char *subject : {"文学史", "古代文学", "中国"})
+            cn.addField("606", {{'a', cn.bytes(QString::fromUtf8(subject))}, {'x', cn.bytes(QStringLiteral("研究"))}},
+                        "0 ");
+        cn.addField("701", {{'a', cn.bytes(QStringLiteral("袁行霈"))}, {'4', cn.bytes(QStringLiteral("主编"))}}, " 0");
+        cn.addField("701", {{'a', cn.bytes(QStringLiteral("罗宗强"))}, {'4', cn.bytes(QStringLiteral("编"))}}, " 0");
+        return recordOfSize(cn, 20000);
+    };
+    const QByteArray cnmarc = repeatedFields(QStringLiteral("KV重复的字段"), false);
+    const QByteArray utf8 = repeatedFields(QStringLiteral("KV重复的字段 Straße ς İ"), true);
+    ASSERT_EQ(cnmarc.size(), 20000);
+    ASSERT_EQ(utf8.size(), 20000);
+    const QByteArray examples = TestZServer::zebraSampleRecords();
+    QByteArray marc21; // the examples but the danMARC record
+    qsizetype at = 0;
+    for (QByteArrayView r = marc::nextRecord(examples, &at); !r.isEmpty(); r = marc::nextRecord(examples, &at)) {
+        // The danMARC record's leader does not read as MARC 21's either.
+        const auto parsed = marc::readRecord(r);
+        if (parsed && !parsed->field("004"))
+            marc21 += r.toByteArray();
+    }
+    ASSERT_EQ(marc21.count('\x1d'), 23);
+
+    const struct {
+        const char *what;
+        QByteArray served;
+        QByteArray exported; // the records the export writes, as the server holds them
+        int field;           // the search form's field: 1 title (200 $a), 2 any text
+        QString term;
+        const char *charset;
+        int refused;
+    } cases[] = {
+        {"CNMARC", cnmarc, cnmarc, 1, QStringLiteral("KV"), "GBK", 0},
+        {"CNMARC in UTF-8", utf8, utf8, 1, QStringLiteral("KV"), "UTF-8", 0},
+        {"MARC 21", examples, marc21, 2, QStringLiteral("22"), "MARC-8", 1}, // every leader holds "22"
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString original = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".iso"));
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.served);
+        file.close();
+        auto z = TestZServer::start(TestZServer::Kind::Fixtures, original);
+        ASSERT_TRUE(z);
+        addServer(QString::fromLatin1(c.what), TestZServer::fixtureDatabase(), z->host(), z->port());
+        getMarcDate f;
+        f.nodeClicked(node(f, f.TreeView1()->topLevelItemCount() - 1, 0));
+        const int records = int(c.exported.count('\x1d'));
+        search(f, c.field, c.term, QString());
+        ASSERT_EQ(recordRows(f.Grid1()), records + c.refused) << fakeUi().lastText().toStdString();
+
+        const QString out = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral("-out.iso"));
+        reporter.told.clear();
+        saveAndExportAll(f, out);
+        ASSERT_EQ(fakeUi().messages.back().text.section(u'\n', 0, 0),
+                  QStringLiteral("%1条机读数据成功保存到文件\r").arg(records))
+            << fakeUi().texts().join(u'|').toStdString();
+        EXPECT_EQ(fakeUi().messages.back().text.section(u'\n', 2, 2),
+                  c.refused ? QStringLiteral("%1条记录不能转换为ISO 2709记录，没有保存。\r").arg(c.refused)
+                            : QStringLiteral("是否查看该文件？"));
+        ASSERT_EQ(reporter.told.size(), c.refused);
+        if (c.refused)
+            EXPECT_TRUE(reporter.told[0].contains(QStringLiteral("控制字段001带有子字段"))) << reporter.told[0].toStdString();
+        QFile exported(out);
+        ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+        const QStringList expected = marcdumpFields(c.exported, c.charset);
+        const QStringList written = marcdumpFields(exported.readAll(), c.charset);
+        EXPECT_GT(expected.size(), records * 8);
+        EXPECT_EQ(written.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
+// Each kind of answer a server gives, as the grid shows it and the save
+// stores it: a CNMARC record by CNMARC's tags, a MARC 21 record (yaz-ztest
+// answers a request for UNIMARC with USMARC) by MARC 21's, never the LCCN
+// as its ISBN; and Zebra's diagnostic 238 in place of each record, shown on
+// its row and once in a message, neither viewed nor saved, and the save
+// says why.
+TEST_F(SearchFormTest, RowsReadEachAnswerByItsFormat)
+{
+    auto fixtures = TestZServer::start(TestZServer::Kind::Fixtures);
+    auto ztest = TestZServer::start(TestZServer::Kind::YazZtest);
+    auto zebra = TestZServer::start(TestZServer::Kind::Zebra);
+    ASSERT_TRUE(fixtures && ztest && zebra);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), fixtures->host(), fixtures->port());
+    addServer(QStringLiteral("ztest"), QStringLiteral("Default"), ztest->host(), ztest->port());
+    addServer(QStringLiteral("zebra"), QStringLiteral("Default"), zebra->host(), zebra->port());
+    const QString diagnostic = QStringLiteral("服务器未给出记录：238 Record not available in requested syntax");
+    const struct {
+        const char *what;
+        int server;
+        QString term;
+        QString caption;
+        QStringList firstRow; // title, ISBN, statement of responsibility, publisher
+        bool record;          // the row holds a record
+        QStringList told;     // after the search
+        QString saved;
+        int stored;
+    } cases[] = {
+        {"CNMARC", 0, QStringLiteral("中国古代文学史"), QStringLiteral("本次查询命中的记录数：1条"),
+         {QStringLiteral("中国古代文学史"), QStringLiteral("7-101-00001-3"), QStringLiteral("袁行霈主编"),
+          QStringLiteral("中华书局")},
+         true, {}, QStringLiteral("成功保存了  1  条记录！"), 1},
+        {"MARC 21", 1, QStringLiteral("1"), QStringLiteral("本次查询命中的记录数：1条"),
+         {QStringLiteral("How to program a computer"), QString(), QStringLiteral("Jack Collins"), QString()}, true, {},
+         QStringLiteral("成功保存了  1  条记录！"), 1},
+        {"diagnostic 238", 2, QStringLiteral("computer"), QStringLiteral("本次查询命中的记录数：9条"),
+         {diagnostic, QString(), QString(), QString()}, false,
+         {QStringLiteral("服务器没有给出其中9条记录：\r\n238 Record not available in requested syntax（9条）\r\n"
+                         "该服务器不能以所要求的UNIMARC格式给出这些记录。")},
+         QStringLiteral("成功保存了  0  条记录！\r\n9条没有保存：服务器没有给出这些记录。"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Connection conn;
+            ASSERT_TRUE(openLocalStoreFile(conn));
+            ASSERT_TRUE(BookStore(conn).clear());
+        }
+        getMarcDate f;
+        f.nodeClicked(node(f, c.server, 0));
+        fakeUi().reset();
+        search(f, 1, c.term, QString());
+        EXPECT_EQ(fakeUi().texts(), c.told);
+        EXPECT_EQ(f.Frame1()->title(), c.caption);
+        const QStringList row = recordGridRow(f.Grid1(), 0);
+        EXPECT_EQ(row.mid(0, 4), c.firstRow);
+        EXPECT_EQ(row[4].isEmpty(), !c.record);
+        EXPECT_EQ(f.Grid1()->item(0, 0)->foreground().color() == Qt::red, !c.record);
+        for (int r = 0; r < f.Grid1()->rowCount(); ++r)
+            EXPECT_EQ(recordGridRow(f.Grid1(), r)[0].isEmpty(), false) << r;
+
+        fakeUi().reset();
+        f.Grid1()->setCurrentCell(0, 0);
+        f.showCurrentRecord(false);
+        EXPECT_EQ(fakeUi().dialogsShown.size(), c.record ? 1u : 0u);
+        fakeUi().reset();
+        f.saveClicked();
+        EXPECT_EQ(fakeUi().lastText(), c.saved);
+        EXPECT_EQ(countRows(QStringLiteral("book")), c.stored);
+        if (c.stored) {
+            Connection conn;
+            ASSERT_TRUE(openLocalStoreFile(conn));
+            EXPECT_EQ(conn.scalar(QStringLiteral("SELECT ISBN FROM book")).toString(), c.firstRow[1]);
+            EXPECT_EQ(conn.scalar(QStringLiteral("SELECT author FROM book")).toString(), c.firstRow[2]);
+        }
+    }
 }

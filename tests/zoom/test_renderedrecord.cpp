@@ -148,6 +148,66 @@ TEST(RenderedToIso2709, FailedConversionsReportAnUnexpectedError)
     }
 }
 
+// A record file takes every field line as it came, in its order: control
+// fields, repeated tags, and each value exactly as the toolkit rendered it
+// (an LCCN's blanks, a price's "$"); only 001 is the generated one.
+TEST(RenderedToIso2709File, KeepsEveryFieldAsItCame)
+{
+    RecordingReporter reporter;
+    const QString rendered = QStringLiteral("00942cam  22002531a 4500\n"
+                                            "001    73209622 //r823\n"
+                                            "003 DLC\n"
+                                            "005 19820325000000.0\n"
+                                            "008 780306m19009999ohu           00000 grc  \n"
+                                            "010    $a    73209622 //r823\n"
+                                            "020    $a 0879832355 (pbk.) : $c $4.95\n"
+                                            "245 04 $a The Computer Bible / $c J. Arthur Baird.\n"
+                                            "650  0 $a Bible $x Concordances.\n"
+                                            "650  0 $a Bible $x Data processing.\n"
+                                            "100 1  $a Baird, J. Arthur\n"
+                                            "700 10 $a Freedman, David Noel.\n"
+                                            "700 10 $a  Two  blanks \n"
+                                            "710 20 $a $b Empty a\n"
+                                            "\n");
+    const QByteArray file = RenderedToIso2709File(rendered, kClock);
+    ASSERT_FALSE(file.isEmpty()) << reporter.told.join(u'|').toStdString();
+    QString error;
+    const auto record = marc::readRecord(file, &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    QStringList lines;
+    for (const marc::Field &f : record->fields) {
+        QString line = QString::fromLatin1(f.tag) + u'|';
+        if (f.isControl())
+            line += record->text(f.data);
+        else
+            line += QString::fromLatin1(f.indicators);
+        for (const marc::Subfield &sf : f.subfields)
+            line += u'$' + QChar::fromLatin1(sf.code) + record->text(sf.value);
+        lines << line;
+    }
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("001|01QvSoft20060517093000"), QStringLiteral("003|DLC"),
+                                  QStringLiteral("005|19820325000000.0"),
+                                  QStringLiteral("008|780306m19009999ohu           00000 grc  "),
+                                  QStringLiteral("010|  $a   73209622 //r823"),
+                                  QStringLiteral("020|  $a0879832355 (pbk.) :$c$4.95"),
+                                  QStringLiteral("245|04$aThe Computer Bible /$cJ. Arthur Baird."),
+                                  QStringLiteral("650| 0$aBible$xConcordances."),
+                                  QStringLiteral("650| 0$aBible$xData processing."),
+                                  QStringLiteral("100|1 $aBaird, J. Arthur"),
+                                  QStringLiteral("700|10$aFreedman, David Noel."),
+                                  QStringLiteral("700|10$a Two  blanks "), QStringLiteral("710|20$a$bEmpty a")}));
+    EXPECT_EQ(QByteArrayView(file).sliced(5, 4), QByteArrayView("cam "));
+    EXPECT_TRUE(reporter.asked.isEmpty() && reporter.told.isEmpty());
+
+    // The record string that 套录 reads keeps the first line of each tag.
+    const auto inMemory = marc::readRecord(marc::toGbk(RenderedToIso2709(rendered, kClock)));
+    ASSERT_TRUE(inMemory);
+    QStringList tags;
+    for (const marc::Field &f : inMemory->fields)
+        tags << QString::fromLatin1(f.tag);
+    EXPECT_EQ(tags, (QStringList{"001", "010", "020", "100", "245", "650", "700", "710"}));
+}
+
 TEST(GetRenderedSubfield, ReadsTheFirstLineOfTheTag)
 {
     RecordingReporter reporter;
@@ -202,6 +262,37 @@ TEST(GetMarcSubfield, ReadsEveryFieldOfTheTagInDirectoryOrder)
     EXPECT_EQ(GetMarcSubfield(r, QStringLiteral("001a")), QString());
     EXPECT_EQ(GetMarcSubfield(r, QStringLiteral("700a")), QString());
     EXPECT_TRUE(reporter.asked.isEmpty());
+}
+
+// The record string reads back in the set it is held in, whatever its
+// format declares: GBK, or UTF-8 where the record declares it (a MARC 21
+// record that says MARC-8 is held in GBK).
+TEST(GetMarcSubfield, ReadsTheRecordStringInTheSetItIsHeldIn)
+{
+    RecordingReporter reporter;
+    const QString marc21 = QStringLiteral("008 240101s2024    fr            000 0 fre d\n");
+    const struct {
+        const char *what;
+        QString rendered;
+        const char *key;
+        QString value;
+    } cases[] = {
+        {"CNMARC in GBK", QStringLiteral("010    $a 7-302\n200 1  $a 数据结构\n"), "200a", QStringLiteral("数据结构")},
+        {"CNMARC with a letter GBK lacks", QStringLiteral("010    $a 7-302\n200 1  $a Straße\n"), "200a", QStringLiteral("Straße")},
+        {"MARC 21 that says MARC-8", QStringLiteral("00000nam  2200000 a 4500\n") + marc21
+                                         + QStringLiteral("245 10 $a Bohême\n"),
+         "245a", QStringLiteral("Bohême")},
+        {"MARC 21 that says UTF-8", QStringLiteral("00000nam a2200000 a 4500\n") + marc21
+                                        + QStringLiteral("245 10 $a Bohême 数据\n"),
+         "245a", QStringLiteral("Bohême 数据")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString r = RenderedToIso2709(c.rendered, kClock);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_EQ(GetMarcSubfield(r, QString::fromLatin1(c.key)), c.value);
+    }
+    EXPECT_TRUE(reporter.asked.isEmpty() && reporter.told.isEmpty());
 }
 
 TEST(GetMarcSubfield, TextThatIsNoRecordFailsOrIsReported)

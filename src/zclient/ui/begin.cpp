@@ -84,7 +84,7 @@ void initRecordGrid(QTableWidget *grid)
     grid->setColumnCount(5);
     grid->setRowCount(1);
     gridformat::applyFormat(grid, QStringLiteral("正题名|ISBN|责任说明|出版社|marc"));
-    const int widths[] = {2500, 1300, 1100, 2000};
+    const int widths[] = {2500, gridformat::kIsbnTwips, 1100, 2000};
     for (int c = 0; c < 4; ++c)
         grid->setColumnWidth(c, gridformat::px(widths[c]));
     grid->setColumnHidden(4, true);
@@ -118,6 +118,27 @@ QStringList recordGridRow(const QTableWidget *grid, int row)
         out << (item ? item->text() : QString());
     }
     return out;
+}
+
+} // namespace korvel::zclient
+
+namespace korvel::zclient {
+
+namespace {
+constexpr int kNoRecordRole = Qt::UserRole + 1;
+} // namespace
+
+void markNoRecord(QTableWidgetItem *item)
+{
+    if (!item)
+        return;
+    item->setForeground(Qt::red);
+    item->setData(kNoRecordRole, true);
+}
+
+bool isNoRecord(const QTableWidgetItem *item)
+{
+    return item && item->data(kNoRecordRole).toBool();
 }
 
 } // namespace korvel::zclient

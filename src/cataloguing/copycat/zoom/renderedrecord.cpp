@@ -1,5 +1,6 @@
 #include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "common/marc/iso2709.h"
+#include "common/marc/textrecord.h"
 #include "common/messagereporter.h"
 
 #include <QMap>
@@ -53,12 +54,50 @@ bool allDigits(QByteArrayView bytes)
     return true;
 }
 
+// The subfields of a data-field line in the toolkit's own form: the tag, a
+// blank, the two indicators, then each subfield as a blank, "$", its code,
+// a blank and its value. A "$" not so placed is part of a value (a price
+// "$4.95"), and each value is exactly as it came, blanks included (an LCCN
+// "   11224466 "). Empty when the line holds no subfield of that form.
+QList<std::pair<QChar, QString>> toolkitSubfields(const QString &line)
+{
+    QList<qsizetype> starts;
+    for (qsizetype p = 7; p + 1 < line.size(); ++p)
+        if (line[p] == u'$' && line[p - 1] == u' ' && line[p + 1] > u' ' && line[p + 1] <= u'~'
+            && (p + 2 == line.size() || line[p + 2] == u' '))
+            starts << p;
+    QList<std::pair<QChar, QString>> out;
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype from = qMin(starts[i] + 3, line.size());
+        const qsizetype to = i + 1 < starts.size() ? starts[i + 1] - 1 : line.size();
+        out.append({line[starts[i] + 1], line.mid(from, qMax<qsizetype>(0, to - from))});
+    }
+    return out;
+}
+
 // The toolkit's leader line: 24 characters with the record length and the
 // base address as digits. A field line has a blank after its tag.
 bool isLeaderLine(const QString &line)
 {
     return line.size() == 24 && allDigits(QStringView(line).first(5))
            && allDigits(QStringView(line).sliced(12, 5));
+}
+
+// Where the field lines of a rendered record begin: after the remarks the
+// toolkit writes above a record it had to mend ("(Length implementation at
+// offset 22 should hold a number. Assuming 0)") and after the leader line.
+// *leader (when given) gets the leader line's index, -1 when there is none.
+qsizetype fieldLinesStart(const QStringList &pieces, qsizetype *leader = nullptr)
+{
+    qsizetype i = 0;
+    while (i + 1 < pieces.size() && pieces[i].startsWith(u'(') && pieces[i].endsWith(u')'))
+        ++i;
+    const bool hasLeader = i < pieces.size() && isLeaderLine(pieces[i]);
+    if (leader)
+        *leader = hasLeader ? i : -1;
+    if (!hasLeader && i > 0)
+        i = 0; // remarks without a record below them are no remarks
+    return hasLeader ? i + 1 : i;
 }
 
 // The value of the subfield with this code in one rendered line, or
@@ -77,11 +116,81 @@ QString renderedValue(const QString &line, QChar code)
 
 } // namespace
 
+QString bibliographicRendering(const QString &rendered)
+{
+    if (!rendered.startsWith(QLatin1String("<opacRecord>")))
+        return rendered;
+    const qsizetype open = rendered.indexOf(QLatin1String("<bibliographicRecord>"));
+    const qsizetype close = rendered.indexOf(QLatin1String("</bibliographicRecord>"));
+    if (open < 0 || close < open)
+        return rendered;
+    const qsizetype from = rendered.indexOf(QLatin1Char('\n'), open) + 1;
+    const qsizetype to = rendered.lastIndexOf(QLatin1Char('\n'), close) + 1;
+    return from > 0 && to > from ? rendered.mid(from, to - from) : QString();
+}
+
+QString RenderedField::subfield(QChar code) const
+{
+    for (const auto &[c, value] : subfields)
+        if (c == code)
+            return value;
+    return QString();
+}
+
+const RenderedField *RenderedFields::field(QStringView tag) const
+{
+    for (const RenderedField &f : fields)
+        if (f.tag == tag)
+            return &f;
+    return nullptr;
+}
+
+QList<const RenderedField *> RenderedFields::fieldsOf(QStringView tag) const
+{
+    QList<const RenderedField *> out;
+    for (const RenderedField &f : fields)
+        if (f.tag == tag)
+            out << &f;
+    return out;
+}
+
+RenderedFields renderedFields(const QString &rendered)
+{
+    RenderedFields out;
+    const QStringList lines = bibliographicRendering(rendered).split(QLatin1Char('\n'));
+    qsizetype leader = -1;
+    qsizetype i = fieldLinesStart(lines, &leader);
+    if (leader >= 0)
+        out.leader = lines[leader];
+    for (; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.size() < 3 || !allDigits(QStringView(line).first(3)))
+            continue;
+        RenderedField f;
+        f.tag = line.left(3);
+        if (f.isControl()) {
+            f.data = line.mid(4);
+        } else {
+            f.indicators = line.mid(4, 2);
+            for (const auto &[code, value] : toolkitSubfields(line))
+                f.subfields.append({code, trimBlanks(value)});
+            if (f.subfields.isEmpty()) {
+                const QStringList parts = line.split(QLatin1Char('$'));
+                for (qsizetype j = 1; j < parts.size(); ++j)
+                    if (!parts[j].isEmpty())
+                        f.subfields.append({parts[j].front(), trimBlanks(parts[j].mid(1))});
+            }
+        }
+        out.fields << f;
+    }
+    return out;
+}
+
 QString GetRenderedSubfield(const QString &rendered, const QString &key)
 {
     if (key.isEmpty() || rendered.isEmpty())
         return QString();
-    const QStringList pieces = rendered.split(QLatin1Char('\n'));
+    const QStringList pieces = bibliographicRendering(rendered).split(QLatin1Char('\n'));
     if (pieces.size() < 3) {
         refuseRendered(rendered);
         return QString();
@@ -90,7 +199,7 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
     const QChar code = key.back();
     // The leader line is no field, whatever its first three digits read
     // (a record of 1,000-1,099 bytes starts "010").
-    for (qsizetype i = isLeaderLine(pieces.front()) ? 1 : 0; i < pieces.size(); ++i) {
+    for (qsizetype i = fieldLinesStart(pieces); i < pieces.size(); ++i) {
         if (pieces[i].left(3) == tag)
             return renderedValue(pieces[i], code);
     }
@@ -99,51 +208,32 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
 
 namespace {
 
-// One field line of a rendered record as text: its tag, indicators and
-// subfields (code, value with the blanks around it removed).
-struct TextField {
-    QByteArray tag;
-    QString indicators;
-    QList<std::pair<char, QString>> subfields;
-};
-
-// The encoding a record file gets for these fields under the reading rule
-// (marc::encodingOfLeader): GBK for CNMARC; for MARC 21, MARC-8 when every
-// value reads back the same from its MARC-8 bytes, else UTF-8.
-marc::Encoding fileEncoding(const QList<TextField> &fields)
+// The rendered record as ISO 2709 bytes, in the encoding the record
+// declares when that carries all its text, else in UTF-8 declared as such
+// (marc::prepareToWrite). For a file (AsBytes): every field line in the
+// record's order, control fields 002-009 included, each value as it came;
+// for the record string held as text (AsText, never MARC-8): the first line
+// of each tag from 010 on, by ascending tag, values trimmed. *encoding, when
+// given, gets the encoding written. Empty when refused or not converted
+// (reported).
+QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, marc::Written written,
+                           marc::Encoding *encoding = nullptr)
 {
-    marc::FormatByTags format;
-    for (const TextField &f : fields)
-        format.see(f.tag);
-    if (format.format() == marc::Format::Cnmarc)
-        return marc::Encoding::Gbk;
-    for (const TextField &f : fields) {
-        if (!marc::marc8Carries(f.indicators))
-            return marc::Encoding::Utf8;
-        for (const auto &s : f.subfields)
-            if (!marc::marc8Carries(s.second))
-                return marc::Encoding::Utf8;
-    }
-    return marc::Encoding::Marc8;
-}
-
-// The rendered record as ISO 2709 bytes; `forFile` picks the encoding by
-// the reading rule (fileEncoding), else GBK with the coding scheme blank.
-// Empty when refused or not converted (reported).
-QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool forFile)
-{
-    const QStringList pieces = rendered.split(QLatin1Char('\n'));
+    const bool forFile = written == marc::Written::AsBytes;
+    const QStringList pieces = bibliographicRendering(rendered).split(QLatin1Char('\n'));
     if (pieces.size() < 3) {
         refuseRendered(rendered);
         return QByteArray();
     }
-    const qsizetype first = isLeaderLine(pieces.front()) ? 1 : 0;
+    qsizetype leader = -1;
+    const qsizetype first = fieldLinesStart(pieces, &leader);
     // The piece after the last line feed is not read; nor are the blank
     // lines that end the text (the toolkit ends each record with one).
     qsizetype last = pieces.size() - 1;
     if (pieces.back().isEmpty())
         while (last > first && pieces[last - 1].isEmpty())
             --last;
+    QList<qsizetype> converted;               // the lines that become fields
     QMap<int, qsizetype> firstOfTag;          // tag 10..999 -> its first line
     for (qsizetype i = first; i < last; ++i) {
         const QString tag = pieces[i].left(3);
@@ -152,61 +242,80 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
             return QByteArray();
         }
         const int number = tag.toInt();
-        if (number < 10)
+        if (number < 10) {
+            // The record's own 001 gives way to the generated one.
+            if (forFile && number >= 2 && tag.size() == 3)
+                converted << i;
+            // Neither format gives a control field subfields (danMARC
+            // does): such a field cannot be written as it came.
+            if (forFile && !toolkitSubfields(pieces[i]).isEmpty() && pieces[i].mid(6, 2) == QLatin1String(" $")) {
+                messageReporter().tell(unexpectedErrorText(QStringLiteral("控制字段%1带有子字段，不是MARC 21或CNMARC的记录。")
+                                                               .arg(tag)),
+                                       kTitle);
+                return QByteArray();
+            }
             continue;
+        }
         if (!pieces[i].contains(QLatin1Char('$'))) {
             refuseRendered(rendered);
             return QByteArray();
         }
-        if (tag.size() == 3 && !firstOfTag.contains(number))
+        if (tag.size() != 3)
+            continue;
+        if (forFile)
+            converted << i;
+        else if (!firstOfTag.contains(number))
             firstOfTag.insert(number, i);
     }
+    if (!forFile)
+        converted = firstOfTag.values();
 
+    marc::TextRecord record;
+    record.leader = QStringLiteral("00000nam0 22000001  450 ");
+    // An ASCII leader line gives its status, type, levels and encoding level.
+    if (leader >= 0 && pieces[leader].toLatin1() == pieces[leader].toUtf8()) {
+        record.leader.replace(5, 4, pieces[leader].mid(5, 4));
+        record.leader.replace(17, 3, pieces[leader].mid(17, 3));
+    }
+    record.addControlField("001", QStringLiteral("01QvSoft") + now.toString(QStringLiteral("yyyyMMddHHmmss")));
     QString problem;
-    QList<TextField> fields;
-    for (auto it = firstOfTag.cbegin(); it != firstOfTag.cend() && problem.isEmpty(); ++it) {
-        const QStringList parts = pieces[it.value()].split(QLatin1Char('$'));
-        TextField field;
-        field.tag = parts.front().left(3).toLatin1();
-        field.indicators = parts.front().mid(4, 2);
+    for (auto it = converted.cbegin(); it != converted.cend() && problem.isEmpty(); ++it) {
+        const QByteArray tag = pieces[*it].left(3).toLatin1();
+        if (tag < "010") {
+            record.addControlField(tag, pieces[*it].mid(4));
+            continue;
+        }
+        const QString indicators = pieces[*it].mid(4, 2);
+        QList<std::pair<char, QString>> subfields;
+        // A file keeps each value as it came; the record string keeps the
+        // reading of every "$" as a subfield, values trimmed.
+        if (forFile) {
+            for (const auto &[code, value] : toolkitSubfields(pieces[*it]))
+                subfields.append({char(code.unicode()), value});
+            if (!subfields.isEmpty()) {
+                record.addField(tag, subfields, indicators);
+                continue;
+            }
+        }
+        const QStringList parts = pieces[*it].split(QLatin1Char('$'));
         for (qsizetype j = 1; j < parts.size(); ++j) {
             const QString &part = parts[j];
             if (part.isEmpty() || part.front().unicode() > 0x7E || part.front().unicode() < 0x20) {
-                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。")
-                              .arg(QString::fromLatin1(field.tag));
+                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。").arg(QString::fromLatin1(tag));
                 break;
             }
-            field.subfields.append({char(part.front().unicode()), trimBlanks(part.mid(1))});
+            subfields.append({char(part.front().unicode()), trimBlanks(part.mid(1))});
         }
-        fields.append(field);
+        record.addField(tag, subfields, indicators);
     }
-
-    const marc::Encoding encoding = forFile ? fileEncoding(fields) : marc::Encoding::Gbk;
-    marc::Record record;
-    record.leader = QByteArray("00000nam0 22000001  450 ");
-    if (first == 1) {
-        const QByteArray own = marc::toGbk(pieces.front());
-        if (own.size() == 24) {
-            record.leader.replace(5, 4, own.mid(5, 4));
-            record.leader.replace(17, 3, own.mid(17, 3));
-        }
-    }
-    if (encoding == marc::Encoding::Utf8)
-        record.leader[9] = 'a';
-    record.addControlField("001", "01QvSoft" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1());
-    if (problem.isEmpty()) {
-        for (const TextField &f : fields) {
-            marc::Field field;
-            field.tag = f.tag;
-            field.indicators = marc::encodeText(f.indicators, encoding);
-            for (const auto &[code, value] : f.subfields)
-                field.subfields.append({code, marc::encodeText(value, encoding)});
-            record.fields.append(field);
-        }
-    }
+    // A MARC 21 record names its set in leader position 09: one that came in
+    // UTF-8 ("a") leaves in UTF-8, not converted to MARC-8. (In CNMARC the
+    // position is undefined and stays blank.)
+    if (leader >= 0 && record.format() == marc::Format::Marc21 && pieces[leader].at(9) == u'a')
+        record.leader[9] = u'a';
     QByteArray bytes;
     if (problem.isEmpty())
-        bytes = marc::writeRecord(record, &problem);
+        bytes = marc::writeRecord(marc::encodeRecord(record, written, encoding), &problem);
     if (bytes.isEmpty())
         messageReporter().tell(unexpectedErrorText(problem), kTitle);
     return bytes;
@@ -216,17 +325,23 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
 
 QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
 {
-    return marc::fromGbk(renderedToBytes(rendered, now, false));
+    marc::Encoding encoding = marc::Encoding::Gbk;
+    const QByteArray bytes = renderedToBytes(rendered, now, marc::Written::AsText, &encoding);
+    return marc::decodeText(bytes, encoding);
 }
 
 QByteArray RenderedToIso2709File(const QString &rendered, const QDateTime &now)
 {
-    return renderedToBytes(rendered, now, true);
+    return renderedToBytes(rendered, now, marc::Written::AsBytes);
 }
 
 QString GetMarcSubfield(const QString &record, const QString &key)
 {
-    const QByteArray b = marc::toGbk(record);
+    const QByteArray b = marc::recordBytesOfText(record);
+    // A record held as text is GBK unless it declares UTF-8, never MARC-8: a
+    // MARC 21 record string whose leader says MARC-8 holds GBK bytes.
+    const marc::Encoding encoding =
+        marc::recordEncoding(b) == marc::Encoding::Utf8 ? marc::Encoding::Utf8 : marc::Encoding::Gbk;
     const qsizetype dirEnd = b.indexOf('\x1E');
     if (dirEnd < 24)
         throw MarcRecordError("not an ISO 2709 record: no directory");
@@ -241,7 +356,7 @@ QString GetMarcSubfield(const QString &record, const QString &key)
             messageReporter().showMessageList(record);
         return QString();
     }
-    const QByteArray tag = marc::toGbk(key.left(3));
+    const QByteArray tag = key.left(3).toLatin1();
     const QChar code = key.isEmpty() ? QChar() : key.back();
     for (qsizetype at = 0; at < directory.size(); at += 12) {
         const QByteArrayView entry = QByteArrayView(directory).sliced(at, 12);
@@ -251,7 +366,7 @@ QString GetMarcSubfield(const QString &record, const QString &key)
             throw MarcRecordError("not an ISO 2709 record: a directory entry is not a number");
         const qint64 length = entry.sliced(3, 4).toLongLong();
         const qint64 start = entry.sliced(7, 5).toLongLong();
-        QString field = marc::fromGbk(b.mid(base + start, length));
+        QString field = marc::decodeText(b.mid(base + start, length), encoding);
         field.chop(1); // the field terminator
         qsizetype d = field.indexOf(QLatin1Char('\x1F'));
         while (d >= 0) {

@@ -49,12 +49,10 @@ namespace {
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kLoansHeader = QStringLiteral(
     "^借书控制号|^图书条形码     |<书名                  |<著者    |<借书日期  |<应还日期  |^操作员");
-// A date column is 1020 twips, not 1000: a date in 宋体 9 pt and the cell's
-// margins and grid line need one pixel more than 1000 twips give.
-constexpr int kDateColumn = 1020;
+constexpr int kDateColumn = gridformat::kDateTwips;
 // A barcode column holds the longest barcode the box takes (13 letters or
 // digits), which 1100 twips cut.
-constexpr int kBarcodeColumn = 1300;
+constexpr int kBarcodeColumn = gridformat::kBarcodeTwips;
 // The control number's column holds its caption ("借书控制号"), which 850
 // twips cut.
 constexpr int kControlColumn = 1000;
