@@ -305,4 +305,10 @@ bool isUniqueViolation(const QSqlError &e)
     return e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
 }
 
+bool isWriteConflict(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    return isUniqueViolation(e) || code == QLatin1String("40P01") || code == QLatin1String("40001");
+}
+
 } // namespace korvel

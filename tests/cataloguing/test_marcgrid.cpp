@@ -412,18 +412,18 @@ TEST(MarcGridChecks, IsbnOfTheFirst010)
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("  "))}, QString()},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9"))}, QStringLiteral("yes")},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9")),
-          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QStringLiteral("Error:ISBN号校验位错误")},
+          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QStringLiteral("ISBN号校验位错误")},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$b"), QStringLiteral("x")), field(QStringLiteral("010")),
           sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QString()},
     };
     for (const Case &c : cases)
         EXPECT_EQ(checks.CheckIsbnField(gridOf(base + c.extra)), c.isbn);
     EXPECT_EQ(checks.report(gridOf(base)), QString());
-    EXPECT_EQ(checks.report(gridOf(base + cases[3].extra)), QStringLiteral("【010$a】Error:ISBN号校验位错误"));
+    EXPECT_EQ(checks.report(gridOf(base + cases[3].extra)), QStringLiteral("【010$a】ISBN号校验位错误"));
     EXPECT_EQ(checks.report(gridOf(QList<GridRow>{leaderRow()} + cases[3].extra)),
               QStringLiteral("Error:100字段（必备字段）不存在！\r\nError:101字段（必备字段）不存在！\r\n"
                              "Error:200字段（必备字段）不存在！\r\nError:801字段（必备字段）不存在！\r\n"
-                             "\r\n【010$a】Error:ISBN号校验位错误"));
+                             "\r\n【010$a】ISBN号校验位错误"));
 }
 
 // ---- Configuration files ----------------------------------------------------------

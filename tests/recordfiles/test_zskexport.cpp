@@ -10,6 +10,9 @@
 #include "recordfiles/zskexport.h"
 #include "recordfiles/ui/marcmain.h"
 #include "recordfiles/ui/recforms.h"
+#include "recordfiles/ui/recsublib.h"
+#include "common/globals.h"
+#include "common/ui/programstart.h"
 #include "common/ui/scklistfrm.h"
 #include "recordfiles/ui/tlklistfrm.h"
 #include "recordfiles/ui/zsklistfrm.h"
@@ -506,6 +509,37 @@ TEST_P(ZskExportTest, StoreBrowserTellsAConnectionFailureApartFromABadQuery)
     connectionText() = QStringLiteral("PROVIDER=MSDASQL;Driver=SQLite;Database=/nonexistent/x.db;");
     w.loadData({}, QString());
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("连接数据库失败")});
+}
+
+// RecDesk tells of a library it cannot reach in its own words: a failed open
+// as "连接数据库失败" (错误提示, critical icon), a session that ended under the
+// open window as its unexpected error; never the work programs' box that
+// offers the connection settings.
+TEST_P(ZskExportTest, AnUnreachableLibraryKeepsRecDesksOwnMessages)
+{
+    addTitle(1, QStringLiteral("甲"));
+    const std::unique_ptr<ProgramStart> start(newRecDeskStart());
+    ASSERT_TRUE(startRecDesk(*start));
+    ZSKListFrm list;
+    list.loadData({}, QString());
+    ASSERT_EQ(list.keyCell(0), QStringLiteral("1"));
+    for (const korvel::test::LibraryLoss how : libraryLosses()) {
+        SCOPED_TRACE(int(how));
+        loseLibrary(how);
+        connectionText() = gConnectionString;
+        fakeUi().reset();
+        list.loadData({}, QString());
+        ASSERT_EQ(fakeUi().messages.size(), 1u) << fakeUi().lastText().toStdString();
+        const korvel::test::ShownMessage &m = fakeUi().messages.back();
+        EXPECT_EQ(m.buttons, MsgButtons::Ok);
+        EXPECT_EQ(m.icon, MsgIcon::Critical);
+        if (how == korvel::test::LibraryLoss::Moved) {
+            EXPECT_EQ(m.text, QStringLiteral("连接数据库失败"));
+            EXPECT_EQ(m.title, QStringLiteral("错误提示"));
+        } else {
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral("出现意外错误！详细信息如下："))) << m.text.toStdString();
+        }
+    }
 }
 
 KORVEL_DB_TESTS(ZskExportTest);

@@ -287,6 +287,27 @@ void DbTest::TearDown()
     }
 }
 
+void DbTest::loseLibrary(LibraryLoss how)
+{
+    QString error;
+    if (how == LibraryLoss::Closed) {
+        ASSERT_EQ(backend(), Backend::PostgreSQL);
+        ASSERT_TRUE(adminExec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(testDatabase()), &error))
+            << error.toStdString();
+        ASSERT_TRUE(adminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
+                                  .arg(testDatabase()),
+                              &error))
+            << error.toStdString();
+        return;
+    }
+    pool::clear();
+    ConnectionSpec moved = spec();
+    moved.database = backend() == Backend::SQLite ? m_dir.filePath(QStringLiteral("moved-away.db"))
+                                                  : QStringLiteral("korvel_moved_away");
+    ASSERT_TRUE(writeConnectionSetting(moved.toString(), &error)) << error.toStdString();
+    gConnectionString = moved.toString();
+}
+
 Connection DbTest::connect()
 {
     Connection c;

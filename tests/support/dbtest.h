@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace korvel::test {
 
 // The PostgreSQL test server's setting text (env KORVEL_TEST_PG), or empty.
 QString postgresSetting();
+
+// How a library goes away under a program's open windows. Moved: the stored
+// setting and gConnectionString name a library that is not there (a missing
+// file, a missing database). Closed (PostgreSQL): the library takes no new
+// sessions and its sessions are ended, as when its server stops under the
+// windows or a restore swaps it in.
+enum class LibraryLoss { Moved, Closed };
 
 // The database a DbTest runs on.
 struct TestDatabase {
@@ -34,6 +42,18 @@ void PrintTo(const TestDatabase &database, std::ostream *out);
 // configured PostgreSQL server the PostgreSQL runs are skipped, except under
 // CI (CI=true), where that is a failure.
 class DbTest : public ::testing::TestWithParam<TestDatabase> {
+public:
+    // The library goes away under the open windows (see LibraryLoss).
+    void loseLibrary(LibraryLoss how);
+    // The ways it goes away on this backend: on PostgreSQL Closed, then
+    // Moved; on SQLite Moved.
+    std::vector<LibraryLoss> libraryLosses() const
+    {
+        if (GetParam().backend == Backend::PostgreSQL)
+            return {LibraryLoss::Closed, LibraryLoss::Moved};
+        return {LibraryLoss::Moved};
+    }
+
 protected:
     // A fixture whose tests make the schema themselves (the schema's own
     // tests) sets this in its constructor: its tests start from an empty

@@ -174,8 +174,17 @@ TEST_F(SearchFormTest, SearchesAnOrdinaryServerWithinTheLimit)
     f.nodeClicked(node(f, 0, 0));
     fakeUi().answers = {MsgResult::No};
     search(f, 0, QStringLiteral("7-5053-1234-5"), QString());
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("Error:ISBN号校验位错误！应该为0\r\n是否使用错误的ISBN检索？"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误！应该为0\r\n是否使用错误的ISBN检索？"));
     EXPECT_EQ(fakeUi().messages.size(), 1u);
+    search(f, 0, QStringLiteral("9787530000022"), QString());
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误！应该为1\r\n是否使用错误的ISBN检索？"));
+    // An ISBN-13 with its check digit right goes out without a question
+    // (the test server finds as many records as the term's number, at most
+    // the largest count it gives).
+    fakeUi().reset();
+    search(f, 0, QStringLiteral("9787530000021"), QStringLiteral("0"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(f.Frame1()->title().endsWith(QStringLiteral("条；显示前0条"))) << f.Frame1()->title().toStdString();
 
     // A server node empties the selection.
     f.nodeClicked(node(f, 0));

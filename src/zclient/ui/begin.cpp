@@ -4,6 +4,7 @@
 #include "common/database.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/programstart.h"
+#include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
 #include <QHeaderView>
@@ -60,6 +61,8 @@ int OpenLocalStore(Connection &conn, QWidget *parent)
 
 bool startRemoteDesk(ProgramStart &start)
 {
+    // No shared database: the local store's failures are the client's own.
+    SubLib::setConnectionFailureBox(false);
     if (!start.lockInstance())
         return false;
     QString error;

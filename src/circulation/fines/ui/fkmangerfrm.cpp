@@ -475,6 +475,16 @@ void FKmangerFrm::saveFine(int button)
         hold.reset();
     circulation::HoldOutcome held = circulation::HoldOutcome::Placed;
     if (!desk.saveFine(entry, SubLib::GetServerDate().date(), gOperatorName, hold, &held)) {
+        // Another desk ended the loan meanwhile: the save runs again from its
+        // checks, as a press a moment later would.
+        if (desk.changedMeanwhile() && !m_saveRetried) {
+            m_saveRetried = true;
+            conn.close();
+            if (validateFine())
+                saveFine(button);
+            m_saveRetried = false;
+            return;
+        }
         warn(QStringLiteral("数据保存出错，取消该操作。\r\n") + desk.errorText());
         return;
     }
