@@ -15,6 +15,7 @@ pkgs=(
   # install into and its cached copy, and the package's own check.
   librsvg2-bin file git desktop-file-utils debootstrap zstd lintian
   xdg-utils  # opening a document with the desktop's program, as on a desk PC
+  unicode-data  # CaseFolding.txt, which the letter-case tests compare both databases with
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -630,9 +630,9 @@ Definition makeSuiteSchema()
     // the readers in the order of the annual loans per reader; 47 the titles
     // of a class with the fields of the fund statistics; 48 the loans per
     // reader and year kept by the database; 49 PostgreSQL's case folding
-    // of the searches as SQLite's; 50 the title lists' other orders from
-    // indexes.
-    def.version = 50;
+    // of the searches as SQLite's; 50 that folding whatever the database's
+    // ctype; 51 the title lists' other orders from indexes.
+    def.version = 51;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -692,10 +692,14 @@ Definition makeSuiteSchema()
                  // ("ς" as "σ", "İ" apart from "i"): korvel_fold() and the
                  // catalogue's fragment indexes over it.
                  {49, &titleindex::refold},
-                 // Version 50: the title lists in the order of 著者, 出版社,
+                 // Version 50: PostgreSQL folds letter case under ICU, so that
+                 // a database whose ctype is "C" folds beyond ASCII too:
+                 // korvel_fold() and the fragment indexes over it again.
+                 {50, &titleindex::refold},
+                 // Version 51: the title lists in the order of 著者, 出版社,
                  // 入库日期, ISBN or the call number read their first rows
                  // from an index of that order.
-                 {50, &titleOrderIndexes}};
+                 {51, &titleOrderIndexes}};
     return def;
 }
 

@@ -25,7 +25,8 @@ class CardBuilder {
 public:
     explicit CardBuilder(CardProgram program = CardProgram::RecDesk) : m_formatters(program) {}
 
-    // The card of `record` (the record's bytes, GBK unless its leader says UTF-8).
+    // The card of `record` (the record's bytes in the encoding it declares,
+    // marc::recordEncoding).
     CardResult kapianyuedu(const QByteArray &record) const;
 
     const CardFormatters &formatters() const { return m_formatters; }

@@ -8,6 +8,7 @@
 #include "common/isbn.h"
 #include "common/marc/iso2709.h"
 #include "common/marc/marctext.h"
+#include "support/charsetcases.h"
 #include "support/zservers.h"
 
 #include <QFile>
@@ -84,6 +85,30 @@ TEST(MarcGridParse, FieldsBecomeRowsCountedInBytes)
         field(QStringLiteral("700"), QStringLiteral("##")),
     };
     EXPECT_EQ(p.grid.rows(), expected);
+}
+
+// Every way a record declares its character set: the grid shows the title
+// read in the set declared, and the record rebuilt from the grid reads the
+// same.
+TEST(MarcGridParse, EachCharsetDeclarationShowsItsTitle)
+{
+    for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
+        SCOPED_TRACE(c.name);
+        const ParsedRecord p = ParseRecordToGrid(c.bytes);
+        ASSERT_FALSE(p.badDirectory);
+        const QString tag = c.format == marc::Format::Cnmarc ? QStringLiteral("200") : QStringLiteral("245");
+        int row = 0;
+        for (int r = 1; r < p.grid.rowCount() && !row; ++r)
+            if (p.grid.row(r).id == tag)
+                row = r + 1;
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(p.grid.row(row).content, c.title);
+        const QByteArray rebuilt = madeMyMarc(p.grid, p.leader, kNow);
+        const std::optional<marc::Record> back = marc::readRecord(rebuilt);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->encoding(), c.encoding);
+        EXPECT_EQ(back->text(back->field(tag.toLatin1())->subfield('a')), c.title);
+    }
 }
 
 TEST(MarcGridParse, EmbeddedFieldsOfA4xxFieldAreOneRowEach)
@@ -215,6 +240,9 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
          {QStringLiteral("朱镕基"), QStringLiteral("讲话实录 — 第一卷")}, 'a', "UTF-8",
          QStringLiteral("朱镕基").toUtf8()},
         {"CNMARC", QStringLiteral("200"), {kTenChinese, QStringLiteral("张三著")}, ' ', "GBK", gbk(kTenChinese)},
+        // GBK lacks ß, ς and İ: UTF-8, which a 100 added before 200 declares.
+        {"CNMARC, letters GBK lacks", QStringLiteral("200"), {QStringLiteral("Straße ς"), QStringLiteral("İzmir 数据")},
+         ' ', "UTF-8", QStringLiteral("Straße ς").toUtf8()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,15 +254,19 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
         EXPECT_EQ(r[9], c.coding);
         EXPECT_TRUE(r.contains(c.bytes));
 
+        const bool declared100 = c.tag == QStringLiteral("200") && QByteArray(c.charset) == "UTF-8";
         const ParsedRecord again = ParseRecordToGrid(r);
-        ASSERT_EQ(again.grid.rowCount(), 5); // leader, 001, the field, $a, $b
-        EXPECT_EQ(again.grid.row(4).content, c.values[0]);
-        EXPECT_EQ(again.grid.row(5).content, c.values[1]);
+        // leader, 001, (100, its $a), the field, $a, $b
+        ASSERT_EQ(again.grid.rowCount(), declared100 ? 7 : 5);
+        EXPECT_EQ(again.grid.row(again.grid.rowCount() - 1).content, c.values[0]);
+        EXPECT_EQ(again.grid.row(again.grid.rowCount()).content, c.values[1]);
 
         const std::optional<marc::Record> rec = marc::readRecord(r);
-        ASSERT_TRUE(rec && rec->fields.size() == 2);
-        EXPECT_EQ(rec->text(rec->fields[1].subfield('a')), c.values[0]);
-        EXPECT_EQ(rec->text(rec->fields[1].subfield('b')), c.values[1]);
+        ASSERT_TRUE(rec && rec->fields.size() == (declared100 ? 3 : 2));
+        EXPECT_EQ(rec->text(rec->fields.back().subfield('a')), c.values[0]);
+        EXPECT_EQ(rec->text(rec->fields.back().subfield('b')), c.values[1]);
+        if (declared100)
+            EXPECT_EQ(rec->field("100")->subfield('a').mid(26, 4), QByteArray("50  "));
 
         QTemporaryDir dir;
         QFile out(dir.filePath(QStringLiteral("r.iso")));
@@ -380,18 +412,18 @@ TEST(MarcGridChecks, IsbnOfTheFirst010)
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("  "))}, QString()},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9"))}, QStringLiteral("yes")},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9")),
-          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QStringLiteral("Error:ISBN号校验位错误")},
+          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QStringLiteral("ISBN号校验位错误")},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$b"), QStringLiteral("x")), field(QStringLiteral("010")),
           sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QString()},
     };
     for (const Case &c : cases)
         EXPECT_EQ(checks.CheckIsbnField(gridOf(base + c.extra)), c.isbn);
     EXPECT_EQ(checks.report(gridOf(base)), QString());
-    EXPECT_EQ(checks.report(gridOf(base + cases[3].extra)), QStringLiteral("【010$a】Error:ISBN号校验位错误"));
+    EXPECT_EQ(checks.report(gridOf(base + cases[3].extra)), QStringLiteral("【010$a】ISBN号校验位错误"));
     EXPECT_EQ(checks.report(gridOf(QList<GridRow>{leaderRow()} + cases[3].extra)),
               QStringLiteral("Error:100字段（必备字段）不存在！\r\nError:101字段（必备字段）不存在！\r\n"
                              "Error:200字段（必备字段）不存在！\r\nError:801字段（必备字段）不存在！\r\n"
-                             "\r\n【010$a】Error:ISBN号校验位错误"));
+                             "\r\n【010$a】ISBN号校验位错误"));
 }
 
 // ---- Configuration files ----------------------------------------------------------

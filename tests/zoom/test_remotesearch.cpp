@@ -4,6 +4,9 @@
 // remote record through 套录 into a saved title.
 #include "cataloguing/copycat/remotesearch.h"
 #include "cataloguing/copycat/serverlist.h"
+#include "cataloguing/copycat/titleformfill.h"
+#include "cataloguing/copycat/zoom/remoterecord.h"
+#include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
 #include "cataloguing/copycat/ui/dataserver.h"
 #include "cataloguing/copycat/zoom/zoomconnection.h"
@@ -14,6 +17,7 @@
 #include "cataloguing/workstation/ui/titleformhooks.h"
 #include "common/globals.h"
 #include "common/settings.h"
+#include "support/charsetcases.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 #include "support/zservers.h"
@@ -149,6 +153,57 @@ TEST_F(RemoteSearchTest, SearchOfOneTarget)
                                remotesearch::searchFailurePrefix());
     ASSERT_EQ(out.kind, RemoteOutcome::Kind::Hits) << out.message.toStdString();
     EXPECT_EQ(out.hits[0].title, QStringLiteral("他说\"你好\""));
+}
+
+// Every way a record declares its character set, fetched from a server as
+// it was sent: the hit's rendered record and title, and the title form that
+// 套录 fills from it, hold the title read in the set the record declares.
+// Each record comes twice: as it is, and with a leader whose position 22 is
+// no digit ("45  ", as many CNMARC records have it), above which YAZ writes a
+// remark on the line before the leader line.
+TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
+{
+    const QList<test::CharsetCase> &cases = test::charsetCases();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charsets.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::charsetCaseFile());
+        for (const test::CharsetCase &c : cases)
+            file.write(c.bytes.first(22) + ' ' + c.bytes.sliced(23) + "\r\n");
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    const RemoteOutcome out = remotesearch::search(target(*z, TestZServer::fixtureDatabase()),
+                                                   QStringLiteral("@attr 1=1003 CSET"), QString(),
+                                                   remotesearch::searchFailurePrefix());
+    ASSERT_EQ(out.kind, RemoteOutcome::Kind::Hits) << out.message.toStdString();
+    ASSERT_EQ(out.hits.size(), 2 * cases.size());
+    for (int i = 0; i < out.hits.size(); ++i) {
+        const test::CharsetCase &c = cases[i % cases.size()];
+        SCOPED_TRACE(std::string(c.name) + (i < cases.size() ? "" : ", leader mended by YAZ"));
+        const RemoteHit &hit = out.hits[i];
+        EXPECT_TRUE(hit.rendered.contains(QStringLiteral("$a ") + c.title)) << hit.rendered.toStdString();
+        EXPECT_EQ(zoom::recordSummary(hit.rendered).title, c.title);
+        const QStringList types{QStringLiteral("图书")};
+        const QDate today(2024, 1, 2);
+        TitleFormFill fill;
+        if (c.format == marc::Format::Cnmarc) {
+            EXPECT_EQ(hit.title, c.title);
+            const QString record = zoom::RenderedToIso2709(hit.rendered);
+            ASSERT_FALSE(record.isEmpty());
+            fill = TitleFormFiller::fromRemote(record, QStringLiteral("op"), today, types);
+            EXPECT_EQ(fill.fields.value(5), QStringLiteral("张三"));
+            EXPECT_EQ(fill.fields.value(15), QStringLiteral("清华大学出版社"));
+        } else {
+            fill = TitleFormFiller::fromMarc21(zoom::marc21Values(zoom::renderedFields(hit.rendered)),
+                                               QStringLiteral("op"), today, types);
+            EXPECT_EQ(fill.fields.value(15), QStringLiteral("Tsinghua"));
+        }
+        EXPECT_EQ(fill.fields.value(2), c.title);
+        EXPECT_EQ(fill.fields.value(7), c.isbn);
+    }
 }
 
 TEST_F(RemoteSearchTest, TestsEndWithinTheTimeOut)

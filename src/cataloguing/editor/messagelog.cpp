@@ -2,14 +2,28 @@
 #include "common/marc/marctext.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 namespace korvel {
 
 namespace {
+
+// A block in GBK; one holding a letter GBK lacks (a UTF-8 record's "ß") in
+// GB18030, which writes the rest as GBK does and that letter whole.
+QByteArray blockBytes(const QString &block)
+{
+    if (marc::carries(block, marc::Encoding::Gbk))
+        return marc::toGbk(block);
+    QStringEncoder gb18030("GB18030");
+    if (gb18030.isValid())
+        return gb18030.encode(block);
+    return block.toUtf8(); // Qt without ICU: whole in UTF-8 all the same
+}
+
 bool writeBlock(const QString &path, const QString &block, QIODevice::OpenMode mode, QString *error)
 {
     QFile file(path);
-    const QByteArray bytes = marc::toGbk(block);
+    const QByteArray bytes = blockBytes(block);
     if (!file.open(mode) || file.write(bytes) != bytes.size()
         || !file.flush()) {
         if (error)

@@ -6,7 +6,9 @@ namespace korvel {
 
 // The report file "errorlog.txt" of the message-list window: GBK text that
 // grows by one block per save, "【操作时间：" + date and time + "】" CR LF,
-// then the report and CR LF.
+// then the report and CR LF. A block holding a letter GBK lacks is written
+// in GB18030, GBK's superset: its Chinese text has the same bytes, and no
+// letter becomes "?".
 class MessageLog {
 public:
     static QString fileName() { return QStringLiteral("errorlog.txt"); }

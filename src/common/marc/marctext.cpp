@@ -109,13 +109,26 @@ QString separatorsAsBlanks(QString text)
     return text;
 }
 
-Encoding encodingOfLeader(QByteArrayView leader, Format format)
+Encoding encodingOf100a(QByteArrayView field100a)
 {
-    if (leader.size() <= 9)
+    if (field100a.size() < kCharsetPosition + 2)
         return Encoding::Gbk;
-    if (leader[9] == 'a')
-        return Encoding::Utf8;
-    return format == Format::Marc21 ? Encoding::Marc8 : Encoding::Gbk;
+    return field100a.sliced(kCharsetPosition, 2) == "50" ? Encoding::Utf8 : Encoding::Gbk;
+}
+
+Encoding declaredEncoding(QByteArrayView leader, Format format, QByteArrayView field100a)
+{
+    if (format == Format::Cnmarc)
+        return encodingOf100a(field100a);
+    return leader.size() > 9 && leader[9] == 'a' ? Encoding::Utf8 : Encoding::Marc8;
+}
+
+QString field100aDeclaringUtf8(QString field100a)
+{
+    if (field100a.size() < kField100aLength)
+        field100a.append(QString(kField100aLength - field100a.size(), u' '));
+    field100a.replace(kCharsetPosition, 4, QStringLiteral("50  "));
+    return field100a;
 }
 
 QString decodeText(QByteArrayView bytes, Encoding encoding)
@@ -167,14 +180,23 @@ QByteArray encodeText(QStringView text, Encoding encoding)
     return e.encode(text);
 }
 
-bool marc8Carries(QStringView text)
+bool carries(QStringView text, Encoding encoding)
 {
     bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() >= 0x80)
+            ascii = false;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false; // no encoding holds half a character
+    }
+    if (ascii || encoding == Encoding::Utf8)
         return true;
-    return libYaz() != nullptr && decodeText(encodeText(text, Encoding::Marc8), Encoding::Marc8) == text;
+    if (encoding == Encoding::Marc8 && !libYaz())
+        return false;
+    return decodeText(encodeText(text, encoding), encoding) == text;
 }
 
 } // namespace korvel::marc

@@ -157,18 +157,30 @@ QString ZoomRecord::RenderRecord() const
     int length = 0;
     const char *text = yaz().ZOOM_record_get(m_handle, "render", &length);
     if (text) {
-        // A MARC record (a leader line first) is read in the encoding its
-        // leader declares in its format (marc::encodingOfLeader), a line at
-        // a time as each field starts in MARC-8's default sets; other
-        // records as GBK.
+        // A MARC record (a leader line first, after the remarks YAZ writes
+        // above a record whose leader it had to mend: "(Length
+        // implementation at offset 22 should hold a number. Assuming 0)") is
+        // read in the encoding it declares in its format
+        // (marc::declaredEncoding: the leader in MARC 21, 100 $a in CNMARC),
+        // a line at a time as each field starts in MARC-8's default sets;
+        // other records as GBK.
         const QByteArrayView bytes(text, length < 0 ? qsizetype(qstrlen(text)) : qsizetype(length));
-        if (bytes.indexOf('\n') != 24)
-            return CopyCString(text, length);
         const QList<QByteArray> lines = bytes.toByteArray().split('\n');
+        qsizetype leader = 0;
+        while (leader + 1 < lines.size() && lines[leader].startsWith('(') && lines[leader].endsWith(')'))
+            ++leader;
+        if (lines.size() < 2 || lines[leader].size() != 24)
+            return CopyCString(text, length);
         marc::FormatByTags format;
-        for (qsizetype i = 1; i < lines.size(); ++i)
-            format.see(QByteArrayView(lines[i]).first(qMin<qsizetype>(3, lines[i].size())));
-        const marc::Encoding encoding = marc::encodingOfLeader(lines.front(), format.format());
+        QByteArrayView field100a;
+        for (qsizetype i = leader + 1; i < lines.size(); ++i) {
+            const QByteArrayView line(lines[i]);
+            format.see(line.first(qMin<qsizetype>(3, line.size())));
+            // "100 ", the indicators, " $a ", then the value.
+            if (line.startsWith("100 ") && field100a.isEmpty() && line.indexOf(" $a ") == 6)
+                field100a = line.sliced(10);
+        }
+        const marc::Encoding encoding = marc::declaredEncoding(lines[leader], format.format(), field100a);
         if (encoding == marc::Encoding::Gbk)
             return CopyCString(text, length);
         QString out;
