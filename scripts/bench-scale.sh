@@ -258,10 +258,45 @@ for (program, db, pinning), steps in sorted(seen.items()):
         if step not in steps:
             table.append((db, step, "", "", "", "", "", pinning, "", "MISSING (%s)" % program))
 
-widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
-line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()
-print(line(header))
-print("-|-".join("-" * w for w in widths))
+def render(header, table):
+    widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
+    line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()
+    return "\n".join([line(header), "-|-".join("-" * w for w in widths)] + [line(r) for r in table])
+
+full = render(header, table)
+with open(os.path.join(out, "table.txt"), "w") as f:
+    f.write(full + "\n")
+print(full)
+
+# The summary: one row a step, the measure its target names (the median
+# where it names none) on each database and set of processors, with its
+# verdict; and the load and speed each program met.
+runs = [(db, pinning) for db in ("sqlite", "postgres", "none") for pinning in ("fastest", "all")
+        if any(r[0] == db and r[7] == pinning for r in table)]
+steps, cells, targets = [], {}, {}
 for r in table:
-    print(line(r))
+    db, step, wanted, median, p95, ratio, load, pinning, ref, verdict = r
+    if step not in targets:
+        steps.append(step)
+        targets[step] = wanted
+    targets[step] = targets[step] or wanted
+    if verdict.startswith(("MISSING", "ERROR")):
+        shown = verdict.split(" ")[0]
+    else:
+        shown = p95 if "p95" in wanted and not wanted.startswith("<") else median
+        if "bare" in wanted or "MB" in wanted:
+            shown = ratio if shown == "" else "%s (%s)" % (shown, ratio)
+        if verdict == "MISSED":
+            shown += " MISSED"
+    cells[(step, db, pinning)] = shown
+summary_header = ("step", "target") + tuple("%s %s" % run for run in runs)
+summary = [(step, targets[step]) + tuple(cells.get((step, db, pinning), "") for db, pinning in runs) for step in steps]
+print()
+print(render(summary_header, summary))
+print()
+seen_runs = {}
+for db, program, b, machine in rows:
+    seen_runs.setdefault((program, db, machine[1]), machine)
+for (program, db, pinning), (load, _, ref) in sorted(seen_runs.items()):
+    print("%s on %s, %s processors: load %s, ref ms %s" % (program, db, pinning, load, ref))
 PY
