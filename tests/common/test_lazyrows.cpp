@@ -311,9 +311,9 @@ TEST(LazyRowsKeyed, KeysInGrowingBatchesRowsByPage)
 
 // A keyed list read as the view asks, its rows handed with its keys (the
 // title finder's): nothing more is read until the view reaches the last
-// row, the rows handed are shown without reading them again, a batch that
-// fails is asked for again, and of a long list only the most recent pages
-// are held, a page dropped read again by key when it is shown.
+// row, the rows handed are shown without reading them again, of a long
+// list only the most recent pages are held, a page dropped read again by
+// key when it is shown; a batch that fails ends the list there.
 TEST(LazyRowsKeyed, OnDemandKeysCarryTheirRowsAndOnlyRecentPagesStay)
 {
     const int batch = 200;
@@ -353,17 +353,13 @@ TEST(LazyRowsKeyed, OnDemandKeysCarryTheirRowsAndOnlyRecentPagesStay)
     EXPECT_EQ(model.rowCount(), batch);
     EXPECT_TRUE(model.canFetchMore(QModelIndex()));
     EXPECT_EQ(model.index(150, 1).data().toString(), QStringLiteral("T151"));
-    fail = true;
-    model.fetchMore(QModelIndex());
-    EXPECT_EQ(failed.count(), 1);
-    EXPECT_EQ(model.rowCount(), batch);
-    EXPECT_TRUE(model.canFetchMore(QModelIndex()));
     int held = 0;
     while (model.canFetchMore(QModelIndex())) {
         model.fetchMore(QModelIndex());
         held = qMax(held, model.keyedPagesHeld());
     }
     EXPECT_EQ(std::set<int>(asked.begin(), asked.end()), std::set<int>{batch});
+    EXPECT_EQ(failed.count(), 0);
     ASSERT_EQ(listed.count(), 1);
     EXPECT_EQ(listed.at(0).at(0).toLongLong(), total);
     EXPECT_LE(held, LazyRowsModel::kKeptPages + 1);
@@ -373,5 +369,15 @@ TEST(LazyRowsKeyed, OnDemandKeysCarryTheirRowsAndOnlyRecentPagesStay)
     // The first pages were dropped: read again by key.
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("R1"));
     EXPECT_EQ(reads, QStringList{QStringLiteral("1")});
+
+    // Started again, a failed batch ends the list with the rows read so far.
+    next = 1;
+    ASSERT_TRUE(model.startKeyed(list, batch, batch));
+    fail = true;
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(model.rowCount(), batch);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    EXPECT_EQ(model.index(batch - 1, 1).data().toString(), QStringLiteral("T%1").arg(batch));
 }
 

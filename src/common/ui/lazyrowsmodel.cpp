@@ -163,12 +163,7 @@ void LazyRowsModel::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     if (m_keyed) {
-        const int n = m_nextKeys;
-        // A batch that failed is asked for again, not a larger one.
-        if (readKeys(n))
-            nextKeyBatch();
-        else
-            m_keysAtEnd = false;
+        readKeys(nextKeyBatch());
     } else if (m_paged) {
         readPagedCount();
     } else {

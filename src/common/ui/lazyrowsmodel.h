@@ -79,8 +79,8 @@ public:
         std::function<Row(qint64 key)> unreadRow;
         // The keys after the first batch are read when the view reaches the
         // last row (canFetchMore/fetchMore), a batch at a time, instead of
-        // while the event loop runs; a failed batch reports readFailed and
-        // is asked for again at the next fetchMore.
+        // while the event loop runs. A batch that fails ends the list there
+        // (readFailed), as it does one read from the event loop.
         bool onDemand = false;
     };
     // Drops the rows and shows the keys of list: the first firstKeys now,
