@@ -3,6 +3,7 @@
 #include "common/sqlitetext.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <utility>
 #include <vector>
 
@@ -598,6 +599,65 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
     if (limit > 0)
         w.text += QStringLiteral(" LIMIT %1").arg(limit);
     return w;
+}
+
+} // namespace korvel::titleindex
+
+namespace korvel::titleindex {
+
+bool readAfter(Connection &conn, const QString &col, const QString &typed, const QString &select,
+               std::optional<qint64> after, int limit, const std::function<void(const QVariantList &row)> &take)
+{
+    const Dialect &d = conn.dialect();
+    QSqlQuery q;
+    std::vector<QVariantList> rows;
+    const auto run = [&](const SqlWhere &s, Plan plan) {
+        rows.clear();
+        if (!execFirstRows(conn, s.text, s.values, &q, plan))
+            return false;
+        const int columnsOf = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columnsOf);
+            for (int c = 0; c < columnsOf; ++c)
+                row << q.value(c);
+            rows.push_back(std::move(row));
+        }
+        q = QSqlQuery();
+        return true;
+    };
+    if (d.isPostgres()) {
+        // The next ids walked, each title checked as it stands.
+        SqlWhere walk = holds(d, QStringLiteral("zsk.") + col, typed);
+        QVariantList values;
+        if (after)
+            values << *after;
+        // Only the columns the batch reads and checks are taken from each row.
+        const QString checked = QStringLiteral("zsk.") + col;
+        bool selected = false;
+        for (const QString &part : select.split(QLatin1Char(',')))
+            selected = selected || part.trimmed() == checked;
+        const QString taken = selected ? select : select + QStringLiteral(", ") + checked;
+        walk.text = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM zsk%3 ORDER BY zsk.zskid LIMIT %4) AS zsk WHERE %5 "
+                                   "ORDER BY zsk.zskid LIMIT %6")
+                        .arg(select, taken, after ? QStringLiteral(" WHERE zsk.zskid > ?") : QString())
+                        .arg(kWalkedIds)
+                        .arg(walk.text)
+                        .arg(limit);
+        walk.values = values + walk.values;
+        if (!run(walk, Plan::FirstRows))
+            return false;
+        if (rows.size() < size_t(limit)) {
+            const SqlWhere s = containsAfter(d, col, typed, select, after, limit);
+            if (!run(s, Plan::ThroughIndex))
+                return false;
+        }
+    } else if (!run(containsAfter(d, col, typed, select, after, limit), Plan::FirstRows)) {
+        return false;
+    }
+    for (const QVariantList &row : rows)
+        take(row);
+    return true;
 }
 
 } // namespace korvel::titleindex

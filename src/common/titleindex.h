@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 class QSqlQuery;
@@ -179,6 +180,24 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
 // fails.
 bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out,
                    Plan plan = Plan::FirstRows);
+
+// The ids a list's batch walks on PostgreSQL before it asks the index: a
+// fragment held by more than one title in 64 fills a batch of 256 within
+// them; a rarer one costs less to gather through the index.
+constexpr int kWalkedIds = 16384;
+
+// The next titles of a contains-search of typed in col after the id after
+// (all without it), at most limit, in id order: a list's batch, costing no
+// more than a walk of kWalkedIds ids or the index's titles, whatever the
+// planner would estimate of the fragment. PostgreSQL first walks the next
+// kWalkedIds ids, each title checked by holds(); where those hold fewer
+// than limit titles (the fragment is rarer than one in kWalkedIds / limit)
+// it asks the index instead (containsAfter() through its bitmap scans).
+// SQLite walks its index (containsAfter()). Each row's values (of select,
+// over zsk's columns qualified "zsk.") go to take, in id order. False with
+// conn's errorText().
+bool readAfter(Connection &conn, const QString &col, const QString &typed, const QString &select,
+               std::optional<qint64> after, int limit, const std::function<void(const QVariantList &row)> &take);
 
 } // namespace titleindex
 } // namespace korvel

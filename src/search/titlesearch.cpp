@@ -385,7 +385,7 @@ SqlWhere TitleIdReader::statement(Source source, bool withKeys, const QVariantLi
         QString keys;
         for (qsizetype k = 0; k < m_order.keys.size(); ++k)
             keys += QStringLiteral(", %1 AS korvel_key%2").arg(m_order.keys[k].expression).arg(k);
-        const int walked = m_order.keys.isEmpty() ? m_walkedRows * 4
+        const int walked = m_order.keys.isEmpty() ? qMin(m_walkedRows, titleindex::kWalkedIds)
                            : c.searched.contains(m_order.keys.first().expression) ? m_walkedRows / 8
                                                                                   : m_walkedRows;
         sql += QStringLiteral(" FROM (SELECT zsk.*%1 FROM %2 ORDER BY %3 LIMIT %4) AS zsk")

@@ -177,10 +177,9 @@ public:
     // the condition's titles lie spread over the order, a batch of them is
     // found within so many titles when more than one title in 64 holds the
     // condition, and a list of fewer costs less to gather than to walk.
-    // An unsorted list walks four times as many ids (the table's own order,
-    // read page after page); one sorted by a column the condition searches
-    // an eighth (its titles lie together in that order, unless most hold
-    // the fragment).
+    // An unsorted list walks as many ids (titleindex::kWalkedIds); one
+    // sorted by a column the condition searches an eighth (its titles lie
+    // together in that order, unless most hold the fragment).
     static constexpr int kWalkedRows = 16384;
 
     // fewRows: the most rows of a list held whole once the index has named

@@ -28,6 +28,11 @@ FoundTitle titleOf(const QSqlQuery &q)
     return FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
+FoundTitle titleOf(const QVariantList &row)
+{
+    return FoundTitle{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
+}
+
 } // namespace
 
 SqlWhere TitleFinder::statementAfter(const Dialect &d, By by, const QString &text, qint64 after, int limit)
@@ -69,6 +74,15 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
     m_error.clear();
     if (rest && after != kBeforeFirst && by != By::Isbn)
         return readRest(by, text, after, limit, found, rest);
+    if (by != By::Isbn) {
+        // The texts through the catalogue's fragment index, however rare.
+        if (titleindex::readAfter(m_conn, columnOf(by), text, kColumns,
+                                  after == kBeforeFirst ? std::nullopt : std::optional<qint64>(after), limit,
+                                  [found](const QVariantList &row) { *found << titleOf(row); }))
+            return true;
+        m_error = m_conn.errorText();
+        return false;
+    }
     const SqlWhere s = statementAfter(m_conn.dialect(), by, text, after, limit);
     QSqlQuery q;
     if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {

@@ -71,7 +71,9 @@ public:
     bool titles(const qint64 *ids, int count, QList<FoundTitle> *found);
 
     // The statement of findAfter() (in text) with its values, which end
-    // with after unless it is kBeforeFirst.
+    // with after unless it is kBeforeFirst: by text, the one through the
+    // fragment index (on PostgreSQL after a walk of the next ids found
+    // fewer than limit titles, titleindex::readAfter).
     static SqlWhere statementAfter(const Dialect &dialect, By by, const QString &text, qint64 after, int limit);
 
     QString errorText() const { return m_error; }
