@@ -380,10 +380,12 @@ Fragment fragmentOf(const QStringList &cols, const QString &typed)
     return {usableFor(typed) && !hasNonAsciiCase(typed) ? trigramMatch(cols, typed) : QString(), piecesMatch(cols, runs)};
 }
 
-QString Walk::from() const
+QString Walk::from(bool backwards) const
 {
-    return QStringLiteral("(SELECT rowid AS id FROM %1 WHERE %1 MATCH ?) AS zsk_walk CROSS JOIN zsk ON zsk.zskid = %2")
-        .arg(table, key());
+    // Backwards the walk keeps its own order (a subquery with a LIMIT is
+    // read as it comes, not merged into the statement).
+    return QStringLiteral("(SELECT rowid AS id FROM %1 WHERE %1 MATCH ?%3) AS zsk_walk CROSS JOIN zsk ON zsk.zskid = %2")
+        .arg(table, key(), backwards ? QStringLiteral(" ORDER BY rowid DESC LIMIT -1") : QString());
 }
 
 QString Walk::key()

@@ -119,7 +119,10 @@ struct Walk {
     QString table;  // "zsk_fts" or "zsk_pieces"; empty: the index cannot name the rows
     QString match;
     bool isEmpty() const { return table.isEmpty(); }
-    QString from() const;
+    // backwards: the titles from the highest id down (a list whose ties go
+    // down by id sorts its titles as they come: a sort keeping the first
+    // rows turns few of them away otherwise).
+    QString from(bool backwards = false) const;
     static QString key();
     bool operator==(const Walk &) const = default;
 };

@@ -374,7 +374,7 @@ SqlWhere TitleIdReader::statement(Source source, bool withKeys, const QVariantLi
     const QString indexed = index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index;
     switch (source) {
     case Source::Walk:
-        sql += QStringLiteral(" FROM ") + c.walk.from();
+        sql += QStringLiteral(" FROM ") + c.walk.from(ordered && !m_order.keys.isEmpty() && m_order.withId().last().descending);
         s.values << c.walk.match;
         break;
     case Source::Bounded: {
