@@ -640,14 +640,20 @@ bool readAfter(Connection &conn, const QString &col, const QString &typed, const
         for (const QString &part : select.split(QLatin1Char(',')))
             selected = selected || part.trimmed() == checked;
         const QString taken = selected ? select : select + QStringLiteral(", ") + checked;
-        walk.text = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM zsk%3 ORDER BY zsk.zskid LIMIT %4) AS zsk WHERE %5 "
-                                   "ORDER BY zsk.zskid LIMIT %6")
-                        .arg(select, taken, after ? QStringLiteral(" WHERE zsk.zskid > ?") : QString())
-                        .arg(kWalkedIds)
-                        .arg(walk.text)
-                        .arg(limit);
-        walk.values = values + walk.values;
-        if (!run(walk, Plan::FirstRows))
+        const auto walked = [&](int ids) {
+            return SqlWhere{QStringLiteral("SELECT %1 FROM (SELECT %2 FROM zsk%3 ORDER BY zsk.zskid LIMIT %4) AS zsk "
+                                           "WHERE %5 ORDER BY zsk.zskid LIMIT %6")
+                                .arg(select, taken, after ? QStringLiteral(" WHERE zsk.zskid > ?") : QString())
+                                .arg(ids)
+                                .arg(walk.text)
+                                .arg(limit),
+                            values + walk.values};
+        };
+        if (!run(walked(kWalkedIds), Plan::FirstRows))
+            return false;
+        // Where the walk held an eighth of a batch, eight times as far holds
+        // the batch (the walk stops at its last title).
+        if (rows.size() < size_t(limit) && rows.size() * 8 >= size_t(limit) && !run(walked(kWalkedIds * 8), Plan::FirstRows))
             return false;
         if (rows.size() < size_t(limit)) {
             const SqlWhere s = containsAfter(d, col, typed, select, after, limit);

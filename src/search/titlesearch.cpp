@@ -361,7 +361,7 @@ SqlWhere after(bool pg, const QList<TitleOrder::Key> &keys, const QVariantList &
 } // namespace
 
 SqlWhere TitleIdReader::statement(Source source, bool withKeys, const QVariantList *afterRow, int limit,
-                                  bool ordered) const
+                                  bool ordered, int times) const
 {
     SqlWhere s;
     QString sql = QStringLiteral("SELECT zsk.zskid");
@@ -390,7 +390,7 @@ SqlWhere TitleIdReader::statement(Source source, bool withKeys, const QVariantLi
                                                                                   : m_walkedRows;
         sql += QStringLiteral(" FROM (SELECT zsk.*%1 FROM %2 ORDER BY %3 LIMIT %4) AS zsk")
                    .arg(keys, indexed, m_order.sql())
-                   .arg(qMax(walked, 1));
+                   .arg(qMax(walked, 1) * times);
         break;
     }
     case Source::Where:
@@ -547,6 +547,13 @@ bool TitleIdReader::readFirst(int n, std::vector<qint64> *ids, QString *error)
         q = QSqlQuery();
     };
     take();
+    // Ids read page after page: where the walk held an eighth of a batch,
+    // eight times as far holds the batch (and stops at its last title).
+    if (walked && m_order.isEmpty() && rows.size() < size_t(n) && rows.size() * 8 >= size_t(n)) {
+        if (!run(statement(Source::Bounded, true, nullptr, n, true, 8), titleindex::Plan::FirstRows))
+            return false;
+        take();
+    }
     if (walked && rows.size() < size_t(n)) {
         if (!run(statement(m_pg ? Source::Where : Source::Walk, true, nullptr, n), titleindex::Plan::ThroughIndex))
             return false;

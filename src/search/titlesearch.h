@@ -177,9 +177,12 @@ public:
     // the condition's titles lie spread over the order, a batch of them is
     // found within so many titles when more than one title in 64 holds the
     // condition, and a list of fewer costs less to gather than to walk.
-    // An unsorted list walks as many ids (titleindex::kWalkedIds); one
-    // sorted by a column the condition searches an eighth (its titles lie
-    // together in that order, unless most hold the fragment).
+    // An unsorted list walks as many ids (titleindex::kWalkedIds), and
+    // where they hold an eighth of a batch or more, eight times as many
+    // (read page after page in the table's own order, the walk stops at the
+    // batch's last title); one sorted by a column the condition searches
+    // an eighth (its titles lie together in that order, unless most hold
+    // the fragment).
     static constexpr int kWalkedRows = 16384;
 
     // fewRows: the most rows of a list held whole once the index has named
@@ -214,7 +217,9 @@ private:
     // the row given (its id and keys as read) when there is one, ordered
     // by the order (by id when none; in no order unless ordered), with a
     // LIMIT when limit > 0.
-    SqlWhere statement(Source source, bool withKeys, const QVariantList *after, int limit, bool ordered = true) const;
+    // The bounded walk goes times as far as its own length.
+    SqlWhere statement(Source source, bool withKeys, const QVariantList *after, int limit, bool ordered = true,
+                       int times = 1) const;
     // Reads s as it comes from now on.
     bool openCursor(Connection &&conn, const SqlWhere &s, QString *error);
 
