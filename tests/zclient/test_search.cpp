@@ -511,8 +511,9 @@ void saveAndExportAll(getMarcDate &f, const QString &path)
 // Every way a record declares its character set, fetched from a server as
 // it was sent: the grid and the store hold the title read in the set the
 // record declares (CNMARC by 100 $a, MARC 21 by its leader), and the export
-// writes each record in that set, declared as it came, with the fields
-// yaz-marcdump reads of the original.
+// writes each record in that set, declared as it came (in UTF-8, declared
+// in 100 $a, when GBK lacks a letter of it), with the fields yaz-marcdump
+// reads of the original.
 TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridStoreAndExportWhole)
 {
     const QList<CharsetCase> &cases = charsetCases();
@@ -561,12 +562,15 @@ TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridStoreAndExportWhole)
         const QByteArray written = marc::nextRecord(file, &at).toByteArray();
         const auto record = marc::readRecord(written);
         ASSERT_TRUE(record);
-        EXPECT_EQ(record->encoding(), c.encoding);
-        const char *charset = c.encoding == marc::Encoding::Utf8  ? "UTF-8"
-                              : c.encoding == marc::Encoding::Gbk ? "GBK"
-                                                                  : "MARC-8";
-        EXPECT_EQ(marcdumpFields(written, charset).join(u'\n').toStdString(),
-                  marcdumpFields(c.bytes, charset).join(u'\n').toStdString());
+        EXPECT_EQ(record->encoding(), c.written);
+        // GBK as GB18030, its superset, reads it: a four-byte letter too.
+        const auto charset = [](marc::Encoding e) {
+            return e == marc::Encoding::Utf8 ? "UTF-8" : e == marc::Encoding::Gbk ? "GB18030" : "MARC-8";
+        };
+        QString original = marcdumpFields(c.bytes, charset(c.encoding)).join(u'\n');
+        if (c.written != c.encoding) // a record with a letter GBK lacks declares UTF-8 in 100 $a
+            original.replace(QStringLiteral("0120    ea"), QStringLiteral("50      ea"));
+        EXPECT_EQ(marcdumpFields(written, charset(c.written)).join(u'\n').toStdString(), original.toStdString());
     }
 }
 
