@@ -222,7 +222,8 @@ TEST(MarcGridBuild, DateEnteredLeftOpenByTheEntryAidTakesTheBuildDate)
 // A record the editor writes reads back with its letters in the editor, in
 // our reader and in yaz-marcdump: a MARC 21 record (245, no 200) in MARC-8
 // with a blank coding scheme, or in UTF-8 ("a") when MARC-8 lacks a
-// letter; a CNMARC record in GBK.
+// letter; a CNMARC record in GBK. From a leader typed "450 ", a MARC 21
+// record is written with its entry map "4500", a CNMARC one keeps "450 ".
 TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
 {
     const struct {
@@ -254,6 +255,7 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
         const QByteArray r = madeMyMarc(g, QString::fromLatin1(kLeader), kNow, &error);
         ASSERT_FALSE(r.isEmpty()) << error.toStdString();
         EXPECT_EQ(r[9], c.coding);
+        EXPECT_EQ(r.mid(20, 4), c.tag == QStringLiteral("245") ? "4500" : "450 ");
         EXPECT_TRUE(r.contains(c.bytes));
 
         const bool declared100 = c.tag == QStringLiteral("200") && QByteArray(c.charset) == "UTF-8";
