@@ -155,12 +155,41 @@ TEST_F(RemoteSearchTest, SearchOfOneTarget)
     EXPECT_EQ(out.hits[0].title, QStringLiteral("他说\"你好\""));
 }
 
+namespace {
+
+// The rendered record of a charset case, and the title form 套录 fills from
+// it, hold the title read in the set the record declares.
+void expectReadInItsSet(const test::CharsetCase &c, const QString &rendered)
+{
+    EXPECT_TRUE(rendered.contains(QStringLiteral("$a ") + c.title)) << rendered.toStdString();
+    EXPECT_EQ(zoom::recordSummary(rendered).title, c.title);
+    const QStringList types{QStringLiteral("图书")};
+    const QDate today(2024, 1, 2);
+    TitleFormFill fill;
+    if (c.format == marc::Format::Cnmarc) {
+        const QString record = zoom::RenderedToIso2709(rendered);
+        ASSERT_FALSE(record.isEmpty());
+        fill = TitleFormFiller::fromRemote(record, QStringLiteral("op"), today, types);
+        EXPECT_EQ(fill.fields.value(5), QStringLiteral("张三"));
+        EXPECT_EQ(fill.fields.value(15), QStringLiteral("清华大学出版社"));
+    } else {
+        fill = TitleFormFiller::fromMarc21(zoom::marc21Values(zoom::renderedFields(rendered)), QStringLiteral("op"),
+                                           today, types);
+        EXPECT_EQ(fill.fields.value(15), QStringLiteral("Tsinghua"));
+    }
+    EXPECT_EQ(fill.fields.value(2), c.title);
+    EXPECT_EQ(fill.fields.value(7), c.isbn);
+}
+
+} // namespace
+
 // Every way a record declares its character set, fetched from a server as
 // it was sent: the hit's rendered record and title, and the title form that
 // 套录 fills from it, hold the title read in the set the record declares.
 // Each record comes twice: as it is, and with a leader whose position 22 is
 // no digit ("45  ", as many CNMARC records have it), above which YAZ writes a
-// remark on the line before the leader line.
+// remark on the line before the leader line. As the bibliographic record of
+// an OPAC record, each is read in its own set too, its GBK holdings in GBK.
 TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
 {
     const QList<test::CharsetCase> &cases = test::charsetCases();
@@ -184,25 +213,22 @@ TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
         const test::CharsetCase &c = cases[i % cases.size()];
         SCOPED_TRACE(std::string(c.name) + (i < cases.size() ? "" : ", leader mended by YAZ"));
         const RemoteHit &hit = out.hits[i];
-        EXPECT_TRUE(hit.rendered.contains(QStringLiteral("$a ") + c.title)) << hit.rendered.toStdString();
-        EXPECT_EQ(zoom::recordSummary(hit.rendered).title, c.title);
-        const QStringList types{QStringLiteral("图书")};
-        const QDate today(2024, 1, 2);
-        TitleFormFill fill;
-        if (c.format == marc::Format::Cnmarc) {
-            EXPECT_EQ(hit.title, c.title);
-            const QString record = zoom::RenderedToIso2709(hit.rendered);
-            ASSERT_FALSE(record.isEmpty());
-            fill = TitleFormFiller::fromRemote(record, QStringLiteral("op"), today, types);
-            EXPECT_EQ(fill.fields.value(5), QStringLiteral("张三"));
-            EXPECT_EQ(fill.fields.value(15), QStringLiteral("清华大学出版社"));
-        } else {
-            fill = TitleFormFiller::fromMarc21(zoom::marc21Values(zoom::renderedFields(hit.rendered)),
-                                               QStringLiteral("op"), today, types);
-            EXPECT_EQ(fill.fields.value(15), QStringLiteral("Tsinghua"));
-        }
-        EXPECT_EQ(fill.fields.value(2), c.title);
-        EXPECT_EQ(fill.fields.value(7), c.isbn);
+        EXPECT_EQ(hit.title, c.title);
+        expectReadInItsSet(c, hit.rendered);
+    }
+
+    auto c = zoom::ZoomFactory().CreateZoomConnection(z->host(), z->port());
+    c->SetOption(QStringLiteral("databaseName"), TestZServer::fixtureDatabase());
+    c->SetOption(QStringLiteral("preferredRecordSyntax"), QStringLiteral("OPAC"));
+    const auto opac = c->Search(*zoom::ZoomFactory().CreateZoomQuery(QStringLiteral("@attr 1=1003 CSET")));
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].name) + ", as an OPAC record");
+        const std::shared_ptr<zoom::ZoomRecord> record = opac->GetRecord(i);
+        ASSERT_EQ(record->GetRecordSyntax(), QStringLiteral("OPAC"));
+        const QString rendered = record->RenderRecord();
+        ASSERT_TRUE(rendered.startsWith(QStringLiteral("<opacRecord>"))) << rendered.toStdString();
+        EXPECT_TRUE(rendered.contains(QStringLiteral("总书库"))) << rendered.toStdString();
+        expectReadInItsSet(cases[i], rendered);
     }
 }
 
