@@ -369,6 +369,33 @@ TEST_F(SearchFormTest, QuoteAndBackslashSearchForThemselves)
     }
 }
 
+// The search goes out in upper case and in GBK: "café" is searched as
+// "CAFÉ", whose "É" GBK lacks and would send as "?", finding this server's
+// record titled "CAF?". The search is refused and names the letter.
+TEST_F(SearchFormTest, TermsGbkCannotCarryAreRefusedBeforeTheyAreSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("question.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(marc::writeRecord(record(QStringLiteral("CAF?"), QStringLiteral("7-101-00001-3"))));
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 1, QStringLiteral("café"), QString());
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("检索词中的“É”不能用GBK编码发送给远程服务器，没有进行检索。")});
+    EXPECT_EQ(recordRows(f.Grid1()), 0);
+    fakeUi().reset();
+    search(f, 1, QStringLiteral("caf"), QString());
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(recordRows(f.Grid1()), 1);
+}
+
 namespace {
 
 // A record file of the given sizes in bytes, each record titled "KV" + its

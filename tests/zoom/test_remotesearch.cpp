@@ -6,6 +6,7 @@
 #include "cataloguing/copycat/serverlist.h"
 #include "cataloguing/copycat/titleformfill.h"
 #include "cataloguing/copycat/zoom/remoterecord.h"
+#include "common/marc/iso2709.h"
 #include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
 #include "cataloguing/copycat/ui/dataserver.h"
@@ -252,6 +253,81 @@ TEST_F(RemoteSearchTest, TestsEndWithinTheTimeOut)
               RemoteOutcome::Kind::Hits);
 }
 
+// Everything a search sends goes out in GBK. A letter GBK lacks would be
+// sent as "?": "Straße" would find the record titled "Stra?e" of this
+// server. Such a search is refused before anything is sent, naming the
+// letters (of a password, none), in the searches and tests of one target and
+// of the chain, which keeps the endpoint it remembers.
+TEST_F(RemoteSearchTest, TextGbkLacksIsRefusedBeforeItIsSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("question.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const char *title : {"Stra?e", "?zmir ?"}) {
+            marc::Record r;
+            r.leader = "00000nam0 2200000   450 ";
+            r.addControlField("001", "q");
+            r.addField("200", {{'a', title}}, "1 ");
+            file.write(marc::writeRecord(r) + "\r\n");
+        }
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    const RemoteServer plain = target(*z, TestZServer::fixtureDatabase());
+    const QString tail = QStringLiteral("不能用GBK编码发送给远程服务器，没有进行检索。");
+    const struct {
+        const char *name;
+        QString query;
+        QString RemoteServer::*part;
+        QString value;
+        QString message;
+    } cases[] = {
+        {"term", remotesearch::titleQuery(QStringLiteral("Straße")), nullptr, {},
+         QStringLiteral("检索词中的“ß”") + tail},
+        {"term, two letters", remotesearch::titleQuery(QStringLiteral("İzmir \U00020000")), nullptr, {},
+         QStringLiteral("检索词中的“İ”、“\U00020000”") + tail},
+        {"user", remotesearch::titleQuery(QStringLiteral("Stra")), &RemoteServer::user, QStringLiteral("ßmith"),
+         QStringLiteral("用户名中的“ß”") + tail},
+        {"database", remotesearch::titleQuery(QStringLiteral("Stra")), &RemoteServer::database,
+         QStringLiteral("Straße"), QStringLiteral("数据库名中的“ß”") + tail},
+        {"password", remotesearch::titleQuery(QStringLiteral("Stra")), &RemoteServer::password,
+         QStringLiteral("paßwort"), QStringLiteral("密码中有不能用GBK编码发送给远程服务器的字符，没有进行检索。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteServer t = plain;
+        if (c.part)
+            t.*c.part = c.value;
+        RemoteOutcome out = remotesearch::search(t, c.query, QString(), remotesearch::searchFailurePrefix());
+        EXPECT_EQ(out.kind, RemoteOutcome::Kind::Refused);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_TRUE(out.hits.isEmpty());
+        out = remotesearch::test(t, c.query);
+        EXPECT_EQ(out.kind, RemoteOutcome::Kind::Refused);
+        EXPECT_EQ(out.message, c.message);
+    }
+    // GBK's own letters go out as they are.
+    const RemoteOutcome found = remotesearch::search(plain, remotesearch::titleQuery(QStringLiteral("Stra")),
+                                                     QString(), remotesearch::searchFailurePrefix());
+    ASSERT_EQ(found.kind, RemoteOutcome::Kind::Hits) << found.message.toStdString();
+    EXPECT_EQ(found.hits.size(), 1);
+
+    BuiltInChain chain({plain});
+    ASSERT_EQ(chain.search(remotesearch::titleQuery(QStringLiteral("Stra")), QString()).kind,
+              RemoteOutcome::Kind::Hits);
+    ASSERT_TRUE(chain.rememberedEndpoint());
+    const RemoteOutcome refused = chain.search(cases[0].query, QString());
+    EXPECT_EQ(refused.kind, RemoteOutcome::Kind::Refused);
+    EXPECT_EQ(refused.message, cases[0].message);
+    EXPECT_TRUE(chain.rememberedEndpoint());
+    BuiltInChain fresh({plain, plain});
+    EXPECT_EQ(fresh.search(cases[0].query, QString()).kind, RemoteOutcome::Kind::Refused);
+    EXPECT_EQ(fresh.test(cases[0].query).kind, RemoteOutcome::Kind::Refused);
+    EXPECT_FALSE(fresh.rememberedEndpoint());
+}
+
 TEST_F(RemoteSearchTest, BuiltInChainTriesEndpointsInTurnAndRemembersTheOneThatAnswered)
 {
     auto gone = TestZServer::start(TestZServer::Kind::YazZtest);
@@ -410,6 +486,17 @@ TEST_P(RemoteFormsTest, NothingLocalSearchesTheChosenDatabase)
     searchFor(QStringLiteral("computer"), true);
     EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
     EXPECT_EQ(cellText(search->Grid1(), 0, 4), QStringLiteral("总书库"));
+}
+
+// A remote search for letters GBK lacks is refused by name, not searched.
+TEST_P(RemoteFormsTest, ARemoteSearchGbkCannotCarryIsRefused)
+{
+    openOn(QStringLiteral("cnmarc"), QStringLiteral("cnmarc"));
+    searchFor(QStringLiteral("Straße"), true);
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("检索词中的“ß”不能用GBK编码发送给远程服务器，没有进行检索。")});
+    EXPECT_EQ(cellText(search->Grid1(), 0, 0), QString());
+    EXPECT_FALSE(search->Command1(2)->isEnabled());
 }
 
 TEST_P(RemoteFormsTest, LimitBoxAndConnectionTests)
