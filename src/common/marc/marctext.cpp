@@ -52,6 +52,12 @@ bool isLeadByte(char c)
 
 bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
 
+// The UTF-16 units of the character at i: 2 for a surrogate pair, else 1.
+qsizetype unitsAt(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
 // The character of the GB18030 four-byte sequence at `at` (lead byte, digit,
 // lead byte, digit), as long as GBK has no form of it: so that the text
 // written back in GBK with four-byte forms (toGb18030) is these same bytes.
@@ -269,10 +275,9 @@ QByteArray toGb18030(QStringView text)
         return whole;
     QByteArray out;
     out.reserve(whole.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+        n = unitsAt(text, i);
         const QStringView c = text.sliced(i, n);
-        i += n - 1;
         const QByteArray two = encodeText(c, Encoding::Gbk);
         if (decodeText(two, Encoding::Gbk) == c) {
             out += two;
@@ -289,10 +294,9 @@ QByteArray toGb18030(QStringView text)
 QStringList lettersNotCarried(QStringView text, Encoding encoding)
 {
     QStringList out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+        n = unitsAt(text, i);
         const QString c = text.sliced(i, n).toString();
-        i += n - 1;
         if (!carries(c, encoding) && !out.contains(c))
             out << c;
     }
