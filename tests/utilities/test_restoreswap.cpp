@@ -29,8 +29,7 @@ protected:
     {
         setSwapStepHook({});
         if (backend() == Backend::PostgreSQL && !m_setting.isEmpty())
-            for (const qint64 pid : std::as_const(m_restorers))
-                m_made << databasesLike(QStringLiteral("korvel\\_%\\_%1\\_%").arg(pid));
+            m_made << databasesLike(QStringLiteral("korvel\\_%\\_%1\\_%").arg(QCoreApplication::applicationPid()));
         TaskDatabases::TearDown();
     }
 
@@ -46,7 +45,9 @@ protected:
         return names;
     }
     // The copies a restore of this process (or of one it started) made:
-    // kind "old" or "restore".
+    // kind "old" or "restore". The number of a process that has ended goes
+    // to the next program started beside: the copies of one it started are
+    // read as soon as it ended, and named one by one from then on.
     QStringList copies(const char *kind, qint64 pid = QCoreApplication::applicationPid())
     {
         return databasesLike(QStringLiteral("korvel\\_%1\\_%2\\_%").arg(QLatin1String(kind)).arg(pid));
@@ -126,8 +127,6 @@ protected:
         EXPECT_TRUE(installAutoBackup(BackupJob{loginFor(name), name, folder}, places).ok);
         return file;
     }
-
-    QList<qint64> m_restorers{QCoreApplication::applicationPid()};
 };
 
 // The family, every row tested:
@@ -290,12 +289,13 @@ TEST_P(RestoreSwapTest, KilledBetweenTheRenamesThenCreatedbThenTheWeekdayRun)
         restoreDatabase(loginFor(n), b.file, n);
         ::_exit(0);
     }
-    m_restorers << restorer;
     int status = 0;
     ASSERT_EQ(::waitpid(restorer, &status, 0), restorer);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // Read at once: from now on another program may get the number.
     const QStringList old = copies("old", restorer);
     const QStringList temp = copies("restore", restorer);
+    m_made << old << temp;
     ASSERT_EQ(old.size(), 1);
     ASSERT_EQ(temp.size(), 1);
     EXPECT_FALSE(exists(n));
@@ -321,8 +321,7 @@ TEST_P(RestoreSwapTest, KilledBetweenTheRenamesThenCreatedbThenTheWeekdayRun)
                                     QStringLiteral("后来新建"), QStringLiteral("dropdb")})
             EXPECT_TRUE(said.contains(word)) << said.toStdString();
     pool::clear();
-    EXPECT_EQ(copies("old", restorer), old);
-    EXPECT_EQ(copies("restore", restorer), temp);
+    EXPECT_TRUE(exists(old.first()));
     EXPECT_EQ(ztfdl(temp.first()), 38);
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM LibUse WHERE username = '王五'")), 1);
 
@@ -334,8 +333,8 @@ TEST_P(RestoreSwapTest, KilledBetweenTheRenamesThenCreatedbThenTheWeekdayRun)
     pool::clear();
     EXPECT_EQ(ztfdl(n), 38);
     EXPECT_TRUE(open(n));
-    EXPECT_TRUE(copies("old", restorer).isEmpty());
-    EXPECT_TRUE(copies("restore", restorer).isEmpty());
+    EXPECT_FALSE(exists(old.first()));
+    EXPECT_FALSE(exists(temp.first()));
     EXPECT_EQ(runAutoBackup(places.jobFile, kWednesday, &line), 0) << line.toStdString();
     EXPECT_TRUE(holdsLibrary(file));
 }
