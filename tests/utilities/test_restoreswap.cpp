@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
+#include <atomic>
 #include <csignal>
+#include <latch>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,6 +340,71 @@ TEST_P(RestoreSwapTest, KilledBetweenTheRenamesThenCreatedbThenTheWeekdayRun)
     EXPECT_FALSE(exists(temp.first()));
     EXPECT_EQ(runAutoBackup(places.jobFile, kWednesday, &line), 0) << line.toStdString();
     EXPECT_TRUE(holdsLibrary(file));
+}
+
+// Runs at once meet an interrupted swap, as on a server that several
+// machines use: the weekday run and two DbKeepers starting, while other
+// DbKeepers sweep the server's leftovers without a pause. The swap is
+// finished (or undone) by one of them and said once; none of them takes
+// another for a restore that runs, the weekday run backs the library up, and
+// nothing of the library is dropped.
+TEST_P(RestoreSwapTest, RunsAtOnceFinishAnInterruptedSwapOnce)
+{
+    const QString from = made(QStringLiteral("libdata74"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const JobPlaces places = placesIn(m_dir.path());
+    const ConnectionSpec server = adminLogin(QStringLiteral("postgres"));
+    int row = 0;
+    for (const Moment &m : kMoments) {
+        const QString n = library(QStringLiteral("libdata75_%1").arg(++row));
+        SCOPED_TRACE(QStringLiteral("killed at %1 (%2)").arg(QLatin1String(m.step), n).toStdString());
+        restoreCutOffAt(QString::fromLatin1(m.step), b.file, n);
+        const QString file = weekdayJob(n, b.file, places);
+        const QByteArray dayBefore = contents(file);
+
+        std::atomic<bool> runsDone{false};
+        std::vector<std::thread> sweeps;
+        for (int i = 0; i < 3; ++i)
+            sweeps.emplace_back([&] {
+                while (!runsDone)
+                    dropRestoreLeftovers(server);
+                pool::clear();
+            });
+        QString said[3];
+        int weekday = -1;
+        std::latch start(3);
+        std::vector<std::thread> runs;
+        runs.emplace_back([&] {
+            start.arrive_and_wait();
+            weekday = runAutoBackup(places.jobFile, kWednesday, &said[0]);
+            pool::clear();
+        });
+        for (int i = 1; i < 3; ++i)
+            runs.emplace_back([&, i] {
+                start.arrive_and_wait();
+                said[i] = finishInterruptedRestoresAtStart(places.jobFile).join(QLatin1Char('\n'));
+                pool::clear();
+            });
+        for (std::thread &t : runs)
+            t.join();
+        runsDone = true;
+        for (std::thread &t : sweeps)
+            t.join();
+
+        const QString all = QStringList{said[0], said[1], said[2]}.join(QStringLiteral("\n--\n"));
+        EXPECT_EQ(weekday, 0) << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("上次恢复数据库【%1】时被中断").arg(n)), m.swapBegun ? 1 : 0) << all.toStdString();
+        for (const QString &word : {QStringLiteral("正在被恢复"), QStringLiteral("后来新建")})
+            EXPECT_FALSE(all.contains(word)) << all.toStdString();
+        EXPECT_EQ(ztfdl(n), m.rows);
+        EXPECT_TRUE(open(n));
+        EXPECT_TRUE(copies("old").isEmpty());
+        EXPECT_TRUE(sweptClean());
+        EXPECT_TRUE(contents(file) != dayBefore); // the day's file is the library's backup of today
+        EXPECT_TRUE(holdsLibrary(file));
+        pool::clear();
+    }
 }
 
 KORVEL_DB_TESTS(RestoreSwapTest);
