@@ -3,6 +3,7 @@
 #include "common/ui/errmessagefrm.h"
 #include "readerfixture.h"
 #include "support/fakeui.h"
+#include "support/twodesks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -281,6 +282,44 @@ TEST_P(DzaddFrmTest, EditWithoutExtensionAndAFailedSave)
     // A card number that has no reader: nothing to save.
     open(QStringLiteral("E"), QStringLiteral("R404"));
     EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("CmdSave"))->isEnabled());
+}
+
+// Two desks save the same reader, who has no extension row yet: the other
+// desk makes it between this desk's look for it and its insert. This desk's
+// save goes through as it does a moment later, its values in that row.
+TEST_P(DzaddFrmTest, AnEditMetByAnotherDesksEditOfTheSameReaderIsSaved)
+{
+    using korvel::test::OtherDeskAt;
+    exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit, paperdate, term, readstatus, "
+                        "bookcount, daycount) VALUES ('R7', '钱七', '学生', '一班', '2020-01-01', '2030-01-01', "
+                        "'有效', 3, 20)"));
+    DzaddFrm *f = open(QStringLiteral("E"), QStringLiteral("R7"));
+    f->text2(0)->setText(QStringLiteral("S-7"));
+    fakeUi().reset();
+    catchErrorWindow();
+    std::vector<OtherDeskAt::Timing> timings{OtherDeskAt::Timing::Apart};
+    if (backend() == Backend::PostgreSQL)
+        timings.push_back(OtherDeskAt::Timing::Together);
+    for (const OtherDeskAt::Timing timing : timings) {
+        SCOPED_TRACE(timing == OtherDeskAt::Timing::Apart ? "apart" : "together");
+        exec(QStringLiteral("DELETE FROM dzkx"));
+        {
+            OtherDeskAt other(setting(), QStringLiteral("INSERT INTO dzkx"), [](Connection &c) {
+                Transaction t(c);
+                ASSERT_TRUE(c.exec(QStringLiteral("UPDATE dzk SET name = '别人' WHERE readercode = 'R7'")));
+                ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO dzkx (readercode, zhenghao) VALUES ('R7', 'other')")));
+                ASSERT_TRUE(t.commit());
+            }, timing);
+            f->CmdSave_Click();
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_EQ(errorWindowText(), QString());
+        EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+        EXPECT_EQ(f->result(), int(QDialog::Accepted));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzkx")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT zhenghao FROM dzkx WHERE readercode = 'R7'")).toString(),
+                  QStringLiteral("S-7"));
+    }
 }
 
 TEST_P(DzaddFrmTest, PhotographIsChosenShownAndRemoved)

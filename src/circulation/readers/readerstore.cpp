@@ -210,8 +210,12 @@ bool ReaderStore::writeExtension(const QString &key, const ReaderEntry &e, bool 
     }
     if (q.numRowsAffected() > 0)
         return true;
+    // Another desk saving the same reader may have made the row since the
+    // update found none: then this save's values go into that row.
     if (!m_conn.exec(QStringLiteral("INSERT INTO dzkx (readercode, email, zhenghaolx, zhenghao, dizhi) "
-                                    "VALUES (?, ?, ?, ?, ?)"),
+                                    "VALUES (?, ?, ?, ?, ?) ON CONFLICT (readercode) DO UPDATE SET "
+                                    "email = excluded.email, zhenghaolx = excluded.zhenghaolx, "
+                                    "zhenghao = excluded.zhenghao, dizhi = excluded.dizhi"),
                      {e.readercode, e.email, e.zhenghaolx, e.zhenghao, e.dizhi})) {
         *r = failed();
         return false;
