@@ -274,7 +274,7 @@ bool ReaderStore::updateReader(const QString &where, const ReaderEntry &e, Reade
     }
     if (q.numRowsAffected() == 0) {
         // Deleted on another desk since the dialog read it.
-        m_error = QStringLiteral("读者证号【%1】在读者库中不存在。").arg(where);
+        m_error = readermsg::gone(where);
         *r = {ReaderSaveResult::Failed, m_error};
         return false;
     }
