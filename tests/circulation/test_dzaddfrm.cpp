@@ -1,4 +1,6 @@
+#include "circulation/desk/circulation.h"
 #include "circulation/readers/readerentry.h"
+#include "circulation/reservations/reservations.h"
 #include "circulation/readers/ui/dzaddfrm.h"
 #include "common/ui/errmessagefrm.h"
 #include "readerfixture.h"
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <thread>
 #include <memory>
 
 using namespace korvel;
@@ -319,6 +323,167 @@ TEST_P(DzaddFrmTest, AnEditMetByAnotherDesksEditOfTheSameReaderIsSaved)
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzkx")).toInt(), 1);
         EXPECT_EQ(scalar(QStringLiteral("SELECT zhenghao FROM dzkx WHERE readercode = 'R7'")).toString(),
                   QStringLiteral("S-7"));
+    }
+}
+
+namespace {
+
+// Another desk's transaction that takes one of the reader's rows, then the
+// reader's own row: a return of the reader's loan, a clearing of lapsed
+// holds. It runs in a thread of its own and is held, once it has the first
+// row, until this desk waits for that row (or is done); this desk is held
+// before its statement on that row until the other desk has it (or waits
+// for a row this desk holds). So both desks wait for each other, this desk first, unless
+// this desk takes the rows in the other desk's order.
+class CrossingDesk {
+public:
+    CrossingDesk(QString setting, QString startAt, QString tookRow, QString holdAt, QString waitAt,
+                 std::function<void(Connection &)> act)
+        : m_setting(std::move(setting)), m_startAt(std::move(startAt)), m_tookRow(std::move(tookRow)),
+          m_holdAt(std::move(holdAt)), m_waitAt(std::move(waitAt)), m_act(std::move(act)),
+          m_desk(std::this_thread::get_id())
+    {
+        active() = this;
+        setStatementObserver(&CrossingDesk::observed);
+    }
+    ~CrossingDesk()
+    {
+        m_deskDone = true;
+        if (m_other.joinable())
+            m_other.join();
+        setStatementObserver(nullptr);
+        active() = nullptr;
+    }
+    bool started() const { return m_started; }
+
+private:
+    static CrossingDesk *&active()
+    {
+        static CrossingDesk *desk = nullptr;
+        return desk;
+    }
+    // Waits (at most five seconds) until `done` holds or some session of the
+    // test database waits for a lock.
+    bool waitFor(const std::function<bool()> &done)
+    {
+        Connection watch;
+        for (int i = 0; i < 250; ++i) {
+            if (done())
+                return true;
+            if (!watch.isOpen() && !watch.open(m_setting))
+                return false;
+            const QVariant n = watch.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE "
+                                                           "datname = current_database() AND wait_event_type = 'Lock'"));
+            if (n.toInt() > 0)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    static void observed(const QString &sql, const QVariantList &)
+    {
+        CrossingDesk *d = active();
+        if (!d)
+            return;
+        if (std::this_thread::get_id() == d->m_desk) {
+            if (!d->m_started && sql.startsWith(d->m_startAt)) {
+                d->m_started = true;
+                d->m_other = std::thread([d] {
+                    Connection c;
+                    if (c.open(d->m_setting))
+                        d->m_act(c);
+                });
+            } else if (d->m_started && !d->m_waited && sql.startsWith(d->m_waitAt)) {
+                d->m_waited = true;
+                d->waitFor([d] { return d->m_hasRow.load(); });
+            }
+            return;
+        }
+        if (sql.startsWith(d->m_tookRow))
+            d->m_hasRow = true;
+        if (!d->m_held && sql.startsWith(d->m_holdAt)) {
+            d->m_held = true;
+            d->waitFor([d] { return d->m_deskDone.load(); });
+        }
+    }
+
+    QString m_setting, m_startAt, m_tookRow, m_holdAt, m_waitAt;
+    std::function<void(Connection &)> m_act;
+    std::thread::id m_desk;
+    std::thread m_other;
+    bool m_started = false, m_waited = false, m_held = false;
+    std::atomic<bool> m_hasRow{false};
+    std::atomic<bool> m_deskDone{false};
+};
+
+} // namespace
+
+// A card number changed while another desk returns the reader's loan or
+// clears the reader's lapsed hold: both take the reader's rows, and the
+// change waits for the other desk instead of meeting it in a deadlock,
+// whose words the dialog would show. The change is saved, as a moment
+// later, and the other desk's work stands.
+TEST_P(DzaddFrmTest, ACardNumberChangedWhileAnotherDeskWorksOnTheReaderIsSaved)
+{
+    if (backend() == Backend::SQLite)
+        GTEST_SKIP() << "an SQLite transaction holds the write lock: the other desk waits for it";
+    const QDate today(2026, 3, 5);
+    auto returns = [today](Connection &c) {
+        circulation::Circulation circ(c);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            circulation::CurrentLoan loan;
+            ASSERT_EQ(circ.findLoan(QStringLiteral("B1"), &loan), circulation::Circulation::Lookup::Found);
+            if (circ.returnLoan(loan, QStringLiteral("B1"), today, QStringLiteral("other")))
+                return;
+            ASSERT_TRUE(circ.changedMeanwhile()) << circ.errorText().toStdString();
+        }
+        ADD_FAILURE() << "the return was not made";
+    };
+    auto clears = [today](Connection &c) {
+        circulation::Reservations r(c);
+        ASSERT_TRUE(r.clearLapsedHolds(today)) << r.errorText().toStdString();
+    };
+    const struct {
+        const char *what;
+        std::function<void(Connection &)> act;
+        const char *tookRow, *holdAt, *waitAt;
+        const char *left;   // the rows the other desk's work leaves: none
+        int counters;       // orderbook * 10 + yordercshu after both
+    } cases[] = {
+        {"a return", returns, "INSERT INTO jhslsk", "UPDATE dzk SET orderbook", "UPDATE jhsk SET readercode",
+         "SELECT COUNT(*) FROM jhsk", 1},
+        {"a clearing of lapsed holds", clears, "UPDATE dzk SET yordercshu", "UPDATE dzk SET yordercshu",
+         "UPDATE yyk SET readercode", "SELECT COUNT(*) FROM yyk", 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &t : readerTables())
+            exec(QStringLiteral("DELETE FROM %1").arg(t));
+        exec(QStringLiteral("DELETE FROM sck"));
+        addReaderWithHistory(QStringLiteral("R001"));
+        exec(QStringLiteral("INSERT INTO sck (zskid, barcode, borrowstatus, bookstatus) VALUES (1, 'B1', 0, '借出')"));
+        exec(QStringLiteral("UPDATE yyk SET orderstatus = 1, oldtime = ?, barcode = 'B0'"),
+             {Dialect(backend()).dateParam(today.addDays(-2))});
+        exec(QStringLiteral("UPDATE dzk SET yordercshu = 1"));
+        DzaddFrm *f = open(QStringLiteral("E"), QStringLiteral("R001"));
+        f->findChild<QPushButton *>(QStringLiteral("cmdUpdateZheng"))->click();
+        f->text1(0)->setText(QStringLiteral("R002"));
+        fakeUi().reset();
+        catchErrorWindow();
+        shownError.clear();
+        {
+            CrossingDesk other(setting(), QStringLiteral("UPDATE dzkx"), QString::fromLatin1(c.tookRow),
+                               QString::fromLatin1(c.holdAt), QString::fromLatin1(c.waitAt), c.act);
+            f->CmdSave_Click();
+            EXPECT_TRUE(other.started());
+        }
+        EXPECT_TRUE(errorWindowText().isEmpty()) << errorWindowText().toStdString();
+        EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+        EXPECT_EQ(f->result(), int(QDialog::Accepted));
+        EXPECT_EQ(count(QStringLiteral("dzk"), QStringLiteral("R002")), 1);
+        EXPECT_EQ(count(QStringLiteral("dzk"), QStringLiteral("R001")), 0);
+        EXPECT_EQ(scalar(QString::fromLatin1(c.left)).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT orderbook * 10 + yordercshu FROM dzk")).toInt(), c.counters);
     }
 }
 

@@ -304,8 +304,17 @@ ReaderSaveResult ReaderStore::changeNumber(const QString &oldCode, const ReaderE
     Transaction tx(m_conn);
     if (!tx.started())
         return failed();
-    // The reader's row first: its lock keeps the desks from adding loans or
+    // The reader's loans and reservations are locked before the reader's
+    // row, in the order a return (the loan, then its reader) and the
+    // clearing of lapsed holds (the holds, then their readers) take them: a
+    // desk doing either meanwhile is waited for, never met in a deadlock.
+    // The reader's row lock then keeps the desks from adding loans or
     // reservations under the old number until the change is done.
+    for (const char *table : {"jhsk", "yyk"})
+        if (!m_conn.exec(QStringLiteral("SELECT readercode FROM %1 WHERE readercode = ?%2")
+                             .arg(QLatin1String(table), m_conn.dialect().rowLock()),
+                         {oldCode}))
+            return failed();
     ReaderSaveResult r;
     if (!updateReader(oldCode, e, &r) || !writeExtension(oldCode, e, true, &r))
         return r;
