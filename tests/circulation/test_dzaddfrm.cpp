@@ -288,6 +288,39 @@ TEST_P(DzaddFrmTest, EditWithoutExtensionAndAFailedSave)
     EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("CmdSave"))->isEnabled());
 }
 
+// A reader added under a card number another desk gives a reader at the
+// same moment: after the dialog's check (apart), or with both inserts under
+// way (together): the save's own refusal of a taken number, one reader.
+TEST_P(DzaddFrmTest, ACardNumberTakenAtAnotherDeskMeanwhileIsRefusedOnce)
+{
+    using korvel::test::OtherDeskAt;
+    std::vector<std::pair<OtherDeskAt::Timing, QString>> races{{OtherDeskAt::Timing::Apart, QStringLiteral("BEGIN")}};
+    if (backend() == Backend::PostgreSQL)
+        races.push_back({OtherDeskAt::Timing::Together, QStringLiteral("INSERT INTO dzk")});
+    for (const auto &[timing, at] : races) {
+        SCOPED_TRACE(at.toStdString());
+        exec(QStringLiteral("DELETE FROM dzkx"));
+        exec(QStringLiteral("DELETE FROM dzk"));
+        DzaddFrm *f = open(QStringLiteral("A"));
+        fillNew(QStringLiteral("R009"), QStringLiteral("张三"));
+        fakeUi().reset();
+        catchErrorWindow();
+        {
+            OtherDeskAt other(setting(), at, [](Connection &c) {
+                Transaction t(c);
+                ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO dzk (readercode, name) VALUES ('R009', '李四')")));
+                ASSERT_TRUE(t.commit());
+            }, timing);
+            f->CmdSave_Click();
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_TRUE(errorWindowText().isEmpty()) << errorWindowText().toStdString();
+        EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("该读者证号已经存在，请重新输入！")});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM dzk WHERE readercode = 'R009'")).toString(), QStringLiteral("李四"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzkx")).toInt(), 0);
+    }
+}
+
 // Two desks save the same reader, who has no extension row yet: the other
 // desk makes it between this desk's look for it and its insert. This desk's
 // save goes through as it does a moment later, its values in that row.
