@@ -292,11 +292,9 @@ TEST_P(TitleFormTest, ADeleteMetByALoanAtAnotherDeskKeepsTheLentCopy)
         void (BMmangerfrm::*del)();
         int answers;
     } cases[] = {{"the title", &BMmangerfrm::deleteTitle, 1}, {"its copy", &BMmangerfrm::deleteCopies, 1}};
-    std::vector<OtherDeskAt::Timing> timings{OtherDeskAt::Timing::Apart};
-    if (backend() == Backend::PostgreSQL)
-        timings.push_back(OtherDeskAt::Timing::Together);
     for (const auto &c : cases) {
-        for (const OtherDeskAt::Timing timing : timings) {
+        for (const auto &[timing, at] :
+             korvel::test::racesOn(backend(), QStringLiteral("BEGIN"), QStringLiteral("SELECT barcode FROM sck WHERE zskid"))) {
             SCOPED_TRACE(std::string(c.what) + (timing == OtherDeskAt::Timing::Apart ? " apart" : " together"));
             exec(QStringLiteral("DELETE FROM jhsk"));
             exec(QStringLiteral("DELETE FROM sck"));
@@ -311,10 +309,7 @@ TEST_P(TitleFormTest, ADeleteMetByALoanAtAnotherDeskKeepsTheLentCopy)
             fakeUi().reset();
             fakeUi().answers.assign(c.answers, MsgResult::Yes);
             {
-                OtherDeskAt other(setting(),
-                                  timing == OtherDeskAt::Timing::Apart ? QStringLiteral("BEGIN")
-                                                                       : QStringLiteral("SELECT barcode FROM sck WHERE zskid"),
-                                  lendsF1, timing);
+                OtherDeskAt other(setting(), at, lendsF1, timing);
                 (f->*c.del)();
                 EXPECT_TRUE(other.ran());
             }

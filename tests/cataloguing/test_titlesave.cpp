@@ -276,10 +276,8 @@ TEST_P(TitleSaveTest, AnOrderCataloguedAtAnotherDeskMeanwhileIsRefusedWhole)
 {
     using korvel::test::OtherDeskAt;
     storeTitle(5, QStringLiteral("TP312"), 3, {"G1"}, QStringLiteral("数据库原理"), QStringLiteral("7-302-02368-9"));
-    std::vector<std::pair<OtherDeskAt::Timing, QString>> races{{OtherDeskAt::Timing::Apart, QStringLiteral("BEGIN")}};
-    if (backend() == Backend::PostgreSQL)
-        races.push_back({OtherDeskAt::Timing::Together, QStringLiteral("SELECT zskid FROM zsk")});
-    for (const auto &[timing, at] : races) {
+    for (const auto &[timing, at] :
+         korvel::test::racesOn(backend(), QStringLiteral("BEGIN"), QStringLiteral("SELECT zskid FROM zsk"))) {
         SCOPED_TRACE(at.toStdString());
         exec(QStringLiteral("DELETE FROM cgk"));
         exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname, isbn, price, bookcount, status) VALUES (9, ?, ?, 20, 2, 1)"),

@@ -294,10 +294,8 @@ TEST_P(DzaddFrmTest, EditWithoutExtensionAndAFailedSave)
 TEST_P(DzaddFrmTest, ACardNumberTakenAtAnotherDeskMeanwhileIsRefusedOnce)
 {
     using korvel::test::OtherDeskAt;
-    std::vector<std::pair<OtherDeskAt::Timing, QString>> races{{OtherDeskAt::Timing::Apart, QStringLiteral("BEGIN")}};
-    if (backend() == Backend::PostgreSQL)
-        races.push_back({OtherDeskAt::Timing::Together, QStringLiteral("INSERT INTO dzk")});
-    for (const auto &[timing, at] : races) {
+    for (const auto &[timing, at] :
+         korvel::test::racesOn(backend(), QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO dzk"))) {
         SCOPED_TRACE(at.toStdString());
         exec(QStringLiteral("DELETE FROM dzkx"));
         exec(QStringLiteral("DELETE FROM dzk"));
@@ -334,19 +332,17 @@ TEST_P(DzaddFrmTest, AnEditMetByAnotherDesksEditOfTheSameReaderIsSaved)
     f->text2(0)->setText(QStringLiteral("S-7"));
     fakeUi().reset();
     catchErrorWindow();
-    std::vector<OtherDeskAt::Timing> timings{OtherDeskAt::Timing::Apart};
-    if (backend() == Backend::PostgreSQL)
-        timings.push_back(OtherDeskAt::Timing::Together);
-    for (const OtherDeskAt::Timing timing : timings) {
-        SCOPED_TRACE(timing == OtherDeskAt::Timing::Apart ? "apart" : "together");
+    const QString at = QStringLiteral("INSERT INTO dzkx");
+    for (const auto &race : korvel::test::racesOn(backend(), at, at)) {
+        SCOPED_TRACE(race.timing == OtherDeskAt::Timing::Apart ? "apart" : "together");
         exec(QStringLiteral("DELETE FROM dzkx"));
         {
-            OtherDeskAt other(setting(), QStringLiteral("INSERT INTO dzkx"), [](Connection &c) {
+            OtherDeskAt other(setting(), at, [](Connection &c) {
                 Transaction t(c);
                 ASSERT_TRUE(c.exec(QStringLiteral("UPDATE dzk SET name = '别人' WHERE readercode = 'R7'")));
                 ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO dzkx (readercode, zhenghao) VALUES ('R7', 'other')")));
                 ASSERT_TRUE(t.commit());
-            }, timing);
+            }, race.timing);
             f->CmdSave_Click();
             EXPECT_TRUE(other.ran());
         }
