@@ -26,8 +26,6 @@ root_only=0
 [ "${1:-}" = --root-only ] && root_only=1
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${KORVEL_PACKAGE_DIR:-$root/dist}
-cache=${KORVEL_CI_CACHE:-/var/cache/korvel-ci}
-suite=bookworm
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 fail() { echo "package-check: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot, mount)"
@@ -54,43 +52,16 @@ if [ $root_only -eq 0 ]; then
   lap "lintian"
 fi
 
-work=$(mktemp -d /var/tmp/korvel-check.XXXXXX)
-sysroot=$work/root
+source "$root/scripts/fresh-root.sh"
+fresh_root_find
+archives=$cache/apt-archives
+mkdir -p "$archives/partial"
+fresh_root_work korvel-check
 # The root and what apt installs in it (some 1 GB) live in memory when there
 # is room: unpacking, installing and removing them cost seconds, not minutes.
 if [ "$(awk '/^MemAvailable:/ { print int($2 / 1048576) }' /proc/meminfo)" -ge 6 ]; then
   mount -t tmpfs -o size=3g,mode=700 korvel-check "$work"
 fi
-cleanup() {
-  # Everything mounted below the work folder (debootstrap's own mounts of a
-  # run that failed as well), the deepest first.
-  local m
-  for m in $(findmnt -rn -o TARGET | grep "^$work/" | sort -r); do
-    umount "$m" 2>/dev/null || umount -l "$m" || true
-  done
-  mountpoint -q "$work" && { umount "$work" || umount -l "$work"; }
-  # Never remove a tree that still has something mounted in it.
-  if findmnt -rn -o TARGET | grep -q "^$work\(/\|$\)"; then
-    echo "package-check: $work still has mounts; it is left in place" >&2
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-# This machine's apt source for Debian (files that end in .list or .sources;
-# others are switched off), and the mirror debootstrap fetches from.
-sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null \
-  | grep -v '^[[:space:]]*#' || true)
-mirror=$(printf '%s\n' "$sources" | sed -n -e 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' \
-  -e 's/^deb[[:space:]]\{1,\}\(\[[^]]*\][[:space:]]*\)\{0,1\}\([^[:space:]]*\)[[:space:]]\{1,\}'"$suite"'[[:space:]].*/\2/p' \
-  | grep -v -- '-security' | head -n 1)
-[ -n "$mirror" ] || fail "no Debian mirror for $suite in /etc/apt/sources.list(.d)"
-key=$(printf '%s\n%s\n%s\n' "v1 minbase $suite" "$mirror" "$sources" | sha256sum | cut -c1-16)
-tarball=$cache/debian-$suite-minbase-$key.tar.zst
-archives=$cache/apt-archives
-mkdir -p "$cache" "$archives/partial"
 
 exec 9>"$cache/lock"
 flock 9 # one check at a time on this machine: the root's cache and the package archives
@@ -111,8 +82,7 @@ if ! [ -s "$tarball" ]; then
   find "$cache" -maxdepth 1 -name "debian-*-minbase-*.tar.zst" ! -name "$(basename "$tarball")" -delete
   lap "fresh Debian root made (debootstrap)"
 elif [ $root_only -eq 0 ]; then
-  mkdir "$sysroot"
-  zstd -q -dc "$tarball" | tar -C "$sysroot" --numeric-owner -xf -
+  fresh_root_unpack
   lap "fresh Debian root unpacked (cached)"
 fi
 if [ $root_only -eq 1 ]; then
@@ -120,21 +90,14 @@ if [ $root_only -eq 1 ]; then
   exit 0
 fi
 
-bind() { mkdir -p "$2" && mount "${@:3}" "$1" "$2"; }
-bind proc "$sysroot/proc" -t proc
-bind devpts "$sysroot/dev/pts" -t devpts -o newinstance,ptmxmode=0666
-bind tmpfs "$sysroot/dev/shm" -t tmpfs
-bind "$archives" "$sysroot/var/cache/apt/archives" --bind
-cp /etc/resolv.conf "$sysroot/etc/resolv.conf" 2>/dev/null || true
+fresh_root_mount "$archives"
 # What the package only recommends, and what those packages recommend in turn
 # (X utilities and Perl modules that a desktop has anyway), is left out: the
 # dependencies are what the check is about.
 echo 'APT::Install-Recommends "false";' > "$sysroot/etc/apt/apt.conf.d/90korvel-check"
 
-# Commands in the root: as root, and as the desk user, with a clean
+# Commands in the root as the desk user (in_root: as root), with a clean
 # environment as a desktop session would give it (offscreen here).
-in_root() { chroot "$sysroot" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root \
-  DEBIAN_FRONTEND=noninteractive "$@"; }
 chroot "$sysroot" useradd -m -s /bin/bash desk
 uid=$(chroot "$sysroot" id -u desk)
 gid=$(chroot "$sysroot" id -g desk)

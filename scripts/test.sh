@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, starts a throw-away PostgreSQL server on
+# Installs what building, running and testing need (install-deps.sh test),
+# checks the sources, builds, starts a throw-away PostgreSQL server on
 # loopback, runs every test on SQLite and on PostgreSQL, and stops the server.
+# The installs come first: the source checks need python3, which a fresh
+# Debian may not have.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_BUILD_DIR:-$root/build}
-"$root/scripts/check-sources.sh"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+bash "$root/scripts/install-deps.sh" test
+bash "$root/scripts/check-sources.sh"
+bash "$root/scripts/build.sh"
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 port=${KORVEL_TEST_PG_PORT:-54329}
