@@ -51,6 +51,8 @@ test_pkgs=(
   poppler-utils
   python3
   python3-openpyxl
+  xvfb      # an X server for the test of the windows' class
+  x11-utils # xprop and xwininfo, which read it
 )
 
 # The installation kit, besides building and running: its icons (librsvg2-bin),

@@ -152,10 +152,17 @@ std::unique_ptr<QLockFile> claimSingleInstance(const QString &fileName)
     return lock;
 }
 
+QString desktopEntryName(const QString &fileName)
+{
+    const QString lower = fileName.toLower();
+    return lower == QLatin1String("korvel") ? lower : QStringLiteral("korvel-") + lower;
+}
+
 void initProgram(QApplication &app, const QString &fileName)
 {
     app.setApplicationName(fileName);
     app.setOrganizationName(QStringLiteral("Korvel"));
+    QGuiApplication::setDesktopFileName(desktopEntryName(fileName));
     auto *qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
