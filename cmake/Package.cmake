@@ -149,5 +149,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME korvel.deb)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Removal disables and removes the weekday backup job that DbKeeper
+# installed; a purge removes its setting too (the backups stay).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${packaging}/prerm;${packaging}/postrm")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
