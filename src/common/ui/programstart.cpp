@@ -6,6 +6,7 @@
 #include "common/schema.h"
 #include "common/ui/commonresources.h"
 #include "common/ui/designedfonts.h"
+#include "common/ui/selftest.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
@@ -172,6 +173,10 @@ void initProgram(QApplication &app, const QString &fileName)
     installAppBehaviour(app);
     if (qEnvironmentVariableIsSet("KORVEL_EXIT_AT_FIRST_WINDOW"))
         app.installEventFilter(new ExitAtFirstWindow(&app));
+    // `<program> --self-test`: the libraries loaded when first needed are
+    // tried, and the program ends (common/ui/selftest.h).
+    if (app.arguments().contains(QStringLiteral("--self-test")))
+        std::exit(runSelfTest(app.arguments()));
 }
 
 void installAppBehaviour(QApplication &app)

@@ -55,7 +55,8 @@ std::unique_ptr<QLockFile> claimSingleInstance(const QString &fileName);
 // own dialogs, the application name (which X11 gives its windows as their
 // class, the StartupWMClass of its menu entry) and desktop file name
 // (desktopEntryName: Wayland's app id), the schema set-up on first open, and
-// installAppBehaviour.
+// installAppBehaviour. With --self-test on the command line it runs the
+// self-test (common/ui/selftest.h) and ends the program with its status.
 void initProgram(QApplication &app, const QString &fileName);
 
 // The menu entry that a program's windows belong to, for the desktop's task
