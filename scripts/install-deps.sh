@@ -51,6 +51,8 @@ test_pkgs=(
   poppler-utils
   python3
   python3-openpyxl
+  idzebra-2.0          # a MARC 21 Z39.50 server for the tests
+  idzebra-2.0-examples # and its records
   xvfb      # an X server for the test of the windows' class
   x11-utils # xprop and xwininfo, which read it
 )

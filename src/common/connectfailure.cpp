@@ -2,9 +2,13 @@
 #include "common/libpq.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <vector>
 
 namespace korvel {
@@ -21,6 +25,8 @@ ConnectFailure failureForSqlState(const QString &sqlState)
     // as one that is not running.
     if (sqlState == QLatin1String("57P03"))
         return ConnectFailure::Unreachable;
+    if (sqlState == QLatin1String("53100"))
+        return ConnectFailure::DiskFull;
     return ConnectFailure::Other;
 }
 
@@ -104,10 +110,66 @@ QString connectFailureLead(ConnectFailure failure)
     case ConnectFailure::Timeout: return QStringLiteral("连接数据库服务器超时。");
     case ConnectFailure::Unreachable:
         return QStringLiteral("无法连接到数据库服务器：服务器没有运行、地址或端口不对，或者网络不通。");
+    case ConnectFailure::DiskFull: return diskFullLead({});
     case ConnectFailure::None:
     case ConnectFailure::Other: break;
     }
     return QString();
+}
+
+ConnectFailure failureForSqliteCode(int code, const QStringList &folders)
+{
+    if ((code & 0xff) == 13 /* SQLITE_FULL */)
+        return ConnectFailure::DiskFull;
+    if ((code & 0xff) == 10 /* SQLITE_IOERR */)
+        for (const QString &folder : folders)
+            if (diskIsFull(folder))
+                return ConnectFailure::DiskFull;
+    return ConnectFailure::Other;
+}
+
+bool diskIsFull(const QString &folder)
+{
+    struct statvfs fs {};
+    if (folder.isEmpty() || ::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    return quint64(fs.f_bavail) * fs.f_frsize < (quint64(1) << 20);
+}
+
+QStringList fullFolders(const QStringList &candidates)
+{
+    QStringList full;
+    QList<dev_t> disks;
+    for (const QString &folder : candidates) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || disks.contains(st.st_dev))
+            continue;
+        disks << st.st_dev;
+        if (diskIsFull(folder))
+            full << folder;
+    }
+    if (full.isEmpty() && !candidates.isEmpty())
+        full << candidates.first();
+    return full;
+}
+
+QString diskFullLead(const QStringList &folders)
+{
+    QStringList named;
+    for (const QString &f : folders)
+        named << QStringLiteral("【%1】").arg(QDir::toNativeSeparators(f));
+    const QString where = named.isEmpty() ? QStringLiteral("磁盘")
+                                          : QStringLiteral("文件夹%1所在的磁盘").arg(named.join(QStringLiteral("、")));
+    return QStringLiteral("磁盘空间已满：%1没有剩余空间，这次操作没有完成，原有的数据没有丢失。请腾出磁盘空间后重试。")
+        .arg(where);
+}
+
+QString serverDiskFullLead(const QString &dataFolder)
+{
+    const QString folder = dataFolder.isEmpty() ? QString() : QStringLiteral("【%1】").arg(dataFolder);
+    return QStringLiteral("磁盘空间已满：数据库服务器存放数据的磁盘（服务器的数据文件夹%1）没有剩余空间，"
+                          "这次操作没有完成，原有的数据没有丢失。请服务器的管理员%2腾出磁盘空间后重试。")
+        .arg(folder, dataFolder.isEmpty() ? QStringLiteral("查看并") : QString());
 }
 
 } // namespace korvel

@@ -1,10 +1,12 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace korvel {
 
-// Why a connection could not be opened. The dialogs choose their messages by
-// it, never by the wording of a server's or a library's message.
+// Why a connection could not be opened, or (DiskFull) why a statement
+// failed. The dialogs choose their messages by it, never by the wording of a
+// server's or a library's message.
 enum class ConnectFailure {
     None,
     LoginFailed, // wrong user name or password (SQLSTATE 28P01, 28000; no password given)
@@ -12,6 +14,7 @@ enum class ConnectFailure {
     Timeout,     // the server did not answer in time (connect_timeout, SQLSTATE 57014)
     Unreachable, // no server answered: not running, shutting down or starting up (SQLSTATE 57P03),
                  // wrong address or port, no network
+    DiskFull,    // no space left on a disk (SQLite's SQLITE_FULL, SQLSTATE 53100)
     Other,
 };
 
@@ -43,5 +46,28 @@ ConnectFailure probePostgresFailure(const PostgresParams &params);
 
 // The user's words for a failure class, put before the database's own text.
 QString connectFailureLead(ConnectFailure failure);
+
+// The class of an SQLite result code (primary or extended) for work on
+// files in `folders`: DiskFull for SQLITE_FULL, and for an I/O error
+// (SQLITE_IOERR: SQLite reports a failed write to its shared-memory file so)
+// while the disk of one of those folders is full (diskIsFull); else Other.
+ConnectFailure failureForSqliteCode(int code, const QStringList &folders = {});
+
+// Whether the disk that holds `folder` has (nearly) no space left for this
+// user: less than a mebibyte free. False when it cannot be told.
+bool diskIsFull(const QString &folder);
+
+// The folders of `candidates` whose disk is full (diskIsFull), one per
+// disk; the first candidate alone when none can be seen to be full.
+QStringList fullFolders(const QStringList &candidates);
+
+// The words for an operation that failed for want of disk space: the
+// folders where space is needed, and that nothing stored was lost. Without
+// folders the disk is not named.
+QString diskFullLead(const QStringList &folders);
+
+// The same for the database server's disk, naming its data folder when it
+// is known (empty: the server's administrator can tell).
+QString serverDiskFullLead(const QString &dataFolder);
 
 } // namespace korvel

@@ -18,10 +18,12 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace korvel {
 
@@ -56,6 +58,33 @@ struct PreparedStatements {
     quint64 clock = 0;
 };
 
+// The file an embedded library's connection has open, by device and inode.
+// A restore may put another file in its place (or the file may be removed):
+// the connection then still reads and writes the old one, which nobody else
+// sees any more.
+struct LibraryFile {
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // True when the path names another file than the one opened, or none.
+    bool replaced() const
+    {
+        struct stat st {};
+        if (::stat(path.constData(), &st) != 0)
+            return errno == ENOENT;
+        return st.st_dev != device || st.st_ino != inode;
+    }
+};
+
+// The commit gate of every embedded connection: a transaction is rolled
+// back instead of committed into a file that has been replaced. The check
+// runs while the transaction holds the write lock, so a restore that
+// replaces the file under that lock (dbkeeper) cannot slip in between.
+int refuseCommitIntoReplacedFile(void *file)
+{
+    return static_cast<const LibraryFile *>(file)->replaced() ? 1 : 0;
+}
+
 struct ThreadPool {
     QHash<QString, QStringList> idle;  // key -> idle connection names
     QHash<QString, Backend> backend;   // connection name -> backend
@@ -63,7 +92,8 @@ struct ThreadPool {
     QSet<QString> schemaReady;         // keys whose schema is known to be current
     QHash<QString, qint64> givenBack;  // PostgreSQL connection name -> when it was last given back
     QHash<QString, PreparedStatements> prepared; // PostgreSQL connection name -> its prepared statements
-    QSet<QString> lost;                // PostgreSQL connections whose session ended: dropped, never pooled
+    QSet<QString> lost;                // connections whose session ended or whose file was replaced: dropped, never pooled
+    QHash<QString, std::shared_ptr<LibraryFile>> files; // SQLite connection name -> the file it has open
     int livenessChecks = 0;
     qint64 roundTrips = 0;
     ~ThreadPool() { dropAll(); }
@@ -72,10 +102,24 @@ struct ThreadPool {
         for (const QStringList &names : std::as_const(idle))
             for (const QString &n : names) {
                 prepared.remove(n);
+                forgetFile(n);
                 QSqlDatabase::removeDatabase(n);
             }
         idle.clear();
         givenBack.clear();
+    }
+    // Takes the commit gate off a connection before it goes (a query still
+    // holding its driver may outlive the pool's entry).
+    void forgetFile(const QString &name)
+    {
+        if (!files.contains(name))
+            return;
+        {
+            const QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (auto *lib = static_cast<sqlite3 *>(nativeHandle(db, {"sqlite3*"})))
+                sqlite3_commit_hook(lib, nullptr, nullptr);
+        }
+        files.remove(name);
     }
 };
 
@@ -213,9 +257,38 @@ bool openSQLite(QSqlDatabase &db, const QString &file, bool createFile, ReadOnly
             }
         }
     }
-    *error = QStringLiteral("无法打开数据库文件 %1：").arg(path) + describe(failed);
-    *failure = ConnectFailure::Other;
+    *failure = embeddedFailure(code, path);
+    *error = *failure == ConnectFailure::DiskFull
+        ? embeddedDiskFullLead(path) + QLatin1Char('\n') + describe(failed)
+        : QStringLiteral("无法打开数据库文件 %1：").arg(path) + describe(failed);
     return false;
+}
+
+// Notes the file the embedded connection `name` has open and gives the
+// connection the commit gate.
+void watchLibraryFile(const QString &name, const QString &path)
+{
+    auto file = std::make_shared<LibraryFile>();
+    file->path = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(file->path.constData(), &st) != 0)
+        return;
+    file->device = st.st_dev;
+    file->inode = st.st_ino;
+    const QSqlDatabase db = QSqlDatabase::database(name, false);
+    auto *lib = static_cast<sqlite3 *>(nativeHandle(db, {"sqlite3*"}));
+    if (!lib)
+        return;
+    sqlite3_commit_hook(lib, &refuseCommitIntoReplacedFile, file.get());
+    threadPool().files.insert(name, std::move(file));
+}
+
+// Whether the embedded connection `name` has a file open that is no longer
+// the one at its path.
+bool fileReplaced(const QString &name)
+{
+    const std::shared_ptr<LibraryFile> file = threadPool().files.value(name);
+    return file && file->replaced();
 }
 
 // Makes a new physical connection; returns its name or empty with *error set.
@@ -307,6 +380,8 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
     }
     *backend = sqlite ? Backend::SQLite : Backend::PostgreSQL;
     threadPool().backend.insert(name, *backend);
+    if (sqlite)
+        watchLibraryFile(name, QFileInfo(spec.database).absoluteFilePath());
     if (!readOnly->file.isEmpty())
         threadPool().readOnly.insert(name, *readOnly);
     return name;
@@ -473,6 +548,7 @@ bool stillAlive(const QString &name, Backend backend)
 
 void dropPhysical(const QString &name)
 {
+    threadPool().forgetFile(name);
     threadPool().lost.remove(name);
     threadPool().givenBack.remove(name);
     threadPool().prepared.remove(name);
@@ -495,11 +571,26 @@ QString takeIdle(const QString &key, Backend *backend)
     while (!idle.isEmpty()) {
         const QString candidate = idle.takeLast();
         *backend = threadPool().backend.value(candidate);
-        if (stillAlive(candidate, *backend))
+        if (fileReplaced(candidate)) {
+            // A restored library may be of an older schema version.
+            threadPool().schemaReady.remove(key);
+        } else if (stillAlive(candidate, *backend)) {
             return candidate;
+        }
         dropPhysical(candidate);
     }
     return QString();
+}
+
+// An idle pooled session of the setting (takeIdle) or a new one; empty,
+// with *error and *failure telling why, when neither can be had.
+QString idleOrNew(const QString &key, bool createFile, Backend *backend, QString *error, ConnectFailure *failure)
+{
+    const QString name = takeIdle(key, backend);
+    if (!name.isEmpty())
+        return name;
+    ReadOnlyOpen readOnly;
+    return openPhysical(key, createFile, backend, &readOnly, error, failure);
 }
 
 // The words before the server's when a statement failed because its session
@@ -507,19 +598,72 @@ QString takeIdle(const QString &key, Backend *backend)
 const QString kSessionLost =
     QStringLiteral("与数据库服务器的连接已断开（服务器重新启动、停止或结束了这个会话），请重新操作。");
 
-// The reason of a failed statement on the physical connection `name`. A
-// PostgreSQL session that has ended (SQLSTATE class 08, 57P01 to 57P03, or
-// libpq's connection gone) is marked lost, so that it is dropped instead of
-// pooled when its handle closes and the next action gets a live one; its
-// reason says so. A reason is never empty.
-QString failedStatement(const QString &name, const Dialect &dialect, const QString &detail, const QString &sqlState)
+// The words for a statement refused because the library's file was replaced.
+QString replacedFileText(const QString &name)
 {
-    if (!dialect.isPostgres() || name.isEmpty())
+    const std::shared_ptr<LibraryFile> file = threadPool().files.value(name);
+    return QStringLiteral("数据库文件 %1 已经被替换（例如恢复了数据库）：这次操作没有完成，也没有保存。请重新操作。")
+        .arg(file ? QDir::toNativeSeparators(QFile::decodeName(file->path)) : QString());
+}
+
+// The PostgreSQL server's data folder, read over a session of its own like
+// that of `name` (the failed one may be inside a spoilt transaction); empty
+// when this login may not read it.
+QString serverDataFolder(const QString &name)
+{
+    const QString probe = name + QStringLiteral("-datafolder");
+    QString folder;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(name, probe);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT current_setting('data_directory')")) && q.next())
+                folder = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(probe);
+    return folder;
+}
+
+// The reason of a failed statement on the physical connection `name`, with
+// its class in *failure: DiskFull for want of disk space (SQLite's
+// SQLITE_FULL, the server's SQLSTATE 53100), whose reason leads with the
+// words naming the folder, else Other. `code` is the SQLSTATE on
+// PostgreSQL, SQLite's result code on SQLite. A PostgreSQL session that has
+// ended (SQLSTATE class 08, 57P01 to 57P03, or libpq's connection gone) and
+// an SQLite connection whose file was replaced are marked lost, so that
+// they are dropped instead of pooled when their handle closes and the next
+// action gets a live one; the reason says so. A reason is never empty.
+QString failedStatement(const QString &name, const Dialect &dialect, const QString &detail, const QString &code,
+                        ConnectFailure *failure)
+{
+    *failure = ConnectFailure::Other;
+    if (!dialect.isPostgres()) {
+        if (fileReplaced(name)) {
+            threadPool().lost.insert(name);
+            return replacedFileText(name) + QLatin1Char('\n') + detail;
+        }
+        const std::shared_ptr<LibraryFile> file = threadPool().files.value(name);
+        if (!file)
+            return detail;
+        const QString path = QFile::decodeName(file->path);
+        // Qt's driver gives no code for a failed COMMIT: the library's last one.
+        int rc = code.toInt();
+        if (rc == 0)
+            if (auto *lib = static_cast<sqlite3 *>(nativeHandle(QSqlDatabase::database(name, false), {"sqlite3*"})))
+                rc = sqlite3_extended_errcode(lib);
+        *failure = embeddedFailure(rc, path);
+        if (*failure == ConnectFailure::DiskFull)
+            return embeddedDiskFullLead(path) + QLatin1Char('\n') + detail;
+        return detail;
+    }
+    if (name.isEmpty())
         return detail;
     pg_conn *pg = postgresHandle(QSqlDatabase::database(name, false));
     const LibPq *pq = libPq();
-    const bool lost = sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
-        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03") || !pg || !pq
+    const bool lost = code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+        || code == QLatin1String("57P02") || code == QLatin1String("57P03") || !pg || !pq
         || pq->PQstatus(pg) == CONNECTION_BAD;
     QString reason = detail;
     if (reason.isEmpty() && pg && pq)
@@ -528,9 +672,13 @@ QString failedStatement(const QString &name, const Dialect &dialect, const QStri
         threadPool().lost.insert(name);
         return reason.isEmpty() ? kSessionLost : kSessionLost + QLatin1Char('\n') + reason;
     }
+    if (failureForSqlState(code) == ConnectFailure::DiskFull) {
+        *failure = ConnectFailure::DiskFull;
+        return serverDiskFullLead(serverDataFolder(name)) + QLatin1Char('\n') + reason;
+    }
     if (reason.isEmpty())
-        reason = sqlState.isEmpty() ? QStringLiteral("数据库没有给出原因。")
-                                    : QStringLiteral("数据库没有给出原因（SQLSTATE %1）。").arg(sqlState);
+        reason = code.isEmpty() ? QStringLiteral("数据库没有给出原因。")
+                                : QStringLiteral("数据库没有给出原因（SQLSTATE %1）。").arg(code);
     return reason;
 }
 
@@ -566,11 +714,7 @@ bool Connection::open(const QString &connectionString, bool withSchema, bool cre
     m_wrote = false;
     ThreadPool &p = threadPool();
     Backend backend = Backend::SQLite;
-    QString name = takeIdle(connectionString, &backend);
-    if (name.isEmpty()) {
-        ReadOnlyOpen readOnly;
-        name = openPhysical(connectionString, createFile, &backend, &readOnly, &m_error, &m_failure);
-    }
+    const QString name = idleOrNew(connectionString, createFile, &backend, &m_error, &m_failure);
     if (name.isEmpty())
         return false;
     m_readOnly = p.readOnly.value(name);
@@ -629,17 +773,41 @@ bool Connection::takeFreshSession()
     for (const QString &idle : threadPool().idle.value(m_key))
         threadPool().givenBack.remove(idle);
     Backend backend = m_dialect.backend();
-    QString name = takeIdle(m_key, &backend);
-    if (name.isEmpty()) {
-        ReadOnlyOpen readOnly;
-        QString error;
-        ConnectFailure failure = ConnectFailure::None;
-        name = openPhysical(m_key, false, &backend, &readOnly, &error, &failure);
-    }
+    QString error;
+    ConnectFailure failure = ConnectFailure::None;
+    const QString name = idleOrNew(m_key, false, &backend, &error, &failure);
     if (name.isEmpty())
         return false;
     m_ended << std::exchange(m_name, name);
     return true;
+}
+
+bool Connection::onCurrentFile()
+{
+    if (m_dialect.isPostgres() || !fileReplaced(m_name))
+        return true;
+    // The file this connection reads and writes is no longer the library.
+    threadPool().schemaReady.remove(m_key);
+    threadPool().lost.insert(m_name);
+    auto *lib = static_cast<sqlite3 *>(nativeHandle(database(), {"sqlite3*"}));
+    if (lib && sqlite3_get_autocommit(lib) && !m_inTransaction) {
+        // Nothing begun on the old file: the handle goes on with the file
+        // that now has the library's name (or fails as an open would).
+        Backend backend = Backend::SQLite;
+        const QString name = idleOrNew(m_key, false, &backend, &m_error, &m_failure);
+        if (name.isEmpty())
+            return false;
+        m_ended << std::exchange(m_name, name);
+        m_readOnly = threadPool().readOnly.value(m_name);
+        return true;
+    }
+    // A transaction begun on the old file ends there, undone.
+    m_error = replacedFileText(m_name);
+    m_failure = ConnectFailure::Other;
+    QSqlQuery undo(database());
+    undo.exec(QStringLiteral("ROLLBACK"));
+    m_inTransaction = false;
+    return false;
 }
 
 QString Connection::readOnlyNotice() const
@@ -679,6 +847,11 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
             *out = QSqlQuery();
         return false;
     }
+    if (!onCurrentFile()) {
+        if (out)
+            *out = QSqlQuery();
+        return false;
+    }
     const bool read = startsWithWord(sql, u"SELECT");
     if (!read && !startsWithWord(sql, u"BEGIN"))
         m_wrote = true;
@@ -704,7 +877,8 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
         }
     }
     if (!ok) {
-        m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), q.lastError().nativeErrorCode());
+        m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), q.lastError().nativeErrorCode(),
+                                  &m_failure);
         // Once: the ended session stays with the handle, which mayTakeFreshSession() then refuses.
         if (read && mayTakeFreshSession() && takeFreshSession())
             return run(sql, values, out, forwardOnly);
@@ -888,6 +1062,8 @@ bool Connection::scan(const QString &sql, const QVariantList &values, const std:
         m_error = QStringLiteral("一次只能执行一条语句。");
         return false;
     }
+    if (!onCurrentFile())
+        return false;
     const QSqlDatabase db = database();
     pg_conn *pg = postgresHandle(db);
     auto *lib = static_cast<sqlite3 *>(nativeHandle(db, {"sqlite3*"}));
@@ -923,7 +1099,8 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
     }
     const QByteArray text = numberedPlaceholders(sql).toUtf8();
     if (!pq->PQsendQueryParams(pg, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
-        m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQerrorMessage(pg)).trimmed(), QString());
+        m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQerrorMessage(pg)).trimmed(), QString(),
+                                  &m_failure);
         return false;
     }
     // Row by row; should the mode not take, the rows come in one result
@@ -954,7 +1131,8 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
         default:
             if (ok)
                 m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQresultErrorMessage(r)).trimmed(),
-                                          QString::fromLatin1(pq->PQresultErrorField(r, PG_DIAG_SQLSTATE)));
+                                          QString::fromLatin1(pq->PQresultErrorField(r, PG_DIAG_SQLSTATE)),
+                                          &m_failure);
             ok = false;
         }
     }
@@ -977,7 +1155,8 @@ bool Connection::scanSqlite(sqlite3 *lib, const QString &sql, const QVariantList
     for (int i = 0; rc == SQLITE_OK && i < values.size(); ++i)
         rc = bindSqlite(raw, i + 1, values[i]);
     if (rc != SQLITE_OK) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(lib));
+        m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(sqlite3_errmsg(lib)), QString::number(rc),
+                                  &m_failure);
         return false;
     }
     ScanRow row;
@@ -985,7 +1164,8 @@ bool Connection::scanSqlite(sqlite3 *lib, const QString &sql, const QVariantList
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
         each(row);
     if (rc != SQLITE_DONE) {
-        m_error = QString::fromUtf8(sqlite3_errmsg(lib));
+        m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(sqlite3_errmsg(lib)), QString::number(rc),
+                                  &m_failure);
         return false;
     }
     return true;
@@ -1012,7 +1192,8 @@ bool Connection::begin()
             ++threadPool().roundTrips;
             ok = db.transaction();
             if (!ok)
-                m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode());
+                m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode(),
+                                          &m_failure);
         } while (!ok && mayTakeFreshSession() && takeFreshSession());
     } else {
         ok = exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -1030,7 +1211,8 @@ bool Connection::commit()
     ++threadPool().roundTrips;
     const bool ok = db.commit();
     if (!ok) {
-        m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode());
+        m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode(),
+                                  &m_failure);
         ++threadPool().roundTrips;
         db.rollback();
     }
@@ -1046,6 +1228,36 @@ void Connection::rollback()
     ++threadPool().roundTrips;
     database().rollback();
     endTransaction();
+}
+
+QStringList embeddedFolders(const QString &databaseFile)
+{
+    // Where SQLite puts its temporary files (sorts, statement journals):
+    // the first of these folders that this user may write to.
+    QString temporary;
+    QStringList places{qEnvironmentVariable("SQLITE_TMPDIR"), qEnvironmentVariable("TMPDIR"),
+                       QStringLiteral("/var/tmp"), QStringLiteral("/usr/tmp"), QStringLiteral("/tmp")};
+    for (const QString &p : std::as_const(places)) {
+        const QFileInfo info(p);
+        if (!p.isEmpty() && info.isDir() && info.isWritable() && info.isExecutable()) {
+            temporary = info.absoluteFilePath();
+            break;
+        }
+    }
+    QStringList folders{QFileInfo(databaseFile).absolutePath()};
+    if (!temporary.isEmpty())
+        folders << temporary;
+    return folders;
+}
+
+ConnectFailure embeddedFailure(int sqliteCode, const QString &databaseFile)
+{
+    return failureForSqliteCode(sqliteCode, embeddedFolders(databaseFile));
+}
+
+QString embeddedDiskFullLead(const QString &databaseFile)
+{
+    return diskFullLead(fullFolders(embeddedFolders(databaseFile)));
 }
 
 void setConnectTimeoutSeconds(int seconds)

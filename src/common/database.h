@@ -52,6 +52,15 @@ private:
 // physical connection from a per-thread pool (keyed by the setting text) or
 // makes a new one; closing (or destroying the handle) gives it back after
 // rolling back a transaction that is still open. Move-only.
+//
+// An embedded library's file may be replaced while its connections are
+// open (a restore renames a whole copy over a damaged file) or removed.
+// Before each statement the handle compares the file at the library's path
+// with the one its connection has open (device and inode): outside a
+// transaction it moves onto a connection opened on the file now there (a
+// pooled one is left for it as well); inside one the statement is refused
+// with words saying so and the transaction is undone. A commit into a
+// replaced file is rolled back instead (checked under the write lock).
 class Connection {
 public:
     Connection() = default;
@@ -85,6 +94,9 @@ public:
     QSqlDatabase database() const;
     const Dialect &dialect() const { return m_dialect; }
     QString errorText() const { return m_error; }
+    // Why open() failed; after a failed statement DiskFull when it failed
+    // for want of disk space (its errorText() then leads with the words
+    // naming the folder), else Other.
     ConnectFailure failure() const { return m_failure; }
     // True when the embedded database could only be opened read-only; then
     // readOnlyNotice() holds the words for the user, else it is empty.
@@ -149,6 +161,7 @@ private:
     QStringList m_ended;    // sessions this handle left because they had ended; dropped by close()
     void endTransaction();
     bool mayTakeFreshSession() const;
+    bool onCurrentFile();
     bool takeFreshSession();
     bool runPrepared(const QString &sql, const QVariantList &values, QSqlQuery &q);
     void freeLeastUsed();
@@ -158,6 +171,17 @@ private:
     bool scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,
                       const std::function<void(const ScanRow &)> &each);
 };
+
+// The folders an embedded library's work writes into: the library's own
+// and SQLite's temporary folder (where it sorts and keeps statement
+// journals).
+QStringList embeddedFolders(const QString &databaseFile);
+// failureForSqliteCode() for work on the embedded library `databaseFile`.
+ConnectFailure embeddedFailure(int sqliteCode, const QString &databaseFile);
+// The words for an embedded library's work that failed for want of disk
+// space: diskFullLead() naming those of its folders that can be seen to be
+// full, else the library's own.
+QString embeddedDiskFullLead(const QString &databaseFile);
 
 // The database library's own connection under Qt's driver (its
 // QSqlDriver::handle()) when the handle is of one of the named types

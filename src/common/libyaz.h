@@ -18,7 +18,7 @@ namespace korvel {
     X(ZOOM_connection_option_get) X(ZOOM_connection_option_set) X(ZOOM_connection_scan)                         \
     X(ZOOM_connection_search) X(ZOOM_options_create) X(ZOOM_options_destroy) X(ZOOM_options_get)                \
     X(ZOOM_options_set) X(ZOOM_query_create) X(ZOOM_query_destroy) X(ZOOM_query_prefix) X(ZOOM_record_clone)    \
-    X(ZOOM_record_destroy) X(ZOOM_record_get) X(ZOOM_resultset_destroy) X(ZOOM_resultset_option_get)           \
+    X(ZOOM_record_destroy) X(ZOOM_record_error) X(ZOOM_record_get) X(ZOOM_resultset_destroy) X(ZOOM_resultset_option_get)           \
     X(ZOOM_resultset_option_set) X(ZOOM_resultset_record) X(ZOOM_resultset_size) X(ZOOM_scanset_destroy)       \
     X(ZOOM_scanset_option_get) X(ZOOM_scanset_option_set) X(ZOOM_scanset_size) X(ZOOM_scanset_term)            \
     X(yaz_iconv) X(yaz_iconv_close) X(yaz_iconv_error) X(yaz_iconv_open)

@@ -1,6 +1,5 @@
 #include "zclient/remotequery.h"
 
-#include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/copycat/zoom/zoomconnection.h"
 #include "zclient/remotesettings.h"
 
@@ -35,15 +34,6 @@ QString searchQuery(SearchField field, const QString &term)
 QString probeQuery()
 {
     return searchQuery(SearchField::Title, remotesettings::testProbeTerm());
-}
-
-FoundRecord foundRecord(const QString &rendered)
-{
-    using zoom::GetRenderedSubfield;
-    return FoundRecord{GetRenderedSubfield(rendered, QStringLiteral("200a")),
-                       GetRenderedSubfield(rendered, QStringLiteral("010a")),
-                       GetRenderedSubfield(rendered, QStringLiteral("200f")),
-                       GetRenderedSubfield(rendered, QStringLiteral("210c")), rendered};
 }
 
 bool limitAccepted(const QString &limitText)

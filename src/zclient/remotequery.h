@@ -16,16 +16,6 @@ QString searchQuery(SearchField field, const QString &term);
 // The query of the connection test: a title search for the probe term.
 QString probeQuery();
 
-// One record of a search as the result grid shows it.
-struct FoundRecord {
-    QString title;     // 200 $a
-    QString isbn;      // 010 $a
-    QString author;    // 200 $f
-    QString publisher; // 210 $c
-    QString marc;      // the whole rendered record
-};
-FoundRecord foundRecord(const QString &rendered);
-
 // The frame caption over a result of hits records: "本次查询命中的记录数："
 // + hits + "条", and "；显示前" + the limit + "条" when the limit box holds a
 // number.

@@ -376,6 +376,7 @@ TEST_P(BmccFrmTest, RemoteRowIsCopiedIntoAFreshTitle)
     // The title shown before has a book number, author number and a mark.
     ASSERT_EQ(title->txtZSK(4)->text(), QStringLiteral("3"));
     title->Combo2(3)->setCurrentText(QStringLiteral("书库"));
+    title->Combo2(0)->addItem(QStringLiteral("图书")); // one of the library's document types
     search = new BmccFrm(title);
     QTableWidget *grid = search->Grid1();
     const QStringList cells{record, QStringLiteral("0"), QStringLiteral("远程书名"), QString(), QStringLiteral("远程数据")};

@@ -8,6 +8,7 @@
 #include "common/isbn.h"
 #include "common/marc/iso2709.h"
 #include "common/marc/marctext.h"
+#include "support/zservers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -479,6 +480,65 @@ TEST(MarcEditorFiles, ShippedFilesAreReadable)
     QStringList lines;
     ASSERT_TRUE(files.readLines(EditorFiles::checkTemplateName(), &lines));
     EXPECT_EQ(lines.first(), QStringLiteral("[必备子字段]"));
+}
+
+// A record is labelled, limited and aided by its own format's meanings: in
+// a MARC 21 record (one of Zebra's examples) 100 is a personal name, never
+// CNMARC's coded general processing data, and its $a takes a name of any
+// length and no field-100 entry aid.
+TEST(MarcEditorFiles, RecordsAreLabelledByTheirFormat)
+{
+    const EditorFiles files;
+    QByteArray examples = korvel::test::TestZServer::zebraSampleRecords();
+    qsizetype at = 0;
+    const QByteArray marc21 = marc::nextRecord(examples, &at).toByteArray();
+    ASSERT_FALSE(marc21.isEmpty());
+    const QByteArray cnmarc = korvel::test::marcxmlFixture(QStringLiteral("marceditor-cnmarc-gbk.iso"));
+    const struct {
+        const char *what;
+        QByteArray record;
+        marc::Format format;
+        QList<std::pair<QString, QString>> notes; // tag, its field note
+        QString name100a;                         // the note of 100 $a
+        int limit100a;
+        EntryAid aid100a;
+    } cases[] = {
+        {"MARC 21", marc21, marc::Format::Marc21,
+         {{QStringLiteral("008"), QStringLiteral("定长数据元素")},
+          {QStringLiteral("010"), QStringLiteral("美国国会图书馆控制号(LCCN)")},
+          {QStringLiteral("100"), QStringLiteral("主要款目—个人名称")},
+          {QStringLiteral("245"), QStringLiteral("题名说明")},
+          {QStringLiteral("300"), QStringLiteral("载体形态")}},
+         QStringLiteral("个人名称"), 0, EntryAid::None},
+        {"CNMARC", cnmarc, marc::Format::Cnmarc,
+         {{QStringLiteral("100"), QStringLiteral("通用处理数据")},
+          {QStringLiteral("200"), QStringLiteral("题名与责任说明")}},
+         QStringLiteral("通用处理数据"), 36, EntryAid::Field100a},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MarcGrid g = ParseRecordToGrid(c.record).grid;
+        EXPECT_EQ(g.format(), c.format);
+        EXPECT_EQ(files.LoadFieldNotes(g), QString());
+        for (const auto &[tag, note] : c.notes) {
+            int r = 1;
+            while (r <= g.rowCount() && g.row(r).id != tag)
+                ++r;
+            ASSERT_LE(r, g.rowCount()) << tag.toStdString();
+            EXPECT_EQ(g.row(r).note, note) << tag.toStdString();
+            if (tag != QStringLiteral("100"))
+                continue;
+            ASSERT_EQ(g.row(r + 1).id, QStringLiteral("$a"));
+            EXPECT_EQ(g.row(r + 1).subNote, c.name100a);
+            EXPECT_EQ(contentLimit(g, r + 1), c.limit100a);
+            EXPECT_EQ(entryAidOf(g, r + 1), c.aid100a);
+        }
+    }
+    // A missing notes file is named by the format's own name.
+    QTemporaryDir dir;
+    MarcGrid g = ParseRecordToGrid(marc21).grid;
+    EXPECT_EQ(EditorFiles(dir.path() + u'/').LoadFieldNotes(g),
+              QStringLiteral("配置文件【") + dir.path() + QStringLiteral("/marc21shuoming.QvS】丢失。"));
 }
 
 // ---- Edit rules ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "common/globals.h"
 
 #include "support/dbtest.h"
+#include "support/scratchdisk.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -106,6 +107,31 @@ TEST_P(TitleSaveTest, RefusedBarcodeLeavesNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zchaotable")).toInt(), 0);
+}
+
+// A save on a full disk is refused with the librarian's words naming the
+// library's folder; nothing of the title is kept, and with room again the
+// same entry saves.
+TEST_P(TitleSaveTest, ASaveOnAFullDiskSaysWhereSpaceIsNeededAndKeepsNothingOfIt)
+{
+    if (backend() != Backend::SQLite)
+        GTEST_SKIP() << "the server's full disk (SQLSTATE 53100) is classed in test_database";
+    if (!inOwnMountNamespace())
+        return;
+    ScratchDisk disk(16 << 20);
+    ASSERT_TRUE(disk.isMounted()) << disk.error().toStdString();
+    m_setting = embeddedLibraryCopy(m_setting, disk.path());
+    Connection program = connect(); // the cataloguer's program has the library open when the disk fills up
+    ASSERT_TRUE(disk.fill());
+    const TitleEntry entry = newTitle(QStringLiteral("TP312"), QStringLiteral("1"), {"F01", "F02"});
+    const TitleSave::Result r = saver().save(entry);
+    EXPECT_EQ(r.outcome, TitleSave::Result::Outcome::Refused);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("磁盘空间已满：文件夹【%1】").arg(disk.path()))) << r.message.toStdString();
+    disk.empty();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zchaotable")).toInt(), 0);
+    EXPECT_TRUE(saver().save(entry).saved());
 }
 
 TEST_P(TitleSaveTest, OtherRefusalGivesGenericMessageWithReason)

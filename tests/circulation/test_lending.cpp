@@ -1,5 +1,6 @@
 #include "circulation/desk/circulation.h"
 #include "circulation/lendingdata.h"
+#include "support/scratchdisk.h"
 
 using namespace korvel;
 using namespace korvel::circulation;
@@ -403,3 +404,31 @@ TEST_P(LendingTest, AFailedCheckStatementIsNoRefusal)
 }
 
 KORVEL_DB_TESTS(LendingTest);
+
+// A loan on a full disk is refused with the librarian's words naming the
+// library's folder, and nothing of it is kept; with room again it goes
+// through.
+TEST_P(LendingTest, ALoanOnAFullDiskSaysWhereSpaceIsNeededAndKeepsNothingOfIt)
+{
+    if (backend() != Backend::SQLite)
+        GTEST_SKIP() << "the server's full disk (SQLSTATE 53100) is classed in test_database";
+    if (!korvel::test::inOwnMountNamespace())
+        return;
+    korvel::test::ScratchDisk disk(16 << 20);
+    ASSERT_TRUE(disk.isMounted()) << disk.error().toStdString();
+    m_setting = korvel::test::embeddedLibraryCopy(m_setting, disk.path());
+    Connection c = connect(); // the desk has the library open when the disk fills up
+    ASSERT_TRUE(disk.fill());
+    Circulation circ(c);
+    const BorrowPlan plan = circ.checkBorrow(QStringLiteral("B1"), QStringLiteral("R1"), kToday, Circulation::Kind::Borrow);
+    ASSERT_EQ(plan.code, LoanCode::Written);
+    EXPECT_EQ(circ.lend(plan, QStringLiteral("B1"), QStringLiteral("R1"), kToday, QStringLiteral("op")), LoanCode::Failed);
+    EXPECT_TRUE(circ.errorText().startsWith(QStringLiteral("磁盘空间已满：文件夹【%1】").arg(disk.path())))
+        << circ.errorText().toStdString();
+    disk.empty();
+    EXPECT_EQ(loans(), 0);
+    EXPECT_EQ(onLoan(QStringLiteral("R1")), 0);
+    EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("库本/1"));
+    EXPECT_EQ(borrow(QStringLiteral("B1"), QStringLiteral("R1")), int(LoanCode::Written));
+    EXPECT_EQ(loans(), 1);
+}

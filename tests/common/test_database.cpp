@@ -2,6 +2,7 @@
 #include "common/ui/sublib.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/scratchdisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,6 +385,67 @@ TEST_P(DatabaseTest, FailedOpenTellsWhyByClassNotByWording)
     }
 }
 
+// A full disk is told by its code and leads the reason with the
+// librarian's words, whatever the statement and however the connection
+// meets it: the server's SQLSTATE 53100 (raised here as the server raises
+// it, outside a transaction and inside one), and on SQLite a real full disk
+// under a statement and under the open of a desk that starts after it
+// filled up (SQLite cannot make its shared-memory file then).
+TEST_P(DatabaseTest, AFullDiskIsToldByItsCodeWhereverItIsMet)
+{
+    if (backend() == Backend::PostgreSQL) {
+        const QString full = QStringLiteral(
+            "DO $$BEGIN RAISE EXCEPTION 'could not extend file \"base/1/2\": No space left on device' "
+            "USING ERRCODE = 'disk_full'; END$$");
+        const QString lead = QStringLiteral("磁盘空间已满：数据库服务器存放数据的磁盘");
+        for (const bool inTransaction : {false, true}) {
+            SCOPED_TRACE(inTransaction ? "inside a transaction" : "on its own");
+            Connection c = connect();
+            if (inTransaction)
+                ASSERT_TRUE(c.begin());
+            EXPECT_FALSE(c.exec(full));
+            EXPECT_EQ(c.failure(), ConnectFailure::DiskFull);
+            EXPECT_TRUE(c.errorText().startsWith(lead)) << c.errorText().toStdString();
+            // The test's role may not read the server's data folder: whom to ask.
+            EXPECT_TRUE(c.errorText().contains(QStringLiteral("请服务器的管理员查看"))) << c.errorText().toStdString();
+            EXPECT_TRUE(c.errorText().contains(QStringLiteral("could not extend file"))) << c.errorText().toStdString();
+            c.rollback();
+            // Another failure is no full disk.
+            EXPECT_FALSE(c.exec(QStringLiteral("SELECT 1/0")));
+            EXPECT_EQ(c.failure(), ConnectFailure::Other);
+            EXPECT_FALSE(c.errorText().contains(QStringLiteral("磁盘空间已满"))) << c.errorText().toStdString();
+        }
+        return;
+    }
+    if (!korvel::test::inOwnMountNamespace())
+        return;
+    korvel::test::ScratchDisk disk(16 << 20);
+    ASSERT_TRUE(disk.isMounted()) << disk.error().toStdString();
+    const QString setting = korvel::test::embeddedLibraryCopy(m_setting, disk.path());
+    const QString lead = QStringLiteral("磁盘空间已满：文件夹【%1】").arg(disk.path());
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(setting, false)) << c.errorText().toStdString();
+        ASSERT_TRUE(disk.fill());
+        EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, ?)"),
+                            {QStringLiteral("王五"), QString(2000, QLatin1Char('x'))}));
+        EXPECT_EQ(c.failure(), ConnectFailure::DiskFull);
+        EXPECT_TRUE(c.errorText().startsWith(lead)) << c.errorText().toStdString();
+        EXPECT_TRUE(c.errorText().contains(QStringLiteral("原有的数据没有丢失"))) << c.errorText().toStdString();
+    }
+    pool::clear();
+    {
+        Connection c;
+        EXPECT_FALSE(c.open(setting, false));
+        EXPECT_EQ(c.failure(), ConnectFailure::DiskFull);
+        EXPECT_TRUE(c.errorText().startsWith(lead)) << c.errorText().toStdString();
+    }
+    disk.empty();
+    Connection c;
+    ASSERT_TRUE(c.open(setting, false)) << c.errorText().toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM LibUse WHERE username = ?"), {QStringLiteral("王五")}).toInt(), 0);
+}
+
 // Refused statements, inside and outside transactions, leave no prepared
 // statement behind in the pooled PostgreSQL session but the one each
 // statement text keeps there; the session stays usable.
@@ -650,6 +712,8 @@ TEST(ConnectFailures, SqlStateIsReadWhateverTheServersLanguage)
         {u"connection to server at \"db\", port 5432 failed: FATAL:  53300: too many clients\n", "53300",
          ConnectFailure::Other},
         {u"connection to server at \"db\", port 1 failed: Connection refused\n", "", ConnectFailure::Other},
+        {u"ERROR:  53100: could not extend file \"base/16384/2619\": No space left on device\n", "53100",
+         ConnectFailure::DiskFull},
         // A server on its way down is, for the librarian, a server that does not answer.
         {u"connection to server at \"db\", port 5432 failed: FATAL:  57P03: the database system is shutting down\n",
          "57P03", ConnectFailure::Unreachable},

@@ -15,6 +15,7 @@
 #include "common/ui/programstart.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/zservers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -227,6 +228,37 @@ TEST(RecDeskImportForm, LeavingAnEditedRowWithYesKeepsTheRebuiltRecord)
     form.moveToRow(5);
     EXPECT_EQ(form.Text2->text(), QString());
     EXPECT_LE(grid->rowCount(), 2);
+}
+
+// 查看机读目录 labels each record's fields by the record's own format: a
+// MARC 21 record of Zebra's examples by MARC 21's meanings (100 a personal
+// name), the CNMARC record after it by CNMARC's (100 general processing data).
+TEST(RecDeskImportForm, FieldNotesFollowEachRecordsFormat)
+{
+    const QByteArray examples = korvel::test::TestZServer::zebraSampleRecords();
+    qsizetype at = 0;
+    const QByteArray marc21 = marc::nextRecord(examples, &at).toByteArray();
+    ASSERT_FALSE(marc21.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.iso"));
+    korvel::test::writeFile(path, marc21 + "\r\n" + cnmarc(QStringLiteral("书名")) + "\r\n");
+    frmDaoru form;
+    form.publicMarcFile = path;
+    form.formLoad();
+    auto *grid = form.findChild<QTableWidget *>(QStringLiteral("Grid1"));
+    const auto noteOf = [grid](const QString &tag) {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->item(r, 2) && grid->item(r, 2)->text() == tag)
+                return grid->item(r, 1) ? grid->item(r, 1)->text() : QString();
+        return QStringLiteral("(no field %1)").arg(tag);
+    };
+    EXPECT_EQ(noteOf(QStringLiteral("100")), QStringLiteral("主要款目—个人名称"));
+    EXPECT_EQ(noteOf(QStringLiteral("245")), QStringLiteral("题名说明"));
+    EXPECT_EQ(noteOf(QStringLiteral("260")), QStringLiteral("出版发行项"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    form.moveToRow(1);
+    EXPECT_EQ(noteOf(QStringLiteral("200")), QStringLiteral("题名与责任说明"));
+    EXPECT_EQ(noteOf(QStringLiteral("245")), QStringLiteral("(no field 245)"));
 }
 
 TEST(RecDeskImportForm, CheckRefusesALowerCaseCheckCharacter)

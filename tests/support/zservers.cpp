@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
@@ -59,12 +60,91 @@ QString TestZServer::fixturePath(const QString &name)
     return testSourceFile(QStringLiteral("data/zoom/") + name);
 }
 
+namespace {
+
+const QString kZebraSample = QStringLiteral("/usr/share/doc/idzebra-2.0/examples/marc21/sample-marc.gz");
+
+// Runs a program to its end; false (with a test failure) unless it exits 0.
+bool runs(const QString &program, const QStringList &args, const QString &folder, QByteArray *out = nullptr)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        ADD_FAILURE() << "program missing: " << program.toStdString();
+        return false;
+    }
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(path, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return false;
+    }
+    if (out)
+        *out = p.readAllStandardOutput();
+    return true;
+}
+
+// A Zebra register in dir holding the examples' MARC 21 records; the
+// configuration file's path, or "" (with a test failure).
+QString zebraRegister(const QTemporaryDir &dir)
+{
+    const QByteArray records = TestZServer::zebraSampleRecords();
+    if (records.isEmpty())
+        return QString();
+    QFile data(dir.filePath(QStringLiteral("sample.mrc")));
+    QFile config(dir.filePath(QStringLiteral("zebra.cfg")));
+    if (!data.open(QIODevice::WriteOnly) || data.write(records) != records.size() || !config.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write Zebra's files in " << dir.path().toStdString();
+        return QString();
+    }
+    data.close();
+    for (const char *folder : {"reg", "lock", "tmp"})
+        QDir(dir.path()).mkdir(QLatin1String(folder));
+    config.write("profilePath: /usr/share/idzebra-2.0/tab\n"
+                 "attset: bib1.att\n"
+                 "recordType: grs.marcxml.marc21\n"
+                 "register: " + dir.filePath(QStringLiteral("reg")).toUtf8() + ":20M\n"
+                 "lockDir: " + dir.filePath(QStringLiteral("lock")).toUtf8() + "\n"
+                 "keyTmpDir: " + dir.filePath(QStringLiteral("tmp")).toUtf8() + "\n"
+                 "setTmpDir: " + dir.filePath(QStringLiteral("tmp")).toUtf8() + "\n");
+    config.close();
+    const QString cfg = config.fileName();
+    if (!runs(QStringLiteral("zebraidx"), {QStringLiteral("-c"), cfg, QStringLiteral("init")}, dir.path())
+        || !runs(QStringLiteral("zebraidx"), {QStringLiteral("-c"), cfg, QStringLiteral("update"), data.fileName()},
+                 dir.path()))
+        return QString();
+    return cfg;
+}
+
+} // namespace
+
+QByteArray TestZServer::zebraSampleRecords()
+{
+    if (!QFileInfo::exists(kZebraSample)) {
+        ADD_FAILURE() << "no Zebra example records (package idzebra-2.0-examples): " << kZebraSample.toStdString();
+        return QByteArray();
+    }
+    QByteArray records;
+    runs(QStringLiteral("gzip"), {QStringLiteral("-dc"), kZebraSample}, QDir::tempPath(), &records);
+    return records;
+}
+
 std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &recordFile, int dropAfter)
 {
     QString program;
     QStringList args;
+    std::unique_ptr<QTemporaryDir> dir;
     if (kind == Kind::YazZtest) {
         program = QStandardPaths::findExecutable(QStringLiteral("yaz-ztest"));
+    } else if (kind == Kind::Zebra) {
+        program = QStandardPaths::findExecutable(QStringLiteral("zebrasrv"));
+        dir = std::make_unique<QTemporaryDir>();
+        const QString cfg = program.isEmpty() ? QString() : zebraRegister(*dir);
+        if (cfg.isEmpty()) {
+            ADD_FAILURE() << "Zebra (package idzebra-2.0) cannot serve its examples";
+            return nullptr;
+        }
+        args << QStringLiteral("-c") << cfg;
     } else {
         program = QStringLiteral(KORVEL_ZFIXTURESERVER);
         args << (recordFile.isEmpty() ? fixturePath() : recordFile);
@@ -79,6 +159,8 @@ std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &record
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::unique_ptr<TestZServer> z(new TestZServer);
         z->m_port = freeLoopbackPort();
+        if (dir)
+            z->m_process.setWorkingDirectory(dir->path());
         z->m_process.setStandardOutputFile(QProcess::nullDevice());
         z->m_process.setStandardErrorFile(QProcess::nullDevice());
         z->m_process.start(program, args + QStringList{QStringLiteral("tcp:127.0.0.1:%1").arg(z->m_port)});
@@ -88,8 +170,10 @@ std::unique_ptr<TestZServer> TestZServer::start(Kind kind, const QString &record
         while (!deadline.hasExpired() && z->m_process.state() == QProcess::Running) {
             // Another test's server may have taken the port first: ours then
             // ends at once, so it must still run a moment later.
-            if (accepting(z->m_port) && !z->m_process.waitForFinished(150))
+            if (accepting(z->m_port) && !z->m_process.waitForFinished(150)) {
+                z->m_dir = std::move(dir);
                 return z;
+            }
             QThread::msleep(20);
         }
     }

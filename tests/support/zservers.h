@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace korvel::test {
@@ -25,9 +26,14 @@ namespace korvel::test {
 //   order; other databases answer diagnostic 109. Given dropAfter, it hands
 //   out that many records and then ends while the next one is asked for,
 //   dropping every connection in mid-present.
+// - Zebra: Debian's Zebra (package idzebra-2.0) indexing the MARC 21
+//   records of its examples (idzebra-2.0-examples, zebraSampleRecords()) in
+//   database "Default": "@attr 1=4 computer" finds 9 of the 24; asked for
+//   Unimarc it answers each record with diagnostic 238 ("Record not
+//   available in requested syntax"), asked for USmarc it sends the records.
 class TestZServer {
 public:
-    enum class Kind { YazZtest, Fixtures };
+    enum class Kind { YazZtest, Fixtures, Zebra };
 
     // Starts a server and waits until it accepts connections; nullptr (with
     // a test failure added) when it cannot be started.
@@ -42,10 +48,15 @@ public:
     // The fixture file of tests/data/zoom with this name.
     static QString fixturePath(const QString &name = QStringLiteral("cnmarc.iso"));
 
+    // The MARC 21 records Zebra serves, as the examples' file holds them
+    // (fails the test and answers empty when the package is missing).
+    static QByteArray zebraSampleRecords();
+
 private:
     TestZServer() = default;
     QProcess m_process;
     int m_port = 0;
+    std::unique_ptr<QTemporaryDir> m_dir; // Zebra's configuration and index
 };
 
 // The record written with 330 fields of "x" added behind its own until it

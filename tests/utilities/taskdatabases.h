@@ -7,6 +7,7 @@
 #include "support/dbtest.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
 
@@ -15,6 +16,13 @@
 namespace korvel::test {
 
 using namespace korvel::dbkeeper;
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Whole databases made, restored and backed up by the maintenance tasks.
 // On PostgreSQL each name carries the process id and is dropped afterwards.

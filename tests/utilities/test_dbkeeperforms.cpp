@@ -188,7 +188,8 @@ TEST_P(DbKeeperForms, RestoreWaitsForADeskWithoutFreezingTheWindow)
     QTimer::singleShot(200, &f, [&] { desk.rollback(); });
     click(f, "cmdOK");
     // The embedded database has no server to name.
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("成功恢复了数据库文件【%1】").arg(f.field(4)->text().trimmed()));
+    EXPECT_EQ(fakeUi().lastText(),
+              QStringLiteral("成功恢复了数据库文件【%1】\n").arg(f.field(4)->text().trimmed()) + kDesksAfterRestore);
     EXPECT_FALSE(desk.inTransaction());
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
 }

@@ -191,6 +191,7 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
         const char *what;
         std::function<QString()> make; // the database whose backup is restored
         const char *named = nullptr;    // what the reason names after the refusal
+        bool newer = false;             // a later release's library: no foreign file
     } cases[] = {
         {"another program's store", [&] {
              const QString n = nameOf(QStringLiteral("qvserver"));
@@ -233,7 +234,7 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
              EXPECT_TRUE(c.open(adminLogin(n).toString(), false));
              EXPECT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 999")));
              return n;
-         }, "999"},
+         }, "999", true},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -247,8 +248,11 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
             EXPECT_EQ(failureReport(r, QStringLiteral("T"), QStringLiteral("G")),
                       QStringLiteral("G\r\n详细信息如下：备份文件不是本系统的数据库。"));
         } else {
-            EXPECT_TRUE(r.error.startsWith(kNotOurDatabase)) << r.error.toStdString();
+            EXPECT_TRUE(r.error.startsWith(k.newer ? kNewerLibrary : kNotOurDatabase)) << r.error.toStdString();
             EXPECT_TRUE(r.error.contains(QLatin1String(k.named))) << r.error.toStdString();
+            // What to do about it, and never that it is none of ours.
+            EXPECT_EQ(r.error.contains(QStringLiteral("安装新版本")), k.newer) << r.error.toStdString();
+            EXPECT_EQ(r.error.contains(kNotOurDatabase), !k.newer) << r.error.toStdString();
         }
         EXPECT_EQ(rowCounts(library), before);
         if (backend() == Backend::PostgreSQL)
@@ -259,36 +263,58 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
     }
 }
 
+// A desk that is writing holds a restore off only so long, into a sound
+// library (SQLite's own locks) as over a damaged file that is replaced
+// whole (the desks' write lock on it): then it fails as a time-out and the
+// library is as it was; once the desk is done the restore goes through and
+// the desk reads the restored rows.
 TEST_P(DbTasksTest, RestoreWaitsForADesksWriteOnlySoLong)
 {
     if (backend() != Backend::SQLite)
         GTEST_SKIP() << "PostgreSQL ends the desks' sessions instead of waiting";
     struct Restore { ~Restore() { setRestoreLockWaitMs(10000); } } restore;
-    const QString n = made(QStringLiteral("libdata52"));
-    const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
-    ASSERT_TRUE(b.ok) << b.error.toStdString();
-    Connection desk;
-    ASSERT_TRUE(desk.open(adminLogin(n).toString(), false));
-    ASSERT_TRUE(desk.exec(QStringLiteral("DELETE FROM ztfdl")));
-    ASSERT_TRUE(desk.begin());
-    ASSERT_TRUE(desk.exec(QStringLiteral("INSERT INTO ztfdl (leibie, mingcheng) VALUES ('Q', 'q')"))) << desk.errorText().toStdString();
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "over a damaged file" : "into a sound library");
+        const QString n = made(QStringLiteral("libdata52_%1").arg(int(damaged)));
+        const TaskResult b = backupDatabase(loginFor(n), n, m_dir.path(), kWednesday);
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        Connection desk;
+        ASSERT_TRUE(desk.open(adminLogin(n).toString(), false));
+        ASSERT_TRUE(desk.exec(QStringLiteral("DELETE FROM ztfdl")));
+        // The damage in the file itself, not hidden behind the log.
+        ASSERT_TRUE(desk.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        ASSERT_TRUE(desk.begin());
+        ASSERT_TRUE(desk.exec(QStringLiteral("INSERT INTO ztfdl (leibie, mingcheng) VALUES ('91', 'q')")))
+            << desk.errorText().toStdString();
+        if (damaged) {
+            QFile f(target(n));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(4096, 'x'));
+        }
+        const QByteArray before = contents(target(n));
 
-    setRestoreLockWaitMs(300);
-    QElapsedTimer took;
-    took.start();
-    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
-    EXPECT_LT(took.elapsed(), 5000);
-    ASSERT_FALSE(r.ok);
-    EXPECT_TRUE(failureReport(r, QStringLiteral("恢复数据库失败，超时！请重试！"), QStringLiteral("G"))
-                    .startsWith(QStringLiteral("恢复数据库失败，超时！请重试！\r\n详细信息如下：")))
-        << r.error.toStdString();
-    ASSERT_TRUE(desk.commit());
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 1); // the desk's row, nothing restored
+        setRestoreLockWaitMs(300);
+        QElapsedTimer took;
+        took.start();
+        const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
+        EXPECT_LT(took.elapsed(), 5000);
+        ASSERT_FALSE(r.ok);
+        EXPECT_TRUE(failureReport(r, QStringLiteral("恢复数据库失败，超时！请重试！"), QStringLiteral("G"))
+                        .startsWith(QStringLiteral("恢复数据库失败，超时！请重试！\r\n详细信息如下：")))
+            << r.error.toStdString();
+        EXPECT_EQ(contents(target(n)), before);
+        EXPECT_FALSE(QFile::exists(target(n) + QStringLiteral(".restoring")));
+        ASSERT_TRUE(desk.commit());
+        if (!damaged)
+            EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 1); // the desk's row, nothing restored
 
-    // Once the desk is done, the same restore goes through.
-    const TaskResult again = restoreDatabase(loginFor(n), b.file, n);
-    ASSERT_TRUE(again.ok) << again.error.toStdString();
-    EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
+        // Once the desk is done, the same restore goes through.
+        const TaskResult again = restoreDatabase(loginFor(n), b.file, n);
+        ASSERT_TRUE(again.ok) << again.error.toStdString();
+        EXPECT_EQ(desk.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 38);
+        desk.close();
+        EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
+    }
 }
 
 // A restore killed half-way left its working copy on the server: the next
@@ -369,12 +395,6 @@ JobPlaces placesIn(const QString &dir)
     p.user = QStringLiteral("backup");
     p.enable = false;
     return p;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The library file itself offered as its backup: refused, also under another
@@ -603,6 +623,77 @@ TEST_P(DbTasksTest, TheSqlModeWritesTheCatalogueAndReadsItsFragmentIndex)
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), 38);
     EXPECT_FALSE(runSqlScript(m_dir.filePath(QStringLiteral("none.db")), QStringLiteral("SELECT 1"), &out, &error));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
+}
+
+// A script that ends inside a transaction is never a silent success. The
+// SQLite mode fails, names the statement that began it and keeps nothing of
+// it; PostgreSQL's psql, run as INSTALL.md says, commits it at the end and
+// stops at a failure with nothing kept.
+TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
+{
+    const struct {
+        const char *what;
+        const char *script;
+        bool sqliteOk;
+        int sqliteLeft;       // ztfdl rows of class 'A' afterwards
+        const char *named;    // what the SQLite failure names
+        bool psqlOk;
+        int psqlLeft;
+    } cases[] = {
+        {"BEGIN without COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT count(*) FROM ztfdl;\n", false,
+         1, "BEGIN", true, 0},
+        {"a savepoint never released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\n", false, 1,
+         "SAVEPOINT mend", true, 0},
+        {"a failure inside the transaction",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", false, 1},
+        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, true, 0},
+    };
+    const QString left = QStringLiteral("SELECT count(*) FROM ztfdl WHERE leibie = 'A'");
+    int i = 0;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString n = made(QStringLiteral("libdata69_%1").arg(++i));
+        ASSERT_EQ(scalarIn(n, left), 1);
+        if (backend() == Backend::SQLite) {
+            QString out;
+            QString error;
+            EXPECT_EQ(runSqlScript(target(n), QString::fromUtf8(k.script), &out, &error), k.sqliteOk) << error.toStdString();
+            if (k.named) {
+                EXPECT_TRUE(error.contains(QString::fromUtf8(k.named))) << error.toStdString();
+                EXPECT_TRUE(error.contains(QStringLiteral("已全部撤销"))) << error.toStdString();
+            }
+            // Nothing stays open on the pooled connection: another desk writes at once.
+            Connection other;
+            ASSERT_TRUE(other.open(adminLogin(n).toString(), false));
+            QElapsedTimer took;
+            took.start();
+            EXPECT_TRUE(other.exec(QStringLiteral("UPDATE ztfdl SET mingcheng = mingcheng WHERE leibie = 'B'")))
+                << other.errorText().toStdString();
+            EXPECT_LT(took.elapsed(), 2000);
+            EXPECT_EQ(scalarIn(n, left), k.sqliteLeft);
+        } else {
+            QProcess psql;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            const ConnectionSpec s = spec();
+            env.insert(QStringLiteral("PGHOST"), s.server.section(QLatin1Char(':'), 0, 0));
+            env.insert(QStringLiteral("PGPORT"), s.server.section(QLatin1Char(':'), 1));
+            env.insert(QStringLiteral("PGUSER"), s.user);
+            env.insert(QStringLiteral("PGPASSWORD"), s.password);
+            env.insert(QStringLiteral("PGDATABASE"), n);
+            env.remove(QStringLiteral("PGOPTIONS"));
+            psql.setProcessEnvironment(env);
+            psql.start(postgresTool(QStringLiteral("psql")),
+                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                        QStringLiteral("--single-transaction")});
+            ASSERT_TRUE(psql.waitForStarted());
+            psql.write(k.script);
+            psql.closeWriteChannel();
+            ASSERT_TRUE(psql.waitForFinished(60000));
+            EXPECT_EQ(psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0, k.psqlOk)
+                << psql.readAllStandardError().toStdString();
+            EXPECT_EQ(scalarIn(n, left), k.psqlLeft);
+        }
+    }
 }
 
 TEST_P(DbTasksTest, AutoBackupJobKeepsThePasswordAsideAndFailsLoudly)

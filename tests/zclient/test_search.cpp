@@ -4,10 +4,13 @@
 #include "common/settings.h"
 #include "support/fakeui.h"
 #include "support/zservers.h"
+#include "zclient/bookstore.h"
 #include "zclient/remotesettings.h"
+#include "zclient/ui/begin.h"
 #include "zclient/ui/getmarcdate.h"
 #include "zclient/ui/outtofile.h"
 #include "zclient_fixture.h"
+#include "zoom/recordingreporter.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -454,4 +457,207 @@ TEST_F(SearchFormTest, Marc8RecordsKeepTheirLetters)
     EXPECT_TRUE(marc.contains(QStringLiteral("245 10 $a KV Bohême et Zoölogy : $b études ©1890.")))
         << marc.toStdString();
     EXPECT_TRUE(f.Grid1()->item(1, 4)->text().contains(QStringLiteral("KV 中国 Ελληνικη Straße")));
+}
+
+namespace {
+
+// What yaz-marcdump reads of a record file: every field line but 001, the
+// leaders left out, in UTF-8.
+QStringList marcdumpFields(const QByteArray &file, const char *charset)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("r.iso")));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-f"), QString::fromLatin1(charset), QStringLiteral("-t"),
+                                             QStringLiteral("UTF-8"), f.fileName()});
+    EXPECT_TRUE(p.waitForFinished(20000)) << "yaz-marcdump (package yaz) is not installed";
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.size() >= 4 && line[3] == u' ' && !line.startsWith(QStringLiteral("001 ")))
+            lines << line.normalized(QString::NormalizationForm_C);
+    return lines;
+}
+
+// Saves every row of the search form, then exports all of the store's
+// records to path.
+void saveAndExportAll(getMarcDate &f, const QString &path)
+{
+    {
+        Connection conn;
+        ASSERT_TRUE(openLocalStoreFile(conn));
+        ASSERT_TRUE(BookStore(conn).clear());
+    }
+    f.saveClicked();
+    outToFile list;
+    fakeUi().answers = {MsgResult::Yes};
+    list.loadData({});
+    fakeUi().dialogHandlers[QStringLiteral("frmSaveTwo")] = [&path](QDialog *d) {
+        auto *save = static_cast<frmSaveTwo *>(d);
+        save->Text1(0)->setText(path);
+        save->accept();
+        return save->result();
+    };
+    fakeUi().answers = {MsgResult::No};
+    list.ExportToFile();
+}
+
+} // namespace
+
+// A record leaves RemoteDesk with every field it came with: a CNMARC
+// record of 20,000 bytes with three 300 notes and repeated 606 and 701, and
+// Zebra's MARC 21 examples with their 003, 005, 008, repeated 650, 700 and
+// 710, LCCNs with their blanks and prices with their "$", each compared
+// field by field with what yaz-marcdump reads of the original (001 is the
+// export's own). The examples' last record is danMARC, whose 001 to 008
+// hold subfields, which neither format gives a control field: the export
+// refuses it and says so.
+TEST_F(SearchFormTest, ExportedRecordsKeepEveryFieldAsItCame)
+{
+    RecordingReporter reporter;
+    marc::Record cn = record(QStringLiteral("KV重复的字段"), QStringLiteral("7-101-00009-8"));
+    cn.fields.insert(1, marc::Field{"005", "20240301101500.0", "  ", {}});
+    for (const char *note : {"第一个附注", "第二个附注", "第三个附注"})
+        cn.addField("300", {{'a', cn.bytes(QString::fromUtf8(note) + QString(1500, QChar(0x6587)))}});
+    for (const char *subject : {"文学史", "古代文学", "中国"})
+        cn.addField("606", {{'a', cn.bytes(QString::fromUtf8(subject))}, {'x', cn.bytes(QStringLiteral("研究"))}}, "0 ");
+    cn.addField("701", {{'a', cn.bytes(QStringLiteral("袁行霈"))}, {'4', cn.bytes(QStringLiteral("主编"))}}, " 0");
+    cn.addField("701", {{'a', cn.bytes(QStringLiteral("罗宗强"))}, {'4', cn.bytes(QStringLiteral("编"))}}, " 0");
+    const QByteArray cnmarc = recordOfSize(cn, 20000);
+    ASSERT_EQ(cnmarc.size(), 20000);
+    const QByteArray examples = TestZServer::zebraSampleRecords();
+    QByteArray marc21; // the examples but the danMARC record
+    qsizetype at = 0;
+    for (QByteArrayView r = marc::nextRecord(examples, &at); !r.isEmpty(); r = marc::nextRecord(examples, &at)) {
+        // The danMARC record's leader does not read as MARC 21's either.
+        const auto parsed = marc::readRecord(r);
+        if (parsed && !parsed->field("004"))
+            marc21 += r.toByteArray();
+    }
+    ASSERT_EQ(marc21.count('\x1d'), 23);
+
+    const struct {
+        const char *what;
+        QByteArray served;
+        QByteArray exported; // the records the export writes, as the server holds them
+        int field;           // the search form's field: 1 title (200 $a), 2 any text
+        QString term;
+        const char *charset;
+        int refused;
+    } cases[] = {
+        {"CNMARC", cnmarc, cnmarc, 1, QStringLiteral("KV"), "GBK", 0},
+        {"MARC 21", examples, marc21, 2, QStringLiteral("22"), "MARC-8", 1}, // every leader holds "22"
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString original = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".iso"));
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.served);
+        file.close();
+        auto z = TestZServer::start(TestZServer::Kind::Fixtures, original);
+        ASSERT_TRUE(z);
+        addServer(QString::fromLatin1(c.what), TestZServer::fixtureDatabase(), z->host(), z->port());
+        getMarcDate f;
+        f.nodeClicked(node(f, f.TreeView1()->topLevelItemCount() - 1, 0));
+        const int records = int(c.exported.count('\x1d'));
+        search(f, c.field, c.term, QString());
+        ASSERT_EQ(recordRows(f.Grid1()), records + c.refused) << fakeUi().lastText().toStdString();
+
+        const QString out = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral("-out.iso"));
+        reporter.told.clear();
+        saveAndExportAll(f, out);
+        ASSERT_EQ(fakeUi().messages.back().text.section(u'\n', 0, 0),
+                  QStringLiteral("%1条机读数据成功保存到文件\r").arg(records))
+            << fakeUi().texts().join(u'|').toStdString();
+        ASSERT_EQ(reporter.told.size(), c.refused);
+        if (c.refused)
+            EXPECT_TRUE(reporter.told[0].contains(QStringLiteral("控制字段001带有子字段"))) << reporter.told[0].toStdString();
+        QFile exported(out);
+        ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+        const QStringList expected = marcdumpFields(c.exported, c.charset);
+        const QStringList written = marcdumpFields(exported.readAll(), c.charset);
+        EXPECT_GT(expected.size(), records * 8);
+        EXPECT_EQ(written.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
+// Each kind of answer a server gives, as the grid shows it and the save
+// stores it: a CNMARC record by CNMARC's tags, a MARC 21 record (yaz-ztest
+// answers a request for UNIMARC with USMARC) by MARC 21's, never the LCCN
+// as its ISBN; and Zebra's diagnostic 238 in place of each record, shown on
+// its row and once in a message, neither viewed nor saved, and the save
+// says why.
+TEST_F(SearchFormTest, RowsReadEachAnswerByItsFormat)
+{
+    auto fixtures = TestZServer::start(TestZServer::Kind::Fixtures);
+    auto ztest = TestZServer::start(TestZServer::Kind::YazZtest);
+    auto zebra = TestZServer::start(TestZServer::Kind::Zebra);
+    ASSERT_TRUE(fixtures && ztest && zebra);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), fixtures->host(), fixtures->port());
+    addServer(QStringLiteral("ztest"), QStringLiteral("Default"), ztest->host(), ztest->port());
+    addServer(QStringLiteral("zebra"), QStringLiteral("Default"), zebra->host(), zebra->port());
+    const QString diagnostic = QStringLiteral("服务器未给出记录：238 Record not available in requested syntax");
+    const struct {
+        const char *what;
+        int server;
+        QString term;
+        QString caption;
+        QStringList firstRow; // title, ISBN, statement of responsibility, publisher
+        bool record;          // the row holds a record
+        QStringList told;     // after the search
+        QString saved;
+        int stored;
+    } cases[] = {
+        {"CNMARC", 0, QStringLiteral("中国古代文学史"), QStringLiteral("本次查询命中的记录数：1条"),
+         {QStringLiteral("中国古代文学史"), QStringLiteral("7-101-00001-3"), QStringLiteral("袁行霈主编"),
+          QStringLiteral("中华书局")},
+         true, {}, QStringLiteral("成功保存了  1  条记录！"), 1},
+        {"MARC 21", 1, QStringLiteral("1"), QStringLiteral("本次查询命中的记录数：1条"),
+         {QStringLiteral("How to program a computer"), QString(), QStringLiteral("Jack Collins"), QString()}, true, {},
+         QStringLiteral("成功保存了  1  条记录！"), 1},
+        {"diagnostic 238", 2, QStringLiteral("computer"), QStringLiteral("本次查询命中的记录数：9条"),
+         {diagnostic, QString(), QString(), QString()}, false,
+         {QStringLiteral("服务器没有给出其中9条记录：\r\n238 Record not available in requested syntax（9条）\r\n"
+                         "该服务器不能以所要求的UNIMARC格式给出这些记录。")},
+         QStringLiteral("成功保存了  0  条记录！\r\n9条没有保存：服务器没有给出这些记录。"), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Connection conn;
+            ASSERT_TRUE(openLocalStoreFile(conn));
+            ASSERT_TRUE(BookStore(conn).clear());
+        }
+        getMarcDate f;
+        f.nodeClicked(node(f, c.server, 0));
+        fakeUi().reset();
+        search(f, 1, c.term, QString());
+        EXPECT_EQ(fakeUi().texts(), c.told);
+        EXPECT_EQ(f.Frame1()->title(), c.caption);
+        const QStringList row = recordGridRow(f.Grid1(), 0);
+        EXPECT_EQ(row.mid(0, 4), c.firstRow);
+        EXPECT_EQ(row[4].isEmpty(), !c.record);
+        EXPECT_EQ(f.Grid1()->item(0, 0)->foreground().color() == Qt::red, !c.record);
+        for (int r = 0; r < f.Grid1()->rowCount(); ++r)
+            EXPECT_EQ(recordGridRow(f.Grid1(), r)[0].isEmpty(), false) << r;
+
+        fakeUi().reset();
+        f.Grid1()->setCurrentCell(0, 0);
+        f.showCurrentRecord(false);
+        EXPECT_EQ(fakeUi().dialogsShown.size(), c.record ? 1u : 0u);
+        fakeUi().reset();
+        f.saveClicked();
+        EXPECT_EQ(fakeUi().lastText(), c.saved);
+        EXPECT_EQ(countRows(QStringLiteral("book")), c.stored);
+        if (c.stored) {
+            Connection conn;
+            ASSERT_TRUE(openLocalStoreFile(conn));
+            EXPECT_EQ(conn.scalar(QStringLiteral("SELECT ISBN FROM book")).toString(), c.firstRow[1]);
+            EXPECT_EQ(conn.scalar(QStringLiteral("SELECT author FROM book")).toString(), c.firstRow[2]);
+        }
+    }
 }

@@ -6,6 +6,9 @@
 #include "cataloguing/copycat/serverlist.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
 #include "cataloguing/copycat/ui/dataserver.h"
+#include "cataloguing/copycat/zoom/zoomconnection.h"
+#include "cataloguing/copycat/zoom/zoomrecord.h"
+#include "cataloguing/copycat/zoom/zoomresultset.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "cataloguing/workstation/ui/titleformhooks.h"
@@ -419,6 +422,7 @@ TEST_P(RemoteFormsTest, SavedServerKeepsItsPasswordProtectedAndConnects)
 TEST_P(RemoteFormsTest, CopiedRemoteRecordIsSavedAsANewTitle)
 {
     installTitleFormHooks();
+    title->Combo2(0)->addItem(QStringLiteral("图书")); // one of the library's document types
     // Fields of the title shown before must not survive the copy.
     title->txtZSK(12)->setText(QStringLiteral("旧附注"));
     title->txtZSK(6)->setText(QStringLiteral("旧号"));
@@ -462,6 +466,85 @@ TEST_P(RemoteFormsTest, CopiedRemoteRecordIsSavedAsANewTitle)
                      {id})
                   .toInt(),
               2500);
+}
+
+// Each kind of answer through CatDesk's remote search and 套录: a MARC 21
+// record (yaz-ztest answers a request for UNIMARC with USMARC) fills the
+// title form by MARC 21's tags, never its LCCN as ISBN or its extent as
+// note, and 文献类型 "图书" only where the library's list holds it; an OPAC
+// record by its bibliographic record; a record that is no MARC record is
+// refused, its format named; Zebra's diagnostic 238 in place of each record
+// shows on the rows and once in a message, and its rows cannot be copied.
+TEST_P(RemoteFormsTest, CopiedRecordsAreReadByTheirOwnFormat)
+{
+    title->txtZSK(12)->setText(QStringLiteral("旧附注"));
+    openOn(QStringLiteral("ztest"), QStringLiteral("Default"));
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    ASSERT_EQ(cellText(search->Grid1(), 0, 2), QStringLiteral("How to program a computer"));
+    EXPECT_EQ(cellText(search->Grid1(), 0, 3), QString());
+    const QString marc21 = cellText(search->Grid1(), 0, 0);
+    search->Command1(2)->click(); // 套录
+    EXPECT_EQ(search->result(), QDialog::Accepted);
+    const std::pair<int, QString> filled[] = {
+        {2, QStringLiteral("How to program a computer")}, {3, QStringLiteral("123-xyz")},
+        {5, QStringLiteral("Jack Collins")}, {7, QString()}, {8, QStringLiteral("Penguin")}, {12, QString()},
+        {16, QStringLiteral("p. cm.")}, {19, QStringLiteral("0")}};
+    for (const auto &[field, text] : filled)
+        EXPECT_EQ(title->txtZSK(field)->text(), text) << field;
+    EXPECT_EQ(title->Combo2(0)->currentText(), QString());
+    EXPECT_EQ(title->Combo2(1)->currentText(), QStringLiteral("eng"));
+    EXPECT_EQ(title->doStatus, QStringLiteral("N"));
+
+    // With "图书" in the library's list; an OPAC record reads as its
+    // bibliographic record; an XML record is no MARC record.
+    title->Combo2(0)->addItem(QStringLiteral("图书"));
+    delete search;
+    search = new BmccFrm(title);
+    auto c = zoom::ZoomFactory().CreateZoomConnection(Servers::ztest->host(), Servers::ztest->port());
+    c->SetOption(QStringLiteral("databaseName"), QStringLiteral("Default"));
+    c->SetOption(QStringLiteral("preferredRecordSyntax"), QStringLiteral("OPAC"));
+    const QString opac = c->Search(*zoom::ZoomFactory().CreateZoomQuery(QStringLiteral("@attr 1=4 computer")))
+                             ->GetRecord(0)
+                             ->RenderRecord();
+    title->txtZSK(2)->clear();
+    fakeUi().reset();
+    EXPECT_TRUE(search->FillFromRemote(opac, QStringLiteral("OPAC")));
+    EXPECT_EQ(title->txtZSK(2)->text(), QStringLiteral("How to program a computer"));
+    EXPECT_EQ(title->Combo2(0)->currentText(), QStringLiteral("图书"));
+    title->txtZSK(2)->setText(QStringLiteral("未动"));
+    EXPECT_FALSE(search->FillFromRemote(QStringLiteral("<record xmlns=\"http://www.loc.gov/MARC21/slim\">\n"
+                                                       "<leader>00366nam  22001698a 4500</leader>\n</record>\n"),
+                                        QStringLiteral("XML")));
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("这条远程记录不是MARC记录（记录格式：XML），不能套录。")});
+    EXPECT_EQ(title->txtZSK(2)->text(), QStringLiteral("未动"));
+    EXPECT_TRUE(search->FillFromRemote(marc21));
+
+    // A MARC 21 server asked for UNIMARC: a diagnostic for every record.
+    auto zebra = TestZServer::start(TestZServer::Kind::Zebra);
+    ASSERT_TRUE(zebra);
+    exec(QStringLiteral("INSERT INTO server (servername, serverdate, serverip, serversort, serveruser, serverlogin)"
+                        " VALUES ('zebra', 'Default', '127.0.0.1', ?, '', '')"),
+         {QString::number(zebra->port())});
+    delete search;
+    fakeUi().reset();
+    openOn(QStringLiteral("zebra"), QStringLiteral("Default"));
+    searchFor(QStringLiteral("computer"), true);
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("服务器没有给出其中9条记录：\r\n238 Record not available in requested syntax"
+                                         "（9条）\r\n该服务器不能以所要求的UNIMARC格式给出这些记录。")});
+    ASSERT_EQ(search->Grid1()->rowCount(), 9);
+    const QString note = QStringLiteral("服务器未给出记录：238 Record not available in requested syntax");
+    for (int r = 0; r < 9; ++r) {
+        EXPECT_EQ(cellText(search->Grid1(), r, 2), note) << r;
+        EXPECT_EQ(cellText(search->Grid1(), r, 0), QString()) << r;
+        EXPECT_EQ(cellText(search->Grid1(), r, 4), QStringLiteral("远程数据")) << r;
+    }
+    fakeUi().reset();
+    search->Command1(2)->click(); // 套录
+    EXPECT_EQ(fakeUi().texts(), QStringList{note + QStringLiteral("\r\n这一行没有记录，不能套录。")});
+    EXPECT_NE(search->result(), QDialog::Accepted);
+    EXPECT_EQ(title->txtZSK(2)->text(), QStringLiteral("How to program a computer"));
 }
 
 KORVEL_DB_TESTS(RemoteFormsTest);

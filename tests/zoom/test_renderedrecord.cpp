@@ -148,6 +148,66 @@ TEST(RenderedToIso2709, FailedConversionsReportAnUnexpectedError)
     }
 }
 
+// A record file takes every field line as it came, in its order: control
+// fields, repeated tags, and each value exactly as the toolkit rendered it
+// (an LCCN's blanks, a price's "$"); only 001 is the generated one.
+TEST(RenderedToIso2709File, KeepsEveryFieldAsItCame)
+{
+    RecordingReporter reporter;
+    const QString rendered = QStringLiteral("00942cam  22002531a 4500\n"
+                                            "001    73209622 //r823\n"
+                                            "003 DLC\n"
+                                            "005 19820325000000.0\n"
+                                            "008 780306m19009999ohu           00000 grc  \n"
+                                            "010    $a    73209622 //r823\n"
+                                            "020    $a 0879832355 (pbk.) : $c $4.95\n"
+                                            "245 04 $a The Computer Bible / $c J. Arthur Baird.\n"
+                                            "650  0 $a Bible $x Concordances.\n"
+                                            "650  0 $a Bible $x Data processing.\n"
+                                            "100 1  $a Baird, J. Arthur\n"
+                                            "700 10 $a Freedman, David Noel.\n"
+                                            "700 10 $a  Two  blanks \n"
+                                            "710 20 $a $b Empty a\n"
+                                            "\n");
+    const QByteArray file = RenderedToIso2709File(rendered, kClock);
+    ASSERT_FALSE(file.isEmpty()) << reporter.told.join(u'|').toStdString();
+    QString error;
+    const auto record = marc::readRecord(file, &error);
+    ASSERT_TRUE(record) << error.toStdString();
+    QStringList lines;
+    for (const marc::Field &f : record->fields) {
+        QString line = QString::fromLatin1(f.tag) + u'|';
+        if (f.isControl())
+            line += record->text(f.data);
+        else
+            line += QString::fromLatin1(f.indicators);
+        for (const marc::Subfield &sf : f.subfields)
+            line += u'$' + QChar::fromLatin1(sf.code) + record->text(sf.value);
+        lines << line;
+    }
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("001|01QvSoft20060517093000"), QStringLiteral("003|DLC"),
+                                  QStringLiteral("005|19820325000000.0"),
+                                  QStringLiteral("008|780306m19009999ohu           00000 grc  "),
+                                  QStringLiteral("010|  $a   73209622 //r823"),
+                                  QStringLiteral("020|  $a0879832355 (pbk.) :$c$4.95"),
+                                  QStringLiteral("245|04$aThe Computer Bible /$cJ. Arthur Baird."),
+                                  QStringLiteral("650| 0$aBible$xConcordances."),
+                                  QStringLiteral("650| 0$aBible$xData processing."),
+                                  QStringLiteral("100|1 $aBaird, J. Arthur"),
+                                  QStringLiteral("700|10$aFreedman, David Noel."),
+                                  QStringLiteral("700|10$a Two  blanks "), QStringLiteral("710|20$a$bEmpty a")}));
+    EXPECT_EQ(QByteArrayView(file).sliced(5, 4), QByteArrayView("cam "));
+    EXPECT_TRUE(reporter.asked.isEmpty() && reporter.told.isEmpty());
+
+    // The record string that 套录 reads keeps the first line of each tag.
+    const auto inMemory = marc::readRecord(marc::toGbk(RenderedToIso2709(rendered, kClock)));
+    ASSERT_TRUE(inMemory);
+    QStringList tags;
+    for (const marc::Field &f : inMemory->fields)
+        tags << QString::fromLatin1(f.tag);
+    EXPECT_EQ(tags, (QStringList{"001", "010", "020", "100", "245", "650", "700", "710"}));
+}
+
 TEST(GetRenderedSubfield, ReadsTheFirstLineOfTheTag)
 {
     RecordingReporter reporter;

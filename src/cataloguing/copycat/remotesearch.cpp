@@ -1,6 +1,6 @@
 #include "cataloguing/copycat/remotesearch.h"
 
-#include "cataloguing/copycat/zoom/renderedrecord.h"
+#include "cataloguing/copycat/zoom/remoterecord.h"
 #include "cataloguing/copycat/zoom/zoomconnection.h"
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 #include "cataloguing/copycat/zoom/zoomrecord.h"
@@ -153,13 +153,58 @@ RemoteOutcome search(const RemoteServer &target, const QString &query, const QSt
         }
         const int n = shownCount(limitText, out->hitCount);
         for (int i = 0; i < n; ++i) {
+            const std::shared_ptr<ZoomRecord> record = rs.GetRecord(i);
             RemoteHit hit;
-            hit.rendered = rs.GetRecord(i)->RenderRecord();
-            hit.title = GetRenderedSubfield(hit.rendered, QStringLiteral("200a"));
-            hit.isbn = GetRenderedSubfield(hit.rendered, QStringLiteral("010a"));
+            hit.syntax = record->GetRecordSyntax();
+            const ZoomRecord::Diagnostic d = record->GetDiagnostic();
+            if (d.code != 0) {
+                hit.diagnostic = d.code;
+                hit.diagnosticMessage = d.message;
+                hit.diagnosticInfo = d.info;
+            } else {
+                hit.rendered = record->RenderRecord();
+                const RecordSummary summary = recordSummary(hit.rendered);
+                hit.title = summary.title;
+                hit.isbn = summary.isbn;
+                hit.author = summary.author;
+                hit.publisher = summary.publisher;
+            }
             out->hits << hit;
         }
     });
+}
+
+QString missingRecordsMessage(const QList<RemoteHit> &hits)
+{
+    QStringList kinds;   // each diagnostic (or the empty record) once, in order
+    QList<int> counts;
+    bool syntax = false; // a diagnostic about the syntax asked for
+    int missing = 0;
+    for (const RemoteHit &h : hits) {
+        if (h.hasRecord())
+            continue;
+        ++missing;
+        QString kind = h.diagnostic == 0 ? QStringLiteral("记录是空的")
+                                         : QString::number(h.diagnostic) + QLatin1Char(' ') + h.diagnosticMessage;
+        if (!h.diagnosticInfo.isEmpty())
+            kind += QStringLiteral(" (") + h.diagnosticInfo + QLatin1Char(')');
+        syntax = syntax || h.diagnostic == 238 || h.diagnostic == 239;
+        const qsizetype at = kinds.indexOf(kind);
+        if (at < 0) {
+            kinds << kind;
+            counts << 1;
+        } else {
+            ++counts[at];
+        }
+    }
+    if (missing == 0)
+        return QString();
+    QString text = QStringLiteral("服务器没有给出其中%1条记录：").arg(missing);
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        text += kCrLf + kinds[i] + QStringLiteral("（%1条）").arg(counts[i]);
+    if (syntax)
+        text += kCrLf + QStringLiteral("该服务器不能以所要求的UNIMARC格式给出这些记录。");
+    return text;
 }
 
 RemoteOutcome test(const RemoteServer &target, const QString &query)
@@ -168,6 +213,18 @@ RemoteOutcome test(const RemoteServer &target, const QString &query)
 }
 
 } // namespace remotesearch
+
+QString RemoteHit::note() const
+{
+    if (hasRecord())
+        return QString();
+    if (diagnostic == 0)
+        return QStringLiteral("服务器给出的记录是空的（记录格式：%1）").arg(zoom::formatName(zoom::RecordFormat::NotMarc, syntax));
+    QString text = QStringLiteral("服务器未给出记录：%1 %2").arg(diagnostic).arg(diagnosticMessage);
+    if (!diagnosticInfo.isEmpty())
+        text += QStringLiteral(" (") + diagnosticInfo + QLatin1Char(')');
+    return text;
+}
 
 RemoteOutcome BuiltInChain::search(const QString &query, const QString &limitText)
 {

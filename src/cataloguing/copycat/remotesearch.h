@@ -7,12 +7,29 @@
 
 namespace korvel {
 
-// One record of a remote search as the result list shows it: the rendered
-// record, its 200$a and its 010$a.
+// One record of a remote search as the result lists show it: the rendered
+// record and what the lists read of it by its format (zoom::recordSummary:
+// title, ISBN, statement of responsibility, publisher), with the syntax the
+// server named. A server may send a diagnostic in place of a record
+// (diagnostic != 0: Bib-1 code, message, additional information); such a
+// hit, and a record that renders to nothing, has no rendered text: the
+// lists show its note in place of a record.
 struct RemoteHit {
     QString rendered;
     QString title;
     QString isbn;
+    QString author;
+    QString publisher;
+    QString syntax;
+    int diagnostic = 0;
+    QString diagnosticMessage;
+    QString diagnosticInfo;
+
+    bool hasRecord() const { return !rendered.isEmpty(); }
+    // What a list row shows in place of a record: "服务器未给出记录：" + code +
+    // " " + message (+ " (" + information + ")"), or for an empty record
+    // "服务器给出的记录是空的（记录格式：" + syntax + "）"; "" for a record.
+    QString note() const;
 };
 
 // What one remote search or connection test gave.
@@ -63,6 +80,12 @@ QString normalisedLimit(const QString &text);
 // message + " (" + additional information + ")".
 RemoteOutcome search(const RemoteServer &target, const QString &query, const QString &limitText,
                      const QString &failurePrefix);
+// The one message after a search some of whose records came as
+// diagnostics or empty: how many, each diagnostic once with its count, and
+// for 238 and 239 (the syntax asked for) that the server does not give its
+// records as UNIMARC; "" when every hit is a record.
+QString missingRecordsMessage(const QList<RemoteHit> &hits);
+
 // A test search of target; Hits when the search raised no error, whatever
 // it found.
 RemoteOutcome test(const RemoteServer &target, const QString &query);

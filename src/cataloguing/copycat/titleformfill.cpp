@@ -1,5 +1,6 @@
 #include "cataloguing/copycat/titleformfill.h"
 
+#include "cataloguing/copycat/zoom/remoterecord.h"
 #include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "common/database.h"
@@ -99,8 +100,37 @@ QString TitleFormFiller::remotePrice(const QString &text)
     return QStringLiteral("0");
 }
 
+namespace {
+
+// The document type a remote record is given: "图书", when the library's
+// list holds it.
+QString remoteDocumentType(const QStringList &documentTypes)
+{
+    const QString book = QStringLiteral("图书");
+    return documentTypes.contains(book) ? book : QString();
+}
+
+} // namespace
+
+TitleFormFill TitleFormFiller::fromMarc21(const zoom::Marc21Values &v, const QString &operatorName,
+                                          const QDate &serverDate, const QStringList &documentTypes)
+{
+    TitleFormFill fill = newTitle(operatorName, serverDate, 2);
+    const std::pair<int, const QString *> fields[] = {
+        {2, &v.title},     {3, &v.classcode}, {5, &v.author}, {7, &v.isbn},    {8, &v.pubplace},
+        {9, &v.pubdate},   {10, &v.subject},  {11, &v.series}, {12, &v.note},  {14, &v.edition},
+        {15, &v.publisher}, {16, &v.pages},   {17, &v.appendix}};
+    for (const auto &[field, value] : fields)
+        fill.fields[field] = *value;
+    fill.combos[0] = remoteDocumentType(documentTypes);
+    fill.combos[1] = v.language;
+    fill.combos[2] = v.size;
+    fill.fields[19] = remotePrice(v.price);
+    return fill;
+}
+
 TitleFormFill TitleFormFiller::fromRemote(const QString &record, const QString &operatorName,
-                                          const QDate &serverDate)
+                                          const QDate &serverDate, const QStringList &documentTypes)
 {
     // The copy location Combo2(3) is kept.
     TitleFormFill fill = newTitle(operatorName, serverDate, 2);
@@ -121,7 +151,7 @@ TitleFormFill TitleFormFiller::fromRemote(const QString &record, const QString &
         fill.fields[f.field] = subfield(f.key);
     fill.combos[1] = subfield("101a");
     fill.combos[2] = subfield("215d");
-    fill.combos[0] = QStringLiteral("图书");
+    fill.combos[0] = remoteDocumentType(documentTypes);
     fill.fields[19] = remotePrice(subfield("010d"));
     return fill;
 }

@@ -2,12 +2,16 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
 namespace korvel {
 
 class Connection;
+namespace zoom {
+struct Marc21Values;
+}
 
 // What one hand-over of the pre-cataloguing search writes into the
 // title-and-copies form. Only what is set here is written; every other
@@ -56,15 +60,25 @@ public:
     // no title in hand (0).
     Result forVolume(int id, const QString &operatorName, TitleFormFill *fill);
 
-    // 套录 on a remote row: a new title ("N") from an ISO 2709 record (the
-    // converted rendered record). Every title field and entry is emptied
-    // first (the copy location and the separator are kept), so nothing of
-    // the title shown before stays; the fields then take their subfields
-    // (200$a title, 200$f author, 010$a ISBN, 210$a/$c/$d place, publisher
-    // and date, 690$a class, 606$a subject, 225$a/$f series, 300$a note,
-    // 205$a edition, 215$a/$e/$d pages, appendix and size, 101$a language),
-    // 文献类型 "图书", the price from 010$d (remotePrice).
-    static TitleFormFill fromRemote(const QString &record, const QString &operatorName, const QDate &serverDate);
+    // 套录 on a remote CNMARC row: a new title ("N") from an ISO 2709 record
+    // (the converted rendered record). Every title field and entry is
+    // emptied first (the copy location and the separator are kept), so
+    // nothing of the title shown before stays; the fields then take their
+    // subfields (200$a title, 200$f author, 010$a ISBN, 210$a/$c/$d place,
+    // publisher and date, 690$a class, 606$a subject, 225$a/$f series, 300$a
+    // note, 205$a edition, 215$a/$e/$d pages, appendix and size, 101$a
+    // language), the price from 010$d (remotePrice), and 文献类型 "图书" when
+    // the library's document types (documentTypes) hold it, else empty.
+    static TitleFormFill fromRemote(const QString &record, const QString &operatorName, const QDate &serverDate,
+                                    const QStringList &documentTypes);
+    // 套录 on a remote MARC 21 row: the same new title from the record's
+    // MARC 21 values (zoom::marc21Values: 245$a title, 100/110/111$a author,
+    // 020$a ISBN and $c price, 260/264 place, publisher and date, 084/082/050
+    // class, 650$a subject, 490$a series, 500$a note, 250$a edition, 300
+    // $a/$e/$c pages, appendix and size, 008 language); MARC 21 has no
+    // series statement of responsibility, which stays empty.
+    static TitleFormFill fromMarc21(const zoom::Marc21Values &record, const QString &operatorName,
+                                    const QDate &serverDate, const QStringList &documentTypes);
 
     // The price of a remote record's 010$d: the first rest of the text, from
     // its first character on, that reads as a number, in its shortest form

@@ -92,8 +92,9 @@ EditorFiles::PickList EditorFiles::LoadSubfieldList(const QString &tag) const
 QString EditorFiles::LoadFieldNotes(MarcGrid &grid) const
 {
     QStringList lines;
-    if (!readLines(notesName(), &lines))
-        return missingMessage(notesName());
+    const QString name = notesName(grid.format());
+    if (!readLines(name, &lines))
+        return missingMessage(name);
     for (int r = 2; r <= grid.rowCount(); ++r) {
         const QString id = grid.row(r).id;
         if (!isNumericText(id) || numericValue(id) < 2)

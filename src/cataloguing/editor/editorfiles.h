@@ -14,6 +14,7 @@ namespace korvel::marced {
 //                         "$a" + separator + note lines
 //   "marcBJshuoming.QvS"  the notes: "[tag]" + field note, then the
 //                         subfield notes in the subfield file's form
+//   "marc21shuoming.QvS"  the notes of MARC 21's fields, in the same form
 //   "mobanJiaoDui.QVs"    the check template (RecordChecks)
 class EditorFiles {
 public:
@@ -24,6 +25,12 @@ public:
     static QString fieldListName() { return QStringLiteral("cnmarc_default.QvS"); }
     static QString subfieldListName() { return QStringLiteral("cnmarc_zzdtshi.QvS"); }
     static QString notesName() { return QStringLiteral("marcBJshuoming.QvS"); }
+    static QString marc21NotesName() { return QStringLiteral("marc21shuoming.QvS"); }
+    // The notes file of a record's format.
+    static QString notesName(marc::Format format)
+    {
+        return format == marc::Format::Marc21 ? marc21NotesName() : notesName();
+    }
     static QString checkTemplateName() { return QStringLiteral("mobanJiaoDui.QVs"); }
 
     // Full path of one of the files (where it belongs when it is absent).
@@ -46,8 +53,10 @@ public:
     // of the first "[tag]" section.
     PickList LoadSubfieldList(const QString &tag) const;
     // Writes the field and subfield notes into columns 1 and 3 of every
-    // field row from row 2 on whose tag is 2 or more; "" or the message of
-    // an absent file.
+    // field row from row 2 on whose tag is 2 or more, from the notes file of
+    // the grid's format (MarcGrid::format): a MARC 21 record is labelled by
+    // MARC 21's meanings, never by CNMARC's; "" or the message of an absent
+    // file.
     QString LoadFieldNotes(MarcGrid &grid) const;
 
 private:

@@ -28,7 +28,9 @@ int contentLimit(const MarcGrid &grid, int row, const ContentLimits &limits)
         return limits.leader;
     if (id.size() == 3 && (isNumericText(id) || id == QStringLiteral("???")))
         return numericValue(id) >= 10 ? limits.indicators : 0;
-    if (id.endsWith(QLatin1Char('a'))) {
+    // The coded data of 100, 105 and 106 $a are CNMARC's: in MARC 21 the
+    // tags mean a name and local data.
+    if (id.endsWith(QLatin1Char('a')) && grid.format() == marc::Format::Cnmarc) {
         const QString tag = tagAbove(grid, row);
         if (tag == QStringLiteral("100"))
             return limits.field100a;
@@ -47,7 +49,8 @@ EntryAid entryAidOf(const MarcGrid &grid, int row)
     const QString id = grid.row(row).id;
     if (id == QStringLiteral("000"))
         return EntryAid::Leader;
-    if (row >= 2 && id.endsWith(QLatin1Char('a')) && tagAbove(grid, row) == QStringLiteral("100"))
+    if (row >= 2 && id.endsWith(QLatin1Char('a')) && tagAbove(grid, row) == QStringLiteral("100")
+        && grid.format() == marc::Format::Cnmarc)
         return EntryAid::Field100a;
     return EntryAid::None;
 }

@@ -86,4 +86,13 @@ int MarcGrid::fieldEnd(int f) const
     return end;
 }
 
+marc::Format MarcGrid::format() const
+{
+    marc::FormatByTags tags;
+    for (int r = 1; r <= rowCount(); ++r)
+        if (isFieldRow(r))
+            tags.see(row(r).id.trimmed().toLatin1());
+    return tags.format();
+}
+
 } // namespace korvel::marced

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/marc/marctext.h"
+
 #include <QList>
 #include <QString>
 
@@ -53,6 +55,11 @@ public:
     // The last row of the field whose row is f: the row before the next
     // field row, or the last row.
     int fieldEnd(int f) const;
+
+    // The record's format by the tags of its field rows
+    // (marc::FormatByTags): MARC 21 with an 008 or 245 and no 200, else
+    // CNMARC, a record being entered among them.
+    marc::Format format() const;
 
 private:
     QList<GridRow> m_rows;

@@ -16,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QRegularExpression>
 #include <QUrl>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -54,6 +56,17 @@ TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::O
 }
 
 TaskResult failOn(const Connection &c) { return fail(c.errorText(), c.failure()); }
+
+// The words for a library of a later release of this system: it is no
+// foreign file, and the newer program restores it.
+QString newerLibraryText(int version)
+{
+    return kNewerLibrary
+        + QStringLiteral("：它的数据库结构版本（%1）比本程序的（%2）新。"
+                         "请先安装新版本的本系统，再用新版本的数据库处理工具恢复这个备份。")
+        .arg(version)
+        .arg(currentSchemaVersion());
+}
 
 TaskResult success(const QString &file = QString())
 {
@@ -252,6 +265,9 @@ QString judgeLibrary(const QStringList &tables, int version)
     // No marker (its callers give 0 then): no library of this suite at all.
     if (version < 1)
         return kNotOurDatabase;
+    // A library of this system, only of a later release.
+    if (version > currentSchemaVersion())
+        return newerLibraryText(version);
     const QString fault = librarySchemaFault(version, tables);
     return fault.isEmpty() ? QString() : kNotOurDatabase + fault;
 }
@@ -549,24 +565,147 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     return r;
 }
 
-// Opens a backup file read-only. A file with no log beside it is read as
-// it stands (no lock, nothing written next to it); one with its -wal or
-// -journal beside it is opened as a database, so that what the log holds is
-// read too (or the open fails, saying so), never left out.
-bool openBackupFile(const QString &file, sqlite3 **db, QString *error)
+// The file of an SQLite backup as it is read: without a log beside it the
+// backup itself, read as it stands (immutable: no lock taken, nothing
+// written beside it). With its -wal or -journal beside it, a copy of both in
+// a private temporary folder (0700, the copies 0600), read there with its
+// log applied: so a backup on a read-only medium (a CD, a stick, a share)
+// is read as well as any, and no -shm is ever left beside a backup.
+class BackupSource {
+public:
+    bool prepare(const QString &backupFile, QString *error, ConnectFailure *failure);
+    const QString &path() const { return m_path; }
+    bool immutable() const { return m_log.isEmpty(); }
+    // The log found beside the backup; empty when there is none.
+    const QString &log() const { return m_log; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_copy;
+    QString m_path;
+    QString m_log;
+};
+
+// Size and modification time of a file, to tell whether it changed.
+QPair<qint64, qint64> fileState(const QString &path)
 {
-    const QString path = QFileInfo(file).absoluteFilePath();
-    QString log;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {-1, -1};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Copies `from` into a new owner-only file `to`; *systemError is errno on
+// failure.
+bool copyPrivately(const QString &from, const QString &to, int *systemError)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *systemError = errno;
+        return false;
+    }
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    *systemError = ok ? 0 : errno;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *systemError = errno;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                *systemError = errno;
+                ok = false;
+            } else {
+                done += w;
+            }
+        }
+    }
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        *systemError = errno;
+        ok = false;
+    }
+    ::close(in);
+    return ok;
+}
+
+bool BackupSource::prepare(const QString &backupFile, QString *error, ConnectFailure *failure)
+{
+    const QString path = QFileInfo(backupFile).absoluteFilePath();
+    m_path = path;
+    m_log.clear();
     for (const char *ending : {"-wal", "-journal"})
         if (QFileInfo(path + QLatin1String(ending)).size() > 0)
-            log = path + QLatin1String(ending);
-    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + (log.isEmpty() ? "?immutable=1" : "");
-    if (sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
-        && (log.isEmpty() || sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK))
+            m_log = path + QLatin1String(ending);
+    if (m_log.isEmpty())
+        return true;
+    const QString temporary = QDir::tempPath();
+    m_copy = std::make_unique<QTemporaryDir>(temporary + QStringLiteral("/korvel-backup-XXXXXX"));
+    if (!m_copy->isValid()) {
+        *error = QStringLiteral("无法在临时文件夹【%1】中复制备份文件：%2").arg(temporary, m_copy->errorString());
+        if (diskIsFull(temporary)) {
+            *failure = ConnectFailure::DiskFull;
+            *error = diskFullLead({temporary}) + QLatin1Char('\n') + *error;
+        }
+        return false;
+    }
+    const QString copy = m_copy->filePath(QStringLiteral("backup.db"));
+    const QString logCopy = copy + m_log.mid(path.size());
+    // A file that changed while it was copied is copied again: the copies
+    // must be of one moment.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QFile::remove(copy);
+        QFile::remove(logCopy);
+        const auto before = std::make_pair(fileState(path), fileState(m_log));
+        int systemError = 0;
+        if (!copyPrivately(path, copy, &systemError) || !copyPrivately(m_log, logCopy, &systemError)) {
+            if (systemError == ENOSPC || systemError == EDQUOT) {
+                *failure = ConnectFailure::DiskFull;
+                *error = diskFullLead({temporary}) + QStringLiteral("\n复制备份文件连同它的日志 %1 时：%2")
+                                                         .arg(m_log, QString::fromLocal8Bit(std::strerror(systemError)));
+            } else {
+                *error = QStringLiteral("无法把备份文件连同它的日志 %1 复制到临时文件夹【%2】：%3")
+                             .arg(m_log, temporary, QString::fromLocal8Bit(std::strerror(systemError)));
+            }
+            return false;
+        }
+        if (before == std::make_pair(fileState(path), fileState(m_log))) {
+            m_path = copy;
+            return true;
+        }
+    }
+    *error = QStringLiteral("备份文件【%1】在复制时一直被其他程序修改，请在没有程序使用它时再恢复。").arg(path);
+    return false;
+}
+
+// Opens a backup for reading (BackupSource): one with a log applies it in
+// its private copy (or fails, saying so), never leaving it out.
+bool openBackupFile(const BackupSource &source, sqlite3 **db, QString *error, ConnectFailure *failure)
+{
+    const QByteArray uri = QUrl::fromLocalFile(source.path()).toEncoded();
+    const bool opened = source.immutable()
+        ? sqlite3_open_v2((uri + "?immutable=1").constData(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+              == SQLITE_OK
+        : sqlite3_open_v2(uri.constData(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) == SQLITE_OK
+              && sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (opened)
         return true;
     *error = QString::fromUtf8(sqlite3_errmsg(*db));
-    if (!log.isEmpty())
-        *error = QStringLiteral("备份文件旁边有它的日志文件 %1，读取备份文件连同日志时出错：%2").arg(log, *error);
+    if (failureForSqliteCode(sqlite3_errcode(*db), {QDir::tempPath()}) == ConnectFailure::DiskFull) {
+        *failure = ConnectFailure::DiskFull;
+        *error = diskFullLead({QDir::tempPath()}) + QLatin1Char('\n') + *error;
+    } else if (!source.log().isEmpty()) {
+        *error = QStringLiteral("备份文件旁边有它的日志文件 %1，读取备份文件连同日志时出错：%2").arg(source.log(), *error);
+    }
     return false;
 }
 
@@ -585,11 +724,11 @@ bool sqliteColumn(sqlite3 *db, const char *sql, QStringList *values)
 
 // Checks a backup file: SQLite's structural check of every page (a cut or
 // damaged file fails it), then that it holds a library of this system.
-bool checkSQLiteFile(const QString &file, QString *error)
+bool checkSQLiteFile(const BackupSource &source, QString *error, ConnectFailure *failure)
 {
     sqlite3 *db = nullptr;
     bool ok = false;
-    if (openBackupFile(file, &db, error)) {
+    if (openBackupFile(source, &db, error, failure)) {
         QStringList check;
         QStringList tables;
         QStringList version;
@@ -611,11 +750,12 @@ bool checkSQLiteFile(const QString &file, QString *error)
     return ok;
 }
 
-// Copies every page of the database file `from` into the database `to` with
+// Copies every page of the backup `from` into the database `to` with
 // SQLite's backup API, waiting up to restoreLockWaitMs() for the other
 // connections' locks; past that it fails as a time-out and `to` is as it was.
-// *notDatabase tells a target that SQLite cannot read as a database.
-bool copyIntoDatabase(const QString &from, const QString &to, QString *error, ConnectFailure *failure,
+// *notDatabase tells a target that SQLite cannot read as a database; a disk
+// without room for it fails as DiskFull, naming the target's folder.
+bool copyIntoDatabase(const BackupSource &from, const QString &to, QString *error, ConnectFailure *failure,
                       bool *notDatabase)
 {
     sqlite3 *source = nullptr;
@@ -629,7 +769,7 @@ bool copyIntoDatabase(const QString &from, const QString &to, QString *error, Co
         rc &= 0xff;
         *notDatabase = rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
     };
-    if (!openBackupFile(from, &source, error)) {
+    if (!openBackupFile(from, &source, error, failure)) {
         closeBoth();
         return false;
     }
@@ -667,26 +807,86 @@ bool copyIntoDatabase(const QString &from, const QString &to, QString *error, Co
         *error = QStringLiteral("数据库文件 %1 被其他程序锁定，%2 毫秒后仍未释放。").arg(to).arg(waited.elapsed());
         *failure = ConnectFailure::Timeout;
     } else if (rc != SQLITE_DONE) {
-        *error = QStringLiteral("恢复数据库文件失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
-        *failure = ConnectFailure::Other;
+        *failure = embeddedFailure(rc, to);
+        *error = *failure == ConnectFailure::DiskFull
+            ? embeddedDiskFullLead(to) + QLatin1Char('\n') + QString::fromUtf8(sqlite3_errstr(rc))
+            : QStringLiteral("恢复数据库文件失败：%1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         damaged(rc);
     }
     closeBoth();
     return rc == SQLITE_DONE;
 }
 
+// SQLite's write lock on a library that desks have open in WAL mode (one
+// byte of its -shm file, as SQLite's own locking takes it), held as an
+// open-file-description lock so that it binds this program's connections
+// too. While it is held no desk commits into the file; a desk that waited
+// for it then finds the file replaced and its commit refused (the commit
+// gate of common/database.cpp).
+class WriterLock {
+public:
+    WriterLock() = default;
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+    ~WriterLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Waits for the lock at most restoreLockWaitMs(); true when it is held or
+    // no desk has the library open in WAL mode (no -shm file).
+    bool take(const QString &library, QString *error, ConnectFailure *failure)
+    {
+        const QString shm = library + QStringLiteral("-shm");
+        m_fd = ::open(QFile::encodeName(shm).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (m_fd < 0)
+            return errno == ENOENT;
+        constexpr off_t kWriterLockByte = 120;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kWriterLockByte;
+        lock.l_len = 1;
+        QElapsedTimer waited;
+        waited.start();
+        while (::fcntl(m_fd, F_OFD_SETLK, &lock) != 0) {
+            if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || waited.elapsed() >= g_restoreLockWaitMs) {
+                *error = QStringLiteral("数据库文件 %1 被其他程序锁定，%2 毫秒后仍未释放。").arg(library).arg(waited.elapsed());
+                *failure = ConnectFailure::Timeout;
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 // Makes a whole copy of the backup beside the target (owner-only) and
-// renames it over the target; the target's own logs go first, since they
-// belong to the file that is replaced.
-bool restoreBeside(const QString &backupFile, const QString &target, QString *error)
+// renames it over the target under the desks' write lock (WriterLock); the
+// target's own logs go first, since they belong to the file that is
+// replaced. Desks that have the old file open move onto the new one at
+// their next statement (Connection).
+bool restoreBeside(const BackupSource &backup, const QString &target, QString *error, ConnectFailure *failure)
 {
     const QString temp = target + QStringLiteral(".restoring");
     QFile::remove(temp);
-    if (!makeOwnerOnlyFile(temp, error))
+    if (!makeOwnerOnlyFile(temp, error)) {
+        if (errno == ENOSPC || errno == EDQUOT) {
+            *failure = ConnectFailure::DiskFull;
+            *error = embeddedDiskFullLead(target) + QLatin1Char('\n') + *error;
+        }
         return false;
-    ConnectFailure failure = ConnectFailure::None;
+    }
     bool notDatabase = false;
-    if (!copyIntoDatabase(backupFile, temp, error, &failure, &notDatabase)) {
+    if (!copyIntoDatabase(backup, temp, error, failure, &notDatabase)) {
+        QFile::remove(temp);
+        return false;
+    }
+    WriterLock lock;
+    if (!lock.take(target, error, failure)) {
         QFile::remove(temp);
         return false;
     }
@@ -717,30 +917,37 @@ TaskResult restoreSQLite(const ConnectionSpec &login, const QString &backupFile)
         return fail(QStringLiteral("选择的备份文件【%1】就是要恢复的数据库文件本身，不能用它来恢复。请选择一个备份文件。")
                         .arg(backupFile));
     QString error;
-    if (!checkSQLiteFile(backupFile, &error))
-        return fail(error);
+    ConnectFailure failure = ConnectFailure::Other;
+    BackupSource backup;
+    if (!backup.prepare(backupFile, &error, &failure) || !checkSQLiteFile(backup, &error, &failure))
+        return fail(error, failure);
+    // This program's own idle connections to the library go first.
+    pool::clear();
+    const auto restored = [](const QString &first = QString()) {
+        TaskResult r = success();
+        r.note = (first.isEmpty() ? QString() : first + QLatin1Char('\n')) + kDesksAfterRestore;
+        return r;
+    };
     if (!QFileInfo::exists(target)) {
         // Nobody works on it yet: a copy beside it takes its name once whole.
-        if (!restoreBeside(backupFile, target, &error))
-            return fail(error);
-        return success();
+        if (!restoreBeside(backup, target, &error, &failure))
+            return fail(error, failure);
+        return restored();
     }
     // Into the database that the desks may have open, through SQLite's own
     // locks: one write transaction, so they see the old content or the new,
     // and a failure leaves the old.
-    ConnectFailure failure = ConnectFailure::None;
     bool notDatabase = false;
-    if (copyIntoDatabase(backupFile, target, &error, &failure, &notDatabase))
-        return success();
+    if (copyIntoDatabase(backup, target, &error, &failure, &notDatabase))
+        return restored();
     // A library file that is no database (overwritten, cut short) is what a
     // restore is for: it is replaced as a missing one is.
     if (!notDatabase)
         return fail(error, failure);
-    if (!restoreBeside(backupFile, target, &error))
-        return fail(error);
-    TaskResult r = success();
-    r.note = QStringLiteral("原来的数据库文件已损坏，已被恢复的数据库整个替换。");
-    return r;
+    failure = ConnectFailure::Other;
+    if (!restoreBeside(backup, target, &error, &failure))
+        return fail(error, failure);
+    return restored(QStringLiteral("原来的数据库文件已损坏，已被恢复的数据库整个替换。"));
 }
 
 // The ".part" file of a weekday backup while it is written: made with mode
@@ -765,12 +972,14 @@ public:
         m_name = QFile::encodeName(path);
         m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            *error = QStringLiteral("无法写入 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            const int why = errno;
+            *error = QStringLiteral("无法写入 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(why)));
             if (m_fd >= 0) {
                 ::close(m_fd);
                 ::unlink(m_name.constData());
             }
             m_fd = -1;
+            errno = why; // for the caller, which tells a full disk
             return false;
         }
         return true;
@@ -976,11 +1185,17 @@ TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFil
 QString failureReport(const TaskResult &result, const QString &timeoutText, const QString &generalText)
 {
     QString first = generalText;
-    if (result.failure == ConnectFailure::LoginFailed)
+    QString detail = result.error;
+    if (result.failure == ConnectFailure::LoginFailed) {
         first = QStringLiteral("连接sql server失败，请检查用户名和密码！然后重试！");
-    else if (result.failure == ConnectFailure::Timeout)
+    } else if (result.failure == ConnectFailure::Timeout) {
         first = timeoutText;
-    return first + QStringLiteral("\r\n详细信息如下：") + result.error;
+    } else if (result.failure == ConnectFailure::DiskFull) {
+        // The cause is known: its words (one line) lead instead of "错误未知".
+        first = detail.section(QLatin1Char('\n'), 0, 0);
+        detail = detail.section(QLatin1Char('\n'), 1);
+    }
+    return first + QStringLiteral("\r\n详细信息如下：") + detail;
 }
 
 QString weekdayBackupName(const QDate &date)
@@ -1009,8 +1224,14 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
     // an empty file).
     PartFile part;
     QString error;
+    // Want of space in the backup folder: said so, naming it (the words of a
+    // failure the database itself classed name the folder it saw full).
+    const auto noRoom = [&](const QString &detail) {
+        return fail(diskFullLead(fullFolders({folder, QDir::tempPath()})) + QLatin1Char('\n') + detail,
+                    ConnectFailure::DiskFull);
+    };
     if (!part.create(temp, &error))
-        return fail(error);
+        return errno == ENOSPC || errno == EDQUOT ? noRoom(error) : fail(error);
     if (isEmbedded(login)) {
         if (!QFileInfo::exists(login.database))
             return fail(QStringLiteral("数据库文件【%1】不存在。").arg(login.database));
@@ -1019,7 +1240,8 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
             return failOn(c);
         // A consistent copy even while others write.
         if (!c.exec(QStringLiteral("VACUUM INTO ?"), {temp}))
-            return failOn(c);
+            return c.failure() == ConnectFailure::DiskFull ? noRoom(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+                                                           : failOn(c);
     } else {
         QProcessEnvironment env = toolEnvironment(login);
         // The name goes through the environment, where it is only ever a name.
@@ -1030,8 +1252,12 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
         if (!runTool(postgresTool(QStringLiteral("pg_dump")),
                      {QStringLiteral("--format=custom"), QStringLiteral("--compress=1"),
                       QStringLiteral("--file=%1").arg(temp)},
-                     env, &error))
+                     env, &error)) {
+            // pg_dump gives no code for a full disk: the folder is looked at.
+            if (diskIsFull(folder))
+                return noRoom(error);
             return toolFailure(login, name, false, error);
+        }
     }
     if (!part.renameTo(file, &error))
         return fail(error);

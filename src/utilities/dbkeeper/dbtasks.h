@@ -69,11 +69,17 @@ TaskResult createDatabase(const ConnectionSpec &login, const QString &name);
 // library of this system of a known schema version with every table of
 // that version (librarySchemaFault(), schema.h), so a bad or a foreign file
 // leaves it as it was ("备份文件不是本系统的数据库。").
-// SQLite: a backup that is the library file itself is refused; a backup's
-// log (-wal) beside it is read with it. The copy into a database that the
+// A backup of a later release of this system is refused as such
+// (kNewerLibrary). A disk without room fails as DiskFull, naming its folder.
+// SQLite: a backup that is the library file itself is refused; a backup
+// with its log (-wal, -journal) beside it is read from a private copy of
+// both in the temporary folder, so that a read-only medium serves and
+// nothing is written beside the backup. The copy into a database that the
 // desks hold waits for their locks at most restoreLockWaitMs(), then fails
 // as a time-out; a library file that is no database (damaged, cut short)
-// is replaced by a whole copy made beside it.
+// is replaced by a whole copy made beside it, renamed in under the desks'
+// write lock: the desks move onto it at their next statement. The note
+// says so (kDesksAfterRestore).
 // PostgreSQL: an archive whose owner roles this server lacks is restored
 // with its objects owned by the restoring login (said in the note). The old
 // database is marked and renamed aside before the copy takes its name; its
@@ -84,6 +90,16 @@ TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFil
 
 // The words of a restore refused because the backup holds another database.
 inline const QString kNotOurDatabase = QStringLiteral("备份文件不是本系统的数据库。");
+
+// The lead of a restore refused because the backup is of a later release.
+inline const QString kNewerLibrary = QStringLiteral("备份文件来自更新版本的本系统");
+
+// What the note of an SQLite restore tells of the desks that have the
+// library open: they need not stop; from their next action on they work on
+// the restored library (Connection follows a replaced file).
+inline const QString kDesksAfterRestore =
+    QStringLiteral("正在运行的工作站程序不必退出：它们此后的操作使用恢复的数据库（恢复时没有完成的操作会提示重新操作）；"
+                   "窗口中已显示的内容请重新查询。");
 
 // Called by a PostgreSQL restore at the steps of its swap: "closed" (the
 // library takes no sessions), "aside" (renamed to korvel_old_…). Tests
@@ -143,8 +159,10 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
                           const QDate &date);
 
 // The failure report of a task: the login line for a refused login, else
-// the task's time-out text for a server that did not answer in time, else its
-// general text; then CR LF, "详细信息如下：" and the reason.
+// the task's time-out text for a server that did not answer in time, else
+// for a full disk the reason's first line (its lead naming the folder),
+// else its general text; then CR LF, "详细信息如下：" and the reason (its
+// other lines for a full disk).
 QString failureReport(const TaskResult &result, const QString &timeoutText, const QString &generalText);
 
 // A PostgreSQL name written as a quoted identifier.

@@ -13,7 +13,10 @@ namespace korvel::dbkeeper {
 // transaction as SQLite does (BEGIN … COMMIT in the script hold them
 // together). The rows a statement answers go to *out, a line each, the
 // columns separated by tabs (NULL as nothing). Stops at the first statement
-// that fails: false with *error naming the statement and the reason.
+// that fails: false with *error naming the statement and the reason. A
+// script that ends inside a transaction (BEGIN without COMMIT) fails too,
+// saying so. Either way the open transaction is rolled back, and *error
+// names the statement that began it: what it changed is not kept.
 bool runSqlScript(const QString &file, const QString &script, QString *out, QString *error);
 
 } // namespace korvel::dbkeeper

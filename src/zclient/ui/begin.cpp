@@ -118,3 +118,24 @@ QStringList recordGridRow(const QTableWidget *grid, int row)
 }
 
 } // namespace korvel::zclient
+
+namespace korvel::zclient {
+
+namespace {
+constexpr int kNoRecordRole = Qt::UserRole + 1;
+} // namespace
+
+void markNoRecord(QTableWidgetItem *item)
+{
+    if (!item)
+        return;
+    item->setForeground(Qt::red);
+    item->setData(kNoRecordRole, true);
+}
+
+bool isNoRecord(const QTableWidgetItem *item)
+{
+    return item && item->data(kNoRecordRole).toBool();
+}
+
+} // namespace korvel::zclient

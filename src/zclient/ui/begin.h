@@ -8,6 +8,7 @@
 class QPushButton;
 class QWidget;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace korvel {
 class Connection;
@@ -65,5 +66,9 @@ void initRecordGrid(QTableWidget *grid);
 void fillRecordGrid(QTableWidget *grid, const QList<QStringList> &rows);
 // The texts of row's five columns.
 QStringList recordGridRow(const QTableWidget *grid, int row);
+// Marks the first cell of a row that holds a note in place of a record (a
+// diagnostic of the server): red, and known as such to isNoRecord.
+void markNoRecord(QTableWidgetItem *item);
+bool isNoRecord(const QTableWidgetItem *item);
 
 } // namespace korvel::zclient

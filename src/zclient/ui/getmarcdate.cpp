@@ -218,29 +218,46 @@ void getMarcDate::showOutcome(const RemoteOutcome &out)
     }
     // A search that found records shows its count and the rows fetched,
     // also when fetching the rest failed; the failure is told after them.
+    // A record the server did not give shows its note where the title
+    // stands, marked, and holds no record: it is neither viewed nor saved.
     if (out.hitCount > 0) {
         m_frame->setTitle(hitsCaption(out.hitCount, m_limit->text()));
         QList<QStringList> rows;
-        for (const RemoteHit &hit : out.hits) {
-            const FoundRecord r = foundRecord(hit.rendered);
-            rows << QStringList{r.title, r.isbn, r.author, r.publisher, r.marc};
-        }
+        for (const RemoteHit &hit : out.hits)
+            rows << (hit.hasRecord() ? QStringList{hit.title, hit.isbn, hit.author, hit.publisher, hit.rendered}
+                                     : QStringList{hit.note(), {}, {}, {}, {}});
         fillRecordGrid(m_grid, rows);
+        for (int r = 0; r < out.hits.size(); ++r)
+            if (!out.hits[r].hasRecord())
+                markNoRecord(m_grid->item(r, 0));
     }
     if (out.kind != RemoteOutcome::Kind::Hits)
         tell(out.message, this);
+    const QString missing = remotesearch::missingRecordsMessage(out.hits);
+    if (!missing.isEmpty())
+        tell(missing, this);
 }
 
 void getMarcDate::saveClicked()
 {
     int count = 0;
+    int noRecord = 0;  // rows of records the server did not give
+    int untitled = 0;  // records with neither title nor ISBN
     Connection conn;
     if (OpenLocalStore(conn, this) == kStoreOpen) {
         BookStore store(conn);
         for (int r = 0; r < m_grid->rowCount(); ++r) {
             const QStringList row = recordGridRow(m_grid, r);
-            if ((row[0].isEmpty() && row[1].isEmpty()) || row[4].isEmpty())
+            if (isNoRecord(m_grid->item(r, 0))) {
+                ++noRecord;
                 continue;
+            }
+            if (row[4].isEmpty())
+                continue;
+            if (row[0].isEmpty() && row[1].isEmpty()) {
+                ++untitled;
+                continue;
+            }
             if (!store.insert(BookRow{row[0].trimmed(), row[2].trimmed(), row[1].trimmed(), row[3].trimmed(), row[4]})) {
                 tell(QStringLiteral("保存图书ISBN为[") + row[1] + QStringLiteral("]的记录时出错！详细信息如下：\r\n")
                          + store.errorText(),
@@ -250,7 +267,12 @@ void getMarcDate::saveClicked()
             ++count;
         }
     }
-    tell(QStringLiteral("成功保存了  %1  条记录！").arg(count), this);
+    QString text = QStringLiteral("成功保存了  %1  条记录！").arg(count);
+    if (noRecord > 0)
+        text += QStringLiteral("\r\n%1条没有保存：服务器没有给出这些记录。").arg(noRecord);
+    if (untitled > 0)
+        text += QStringLiteral("\r\n%1条没有保存：记录中没有题名和ISBN。").arg(untitled);
+    tell(text, this);
 }
 
 bool getMarcDate::currentRowHasRecord() const

@@ -3,6 +3,7 @@
 #include "cataloguing/copycat/precataloguesearch.h"
 #include "cataloguing/copycat/serverlist.h"
 #include "cataloguing/copycat/ui/modtree.h"
+#include "cataloguing/copycat/zoom/remoterecord.h"
 #include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "cataloguing/workstation/ui/bmmangerfrm.h"
@@ -53,6 +54,10 @@ constexpr int kFormTwipsOpen = 6390;
 constexpr int kFormWidthTwips = 10200;
 
 enum GridCol { cItype = 0, cId = 1, cBookname = 2, cIsbn = 3, cPlace = 4 };
+// A remote row's record syntax (on its itype cell), and the mark of a row
+// that holds a note in place of a record (on its title cell).
+constexpr int kSyntaxRole = Qt::UserRole + 1;
+constexpr int kNoRecordRole = Qt::UserRole + 2;
 
 BmccFrm::RecordViewer &recordViewer()
 {
@@ -601,12 +606,20 @@ void BmccFrm::showRemoteHits(const QList<RemoteHit> &hits)
     m_grid->setRowCount(int(hits.size()));
     for (int r = 0; r < hits.size(); ++r) {
         const RemoteHit &h = hits.at(r);
-        const QStringList cells{h.rendered, QStringLiteral("0"), h.title, h.isbn, kRemotePlace};
+        // A record the server did not give: its note where the title
+        // stands, red, and no record.
+        const QStringList cells{h.rendered, QStringLiteral("0"), h.hasRecord() ? h.title : h.note(), h.isbn,
+                                kRemotePlace};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
             if (c <= cId)
                 item->setTextAlignment(Qt::AlignCenter);
             m_grid->setItem(r, c, item);
+        }
+        m_grid->item(r, cItype)->setData(kSyntaxRole, h.syntax);
+        if (!h.hasRecord()) {
+            m_grid->item(r, cBookname)->setForeground(Qt::red);
+            m_grid->item(r, cBookname)->setData(kNoRecordRole, true);
         }
     }
     if (QTableWidgetItem *first = m_grid->item(0, cItype))
@@ -619,6 +632,7 @@ void BmccFrm::showRemoteHits(const QList<RemoteHit> &hits)
 
 void BmccFrm::showRemoteOutcome(const RemoteOutcome &out, bool emptyOnFailure)
 {
+    const QString missing = remotesearch::missingRecordsMessage(out.hits);
     switch (out.kind) {
     case RemoteOutcome::Kind::Hits:
         showRemoteHits(out.hits);
@@ -635,6 +649,8 @@ void BmccFrm::showRemoteOutcome(const RemoteOutcome &out, bool emptyOnFailure)
         info(this, out.message);
         break;
     }
+    if (!missing.isEmpty())
+        info(this, missing);
 }
 
 void BmccFrm::Test(const QString &query, const QString &host, const QString &port, const QString &database,
@@ -746,12 +762,27 @@ void BmccFrm::FillBlank(bool byTitle, const QString &text)
     applyFill(TitleFormFiller::blank(byTitle, text, gOperatorName, today));
 }
 
-bool BmccFrm::FillFromRemote(const QString &rendered)
+bool BmccFrm::FillFromRemote(const QString &rendered, const QString &syntax)
 {
+    const zoom::RenderedFields fields = zoom::renderedFields(rendered);
+    const zoom::RecordFormat format = zoom::recordFormat(fields);
+    if (format == zoom::RecordFormat::NotMarc) {
+        info(this, QStringLiteral("这条远程记录不是MARC记录（记录格式：%1），不能套录。")
+                       .arg(zoom::formatName(format, syntax)));
+        return false;
+    }
+    // The conversion checks the rendered text and refuses what is no record.
     const QString record = zoom::RenderedToIso2709(rendered);
     if (record.isEmpty())
         return false;
-    applyFill(TitleFormFiller::fromRemote(record, gOperatorName, SubLib::GetServerDate().date()));
+    QStringList documentTypes;
+    if (BMmangerfrm *form = titleForm())
+        for (int i = 0; form->Combo2(0) && i < form->Combo2(0)->count(); ++i)
+            documentTypes << form->Combo2(0)->itemText(i);
+    const QDate today = SubLib::GetServerDate().date();
+    applyFill(format == zoom::RecordFormat::Marc21
+                  ? TitleFormFiller::fromMarc21(zoom::marc21Values(fields), gOperatorName, today, documentTypes)
+                  : TitleFormFiller::fromRemote(record, gOperatorName, today, documentTypes));
     return true;
 }
 
@@ -810,10 +841,14 @@ void BmccFrm::newTitle()
 void BmccFrm::copyTitle()
 {
     const int row = m_grid->currentRow();
+    if (row >= 0 && m_grid->item(row, cBookname) && m_grid->item(row, cBookname)->data(kNoRecordRole).toBool()) {
+        info(this, cell(row, cBookname) + QStringLiteral("\r\n这一行没有记录，不能套录。"));
+        return;
+    }
     if (row < 0 || cell(row, cItype).isEmpty())
         return;
     if (isRemoteRow(row)) {
-        if (FillFromRemote(cell(row, cItype)))
+        if (FillFromRemote(cell(row, cItype), m_grid->item(row, cItype)->data(kSyntaxRole).toString()))
             handedOver(19);
         return;
     }

@@ -62,9 +62,12 @@ public:
     // (after a message, nothing written) when the title or row is gone or
     // the database fails.
     void FillBlank(bool byTitle, const QString &text);
-    // 套录 of a remote row: false (nothing written) when the rendered
-    // record cannot be converted; the conversion has told why.
-    bool FillFromRemote(const QString &rendered);
+    // 套录 of a remote row, by the record's format (zoom::recordFormat):
+    // a CNMARC record by its subfields, a MARC 21 record by MARC 21's tags;
+    // false (nothing written) for no MARC record (a message names the format,
+    // the syntax the server named) or a rendered record the conversion
+    // refuses (the conversion has told why).
+    bool FillFromRemote(const QString &rendered, const QString &syntax = QString());
     bool FillFromLocal(int source, int zskid);
     bool FillForCopies(int zskid);
     bool FillForVolume(int zskid);

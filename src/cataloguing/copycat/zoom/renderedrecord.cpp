@@ -53,12 +53,50 @@ bool allDigits(QByteArrayView bytes)
     return true;
 }
 
+// The subfields of a data-field line in the toolkit's own form: the tag, a
+// blank, the two indicators, then each subfield as a blank, "$", its code,
+// a blank and its value. A "$" not so placed is part of a value (a price
+// "$4.95"), and each value is exactly as it came, blanks included (an LCCN
+// "   11224466 "). Empty when the line holds no subfield of that form.
+QList<std::pair<QChar, QString>> toolkitSubfields(const QString &line)
+{
+    QList<qsizetype> starts;
+    for (qsizetype p = 7; p + 1 < line.size(); ++p)
+        if (line[p] == u'$' && line[p - 1] == u' ' && line[p + 1] > u' ' && line[p + 1] <= u'~'
+            && (p + 2 == line.size() || line[p + 2] == u' '))
+            starts << p;
+    QList<std::pair<QChar, QString>> out;
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype from = qMin(starts[i] + 3, line.size());
+        const qsizetype to = i + 1 < starts.size() ? starts[i + 1] - 1 : line.size();
+        out.append({line[starts[i] + 1], line.mid(from, qMax<qsizetype>(0, to - from))});
+    }
+    return out;
+}
+
 // The toolkit's leader line: 24 characters with the record length and the
 // base address as digits. A field line has a blank after its tag.
 bool isLeaderLine(const QString &line)
 {
     return line.size() == 24 && allDigits(QStringView(line).first(5))
            && allDigits(QStringView(line).sliced(12, 5));
+}
+
+// Where the field lines of a rendered record begin: after the remarks the
+// toolkit writes above a record it had to mend ("(Length implementation at
+// offset 22 should hold a number. Assuming 0)") and after the leader line.
+// *leader (when given) gets the leader line's index, -1 when there is none.
+qsizetype fieldLinesStart(const QStringList &pieces, qsizetype *leader = nullptr)
+{
+    qsizetype i = 0;
+    while (i + 1 < pieces.size() && pieces[i].startsWith(u'(') && pieces[i].endsWith(u')'))
+        ++i;
+    const bool hasLeader = i < pieces.size() && isLeaderLine(pieces[i]);
+    if (leader)
+        *leader = hasLeader ? i : -1;
+    if (!hasLeader && i > 0)
+        i = 0; // remarks without a record below them are no remarks
+    return hasLeader ? i + 1 : i;
 }
 
 // The value of the subfield with this code in one rendered line, or
@@ -77,11 +115,81 @@ QString renderedValue(const QString &line, QChar code)
 
 } // namespace
 
+QString bibliographicRendering(const QString &rendered)
+{
+    if (!rendered.startsWith(QLatin1String("<opacRecord>")))
+        return rendered;
+    const qsizetype open = rendered.indexOf(QLatin1String("<bibliographicRecord>"));
+    const qsizetype close = rendered.indexOf(QLatin1String("</bibliographicRecord>"));
+    if (open < 0 || close < open)
+        return rendered;
+    const qsizetype from = rendered.indexOf(QLatin1Char('\n'), open) + 1;
+    const qsizetype to = rendered.lastIndexOf(QLatin1Char('\n'), close) + 1;
+    return from > 0 && to > from ? rendered.mid(from, to - from) : QString();
+}
+
+QString RenderedField::subfield(QChar code) const
+{
+    for (const auto &[c, value] : subfields)
+        if (c == code)
+            return value;
+    return QString();
+}
+
+const RenderedField *RenderedFields::field(QStringView tag) const
+{
+    for (const RenderedField &f : fields)
+        if (f.tag == tag)
+            return &f;
+    return nullptr;
+}
+
+QList<const RenderedField *> RenderedFields::fieldsOf(QStringView tag) const
+{
+    QList<const RenderedField *> out;
+    for (const RenderedField &f : fields)
+        if (f.tag == tag)
+            out << &f;
+    return out;
+}
+
+RenderedFields renderedFields(const QString &rendered)
+{
+    RenderedFields out;
+    const QStringList lines = bibliographicRendering(rendered).split(QLatin1Char('\n'));
+    qsizetype leader = -1;
+    qsizetype i = fieldLinesStart(lines, &leader);
+    if (leader >= 0)
+        out.leader = lines[leader];
+    for (; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.size() < 3 || !allDigits(QStringView(line).first(3)))
+            continue;
+        RenderedField f;
+        f.tag = line.left(3);
+        if (f.isControl()) {
+            f.data = line.mid(4);
+        } else {
+            f.indicators = line.mid(4, 2);
+            for (const auto &[code, value] : toolkitSubfields(line))
+                f.subfields.append({code, trimBlanks(value)});
+            if (f.subfields.isEmpty()) {
+                const QStringList parts = line.split(QLatin1Char('$'));
+                for (qsizetype j = 1; j < parts.size(); ++j)
+                    if (!parts[j].isEmpty())
+                        f.subfields.append({parts[j].front(), trimBlanks(parts[j].mid(1))});
+            }
+        }
+        out.fields << f;
+    }
+    return out;
+}
+
 QString GetRenderedSubfield(const QString &rendered, const QString &key)
 {
     if (key.isEmpty() || rendered.isEmpty())
         return QString();
-    const QStringList pieces = rendered.split(QLatin1Char('\n'));
+    const QStringList pieces = bibliographicRendering(rendered).split(QLatin1Char('\n'));
     if (pieces.size() < 3) {
         refuseRendered(rendered);
         return QString();
@@ -90,7 +198,7 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
     const QChar code = key.back();
     // The leader line is no field, whatever its first three digits read
     // (a record of 1,000-1,099 bytes starts "010").
-    for (qsizetype i = isLeaderLine(pieces.front()) ? 1 : 0; i < pieces.size(); ++i) {
+    for (qsizetype i = fieldLinesStart(pieces); i < pieces.size(); ++i) {
         if (pieces[i].left(3) == tag)
             return renderedValue(pieces[i], code);
     }
@@ -99,10 +207,13 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
 
 namespace {
 
-// One field line of a rendered record as text: its tag, indicators and
-// subfields (code, value with the blanks around it removed).
+// One field line of a rendered record as text: its tag, and the data of a
+// control field or the indicators and subfields (code, value with the
+// blanks around it removed) of a data field.
 struct TextField {
     QByteArray tag;
+    bool control = false;
+    QString data;
     QString indicators;
     QList<std::pair<char, QString>> subfields;
 };
@@ -118,7 +229,7 @@ marc::Encoding fileEncoding(const QList<TextField> &fields)
     if (format.format() == marc::Format::Cnmarc)
         return marc::Encoding::Gbk;
     for (const TextField &f : fields) {
-        if (!marc::marc8Carries(f.indicators))
+        if (!marc::marc8Carries(f.indicators) || !marc::marc8Carries(f.data))
             return marc::Encoding::Utf8;
         for (const auto &s : f.subfields)
             if (!marc::marc8Carries(s.second))
@@ -127,23 +238,27 @@ marc::Encoding fileEncoding(const QList<TextField> &fields)
     return marc::Encoding::Marc8;
 }
 
-// The rendered record as ISO 2709 bytes; `forFile` picks the encoding by
-// the reading rule (fileEncoding), else GBK with the coding scheme blank.
-// Empty when refused or not converted (reported).
+// The rendered record as ISO 2709 bytes. For a file (`forFile`): every
+// field line in the record's order, control fields 002-009 included, in the
+// encoding the reading rule gives (fileEncoding); otherwise the first line
+// of each tag from 010 on, by ascending tag, in GBK with the coding scheme
+// blank. Empty when refused or not converted (reported).
 QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool forFile)
 {
-    const QStringList pieces = rendered.split(QLatin1Char('\n'));
+    const QStringList pieces = bibliographicRendering(rendered).split(QLatin1Char('\n'));
     if (pieces.size() < 3) {
         refuseRendered(rendered);
         return QByteArray();
     }
-    const qsizetype first = isLeaderLine(pieces.front()) ? 1 : 0;
+    qsizetype leader = -1;
+    const qsizetype first = fieldLinesStart(pieces, &leader);
     // The piece after the last line feed is not read; nor are the blank
     // lines that end the text (the toolkit ends each record with one).
     qsizetype last = pieces.size() - 1;
     if (pieces.back().isEmpty())
         while (last > first && pieces[last - 1].isEmpty())
             --last;
+    QList<qsizetype> converted;               // the lines that become fields
     QMap<int, qsizetype> firstOfTag;          // tag 10..999 -> its first line
     for (qsizetype i = first; i < last; ++i) {
         const QString tag = pieces[i].left(3);
@@ -152,23 +267,55 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
             return QByteArray();
         }
         const int number = tag.toInt();
-        if (number < 10)
+        if (number < 10) {
+            // The record's own 001 gives way to the generated one.
+            if (forFile && number >= 2 && tag.size() == 3)
+                converted << i;
+            // Neither format gives a control field subfields (danMARC
+            // does): such a field cannot be written as it came.
+            if (forFile && !toolkitSubfields(pieces[i]).isEmpty() && pieces[i].mid(6, 2) == QLatin1String(" $")) {
+                messageReporter().tell(unexpectedErrorText(QStringLiteral("控制字段%1带有子字段，不是MARC 21或CNMARC的记录。")
+                                                               .arg(tag)),
+                                       kTitle);
+                return QByteArray();
+            }
             continue;
+        }
         if (!pieces[i].contains(QLatin1Char('$'))) {
             refuseRendered(rendered);
             return QByteArray();
         }
-        if (tag.size() == 3 && !firstOfTag.contains(number))
+        if (tag.size() != 3)
+            continue;
+        if (forFile)
+            converted << i;
+        else if (!firstOfTag.contains(number))
             firstOfTag.insert(number, i);
     }
+    if (!forFile)
+        converted = firstOfTag.values();
 
     QString problem;
     QList<TextField> fields;
-    for (auto it = firstOfTag.cbegin(); it != firstOfTag.cend() && problem.isEmpty(); ++it) {
-        const QStringList parts = pieces[it.value()].split(QLatin1Char('$'));
+    for (auto it = converted.cbegin(); it != converted.cend() && problem.isEmpty(); ++it) {
+        if (pieces[*it].left(3) < QLatin1String("010")) {
+            fields.append({pieces[*it].left(3).toLatin1(), true, pieces[*it].mid(4), {}, {}});
+            continue;
+        }
+        const QStringList parts = pieces[*it].split(QLatin1Char('$'));
         TextField field;
         field.tag = parts.front().left(3).toLatin1();
         field.indicators = parts.front().mid(4, 2);
+        // A file keeps each value as it came; the record string keeps the
+        // reading of every "$" as a subfield, values trimmed.
+        if (forFile) {
+            for (const auto &[code, value] : toolkitSubfields(pieces[*it]))
+                field.subfields.append({char(code.unicode()), value});
+            if (!field.subfields.isEmpty()) {
+                fields.append(field);
+                continue;
+            }
+        }
         for (qsizetype j = 1; j < parts.size(); ++j) {
             const QString &part = parts[j];
             if (part.isEmpty() || part.front().unicode() > 0x7E || part.front().unicode() < 0x20) {
@@ -184,8 +331,8 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
     const marc::Encoding encoding = forFile ? fileEncoding(fields) : marc::Encoding::Gbk;
     marc::Record record;
     record.leader = QByteArray("00000nam0 22000001  450 ");
-    if (first == 1) {
-        const QByteArray own = marc::toGbk(pieces.front());
+    if (leader >= 0) {
+        const QByteArray own = marc::toGbk(pieces[leader]);
         if (own.size() == 24) {
             record.leader.replace(5, 4, own.mid(5, 4));
             record.leader.replace(17, 3, own.mid(17, 3));
@@ -196,6 +343,10 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
     record.addControlField("001", "01QvSoft" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1());
     if (problem.isEmpty()) {
         for (const TextField &f : fields) {
+            if (f.control) {
+                record.addControlField(f.tag, marc::encodeText(f.data, encoding));
+                continue;
+            }
             marc::Field field;
             field.tag = f.tag;
             field.indicators = marc::encodeText(f.indicators, encoding);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <utility>
 #include <stdexcept>
 
 namespace korvel::zoom {
@@ -11,6 +13,44 @@ namespace korvel::zoom {
 // each subfield) and the ISO 2709 record string (lengths in GBK bytes).
 // A subfield key is the tag and the subfield code, e.g. "200a".
 // Problems are reported through messageReporter() (common/messagereporter.h).
+
+// The bibliographic record of a rendered record: the toolkit renders an
+// OPAC record as "<opacRecord>", its bibliographic record's lines between
+// "<bibliographicRecord>" and "</bibliographicRecord>", then its holdings;
+// every other text is its own bibliographic record. The routines below read
+// an OPAC rendering through it.
+QString bibliographicRendering(const QString &rendered);
+
+// One field line of a rendered record: the tag, and the data of a control
+// field (tag 001-009, the text after the tag and its blank as it stands), or
+// the indicators and subfields (code, value with the blanks around it
+// removed) of a data field. Subfields are read in the toolkit's form (each
+// " $" + code + " " + value, so that a "$" inside a value, as in a price
+// "$4.95", stays in it); a line not in that form splits at every "$".
+struct RenderedField {
+    QString tag;
+    QString data;
+    QString indicators;
+    QList<std::pair<QChar, QString>> subfields;
+
+    bool isControl() const { return tag < QLatin1String("010"); }
+    // The first value of this code, "" when the field has none.
+    QString subfield(QChar code) const;
+};
+
+// A rendered record taken apart: its leader line ("" when it has none) and
+// every field line, in order; a line that is no field line (no three-digit
+// tag) is passed over. Asks nothing: a reader's view, not a check.
+struct RenderedFields {
+    QString leader;
+    QList<RenderedField> fields;
+
+    // The first field with this tag, or nullptr.
+    const RenderedField *field(QStringView tag) const;
+    // The fields with this tag, in order.
+    QList<const RenderedField *> fieldsOf(QStringView tag) const;
+};
+RenderedFields renderedFields(const QString &rendered);
 
 // The value of the first subfield `key` of the first field line with its
 // tag, blanks around it removed; "" when there is none. The leader line is
@@ -33,7 +73,13 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key);
 QString RenderedToIso2709(const QString &rendered,
                           const QDateTime &now = QDateTime::currentDateTime());
 
-// The same record as the bytes of a record file, in the encoding its leader
+// The same record as the bytes of a record file, with every field of the
+// record as it came, in its order: the generated 001 first, then the control
+// fields 002-009 and every data field line, repeated tags each a field of
+// its own (the record string above keeps one field per tag, all that
+// GetMarcSubfield reads), each value exactly as the toolkit rendered it (a
+// "$" inside it and the blanks at its ends kept, as RenderedField reads a
+// line; a line not in the toolkit's form as above). Written in the encoding its leader
 // declares to a reader (marc::encodingOfLeader): a CNMARC record in GBK with
 // position 09 blank; a MARC 21 record (marc::FormatByTags) in MARC-8 with
 // position 09 blank, or, when some text has no MARC-8 form that reads back

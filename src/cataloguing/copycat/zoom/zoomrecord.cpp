@@ -137,6 +137,21 @@ QString ZoomRecord::Database() const
     return CopyCString(yaz().ZOOM_record_get(m_handle, "database", nullptr), -1);
 }
 
+ZoomRecord::Diagnostic ZoomRecord::GetDiagnostic() const
+{
+    Diagnostic out;
+    const char *message = nullptr;
+    const char *info = nullptr;
+    const char *set = nullptr;
+    if (m_handle)
+        out.code = yaz().ZOOM_record_error(m_handle, &message, &info, &set);
+    if (out.code != 0) {
+        out.message = CopyCString(message, -1);
+        out.info = CopyCString(info, -1);
+    }
+    return out;
+}
+
 QString ZoomRecord::RenderRecord() const
 {
     int length = 0;

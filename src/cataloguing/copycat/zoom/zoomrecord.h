@@ -38,6 +38,15 @@ public:
     QString RenderRecord() const;
     // The name of the database that gave the record.
     QString Database() const;
+    // The diagnostic a server sends in place of a record it cannot give
+    // (Bib-1 238 "Record not available in requested syntax", ...): its code,
+    // 0 for a record, its message and its additional information.
+    struct Diagnostic {
+        int code = 0;
+        QString message;
+        QString info;
+    };
+    Diagnostic GetDiagnostic() const;
 
     // Raw-data kind codes.
     enum RawKind { RawLength = -1, RawDefault = 0, RawAddress = 3, RawText = 8, RawBytes = 8209 };
