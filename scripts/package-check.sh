@@ -207,6 +207,10 @@ put_kit "$older" /srv/released "$older/korvel40/korvel.deb"
 put_kit "$out" /srv/copied "$deb"
 chmod -R a-x "$sysroot/srv/copied"
 chmod a+x "$sysroot/srv/copied" "$sysroot/srv/copied/korvel40"
+# The package, in the root from here on (the tests of the check start from it).
+cp "$deb" "$sysroot/tmp/korvel.deb"
+[ -z "${dropped:-}" ] || rm -rf "$dropped"
+deb=$sysroot/tmp/korvel.deb
 
 # 1. Without rights, without a terminal and without a desktop: nothing is
 # installed and the command to type is named.
@@ -401,7 +405,6 @@ broken_kit() {
   in_root dpkg -i /tmp/korvel.deb >"$work/restore.log" 2>&1 || true
   in_root apt-get install -f -y -qq >>"$work/restore.log" 2>&1 || { cat "$work/restore.log" >&2; fail "the kit could not be put back"; }
 }
-cp "$deb" "$sysroot/tmp/korvel.deb"
 broken_kit 'Excel导出 (libxlsxwriter)' libxlsxwriter4
 broken_kit 'Z39.50检索 (YAZ)' libyaz5
 broken_kit 'PostgreSQL连接' libqt6sql6-psql
