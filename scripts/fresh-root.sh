@@ -7,8 +7,11 @@
 #   fresh_root_work PREFIX   a work folder ($work) with the root's place
 #                            ($sysroot), removed again when the script ends
 #   fresh_root_unpack        the cached root into $sysroot
-#   fresh_root_mount DIR     /proc, /dev/pts, /dev/shm and apt's package
-#                            archives (DIR, shared between runs) in $sysroot
+#   fresh_root_mount DIR     $sysroot made a mount point of its own (as a
+#                            machine's root is: a mount namespace inside it
+#                            can be made private), with /proc, /dev/pts,
+#                            /dev/shm and apt's package archives (DIR, shared
+#                            between runs) in it
 #   in_root COMMAND...       COMMAND in the root as root, in a clean environment
 
 suite=bookworm
@@ -62,6 +65,7 @@ fresh_root_mount() {
   local archives=$1
   mkdir -p "$archives/partial"
   _bind() { mkdir -p "$2" && mount "${@:3}" "$1" "$2"; }
+  _bind "$sysroot" "$sysroot" --bind
   _bind proc "$sysroot/proc" -t proc
   _bind devpts "$sysroot/dev/pts" -t devpts -o newinstance,ptmxmode=0666
   _bind tmpfs "$sysroot/dev/shm" -t tmpfs
