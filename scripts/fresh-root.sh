@@ -13,6 +13,11 @@
 #                            /dev/shm and apt's package archives (DIR, shared
 #                            between runs) in it
 #   in_root COMMAND...       COMMAND in the root as root, in a clean environment
+#   pivoted COMMAND...       COMMAND with the root as the root of a mount
+#                            namespace of its own (pivot_root, not chroot),
+#                            as on a booted machine: the kernel refuses a
+#                            chrooted process a user namespace, which some
+#                            tests make
 
 suite=bookworm
 cache=${KORVEL_CI_CACHE:-/var/cache/korvel-ci}
@@ -76,4 +81,9 @@ fresh_root_mount() {
 in_root() {
   chroot "$sysroot" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME=/root \
     DEBIAN_FRONTEND=noninteractive "$@"
+}
+
+pivoted() {
+  unshare --mount --fork --propagation private \
+    sh -c 'cd "$0" && pivot_root . mnt && umount -l /mnt && exec "$@"' "$sysroot" "$@"
 }

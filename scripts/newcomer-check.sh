@@ -60,7 +60,7 @@ fi
 uid=$(chroot "$sysroot" id -u newcomer)
 chroot "$sysroot" chown -R newcomer:newcomer /home/newcomer
 as_newcomer() {
-  chroot --userspec="$uid:$uid" "$sysroot" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin \
+  pivoted chroot --userspec="$uid:$uid" / /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin \
     HOME=/home/newcomer USER=newcomer LOGNAME=newcomer SHELL=/bin/bash LANG=C.UTF-8 \
     ${KORVEL_TEST_PG_PORT:+KORVEL_TEST_PG_PORT=$KORVEL_TEST_PG_PORT} "$@"
 }
