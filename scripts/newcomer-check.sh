@@ -84,7 +84,7 @@ for c in "${order[@]}"; do
   seconds=$(($(date +%s) - start))
   added=$(($(installed) - before))
   extra=""
-  [ "$c" = test ] && extra="; $(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)"
+  [ "$c" = test ] && extra="; $(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)"
   [ "$c" = start ] && [ -s "$home/.local/share/Korvel/korvel.db" ] && extra="; the embedded database made"
   results+=("$(printf 'bash scripts/%-9s exit %d, %d s, %d packages installed (load at its start %s)%s' \
     "$c.sh:" "$rc" "$seconds" "$added" "$load" "$extra")")

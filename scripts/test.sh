@@ -45,8 +45,22 @@ if [ "$fresh" -eq 1 ]; then
   run_pg "$pgbin/initdb" -D "$pgdir/data" -U postgres --auth=scram-sha-256 --pwfile="$pgdir/pw" \
     -E UTF8 --locale=C.UTF-8 >/dev/null
 fi
-run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w start \
-  -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=400 ${KORVEL_TEST_PG_OPTIONS:-}" >/dev/null
+# The port lies in the range the system hands out to outgoing connections:
+# one that has just used it as its own end holds it for a minute after it
+# closes. The start is tried again then, for up to two minutes.
+for attempt in $(seq 12); do
+  if run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w start \
+    -o "-p $port -k $pgdir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=400 ${KORVEL_TEST_PG_OPTIONS:-}" >/dev/null; then
+    break
+  fi
+  if [ "$attempt" -eq 12 ] || ! tail -n 5 "$pgdir/log" | grep -q 'Address already in use'; then
+    cat "$pgdir/log" >&2
+    echo "test.sh: the PostgreSQL test server did not start on port $port" >&2
+    exit 1
+  fi
+  echo "test.sh: port $port is still held by a closed connection; trying again in 10 s" >&2
+  sleep 10
+done
 # The test role's password has an apostrophe and a semicolon on purpose.
 if [ "$fresh" -eq 1 ]; then
   PGPASSWORD=korvel-admin "$pgbin/psql" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 <<'SQL'
