@@ -55,6 +55,7 @@ test_pkgs=(
   idzebra-2.0-examples # and its records
   xvfb      # an X server for the test of the windows' class
   x11-utils # xprop and xwininfo, which read it
+  unicode-data  # CaseFolding.txt, which the letter-case tests compare both databases with
 )
 
 # The installation kit, besides building and running: its icons (librsvg2-bin),

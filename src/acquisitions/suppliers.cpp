@@ -66,10 +66,12 @@ bool SupplierStore::insert(const QStringList &values)
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     QSqlQuery q;
+    m_taken = false;
     if (!m_conn.exec(QStringLiteral("INSERT INTO cggys (%1) VALUES (%2)")
                          .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                      params, &q)) {
         m_error = m_conn.errorText();
+        m_taken = isUniqueViolation(q.lastError());
         return false;
     }
     if (q.numRowsAffected() != 1) {
@@ -95,9 +97,11 @@ bool SupplierStore::update(const QString &doName, const QList<int> &changed, con
         return true;
     params << doName;
     QSqlQuery q;
+    m_taken = false;
     if (!m_conn.exec(QStringLiteral("UPDATE cggys SET %1 WHERE publisher = ?").arg(sets.join(QStringLiteral(", "))),
                      params, &q)) {
         m_error = m_conn.errorText();
+        m_taken = isUniqueViolation(q.lastError());
         return false;
     }
     if (q.numRowsAffected() != 1) {

@@ -33,12 +33,15 @@ public:
     std::optional<bool> exists(const QString &name);
 
     // Adds a supplier of nine values; empty optional boxes are not named.
-    // False when not exactly one row was written.
+    // False when not exactly one row was written; nameTaken() when another
+    // desk gave a supplier that name first.
     bool insert(const QStringList &values);
     // Writes the changed fields into the supplier loaded as doName (an
     // emptied box is an empty text). No statement when none changed. False
-    // when not exactly one row was changed.
+    // when not exactly one row was changed; nameTaken() when the new name
+    // is another supplier's.
     bool update(const QString &doName, const QList<int> &changed, const QStringList &values);
+    bool nameTaken() const { return m_taken; }
     // Deletes the suppliers of the names in one transaction: all or none.
     bool remove(const QStringList &names);
 
@@ -47,6 +50,7 @@ public:
 private:
     Connection &m_conn;
     QString m_error;
+    bool m_taken = false;
 };
 
 // The save's check: the index of the first empty required field (name,

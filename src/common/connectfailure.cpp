@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
+#include <QStringList>
 #include <QRegularExpression>
 #include <poll.h>
 #include <sys/stat.h>
@@ -25,6 +27,10 @@ ConnectFailure failureForSqlState(const QString &sqlState)
     // as one that is not running.
     if (sqlState == QLatin1String("57P03"))
         return ConnectFailure::Unreachable;
+    // A restore closes the library to new sessions for its swap
+    // (datallowconn false); a swap cut off leaves it so.
+    if (sqlState == QLatin1String("55000"))
+        return ConnectFailure::RestorePending;
     if (sqlState == QLatin1String("53100"))
         return ConnectFailure::DiskFull;
     return ConnectFailure::Other;
@@ -102,6 +108,31 @@ ConnectFailure probePostgresFailure(const PostgresParams &params)
     return result;
 }
 
+namespace {
+// The last reasons noted, newest last; a handful is enough for the one
+// action that shows them.
+QMutex g_failuresLock;
+QStringList g_failures;
+constexpr int kFailuresKept = 16;
+} // namespace
+
+void noteConnectionFailure(const QString &reason)
+{
+    if (reason.isEmpty())
+        return;
+    const QMutexLocker lock(&g_failuresLock);
+    g_failures.removeAll(reason);
+    g_failures.append(reason);
+    while (g_failures.size() > kFailuresKept)
+        g_failures.removeFirst();
+}
+
+bool isConnectionFailure(const QString &text)
+{
+    const QMutexLocker lock(&g_failuresLock);
+    return !text.isEmpty() && g_failures.contains(text);
+}
+
 QString connectFailureLead(ConnectFailure failure)
 {
     switch (failure) {
@@ -110,6 +141,10 @@ QString connectFailureLead(ConnectFailure failure)
     case ConnectFailure::Timeout: return QStringLiteral("连接数据库服务器超时。");
     case ConnectFailure::Unreachable:
         return QStringLiteral("无法连接到数据库服务器：服务器没有运行、地址或端口不对，或者网络不通。");
+    case ConnectFailure::RestorePending:
+        return QStringLiteral("数据库暂时不接受连接：恢复数据库的操作正在替换这个数据库，或者在替换时中断了。"
+                              "中断的恢复由 DbKeeper 完成：请系统管理员启动 DbKeeper（自动备份运行时也会完成它），"
+                              "然后重新操作。");
     case ConnectFailure::DiskFull: return diskFullLead({});
     case ConnectFailure::None:
     case ConnectFailure::Other: break;

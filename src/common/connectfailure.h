@@ -14,6 +14,8 @@ enum class ConnectFailure {
     Timeout,     // the server did not answer in time (connect_timeout, SQLSTATE 57014)
     Unreachable, // no server answered: not running, shutting down or starting up (SQLSTATE 57P03),
                  // wrong address or port, no network
+    RestorePending, // the database takes no sessions (SQLSTATE 55000): a restore is swapping it in,
+                    // or was cut off in its swap and DbKeeper finishes it
     DiskFull,    // no space left on a disk (SQLite's SQLITE_FULL, SQLSTATE 53100)
     Other,
 };
@@ -47,6 +49,13 @@ ConnectFailure probePostgresFailure(const PostgresParams &params);
 // The user's words for a failure class, put before the database's own text.
 QString connectFailureLead(ConnectFailure failure);
 
+// The reasons Connection gave for its recent failed opens of the program's
+// database (gConnectionString) and for statements whose session had ended:
+// connection failures, which the programs show in their connection-failure
+// box wherever they would show a failure's text (SubLib::OpenConnection).
+// isConnectionFailure() is true for a text that is one of them.
+void noteConnectionFailure(const QString &reason);
+bool isConnectionFailure(const QString &text);
 // The class of an SQLite result code (primary or extended) for work on
 // files in `folders`: DiskFull for SQLITE_FULL, and for an I/O error
 // (SQLITE_IOERR: SQLite reports a failed write to its shared-memory file so)

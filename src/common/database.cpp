@@ -2,6 +2,7 @@
 #include "common/privatefile.h"
 #include "common/libpq.h"
 #include "common/connectionstring.h"
+#include "common/globals.h"
 #include "common/sqlitetext.h"
 
 #include <QDir>
@@ -670,7 +671,9 @@ QString failedStatement(const QString &name, const Dialect &dialect, const QStri
         reason = QString::fromUtf8(pq->PQerrorMessage(pg)).trimmed();
     if (lost) {
         threadPool().lost.insert(name);
-        return reason.isEmpty() ? kSessionLost : kSessionLost + QLatin1Char('\n') + reason;
+        const QString text = reason.isEmpty() ? kSessionLost : kSessionLost + QLatin1Char('\n') + reason;
+        noteConnectionFailure(text);
+        return text;
     }
     if (failureForSqlState(code) == ConnectFailure::DiskFull) {
         *failure = ConnectFailure::DiskFull;
@@ -715,19 +718,30 @@ bool Connection::open(const QString &connectionString, bool withSchema, bool cre
     ThreadPool &p = threadPool();
     Backend backend = Backend::SQLite;
     const QString name = idleOrNew(connectionString, createFile, &backend, &m_error, &m_failure);
-    if (name.isEmpty())
+    // A failed open of the program's own database is a connection failure
+    // wherever its reason is shown.
+    const auto failed = [&] {
+        if (connectionString == gConnectionString)
+            noteConnectionFailure(m_error);
         return false;
+    };
+    if (name.isEmpty())
+        return failed();
     m_readOnly = p.readOnly.value(name);
     m_name = name;
     m_key = connectionString;
     m_dialect = Dialect(backend);
     if (withSchema && g_schemaInit && !isReadOnly() && !p.schemaReady.contains(connectionString)) {
         QString err;
+        m_failure = ConnectFailure::None;
         if (!g_schemaInit(*this, &err)) {
             m_error = err;
-            m_failure = ConnectFailure::Other;
+            // A statement of the schema that failed for want of disk space
+            // says so (its words lead the reason); anything else is Other.
+            if (m_failure != ConnectFailure::DiskFull)
+                m_failure = ConnectFailure::Other;
             close();
-            return false;
+            return failed();
         }
         p.schemaReady.insert(connectionString);
     }

@@ -94,9 +94,10 @@ public:
     QSqlDatabase database() const;
     const Dialect &dialect() const { return m_dialect; }
     QString errorText() const { return m_error; }
-    // Why open() failed; after a failed statement DiskFull when it failed
-    // for want of disk space (its errorText() then leads with the words
-    // naming the folder), else Other.
+    // Why open() failed (DiskFull too when the schema could not be made or
+    // upgraded for want of disk space); after a failed statement DiskFull
+    // when it failed for want of disk space (its errorText() then leads
+    // with the words naming the folder), else Other.
     ConnectFailure failure() const { return m_failure; }
     // True when the embedded database could only be opened read-only; then
     // readOnlyNotice() holds the words for the user, else it is empty.

@@ -44,8 +44,9 @@ QString Dialect::rowLock() const
 QString Dialect::ilike(const QString &expr, const QString &pattern) const
 {
     // SQLite's lower() and LIKE fold ASCII letters only, PostgreSQL's ILIKE
-    // folds as lower() does, which keeps "ς" apart from "σ" and makes "İ"
-    // an "i". korvel_fold() is one case folding on both: on SQLite the
+    // folds as lower() does under the database's ctype (ASCII letters only
+    // under "C"), which keeps "ς" apart from "σ" and makes "İ" an "i".
+    // korvel_fold() is one case folding on both: on SQLite the
     // function every connection is given when it opens, on PostgreSQL the
     // function of the schema ("ｓｑｌ" finds "ＳＱＬ", "é" finds "É",
     // "κοσμος" finds "ΚΟΣΜΟΣ").
@@ -302,6 +303,12 @@ bool isUniqueViolation(const QSqlError &e)
     if (code == QLatin1String("2067") || code == QLatin1String("1555")) // SQLite extended codes
         return true;
     return e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+bool isWriteConflict(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    return isUniqueViolation(e) || code == QLatin1String("40P01") || code == QLatin1String("40001");
 }
 
 } // namespace korvel

@@ -82,5 +82,10 @@ bool isSingleStatement(const QString &sql);
 
 // True when the error is a unique-key violation on either backend.
 bool isUniqueViolation(const QSqlError &e);
+// True when a write failed because another session's change stood in its
+// way: a key it took first (isUniqueViolation), a deadlock (40P01) or a
+// serialization failure (40001). A desk reads such a failure as a change
+// meanwhile, never as a database error to show.
+bool isWriteConflict(const QSqlError &e);
 
 } // namespace korvel

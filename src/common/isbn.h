@@ -13,16 +13,39 @@ inline constexpr int kIsbnBoxLength = 17;
 // modulo 11: remainder 0 gives "0", 1 gives "X", r gives 11 - r). An
 // empty character when the text is not nine digits.
 QChar isbn10CheckChar(const QString &nineDigits);
+// The ISBN-13 check digit of the first twelve digits of a text (weights 1
+// and 3, modulo 10); an empty character when they are not twelve digits.
+QChar isbn13CheckDigit(const QString &digits);
 
-// Checks a hyphenated ISBN-10 ("7-302-02368-9"): "yes" when it is right,
-// otherwise the text that tells the user what is wrong (lines joined by
-// CR LF), to be shown unchanged. A lower-case "x" check character passes.
+// How strictly the check reads a hyphenated ISBN-10.
+struct IsbnRules {
+    enum class Parts {
+        Trimmed, // a part is digits once the blanks at its ends are taken off
+        AsTyped, // a blank in a part is no digit
+        Numeric, // a part reads as a decimal number ("+7", "50.3"); the digit rule catches the rest
+    };
+    Parts parts = Parts::Trimmed;
+    // Only a capital "X" stands for ten; otherwise a small "x" does too.
+    bool capitalXOnly = false;
+    // A wrong check character's message names the right one.
+    bool namesRightCheck = false;
+};
+
+// Checks an ISBN: "yes" when it is right, otherwise the text that tells the
+// user what is wrong (lines joined by CR LF), to be shown unchanged. Right
+// are a hyphenated ISBN-10 ("7-302-02368-9", four parts) whose check
+// character is right, and an ISBN-13 (978 or 979, thirteen digits) whose
+// check digit is right (weights 1 and 3, modulo 10), bare
+// ("9787302023685") or in five hyphenated parts ("978-7-302-02368-5").
+QString checkIsbn(const QString &isbn, const IsbnRules &rules);
+
+// The check of the cataloguing forms, the MARC editor and the catalogue
+// search: parts trimmed, a small "x" taken as "X".
 QString checkISBN(const QString &isbn);
 
-// The same check as the acquisitions forms and the record-file editor make
-// it: the parts are taken as they stand (a blank in a part is no digit)
-// and the check character must match exactly, so only a capital "X"
-// stands for ten.
+// The same check as the acquisitions forms make it: the parts are taken as
+// they stand (a blank in a part is no digit) and the check character must
+// match exactly, so only a capital "X" stands for ten.
 QString checkISBNExact(const QString &isbn);
 
 // What a bare ISBN's own check character says, before it is hyphenated.
@@ -48,5 +71,19 @@ QString hyphenateISBN(const QString &isbn);
 
 // The same on an open connection of the caller.
 QString hyphenateISBN(Connection &conn, const QString &isbn);
+
+// An ISBN typed into a box, as the forms take it: the text the box shows
+// afterwards and the check's answer ("yes", or the reason the form asks
+// about before it uses the text).
+struct TypedIsbn {
+    QString text;
+    QString check;
+    bool right() const { return check == QLatin1String("yes"); }
+};
+// A bare ISBN whose own check character is wrong is kept as typed (without
+// its blanks) and answers the wrong-check message: it is not hyphenated,
+// which would put a freshly computed check character in its place.
+// Anything else is hyphenated (hyphenateISBN) and then checked by rules.
+TypedIsbn typedIsbn(const QString &typed, const IsbnRules &rules = {});
 
 } // namespace korvel

@@ -14,10 +14,10 @@ namespace korvel {
 // same library is shared.
 #define KORVEL_LIBPQ_CALLS(X)                                                                                   \
     X(PQclear) X(PQcancel) X(PQconnectPoll) X(PQconnectStartParams) X(PQconnectionNeedsPassword)                \
-    X(PQerrorMessage) X(PQescapeLiteral) X(PQfinish) X(PQfreemem) X(PQfreeCancel) X(PQgetCancel)                \
-    X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQntuples) X(PQresultErrorField)               \
-    X(PQresultErrorMessage) X(PQresultStatus) X(PQsendQueryParams) X(PQsetErrorVerbosity)                       \
-    X(PQsetSingleRowMode) X(PQsocket) X(PQstatus)
+    X(PQencryptPasswordConn) X(PQerrorMessage) X(PQescapeLiteral) X(PQfinish) X(PQfreemem) X(PQfreeCancel)      \
+    X(PQgetCancel) X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQntuples)                      \
+    X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQsendQueryParams)                        \
+    X(PQsetErrorVerbosity) X(PQsetSingleRowMode) X(PQsocket) X(PQstatus)
 
 struct LibPq {
     KORVEL_LIBPQ_CALLS(KORVEL_CALL_MEMBER)

@@ -163,7 +163,12 @@ bool run(Connection &conn, const QString &sql, QString *error)
 {
     if (conn.exec(sql))
         return true;
-    *error = sql + QStringLiteral(": ") + conn.errorText();
+    // A full disk's words (their first line names the folder) lead: the
+    // statement is no cause the user can act on.
+    *error = conn.failure() == ConnectFailure::DiskFull
+        ? conn.errorText().section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') + sql + QStringLiteral(": ")
+            + conn.errorText().section(QLatin1Char('\n'), 1)
+        : sql + QStringLiteral(": ") + conn.errorText();
     return false;
 }
 
@@ -174,12 +179,57 @@ int readVersion(Connection &conn, bool *ok)
     return *ok ? q.value(0).toInt() : 0;
 }
 
+// The suite's tables that a PostgreSQL login finds in its schema, read
+// from the server's own catalogue: the information_schema views that
+// readCatalogue() reads show only the tables the login may use, so a
+// library whose tables it may not read would look empty, and the schema's
+// statements would then try to create it over again (and fail, in the
+// server's words, on a schema that is another's). Such a library is refused
+// in words that say whom to ask; so is an upgrade that needs the tables'
+// owner (*allOwned false, *owner one of their owners).
+bool checkPostgresRights(Connection &conn, const Definition &def, bool *allOwned, QString *owner, QString *error)
+{
+    QSet<QString> ours{kVersionTable};
+    for (const Table &t : def.tables)
+        ours.insert(QString::fromLatin1(t.name).toLower());
+    QSqlQuery q;
+    if (!conn.exec(QStringLiteral("SELECT c.relname, pg_get_userbyid(c.relowner), "
+                                  "has_table_privilege(c.oid, 'SELECT') AND has_schema_privilege(n.oid, 'USAGE'), "
+                                  "pg_has_role(c.relowner, 'USAGE'), current_user, current_database() "
+                                  "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE n.nspname = COALESCE(current_schema(), 'public') AND c.relkind IN ('r', 'p')"),
+                   {}, &q)) {
+        *error = conn.errorText();
+        return false;
+    }
+    *allOwned = true;
+    while (q.next()) {
+        if (!ours.contains(q.value(0).toString()))
+            continue;
+        if (!q.value(3).toBool()) {
+            *allOwned = false;
+            *owner = q.value(1).toString();
+        }
+        if (!q.value(2).toBool()) {
+            *error = QStringLiteral("本登录用户【%1】对数据库【%2】没有权限：数据库里已经有本系统的数据表（所有者是【%3】），"
+                                    "但本用户不能读取它们。请让数据库管理员给本用户授权（用DbKeeper恢复数据库时，"
+                                    "可以在“工作站登录角色”中填写本用户），或者改用有权限的用户登录。")
+                         .arg(q.value(4).toString(), q.value(5).toString(), q.value(1).toString());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool upgrade(Connection &conn, const Definition &def, QString *error)
 {
     const Dialect &d = conn.dialect();
+    bool allOwned = true;
+    QString owner;
     if (d.isPostgres()) {
         // One upgrade at a time per schema; the lock ends with the transaction.
-        if (!run(conn, QStringLiteral("SELECT pg_advisory_xact_lock(74611, hashtext(current_schema()))"), error))
+        if (!run(conn, QStringLiteral("SELECT pg_advisory_xact_lock(74611, hashtext(current_schema()))"), error)
+            || !checkPostgresRights(conn, def, &allOwned, &owner, error))
             return false;
     }
     QHash<QString, QSet<QString>> tables;
@@ -200,6 +250,12 @@ bool upgrade(Connection &conn, const Definition &def, QString *error)
     if (stored > def.version) {
         *error = QStringLiteral("数据库的结构版本（%1）比本程序的（%2）新，请使用新版本的程序。")
                      .arg(stored).arg(def.version);
+        return false;
+    }
+    if (stored > 0 && !allOwned) {
+        *error = QStringLiteral("数据库的结构需要从版本 %1 升级到 %2，但本登录用户不是数据表的所有者，不能升级。"
+                                "请先用数据表的所有者【%3】或数据库的超级用户运行一次本程序，升级以后本用户可以照常使用。")
+                     .arg(stored).arg(def.version).arg(owner);
         return false;
     }
     // Views go first, so that no view stands in the way of a table change,

@@ -618,8 +618,9 @@ Definition makeSuiteSchema()
     // the readers in the order of the annual loans per reader; 47 the titles
     // of a class with the fields of the fund statistics; 48 the loans per
     // reader and year kept by the database; 49 PostgreSQL's case folding
-    // of the searches as SQLite's.
-    def.version = 49;
+    // of the searches as SQLite's; 50 that folding whatever the database's
+    // ctype.
+    def.version = 50;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -678,7 +679,11 @@ Definition makeSuiteSchema()
                  // Version 49: PostgreSQL folds letter case as SQLite does
                  // ("ς" as "σ", "İ" apart from "i"): korvel_fold() and the
                  // catalogue's fragment indexes over it.
-                 {49, &titleindex::refold}};
+                 {49, &titleindex::refold},
+                 // Version 50: PostgreSQL folds letter case under ICU, so that
+                 // a database whose ctype is "C" folds beyond ASCII too:
+                 // korvel_fold() and the fragment indexes over it again.
+                 {50, &titleindex::refold}};
     return def;
 }
 

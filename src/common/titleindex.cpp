@@ -61,38 +61,80 @@ bool trigramSchema(Connection &c, QString *schema, QString *error)
     return true;
 }
 
-// The case folding of sqlitetext::fold(), the simple case folding, as an
-// expression of PostgreSQL's own functions. lower() maps each letter as that
-// folding does but for a few: the letters whose folding is no lower case
-// (final sigma, the Greek symbol forms, long s, the old Cyrillic forms …),
-// which translate() maps after it, and "İ", which lower() makes an "i": it
-// passes lower() as the noncharacter U+FDD0, which no text holds, and comes
-// back after. "I" becomes "i" before lower(), which a Turkish locale would
-// make "ı". Built-in functions only, so that the planner inlines it and an
-// index over it can be restored without a search path.
-QString foldExpression(const QString &text)
+// How korvel_fold() folds on a database.
+enum class Folding {
+    // lower() under the ICU collation "und-x-icu", whatever the database's
+    // ctype: every PostgreSQL built with ICU (Debian's) has it.
+    Icu,
+    // lower() under the database's ctype (a database whose encoding ICU
+    // cannot read, SQL_ASCII, or a server without ICU): ASCII letters only
+    // where the ctype is "C". The folding of schema versions 49 and before.
+    Database,
+};
+
+// Which folding the connection's database can have.
+bool foldingOf(Connection &c, Folding *folding, QString *error)
 {
-    static const QString expr = QString::fromUtf16(
-        u"translate(lower(translate(%1, '\u0130I', '\uFDD0i')), "
-        u"'\u00B5\u017F\u0345\u03C2\u03D0\u03D1\u03D5\u03D6\u03F0\u03F1\u03F5\u1C80\u1C81\u1C82\u1C83"
-        u"\u1C84\u1C85\u1C86\u1C87\u1C88\u1E9B\u1FBE\uFDD0', "
-        u"'\u03BCs\u03B9\u03C3\u03B2\u03B8\u03C6\u03C0\u03BA\u03C1\u03B5\u0432\u0434\u043E\u0441"
-        u"\u0442\u0442\u044A\u0463\uA64B\u1E61\u03B9\u0130')");
-    return expr.arg(text);
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT getdatabaseencoding() <> 'SQL_ASCII' AND EXISTS (SELECT 1 FROM pg_collation "
+                               "WHERE collname = 'und-x-icu' AND collprovider = 'i' "
+                               "AND collnamespace = 'pg_catalog'::regnamespace "
+                               "AND collencoding IN (-1, pg_char_to_encoding(getdatabaseencoding())))"),
+                {}, &q)
+        || !q.next()) {
+        *error = c.errorText();
+        return false;
+    }
+    *folding = q.value(0).toBool() ? Folding::Icu : Folding::Database;
+    return true;
+}
+
+// The letters whose simple case folding is not what lower() makes of them
+// (final sigma, the Greek symbol forms, long s, the old Cyrillic forms …),
+// with their folding; translate() maps them after lower(). "İ", which
+// lower() makes an "i" (with a combining dot under ICU), passes lower() as
+// the noncharacter U+FDD0, which no text holds (one that does folds it as
+// "İ"), and comes back after.
+const char16_t kUnlowered[] = u"\u00B5\u017F\u0345\u03C2\u03D0\u03D1\u03D5\u03D6\u03F0\u03F1\u03F5\u1C80\u1C81\u1C82"
+                              u"\u1C83\u1C84\u1C85\u1C86\u1C87\u1C88\u1E9B\u1FBE\uFDD0";
+const char16_t kFolded[] = u"\u03BCs\u03B9\u03C3\u03B2\u03B8\u03C6\u03C0\u03BA\u03C1\u03B5\u0432\u0434\u043E"
+                           u"\u0441\u0442\u0442\u044A\u0463\uA64B\u1E61\u03B9\u0130";
+
+// The case folding of sqlitetext::fold(), the simple case folding, as an
+// expression of PostgreSQL's own functions, so that the planner inlines it
+// and an index over it can be restored without a search path.
+//
+// Under ICU: the root locale's lower() maps each letter as that folding
+// does but for those of kUnlowered, "Σ" (a final sigma becomes "ς") and
+// "İ"; a text without any of them (a regular expression finds that at a
+// fraction of translate()'s cost, which compares each character with each
+// of its list) needs lower() alone. Under the database's ctype, "I" becomes
+// "i" before lower(), which a Turkish locale would make "ı".
+QString foldExpression(const QString &text, Folding folding)
+{
+    const QString unlowered = QString::fromUtf16(kUnlowered);
+    const QString folded = QString::fromUtf16(kFolded);
+    if (folding == Folding::Database)
+        return QString::fromUtf16(u"translate(lower(translate(%1, '\u0130I', '\uFDD0i')), '%2', '%3')")
+            .arg(text, unlowered, folded);
+    return QString::fromUtf16(u"CASE WHEN %1 COLLATE \"C\" ~ '[%2\u03A3\u0130]' "
+                              u"THEN translate(lower(replace(%1, '\u0130', '\uFDD0') COLLATE \"und-x-icu\"), '%2', '%3') "
+                              u"ELSE lower(%1 COLLATE \"und-x-icu\") END")
+        .arg(text, unlowered, folded);
 }
 
 // korvel_fold(t) of the schema, for the dialect's case-insensitive LIKE.
-bool createFold(Connection &c, QString *error)
+bool createFold(Connection &c, Folding folding, QString *error)
 {
     return run(c,
                QStringLiteral("CREATE OR REPLACE FUNCTION korvel_fold(t text) RETURNS text LANGUAGE sql IMMUTABLE "
-                              "PARALLEL SAFE AS $$SELECT %1$$").arg(foldExpression(QStringLiteral("t"))),
+                              "PARALLEL SAFE AS $$SELECT %1$$").arg(foldExpression(QStringLiteral("t"), folding)),
                error);
 }
 
-bool createPostgres(Connection &c, QString *error)
+bool createPostgres(Connection &c, Folding folding, QString *error)
 {
-    if (!createFold(c, error))
+    if (!createFold(c, folding, error))
         return false;
     QString schema;
     if (!trigramSchema(c, &schema, error))
@@ -135,19 +177,19 @@ bool createPostgres(Connection &c, QString *error)
 // first character and those from the second, cut apart at U+0001 (a
 // pattern holding that character is never looked up through the pieces).
 // Empty pieces are never looked up.
-QString piecesFunction()
+QString piecesFunction(Folding folding)
 {
     return QStringLiteral(
                "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
                "AS $$SELECT regexp_split_to_array(lower(t), '') "
                "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
                "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")
-        .replace(QStringLiteral("lower(t)"), foldExpression(QStringLiteral("t")));
+        .replace(QStringLiteral("lower(t)"), foldExpression(QStringLiteral("t"), folding));
 }
 
-bool createPiecesIndexes(Connection &c, QString *error)
+bool createPiecesIndexes(Connection &c, Folding folding, QString *error)
 {
-    if (!run(c, piecesFunction(), error))
+    if (!run(c, piecesFunction(folding), error))
         return false;
     for (const QString &col : columns())
         if (!run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
@@ -222,7 +264,10 @@ QStringList columns()
 
 bool create(Connection &conn, QString *error)
 {
-    return conn.dialect().isPostgres() ? createPostgres(conn, error) : createSqlite(conn, error);
+    if (!conn.dialect().isPostgres())
+        return createSqlite(conn, error);
+    Folding folding;
+    return foldingOf(conn, &folding, error) && createPostgres(conn, folding, error);
 }
 
 bool createTitleOrderIndex(Connection &conn, QString *error)
@@ -237,18 +282,38 @@ bool createShortIndex(Connection &conn, QString *error)
     if (!conn.dialect().isPostgres())
         return createFts(conn, QStringLiteral("zsk_pieces"),
                          QStringLiteral("tokenize='korvel_pieces', detail=column"), error);
-    return createFold(conn, error) && createPiecesIndexes(conn, error);
+    Folding folding;
+    return foldingOf(conn, &folding, error) && createFold(conn, folding, error)
+           && createPiecesIndexes(conn, folding, error);
 }
 
 bool refold(Connection &conn, QString *error)
 {
     if (!conn.dialect().isPostgres())
         return true;
+    // Once per upgrade: a later step of the same one finds the indexes
+    // made with this program's folding (the mark ends with the transaction).
+    const QVariant done = conn.scalar(QStringLiteral("SELECT coalesce(current_setting('korvel.refolded', true), '')"));
+    if (!done.isValid()) {
+        *error = conn.errorText();
+        return false;
+    }
+    if (done.toString() == QLatin1String("on"))
+        return true;
+    Folding folding;
+    if (!foldingOf(conn, &folding, error))
+        return false;
     for (const QString &col : columns())
         if (!run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_trgm_%1").arg(col), error)
             || !run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_pieces_%1").arg(col), error))
             return false;
-    return createPostgres(conn, error) && createPiecesIndexes(conn, error);
+    // A new index over an expression has no figures of its values until
+    // the table is analysed, which the planner then guesses at (a search
+    // by a whole class code walking the whole catalogue); a catalogue that
+    // rarely changes waits long for autovacuum's.
+    return createPostgres(conn, folding, error) && createPiecesIndexes(conn, folding, error)
+           && run(conn, QStringLiteral("ANALYZE zsk"), error)
+           && run(conn, QStringLiteral("SELECT set_config('korvel.refolded', 'on', true)"), error);
 }
 
 bool usableFor(const QString &pattern)

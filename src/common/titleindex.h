@@ -25,7 +25,11 @@ class Connection;
 // extension lives in the schema `korvel_ext` (or wherever a database already
 // has it). Where it cannot be made, searches scan. korvel_fold(t) is an
 // IMMUTABLE SQL function of the schema that folds letter case as SQLite's
-// korvel_fold() does (see sqlitetext.h), the same letters alike on both.
+// korvel_fold() does (see sqlitetext.h), the same letters alike on both,
+// through lower() under the ICU collation "und-x-icu", so that a database
+// whose ctype is "C" folds as any other. A database that cannot have it
+// (SQL_ASCII, whose text is bytes, or a server without ICU) folds with
+// lower() under its ctype.
 namespace titleindex {
 
 // The columns the index covers.
@@ -38,8 +42,9 @@ bool create(Connection &conn, QString *error);
 
 // PostgreSQL: korvel_fold() and korvel_pieces() as this program folds, and
 // the indexes over them made again (an index keeps the values of the
-// folding it was made with). Nothing on SQLite. Meant for a schema upgrade
-// step.
+// folding it was made with), once per upgrade however many of its steps
+// ask. Nothing on SQLite. Meant for a schema upgrade step (runs inside its
+// transaction, so that an upgrade cut off leaves the indexes as they were).
 bool refold(Connection &conn, QString *error);
 
 // The search's list in the order 书名 reads only an index: on PostgreSQL an

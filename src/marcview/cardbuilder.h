@@ -25,12 +25,16 @@ class CardBuilder {
 public:
     explicit CardBuilder(CardProgram program = CardProgram::RecDesk) : m_formatters(program) {}
 
-    // The card of `record` (the record's bytes, GBK unless its leader says UTF-8).
+    // The card of `record` (the record's bytes in the encoding it declares,
+    // marc::recordEncoding).
     CardResult kapianyuedu(const QByteArray &record) const;
 
     const CardFormatters &formatters() const { return m_formatters; }
 
     static const QString kNoTitleText;
+    // The card of a MARC 21 record (marc::recordFormat), which the card does
+    // not show: it names the record's format.
+    static const QString kMarc21Text;
 
 private:
     CardFormatters m_formatters;

@@ -1,6 +1,6 @@
 #include "marcview/cardlayout.h"
 
-#include "common/marc/record.h"
+#include "common/marc/iso2709.h"
 
 namespace korvel {
 
@@ -74,7 +74,6 @@ LayoutStatus takeApart(const QByteArray &record, CardLayout *layout)
     taken.record = record;
     taken.base = *base;
     taken.entries.reserve(dir.size() / kEntry);
-    marc::FormatByTags format;
     // Fields never share bytes: entries whose fields (as far as they lie in
     // the record) add up to more than the record point at the same bytes
     // again and again, and showing them would cost many times its size.
@@ -87,23 +86,15 @@ LayoutStatus takeApart(const QByteArray &record, CardLayout *layout)
         if (total > record.size())
             return LayoutStatus::BadDirectory;
         taken.entries.append(e);
-        format.see(e.tag);
     }
-    // MARC 21 text with a blank coding scheme is MARC-8 (marc::encodingOfLeader).
-    taken.encoding = marc::encodingOfLeader(record, format.format());
+    taken.encoding = marc::recordEncoding(record);
     *layout = std::move(taken);
     return LayoutStatus::Ok;
 }
 
 QString marcRawText(const QByteArray &record)
 {
-    // The coding the leader declares for the format the tags show (MARC-8
-    // for a blank one in MARC 21); a directory that cannot be read leaves
-    // the leader alone to say it.
-    CardLayout layout;
-    const marc::Encoding encoding =
-        takeApart(record, &layout) == LayoutStatus::Ok ? layout.encoding : marc::encodingOfLeader(record);
-    return marc::decodeText(record, encoding);
+    return marc::recordText(record);
 }
 
 std::optional<QString> marcFieldList(const QByteArray &record)

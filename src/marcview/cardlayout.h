@@ -24,6 +24,7 @@ struct CardLayout {
     QByteArray record;
     qint64 base = 0;
     QList<CardDirectoryEntry> entries;
+    // The encoding the record declares (marc::recordEncoding).
     marc::Encoding encoding = marc::Encoding::Gbk;
 
     // The field's bytes: `length` bytes from byte base + start (counted from
@@ -43,7 +44,8 @@ enum class LayoutStatus {
 // Takes a record apart. On Ok *layout holds it; otherwise it is untouched.
 LayoutStatus takeApart(const QByteArray &record, CardLayout *layout);
 
-// The record as text, unchanged: separators stay as they are.
+// The record as text in the encoding it declares, unchanged otherwise:
+// separators stay as they are.
 QString marcRawText(const QByteArray &record);
 
 // The message of a directory that cannot be read.

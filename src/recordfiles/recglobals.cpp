@@ -26,10 +26,9 @@ namespace korvel::recordfiles {
 
 QString checkIsbnAsTyped(const QString &isbn)
 {
-    const QString result = checkISBN(isbn);
-    if (result == QStringLiteral("yes") && isbn.endsWith(u'x'))
-        return QStringLiteral("Error:ISBN号校验位错误");
-    return result;
+    IsbnRules asTyped;
+    asTyped.capitalXOnly = true;
+    return checkIsbn(isbn, asTyped);
 }
 
 } // namespace korvel::recordfiles

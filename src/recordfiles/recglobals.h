@@ -18,7 +18,7 @@ namespace korvel::recordfiles {
 
 // The ISBN test of the import form's record check: checkISBN, except that
 // the check character is compared as typed, so a lower-case "x" fails with
-// "Error:ISBN号校验位错误".
+// "ISBN号校验位错误".
 QString checkIsbnAsTyped(const QString &isbn);
 
 } // namespace korvel::recordfiles

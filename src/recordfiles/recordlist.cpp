@@ -1,6 +1,7 @@
 #include "recordfiles/recordlist.h"
 #include "recordfiles/taoluimport.h"
 #include "common/database.h"
+#include "common/marc/iso2709.h"
 #include "common/marc/marcfilereader.h"
 
 #include <QFile>
@@ -11,6 +12,15 @@ namespace {
 const QString kTooLongTitle = QStringLiteral("（记录超过99999个字节）");
 const QString kTooLongReason = QStringLiteral("记录超过99999个字节，不是ISO 2709记录，不能导入");
 } // namespace
+
+QString recordTitle(QByteArrayView record, bool *badDirectory)
+{
+    const bool marc21 = marc::recordFormat(record) == marc::Format::Marc21;
+    const marc::SubfieldLookup title = marc::getMarcSubfield(record, marc21 ? u"245a" : u"200a");
+    if (badDirectory)
+        *badDirectory = title.badDirectory;
+    return title.value;
+}
 
 void RecordList::reset()
 {
@@ -55,10 +65,8 @@ ReadOutcome readRecordFile(const QString &path, RecordList &list, int skip, int 
                 row.title = kTooLongTitle;
                 row.record.clear();
             } else {
-                const marc::SubfieldLookup title = marc::getMarcSubfield(record, u"200a");
-                row.title = title.value;
+                row.title = recordTitle(record, &badDirectory);
                 row.record = record.toByteArray();
-                badDirectory = title.badDirectory;
             }
             out.lastListed = i;
             if (listed)

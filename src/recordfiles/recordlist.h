@@ -11,7 +11,7 @@ class Connection;
 namespace korvel::recordfiles {
 
 // One row of the import form's record list: the record's number in the file
-// (as text), its title (first 200 $a) and its bytes up to and including
+// (as text), its title (recordTitle) and its bytes up to and including
 // 0x1D. Empty rows have all three empty. A record longer than ISO 2709
 // allows keeps its number and is marked tooLong, with a title that says so
 // and no bytes: it cannot be imported.
@@ -39,6 +39,12 @@ public:
 private:
     QList<RecordRow> m_rows;
 };
+
+// The title the record list shows of a record: the first 200 $a of a
+// CNMARC record, the first 245 $a of a MARC 21 one (marc::recordFormat),
+// read in the set the record declares. *badDirectory (when given) tells a
+// directory that is not a whole number of entries.
+QString recordTitle(QByteArrayView record, bool *badDirectory = nullptr);
 
 // The result of one reading of a record file.
 struct ReadOutcome {

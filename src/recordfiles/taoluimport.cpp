@@ -1,5 +1,6 @@
 #include "recordfiles/taoluimport.h"
 #include "common/database.h"
+#include "common/marc/iso2709.h"
 #include "common/marc/marcfilereader.h"
 #include "common/marc/marctext.h"
 
@@ -108,7 +109,8 @@ QString docClassOf(char code)
 std::optional<TaoluRow> taoluRowOf(QByteArrayView record)
 {
     TaoluRow row;
-    const auto ok = marc::forEachField(record, [&row](const marc::FieldBytes &field) {
+    const marc::Encoding encoding = marc::recordEncoding(record);
+    const auto ok = marc::forEachField(record, [&row, encoding](const marc::FieldBytes &field) {
         static constexpr struct {
             const char *name;
             int tag;
@@ -121,7 +123,7 @@ std::optional<TaoluRow> taoluRowOf(QByteArrayView record)
         if (!tag || field.data.isEmpty())
             return true;
         const bool firstAOnly = tag == 101 || tag == 205 || tag == 606 || tag == 690;
-        const QString text = marc::fromGbk(field.data);
+        const QString text = marc::decodeText(field.data, encoding);
         qsizetype at = text.indexOf(kDelimiter);
         while (at >= 0 && at + 1 < text.size()) {
             const QChar code = text[at + 1];
@@ -167,7 +169,7 @@ std::optional<TaoluRow> taoluRowOf(QByteArrayView record)
         return std::nullopt;
     if (record.size() > 6)
         row.docclass = docClassOf(record[6]);
-    row.marc = marc::fromGbk(record);
+    row.marc = marc::decodeText(record, encoding);
     return row;
 }
 
@@ -187,6 +189,11 @@ TaoluStore::Outcome TaoluStore::importRecord(QByteArrayView record, QString *rea
     const auto row = taoluRowOf(record);
     if (!row)
         return Outcome::BadDirectory;
+    if (marc::recordFormat(record) == marc::Format::Marc21) {
+        if (reason)
+            *reason = QStringLiteral("这是MARC 21格式的记录，套录库只收CNMARC记录，没有导入");
+        return Outcome::NotCnmarc;
+    }
     const QVariantList values{row->bookname, row->author,   row->edition,     row->isbn,    row->pubplace,
                               row->publisher, row->pubdate, row->pages,       row->classcode, row->books,
                               row->booksauthor, row->measure, row->docclass, row->ztc,     row->appendix,

@@ -1,7 +1,7 @@
 #include "recordfiles/zskexport.h"
 #include "common/database.h"
 #include "common/marc/iso2709.h"
-#include "common/marc/record.h"
+#include "common/marc/textrecord.h"
 
 namespace korvel::recordfiles {
 
@@ -13,20 +13,15 @@ QString padded(qint64 n, int width)
     return digits.size() >= width ? digits : QString(width - digits.size(), u'0') + digits;
 }
 
-// A column's text as GBK bytes; a stray separator becomes a blank, so it
-// can neither end the field early nor cost the title its record.
-QByteArray gbk(const QString &text)
+// The subfields of the present values, in order; a stray separator becomes
+// a blank, so it can neither end the field early nor cost the title its
+// record.
+QList<std::pair<char, QString>> present(std::initializer_list<std::pair<char, const QString *>> values)
 {
-    return marc::toGbk(marc::separatorsAsBlanks(text));
-}
-
-// The subfields of the present values, in order.
-QList<marc::Subfield> present(std::initializer_list<std::pair<char, const QString *>> values)
-{
-    QList<marc::Subfield> subs;
+    QList<std::pair<char, QString>> subs;
     for (const auto &[code, value] : values)
         if (!value->isEmpty())
-            subs.append({code, gbk(*value)});
+            subs.append({code, marc::separatorsAsBlanks(*value)});
     return subs;
 }
 
@@ -49,15 +44,15 @@ QString Geshi2(qint64 n)
 
 QByteArray buildZskRecord(const ZskTitle &t, QString *error)
 {
-    marc::Record r;
-    r.leader = QByteArray("00000nam  2200000   450 ");
-    r.addControlField("001", "vorek" + Geshi2(t.zskid).toLatin1());
+    marc::TextRecord r;
+    r.leader = QStringLiteral("00000nam  2200000   450 ");
+    r.addControlField("001", QStringLiteral("vorek") + Geshi2(t.zskid));
     if (!t.isbn.isEmpty())
         r.addField("010", present({{'a', &t.isbn}}));
     if (!t.lagclass.isEmpty())
         r.addField("101", present({{'a', &t.lagclass}}));
     if (!t.bookname.isEmpty())
-        r.addField("200", present({{'a', &t.bookname}, {'f', &t.author}}), "1 ");
+        r.addField("200", present({{'a', &t.bookname}, {'f', &t.author}}), QStringLiteral("1 "));
     // The publisher stands only beside a place or a date.
     if (!t.pubplace.isEmpty() || !t.pubdate.isEmpty())
         r.addField("210", present({{'a', &t.pubplace}, {'c', &t.publisher}, {'d', &t.pubdate}}));
@@ -67,12 +62,12 @@ QByteArray buildZskRecord(const ZskTitle &t, QString *error)
         r.addField("215", present({{'a', &pages}, {'e', &t.appendix}, {'d', &t.measure}}));
     }
     if (!t.books.isEmpty())
-        r.addField("225", present({{'a', &t.books}, {'f', &t.booksauthor}}), "1 ");
+        r.addField("225", present({{'a', &t.books}, {'f', &t.booksauthor}}), QStringLiteral("1 "));
     if (!t.ztc.isEmpty())
-        r.addField("606", present({{'a', &t.ztc}}), "0 ");
+        r.addField("606", present({{'a', &t.ztc}}), QStringLiteral("0 "));
     if (!t.classcode.isEmpty())
         r.addField("690", present({{'a', &t.classcode}}));
-    return marc::writeRecord(r, error);
+    return marc::writeRecord(marc::encodeRecord(r), error);
 }
 
 bool ZskTitleReader::read(qint64 zskid, ZskTitle *t, QString *error)

@@ -27,10 +27,11 @@ QString Geshi2(qint64 n);
 
 // The CNMARC record of the catalogue export: 001 "vorek" + the id in at
 // least five digits, then 010, 101, 200, 210, 215, 225, 606 and 690 from
-// the title's columns, each only when its source is present. Every length
-// and start counts the bytes written in GBK, so a character GBK does not
-// hold cannot put the directory out of step with the data. Without line
-// end; empty, with *error set, when the title cannot make a record (a
+// the title's columns, each only when its source is present. The record is
+// GBK when GBK carries every letter of it; a title with one GBK lacks ("ß",
+// "ſ", the Kelvin sign) is written whole in UTF-8 with a 100 declaring it
+// (100 $a positions 26-29 "50  ", marc::prepareToWrite), never with "?".
+// Every length and start counts the bytes written. Without line end; empty, with *error set, when the title cannot make a record (a
 // value holding an ISO 2709 separator, a field or record too long).
 QByteArray buildZskRecord(const ZskTitle &title, QString *error = nullptr);
 

@@ -65,16 +65,20 @@ ExportRange exportRange(const QString &rangeText, int lastRecord)
     return out;
 }
 
-int writeExportRecords(QIODevice &out, const QStringList &rendered, const QList<int> &records, QString *error)
+int writeExportRecords(QIODevice &out, const QStringList &rendered, const QList<int> &records, QString *error,
+                       int *skipped)
 {
     int count = 0;
+    if (skipped)
+        *skipped = 0;
     for (const int k : records) {
         const QString text = rendered.value(k - 1);
-        if (text.isEmpty())
+        const QByteArray record = text.isEmpty() ? QByteArray() : zoom::RenderedToIso2709File(text);
+        if (record.isEmpty()) {
+            if (skipped)
+                ++*skipped;
             continue;
-        const QByteArray record = zoom::RenderedToIso2709File(text);
-        if (record.isEmpty())
-            continue;
+        }
         const QByteArray bytes = record + "\r\n";
         if (out.write(bytes) != bytes.size()) {
             *error = out.errorString();

@@ -26,11 +26,13 @@ struct ExportRange {
 ExportRange exportRange(const QString &rangeText, int lastRecord);
 
 // Writes the records numbered records (1-based into rendered) to out: each
-// rendered record converted to ISO 2709 (RenderedToIso2709File: CNMARC in
-// GBK, MARC 21 in MARC-8 or UTF-8 as its leader says), then CR LF. An empty record, or one the conversion refuses, is skipped and not
-// counted. Returns the count; *error is set (and writing stops) when out
+// rendered record converted to ISO 2709 (RenderedToIso2709File: in the set
+// it declares, or UTF-8 declared as such when that set lacks one of its
+// letters), then CR LF. An empty record, or one the conversion refuses (and
+// reports), is skipped and not counted; *skipped (when given) gets how many
+// were. Returns the count; *error is set (and writing stops) when out
 // cannot be written; what was written stays.
 int writeExportRecords(QIODevice &out, const QStringList &rendered, const QList<int> &records,
-                       QString *error);
+                       QString *error, int *skipped = nullptr);
 
 } // namespace korvel::zclient

@@ -1,13 +1,18 @@
 #pragma once
-#include <QString>
+#include "common/isbn.h"
 
 namespace korvel::zclient {
 
-// checkISBNissn.checkISBN: "yes" for a valid hyphenated ISBN, otherwise the
-// error text (lines joined by CR LF). A ten-digit ISBN has 13 characters and
-// four segments, its check character weighted 10 … 2 modulo 11 ("X" for
-// 10); a thirteen-digit one (978 or 979, 17 characters, five segments) is
-// weighted 1 and 3 modulo 10. Shows nothing.
-QString checkISBN(const QString &text);
+// The client's ISBN check before an ISBN search: the shared check, whose
+// parts need only read as numbers, a small "x" taken as "X", and a wrong
+// check character named with the right one. "yes" for a valid ISBN,
+// otherwise the error text (lines joined by CR LF). Shows nothing.
+inline QString checkISBN(const QString &text)
+{
+    IsbnRules client;
+    client.parts = IsbnRules::Parts::Numeric;
+    client.namesRightCheck = true;
+    return checkIsbn(text, client);
+}
 
 } // namespace korvel::zclient

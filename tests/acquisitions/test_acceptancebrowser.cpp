@@ -10,6 +10,7 @@
 #include "common/report/reportlayout.h"
 #include "common/ui/textguard.h"
 #include "common/ui/report/reportpreview.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -196,6 +197,16 @@ TEST_P(AcceptanceBrowserTest, DetailChecksFieldsOnLeaving)
     EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
     EXPECT_EQ(isbn->text(), QStringLiteral("7-5004-0001-2"));
     EXPECT_EQ(d.field(AcceptanceStore::kPublisher)->text(), QStringLiteral("中国社会科学出版社"));
+    // An ISBN-13 is taken as typed when its check digit is right.
+    isbn->setText(QStringLiteral("9787530000021"));
+    d.fieldLeft(AcceptanceStore::kIsbn);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(isbn->text(), QStringLiteral("9787530000021"));
+    isbn->setText(QStringLiteral("9787530000022"));
+    fakeUi().answers = {MsgResult::No};
+    d.fieldLeft(AcceptanceStore::kIsbn);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_TRUE(isbn->text().isEmpty());
 
     struct NumberCase {
         int field;
@@ -307,6 +318,21 @@ TEST_P(AcceptanceBrowserTest, ChooserHandsTheStatisticToTheFindForm)
     f.loadGridData({QStringLiteral(" Where nosuchcolumn = ?"), {1}}, QString());
     ASSERT_EQ(fakeUi().messages.size(), 1u);
     EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：")));
+
+    // A read-back that fails (the library went away while the paper hint
+    // was up) is told as such, never as an empty print.
+    delete statPreview(QStringLiteral("printJinEYFZ"));
+    fakeUi().reset();
+    fakeUi().whileShown = [this](const korvel::test::ShownMessage &) {
+        fakeUi().whileShown = nullptr;
+        loseLibrary(korvel::test::LibraryLoss::Moved);
+    };
+    f.printType = QStringLiteral("tcgff");
+    f.loadGridData({}, QString());
+    ASSERT_EQ(fakeUi().messages.size(), 2u);
+    EXPECT_EQ(fakeUi().messages[0].text, kLandscape);
+    korvel::test::expectConnectionFailureBox(fakeUi().messages[1]);
+    EXPECT_FALSE(statPreview(QStringLiteral("printJinEYFZ")));
 }
 
 KORVEL_DB_TESTS(AcceptanceBrowserTest);

@@ -15,6 +15,7 @@
 #include "support/fakeui.h"
 #include "support/mainwindowtext.h"
 #include "support/programwindows.h"
+#include "support/startpicture.h"
 
 #include <QAction>
 #include <QDialog>
@@ -145,6 +146,12 @@ TEST_P(BuyDeskTest, MainWindowCaptionPanelsAndColour)
     EXPECT_EQ(main.statusPanel(3)->text(), korvel::test::databasePanelText(backend()));
     ASSERT_TRUE(main.statusPanel(4));
     EXPECT_FALSE(main.statusPanel(4)->text().isEmpty());
+    // Opened at its designed size, its start-up picture keeps the check box
+    // under the links and the logo, every part inside the picture.
+    main.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(korvel::test::startPictureClashes(&main).isEmpty())
+        << qPrintable(korvel::test::startPictureClashes(&main).join(u' '));
 
     // A setting without Server and Database parts.
     const QString setting = gConnectionString;

@@ -1,5 +1,6 @@
 #include "acquisitions/orderentry.h"
 #include "acquisitions/ui/caigoufrm.h"
+#include "acquisitions/suppliers.h"
 #include "acquisitions/ui/cggysdofrm.h"
 #include "acquisitions/ui/cggysfrm.h"
 #include "acquisitions/ui/loadcheckdatafrm.h"
@@ -10,6 +11,7 @@
 #include "support/blockdelete.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/twodesks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,11 +113,21 @@ TEST_P(OrderFormsTest, NewOrderByIsbnWithoutAHit)
     fakeUi().answers.push_back(MsgResult::No);
     type(f, kIsbnBox, QStringLiteral("7500412345"));
     ASSERT_EQ(fakeUi().messages.size(), 1u);
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("Error:ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
     EXPECT_EQ(f.boxText(kIsbnBox), QString());
     fakeUi().answers.push_back(MsgResult::Yes);
     type(f, kIsbnBox, QStringLiteral("7500412345"));
     EXPECT_EQ(f.boxText(kIsbnBox), QStringLiteral("7500412345"));
+
+    // An ISBN-13 whose publisher cbk lacks is taken as typed when its check
+    // digit is right; a wrong one is asked about.
+    fakeUi().reset();
+    type(f, kIsbnBox, QStringLiteral("9787530000021"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f.boxText(kIsbnBox), QStringLiteral("9787530000021"));
+    type(f, kIsbnBox, QStringLiteral("9787530000022"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_EQ(f.boxText(kIsbnBox), QString());
 }
 
 TEST_P(OrderFormsTest, SaveRefusesThenStoresAndUpdatesOnlyChangedBoxes)
@@ -246,6 +258,51 @@ TEST_P(OrderFormsTest, UnknownSupplierCanBeAddedOrKept)
     EXPECT_EQ(f.focusWidget(), f.box(kSupplierBox));
     EXPECT_EQ(scalar(QStringLiteral("SELECT pubclass FROM cggys WHERE publisher = '乙书店'")).toString(),
               QStringLiteral("销售商"));
+}
+
+// A supplier added under a name another desk gives a supplier at the same
+// moment (after this desk's name box found it free): the words the name
+// box says a moment later, never the database's.
+TEST_P(OrderFormsTest, ASupplierNameTakenAtAnotherDeskMeanwhileIsToldAsTheNameBoxTellsIt)
+{
+    using korvel::test::OtherDeskAt;
+    const QString name = QStringLiteral("丙书店");
+    std::vector<OtherDeskAt::Timing> timings{OtherDeskAt::Timing::Apart};
+    if (backend() == Backend::PostgreSQL)
+        timings.push_back(OtherDeskAt::Timing::Together);
+    cgGYSfrm list;
+    for (const OtherDeskAt::Timing timing : timings) {
+        SCOPED_TRACE(int(timing));
+        exec(QStringLiteral("DELETE FROM cggys"));
+        list.Command1_Click(0);
+        QPointer<cgGYSdofrm> s = cgGYSdofrm::openForm();
+        ASSERT_TRUE(s);
+        s->box(0)->setText(name);
+        s->Text1_LostFocus(0);
+        s->box(1)->setText(QStringLiteral("北京"));
+        s->box(2)->setText(QStringLiteral("某路1号"));
+        s->typeBox()->setCurrentIndex(0);
+        fakeUi().reset();
+        {
+            OtherDeskAt other(setting(), QStringLiteral("INSERT INTO cggys"), [&name](Connection &c) {
+                Transaction t(c);
+                QStringList values(9);
+                values[0] = name;
+                values[8] = QStringLiteral("出版商");
+                ASSERT_TRUE(SupplierStore(c).insert(values));
+                ASSERT_TRUE(t.commit());
+            }, timing);
+            s->Command1_Click(1);
+            EXPECT_TRUE(other.ran());
+        }
+        ASSERT_EQ(fakeUi().messages.size(), 1u);
+        EXPECT_EQ(fakeUi().lastText(), supplierExistsText(name));
+        EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Critical);
+        EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->box(0)->text(), QString());
+        s->close();
+    }
 }
 
 TEST_P(OrderFormsTest, SupplierListAddEditAndDelete)

@@ -16,6 +16,7 @@
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/report/reportprinter.h"
 #include "support/blockdelete.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/documents.h"
 #include "support/fakeui.h"
@@ -535,4 +536,29 @@ TEST_P(OrderBrowserTest, OrderFormAndSupplierListUseTheFindForm)
 }
 
 KORVEL_DB_TESTS(OrderPrintsTest);
+// 采购浏览 on a library it cannot reach, moved away or with its server
+// stopped under the open window: the connection-failure box, whose Yes
+// offers the connection settings. A failing statement keeps the browser's
+// unexpected-error box under the program's title.
+TEST_P(OrderBrowserTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    add({1, QStringLiteral("一")});
+    CaiGoufindfrm w;
+    exec(QStringLiteral("ALTER TABLE cgk RENAME TO cgk_gone"));
+    fakeUi().reset();
+    EXPECT_FALSE(w.loadGridData({}, w.orderby_String()));
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：")));
+    EXPECT_EQ(fakeUi().messages.back().title, programTitle());
+    EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Critical);
+    exec(QStringLiteral("ALTER TABLE cgk_gone RENAME TO cgk"));
+
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&w] {
+        fakeUi().answers = {MsgResult::Yes};
+        EXPECT_FALSE(w.loadGridData({}, w.orderby_String()));
+        EXPECT_EQ(fakeUi().messages.size(), 1u);
+        EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("frmODBC")});
+    });
+}
+
 KORVEL_DB_TESTS(OrderBrowserTest);

@@ -12,6 +12,7 @@
 #include "common/ui/sublib.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/twodesks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -321,6 +322,69 @@ TEST_P(ReceivingTest, LineAcceptedOnAnotherDeskFailsTheWholeAcceptance)
                                    QStringLiteral("li"), QDate(2024, 3, 5)}));
     EXPECT_EQ(column(QStringLiteral("status"), 1).toInt(), 2);
     EXPECT_EQ(column(QStringLiteral("status"), 2).toInt(), 0);
+}
+
+// Two desks accepting the same delivery, or ordering the same short line
+// again, at one moment: the desk that comes second says what it says when
+// the other desk came a moment before (LineAcceptedOnAnotherDesk…), the
+// other desk's transaction committed before this desk's began (apart) or
+// both open at once (together).
+TEST_P(ReceivingTest, TwoDesksOnOneLineShowTheWordsOfAMomentLater)
+{
+    using korvel::test::OtherDeskAt;
+    std::vector<OtherDeskAt::Timing> timings{OtherDeskAt::Timing::Apart};
+    if (backend() == Backend::PostgreSQL)
+        timings.push_back(OtherDeskAt::Timing::Together);
+    const AcceptanceHeader header{QStringLiteral("B0"), Money::fromFen(100), QString(), QString(),
+                                  QStringLiteral("other"), QDate(2024, 3, 5)};
+
+    YanShoufrm *f = loadDelivery();
+    ASSERT_TRUE(f);
+    tickAll(f->grid());
+    for (const OtherDeskAt::Timing timing : timings) {
+        SCOPED_TRACE(int(timing));
+        exec(QStringLiteral("UPDATE cgk SET status = 0, batch = NULL WHERE cgkid = 1"));
+        fakeUi().reset();
+        answerAcceptance(QStringLiteral("B1"), std::nullopt, QStringLiteral("F1"), QString());
+        {
+            OtherDeskAt other(setting(), QStringLiteral("BEGIN"), [&header](Connection &c) {
+                ASSERT_TRUE(Receiving(c).accept({{1, 3, Money::fromFen(1210)}}, header));
+            }, timing);
+            f->Command1_Click(1);
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("采购验收操作失败，取消该操作。")});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM cgk WHERE batch = 'B1'")).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM cgk WHERE batch = 'B0'")).toInt(), 1);
+    }
+    f->close();
+
+    // The short line 1 (3 of 5 received), ordered again at both desks.
+    exec(QStringLiteral("UPDATE cgk SET status = 1, yscount = 3, bookcount = 5, batch = 'B1' WHERE cgkid = 1"));
+    exec(QStringLiteral("UPDATE global SET code = '7' WHERE type = 'cgkid'"));
+    YanShouBDDfrm *chooser = YanShouBDDfrm::instance();
+    chooser->Text1(0)->setText(QStringLiteral("B1"));
+    chooser->Command1_Click(0);
+    YanShouBDD *again = YanShouBDD::openForm();
+    ASSERT_TRUE(again);
+    tickAll(again->grid());
+    for (const OtherDeskAt::Timing timing : timings) {
+        SCOPED_TRACE(int(timing));
+        exec(QStringLiteral("UPDATE cgk SET bookcount = 5 WHERE cgkid = 1"));
+        fakeUi().reset();
+        fakeUi().answers.push_back(MsgResult::Yes);
+        {
+            OtherDeskAt other(setting(), QStringLiteral("BEGIN"), [](Connection &c) {
+                SupplementaryOrders::Totals totals;
+                ASSERT_TRUE(SupplementaryOrders(c).make({{1, 2}}, QStringLiteral("other"), QDate(2024, 3, 5), &totals));
+            }, timing);
+            again->Command1_Click(1);
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_EQ(fakeUi().lastText(), QStringLiteral("补定单操作失败，取消该操作。"));
+        EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Critical);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM cgk WHERE cgff = '补定'")).toInt(), int(timings.size()));
 }
 
 TEST_P(ReceivingTest, PickListsOfferOpenOrShortLinesByContainment)

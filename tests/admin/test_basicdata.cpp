@@ -1,6 +1,7 @@
 #include "admin/ui/systemzladdfrm.h"
 #include "admin/ui/systemzlfrm.h"
 #include "admin/ui/xtszmainfrm.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -99,6 +100,21 @@ TEST_P(BasicDataTest, LocationsAddRefuseTwiceEditAndDelete)
     EXPECT_EQ(column(list, 0), QStringList{QString()});
     press(list, 1);   // nothing to delete: no question
     EXPECT_EQ(fakeUi().messages.size(), 1u);
+}
+
+// A code list on a library it cannot reach: the connection-failure box.
+TEST_P(BasicDataTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    exec(QStringLiteral("INSERT INTO global (type, code) VALUES ('language', '英语')"));
+    XtszMainFrm main;
+    SystemZLfrm *languages = main.showBasicData(QStringLiteral("语言种类"));
+    languages->grid()->setCurrentCell(0, 0);
+    // After the question whether to delete.
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&] {
+        fakeUi().answers = {MsgResult::Yes};
+        press(languages, 1);
+        EXPECT_EQ(fakeUi().messages.size(), 2u);
+    }, 1);
 }
 
 TEST_P(BasicDataTest, DeletingRenumbersAndGlobalKindsStayApart)

@@ -101,7 +101,7 @@ protected:
 TEST_P(BmccFrmTest, IsbnSearchHyphenatesAndListsCatalogueBeforeCopyStore)
 {
     setOption("KorvelBmTaolu", QStringLiteral("yes"));
-    BmccFrm *f = searchFor(QStringLiteral("9787506212345"));
+    BmccFrm *f = searchFor(QStringLiteral("9787506212342"));
     EXPECT_TRUE(f->Check1()->isChecked());
     EXPECT_EQ(f->Text1()->text(), QStringLiteral("7-5062-1234-X"));
     EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
@@ -127,6 +127,25 @@ TEST_P(BmccFrmTest, IsbnSearchHyphenatesAndListsCatalogueBeforeCopyStore)
     EXPECT_FALSE(f->cmdNew()->isEnabled());
     EXPECT_TRUE(f->Command1(2)->isEnabled());
     EXPECT_EQ(f->gridTip()->ToolText(grid->viewport()), QString());
+}
+
+// An ISBN-13 whose publisher prefix the table lacks is searched as typed
+// when its check digit is right; a wrong check digit is asked about.
+TEST_P(BmccFrmTest, IsbnThirteenIsSearchedWithoutAQuestion)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, isbn) VALUES (11, '新书', '9787530000021')"));
+    BmccFrm *f = searchFor(QStringLiteral("9787530000021"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << qPrintable(fakeUi().lastText());
+    EXPECT_EQ(f->Text1()->text(), QStringLiteral("9787530000021"));
+    ASSERT_EQ(f->Grid1()->rowCount(), 1);
+    EXPECT_EQ(cellText(f->Grid1(), 0, 1), QStringLiteral("11"));
+
+    delete search;
+    f = searchFor(QStringLiteral("9787530000022"));
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+    EXPECT_EQ(f->Text1()->text(), QStringLiteral("9787530000022"));
 }
 
 TEST_P(BmccFrmTest, CopiesOfACataloguedTitle)
@@ -222,7 +241,7 @@ TEST_P(BmccFrmTest, NewTitleTakesTheSearchText)
         int field;
         QString expected;
     };
-    const QList<Case> cases{{false, QStringLiteral("9787506212345"), 7, QStringLiteral("7-5062-1234-X")},
+    const QList<Case> cases{{false, QStringLiteral("9787506212342"), 7, QStringLiteral("7-5062-1234-X")},
                             {true, QStringLiteral("新书 名"), 2, QStringLiteral("新书 名")}};
     for (const Case &c : cases) {
         title->txtZSK(5)->setText(QStringLiteral("旧著者"));

@@ -122,6 +122,14 @@ TEST_P(TitleFinderTest, ShowMovesTheTitleFormAndCloses)
     isbn.Text1()->setText(QStringLiteral("7-302-02368-9"));
     isbn.FindTitles();
     EXPECT_EQ(isbn.Grid1()->item(0, 0)->text(), QStringLiteral("2"));
+
+    // An ISBN-13 with its check digit right is searched without a question.
+    fakeUi().reset();
+    exec(QStringLiteral("UPDATE zsk SET isbn = '9787530000021' WHERE zskid = 2"));
+    isbn.Text1()->setText(QStringLiteral("9787530000021"));
+    isbn.FindTitles();
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(isbn.Grid1()->item(0, 0)->text(), QStringLiteral("2"));
 }
 
 // A long result shows its first batch at once and the next whenever the

@@ -14,7 +14,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -185,10 +187,16 @@ TEST_P(CardSearchTest, PrintsTheSelectedRowsOneCardAPage)
     exec(QStringLiteral("UPDATE sck SET bookstatus = '库本'"));
     selectUpwards(4, 1);
     const QString pdf = m_dir.filePath(QStringLiteral("cards.pdf"));
+    // The cards go on their own paper; the printer keeps the user's set-up.
+    QPrinter &printer = programPrinter();
+    const QPageLayout setUp = printer.pageLayout();
+    const auto keepSetUp = qScopeGuard([&printer, setUp] { printer.setPageLayout(setUp); });
+    printer.setPageLayout(pageLayoutOf(Paper::a4Landscape()));
     {
         ProgramPrinterToPdf to(pdf);
         form.cmdClick(1)->click();
     }
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(pageLayoutOf(Paper::a4Landscape())));
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("请将打印机设置为【宽150毫米，长75毫米，纵向打印】\r\n"
                                                            "设置完成后请点击确定按钮！")});
     EXPECT_EQ(pdfInfo(pdf), QStringLiteral("Pages: 4;Page size: 425 x 213 pts"));

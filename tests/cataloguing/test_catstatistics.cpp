@@ -12,6 +12,7 @@
 #include "support/dbtest.h"
 #include "support/documents.h"
 #include "support/fakeui.h"
+#include "support/reportpaper.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -240,11 +243,22 @@ TEST_P(ClassStatisticsTest, WindowFiguresPrintedPageAndTips)
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("fl.pdf"));
+    // The page goes on A4 portrait; the printer keeps the user's set-up.
+    QPrinter &printer = programPrinter();
+    const QPageLayout setUp = printer.pageLayout();
+    const auto keepSetUp = qScopeGuard([&printer, setUp] { printer.setPageLayout(setUp); });
+    printer.setPageLayout(pageLayoutOf(Paper::a4Landscape()));
     {
         ProgramPrinterToPdf to(pdf);
         form.cmdClick(2)->click();
     }
     EXPECT_EQ(fakeUi().texts(), QStringList{kPaperA4});
+    const korvel::test::PdfContent printed = korvel::test::readPdf(pdf);
+    EXPECT_TRUE(korvel::test::isPaper(printed.firstPage, korvel::test::kA4Portrait))
+        << qPrintable(korvel::test::pointsText(printed.firstPage));
+    for (const korvel::test::PdfWord &w : printed.words)
+        EXPECT_TRUE(w.xMax <= printed.firstPage.width() && w.yMax <= printed.firstPage.height()) << qPrintable(w.text);
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(pageLayoutOf(Paper::a4Landscape())));
     const QStringList lines = pdfLines(pdf);
     EXPECT_FALSE(lineWith(lines, QStringLiteral("某市馆藏分类统计报表")).isEmpty()) << lines.join('\n').toStdString();
     EXPECT_TRUE(lineWith(lines, QStringLiteral("A类")).contains(QStringLiteral("A类12.50%"))) << lines.join('\n').toStdString();

@@ -10,6 +10,7 @@
 #include "common/globals.h"
 #include "common/isbn.h"
 #include "common/ui/queryfrm.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -147,6 +148,18 @@ TEST_P(CodeTableFormsTest, PageClicksLoadOnceAndClosingForgetsThePage)
     f.findChild<QPushButton *>(QStringLiteral("CmdQuit"))->click();
     EXPECT_EQ(f.shownIndex(), -1);
     EXPECT_TRUE(f.doType.isEmpty());
+}
+
+// A code-table page on a library it cannot reach: the connection-failure
+// box, not the page's unexpected error.
+TEST_P(CodeTableFormsTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    BmcsFrm f;
+    int page = 0;
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&f, &page] {
+        f.Option1_Click(++page);
+        EXPECT_EQ(fakeUi().messages.size(), 1u);
+    });
 }
 
 TEST_P(CodeTableFormsTest, ClassNumberDialogRefusesEmptyFieldsAndDuplicates)

@@ -213,8 +213,9 @@ TEST_P(FieldLimitsTest, HyphenatedIsbn13GoesFromTheSearchIntoTheCatalogue)
     search = new BmccFrm(f);
     search->Option1(0)->setChecked(true);
     search->Text1()->setText(kIsbn13);
-    fakeUi().answers = {MsgResult::Yes}; // use the ISBN the check does not know
     search->Command1(0)->click();
+    // No question about the ISBN: the search finds nothing and says so.
+    EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("没有查到符合条件的数据！")});
     ASSERT_TRUE(search->Command1(1)->isEnabled()) << fakeUi().lastText().toStdString();
     search->Command1(1)->click();
     ASSERT_EQ(f->doStatus, QStringLiteral("N"));

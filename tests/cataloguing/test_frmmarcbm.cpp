@@ -421,7 +421,14 @@ TEST(FrmMarcBm, CommandsSaveCheckViewAndQuit)
     w.rich->setPlainText(QStringLiteral("7-302-02368-1"));
     QTest::keyClick(w.rich, Qt::Key_Return);
     w.form.cmdClick(2)->click();
-    EXPECT_EQ(report, QStringLiteral("【010$a】Error:ISBN号校验位错误"));
+    EXPECT_EQ(report, QStringLiteral("【010$a】ISBN号校验位错误"));
+    // An ISBN-13 in 010 $a passes the check.
+    fakeUi().messages.clear();
+    w.rich->setPlainText(QStringLiteral("978-7-5300-0002-1"));
+    QTest::keyClick(w.rich, Qt::Key_Return);
+    w.form.cmdClick(2)->click();
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("校对通过！"));
 
     // Quitting asks, No being the default.
     fakeUi().messages.clear();

@@ -8,10 +8,12 @@
 #include "common/isbn.h"
 #include "common/marc/iso2709.h"
 #include "common/marc/marctext.h"
+#include "support/charsetcases.h"
 #include "support/zservers.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,12 +45,13 @@ GridRow field(const QString &tag, const QString &content = QString())
 }
 GridRow sub(const QString &id, const QString &content) { return {QString(), id, QString(), content}; }
 
-// Writes GBK CR LF lines into dir/name.
+// Writes GBK CR LF lines into dir/name as an editor of today saves them: a
+// letter GBK lacks in its GB18030 four-byte form.
 void writeFile(const QTemporaryDir &dir, const QString &name, const QStringList &lines)
 {
     QFile f(dir.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(marc::toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    f.write(QStringEncoder("GB18030").encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 QString folderOf(const QTemporaryDir &dir) { return dir.path() + QLatin1Char('/'); }
@@ -84,6 +87,30 @@ TEST(MarcGridParse, FieldsBecomeRowsCountedInBytes)
         field(QStringLiteral("700"), QStringLiteral("##")),
     };
     EXPECT_EQ(p.grid.rows(), expected);
+}
+
+// Every way a record declares its character set: the grid shows the title
+// read in the set declared, and the record rebuilt from the grid reads the
+// same, in UTF-8 when GBK lacks a letter of it.
+TEST(MarcGridParse, EachCharsetDeclarationShowsItsTitle)
+{
+    for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
+        SCOPED_TRACE(c.name);
+        const ParsedRecord p = ParseRecordToGrid(c.bytes);
+        ASSERT_FALSE(p.badDirectory);
+        const QString tag = c.format == marc::Format::Cnmarc ? QStringLiteral("200") : QStringLiteral("245");
+        int row = 0;
+        for (int r = 1; r < p.grid.rowCount() && !row; ++r)
+            if (p.grid.row(r).id == tag)
+                row = r + 1;
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(p.grid.row(row).content, c.title);
+        const QByteArray rebuilt = madeMyMarc(p.grid, p.leader, kNow);
+        const std::optional<marc::Record> back = marc::readRecord(rebuilt);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->encoding(), c.written);
+        EXPECT_EQ(back->text(back->field(tag.toLatin1())->subfield('a')), c.title);
+    }
 }
 
 TEST(MarcGridParse, EmbeddedFieldsOfA4xxFieldAreOneRowEach)
@@ -195,7 +222,8 @@ TEST(MarcGridBuild, DateEnteredLeftOpenByTheEntryAidTakesTheBuildDate)
 // A record the editor writes reads back with its letters in the editor, in
 // our reader and in yaz-marcdump: a MARC 21 record (245, no 200) in MARC-8
 // with a blank coding scheme, or in UTF-8 ("a") when MARC-8 lacks a
-// letter; a CNMARC record in GBK.
+// letter; a CNMARC record in GBK. From a leader typed "450 ", a MARC 21
+// record is written with its entry map "4500", a CNMARC one keeps "450 ".
 TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
 {
     const struct {
@@ -215,6 +243,9 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
          {QStringLiteral("朱镕基"), QStringLiteral("讲话实录 — 第一卷")}, 'a', "UTF-8",
          QStringLiteral("朱镕基").toUtf8()},
         {"CNMARC", QStringLiteral("200"), {kTenChinese, QStringLiteral("张三著")}, ' ', "GBK", gbk(kTenChinese)},
+        // GBK lacks ß, ς and İ: UTF-8, which a 100 added before 200 declares.
+        {"CNMARC, letters GBK lacks", QStringLiteral("200"), {QStringLiteral("Straße ς"), QStringLiteral("İzmir 数据")},
+         ' ', "UTF-8", QStringLiteral("Straße ς").toUtf8()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,17 +255,22 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
         const QByteArray r = madeMyMarc(g, QString::fromLatin1(kLeader), kNow, &error);
         ASSERT_FALSE(r.isEmpty()) << error.toStdString();
         EXPECT_EQ(r[9], c.coding);
+        EXPECT_EQ(r.mid(20, 4), c.tag == QStringLiteral("245") ? "4500" : "450 ");
         EXPECT_TRUE(r.contains(c.bytes));
 
+        const bool declared100 = c.tag == QStringLiteral("200") && QByteArray(c.charset) == "UTF-8";
         const ParsedRecord again = ParseRecordToGrid(r);
-        ASSERT_EQ(again.grid.rowCount(), 5); // leader, 001, the field, $a, $b
-        EXPECT_EQ(again.grid.row(4).content, c.values[0]);
-        EXPECT_EQ(again.grid.row(5).content, c.values[1]);
+        // leader, 001, (100, its $a), the field, $a, $b
+        ASSERT_EQ(again.grid.rowCount(), declared100 ? 7 : 5);
+        EXPECT_EQ(again.grid.row(again.grid.rowCount() - 1).content, c.values[0]);
+        EXPECT_EQ(again.grid.row(again.grid.rowCount()).content, c.values[1]);
 
         const std::optional<marc::Record> rec = marc::readRecord(r);
-        ASSERT_TRUE(rec && rec->fields.size() == 2);
-        EXPECT_EQ(rec->text(rec->fields[1].subfield('a')), c.values[0]);
-        EXPECT_EQ(rec->text(rec->fields[1].subfield('b')), c.values[1]);
+        ASSERT_TRUE(rec && rec->fields.size() == (declared100 ? 3 : 2));
+        EXPECT_EQ(rec->text(rec->fields.back().subfield('a')), c.values[0]);
+        EXPECT_EQ(rec->text(rec->fields.back().subfield('b')), c.values[1]);
+        if (declared100)
+            EXPECT_EQ(rec->field("100")->subfield('a').mid(26, 4), QByteArray("50  "));
 
         QTemporaryDir dir;
         QFile out(dir.filePath(QStringLiteral("r.iso")));
@@ -380,18 +416,18 @@ TEST(MarcGridChecks, IsbnOfTheFirst010)
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("  "))}, QString()},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9"))}, QStringLiteral("yes")},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-9")),
-          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QStringLiteral("Error:ISBN号校验位错误")},
+          sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QStringLiteral("ISBN号校验位错误")},
         {{field(QStringLiteral("010")), sub(QStringLiteral("$b"), QStringLiteral("x")), field(QStringLiteral("010")),
           sub(QStringLiteral("$a"), QStringLiteral("7-302-02368-1"))}, QString()},
     };
     for (const Case &c : cases)
         EXPECT_EQ(checks.CheckIsbnField(gridOf(base + c.extra)), c.isbn);
     EXPECT_EQ(checks.report(gridOf(base)), QString());
-    EXPECT_EQ(checks.report(gridOf(base + cases[3].extra)), QStringLiteral("【010$a】Error:ISBN号校验位错误"));
+    EXPECT_EQ(checks.report(gridOf(base + cases[3].extra)), QStringLiteral("【010$a】ISBN号校验位错误"));
     EXPECT_EQ(checks.report(gridOf(QList<GridRow>{leaderRow()} + cases[3].extra)),
               QStringLiteral("Error:100字段（必备字段）不存在！\r\nError:101字段（必备字段）不存在！\r\n"
                              "Error:200字段（必备字段）不存在！\r\nError:801字段（必备字段）不存在！\r\n"
-                             "\r\n【010$a】Error:ISBN号校验位错误"));
+                             "\r\n【010$a】ISBN号校验位错误"));
 }
 
 // ---- Configuration files ----------------------------------------------------------
@@ -404,10 +440,12 @@ TEST(MarcEditorFiles, FieldAndSubfieldLists)
     EXPECT_EQ(files.LoadFieldList().message, QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("cnmarc_default.QvS】丢失。"));
 
     writeFile(dir, EditorFiles::fieldListName(), {QStringLiteral("200题名"), QString(), QStringLiteral("  "),
-                                                   QStringLiteral("???自定义"), QStringLiteral("001记录标识号")});
+                                                   QStringLiteral("???自定义"), QStringLiteral("001记录标识号"),
+                                                   QStringLiteral("701个人名称（如王\U00020000明）")});
     EditorFiles::PickList fields = files.LoadFieldList();
     EXPECT_EQ(fields.message, QString());
-    EXPECT_EQ(fields.items, QStringList({QStringLiteral("200题名"), QStringLiteral("???自定义"), QStringLiteral("001记录标识号")}));
+    EXPECT_EQ(fields.items, QStringList({QStringLiteral("200题名"), QStringLiteral("???自定义"), QStringLiteral("001记录标识号"),
+                                         QStringLiteral("701个人名称（如王\U00020000明）")}));
     writeFile(dir, EditorFiles::fieldListName(), {QStringLiteral("200题名"), QStringLiteral("abc坏行"), QStringLiteral("300附注")});
     fields = files.LoadFieldList();
     EXPECT_EQ(fields.message, QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("cnmarc_default.QvS】损坏。"));

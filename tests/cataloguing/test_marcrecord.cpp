@@ -1,6 +1,7 @@
 #include "cataloguing/copycat/zoom/marcrecord.h"
 #include "common/marc/iso2709.h"
 #include "marcxmltestutil.h"
+#include "support/charsetcases.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -337,6 +338,22 @@ TEST(MarcRecordLoad, GbkTextReadsAsTheSystemReadsIt)
     r.setMarc(isoRecord(kLeader, {{"001", "X1"}, {"200", "1 \x1F" "a" + odd}}));
     EXPECT_EQ(r.getField(QStringLiteral("200$a")), QStringLiteral("200 1  $a ") + marc::fromGbk(odd));
     EXPECT_EQ(r.getField(QStringLiteral("200$a/0-1")), QStringLiteral("200/0-1 1  $a 中文"));
+}
+
+// Every way a record declares its character set: the MARCXML holds the
+// title read in the set declared, 100 $a in CNMARC, the leader in MARC 21.
+TEST(MarcRecordLoad, EachCharsetDeclarationReadsItsTitle)
+{
+    for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
+        SCOPED_TRACE(c.name);
+        priMARCRecord r;
+        r.setMarc(c.bytes);
+        const bool cnmarc = c.format == marc::Format::Cnmarc;
+        EXPECT_EQ(r.getField(cnmarc ? QStringLiteral("200$a") : QStringLiteral("245$a")),
+                  (cnmarc ? QStringLiteral("200 1  $a ") : QStringLiteral("245 10 $a ")) + c.title);
+        EXPECT_EQ(r.getField(cnmarc ? QStringLiteral("010$b") : QStringLiteral("020$q")).section(u' ', -1),
+                  c.encoding == marc::Encoding::Marc8 ? QStringLiteral("reliée") : QStringLiteral("精装"));
+    }
 }
 
 TEST(MarcRecordTransform, StyleSheetsAndTheirErrors)

@@ -5,6 +5,7 @@
 #include "common/protect.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/twodesks.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -167,15 +168,29 @@ TEST_P(ServerListTest, SaveAddsListsAndEdits)
     form.cmdSelect(3)->click();
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("输入的结点名称已经存在，请重新输入！"));
 
-    // A row another desk took meanwhile: the insert fails and nothing is listed.
-    exec(QStringLiteral("INSERT INTO server (servername, serverip) VALUES ('other', '1.2.3.4')"));
-    form.cmdSelect(0)->click();
-    type(form, {QStringLiteral("other"), QString(), QStringLiteral("10.0.0.3")});
-    fakeUi().reset();
-    form.cmdSelect(3)->click();
-    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：\n")))
-        << fakeUi().lastText().toStdString();
-    EXPECT_EQ(form.List1()->count(), 2);
+    // A name another desk took meanwhile, since the list was read or at the
+    // moment of the save: nothing is listed, and the words are those of a
+    // name the list knows.
+    for (const char *name : {"other", "again"}) {
+        form.cmdSelect(0)->click();
+        type(form, {QString::fromLatin1(name), QString(), QStringLiteral("10.0.0.3")});
+        fakeUi().reset();
+        const auto takes = [name](Connection &c) {
+            ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO server (servername, serverip) VALUES (?, '1.2.3.4')"),
+                               {QString::fromLatin1(name)}));
+        };
+        if (QByteArray(name) == "other") {
+            Connection c = connect();
+            takes(c);
+            form.cmdSelect(3)->click();
+        } else {
+            korvel::test::OtherDeskAt other(setting(), QStringLiteral("INSERT INTO server"), takes);
+            form.cmdSelect(3)->click();
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("输入的结点名称已经存在，请重新输入！")}) << name;
+        EXPECT_EQ(form.List1()->count(), 2);
+    }
 
     // Edit: a change is written; a row deleted meanwhile is not reported as saved.
     form.List1()->setCurrentRow(1);

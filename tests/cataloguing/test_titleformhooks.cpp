@@ -102,6 +102,22 @@ protected:
     std::unique_ptr<BMmangerfrm> form;
 };
 
+// The ISBN box takes an ISBN-13 with its check digit right as it is typed
+// (no publisher of its prefix is known) and asks about a wrong one.
+TEST_P(TitleFormHooksTest, IsbnBoxTakesAnIsbnThirteen)
+{
+    BMmangerfrm *f = open();
+    startNewTitle(f);
+    f->txtZSK(7)->setText(QStringLiteral("9787530000021"));
+    walk(f, 7);
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(f->txtZSK(7)->text(), QStringLiteral("9787530000021"));
+    f->txtZSK(7)->setText(QStringLiteral("9787530000022"));
+    walk(f, 7);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误\r\n是否使用该错误的ISBN号？(y/n)"));
+}
+
 TEST_P(TitleFormHooksTest, NewTitleWithProposalsIsSavedAndShown)
 {
     BMmangerfrm *f = open();

@@ -16,6 +16,21 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        seed();
+    }
+
+    // Back to the rows of SetUp: the circulation tables emptied, the
+    // readers, titles and copies as they were.
+    void reseed()
+    {
+        for (const char *table : {"jhsk", "jhslsk", "dznjtj", "yyk", "fkk", "BookOut", "diushik", "dzkx", "dzk",
+                                  "sck", "zsk"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        seed();
+    }
+
+    void seed()
+    {
         // R1: quota 5, nothing on loan, 30 days, 2 renewals of 15 days,
         // holds of 7 days, 0.50 a day, damage 0.5, loss 1.5. R2..R4 alike.
         const QString reader = QStringLiteral(

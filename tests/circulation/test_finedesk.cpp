@@ -1,6 +1,8 @@
 #include "circulation/desk/circulation.h"
 #include "circulation/fines/finedesk.h"
 #include "circulation/lendingdata.h"
+#include "circulation/losses/writeoffs.h"
+#include "circulation/statistics/periodreports.h"
 
 #include <QSqlQuery>
 #include <utility>
@@ -219,6 +221,37 @@ TEST_P(FineDeskTest, LossWritesOffTheCopyOnceAndAsksNothing)
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BookOut")), 1);
     EXPECT_EQ(copy(QStringLiteral("B2")), QStringLiteral("注销/0"));
     EXPECT_EQ(onLoan(QStringLiteral("R1")), 0);
+}
+
+// The workload's collection use rate counts the holdings as the copies
+// neither lost nor written off. A loss and a write-off each write a
+// write-off row and mark the copy, so the holdings drop by one each: the
+// write-off rows are not taken off a second time.
+TEST_P(FineDeskTest, ALossAndAWriteOffEachTakeOneCopyOffTheWorkloadHoldings)
+{
+    const auto holdings = [this] {
+        Connection c = connect();
+        PeriodReports reports(c);
+        PeriodReports::Counts n;
+        EXPECT_TRUE(reports.workloadCounts(*parseReportYear(QStringLiteral("2024")), {}, &n))
+            << reports.errorText().toStdString();
+        return n.H;
+    };
+    EXPECT_EQ(holdings(), 5);  // B1, B2, B3, B5, B6; B4 is written off
+    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday);
+    ASSERT_TRUE(save(entry(QStringLiteral("B1"), {FineCause::Loss}))) << m_error.toStdString();
+    EXPECT_EQ(holdings(), 4);
+    {
+        Connection c = connect();
+        WriteOff w;
+        w.barcode = QStringLiteral("B2");
+        w.cause = QStringLiteral("剔旧");
+        w.operatorName = QStringLiteral("op");
+        w.outdate = kToday;
+        ASSERT_EQ(WriteOffs(c).add(w), WriteOffs::Saved::Done);
+    }
+    EXPECT_EQ(holdings(), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM BookOut")), 2);
 }
 
 TEST_P(FineDeskTest, AnEmptyAmountOrAGoneLoanWritesNothing)

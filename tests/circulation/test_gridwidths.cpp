@@ -1,11 +1,30 @@
-// The loan desk's and the write-off register's grids hold their values at
-// the designed widths, in the designed font's stand-in: a date, and a
-// barcode as long as the barcode box takes (13 characters).
+// CircDesk's list grids hold their captions and their longest values whole
+// in the fonts of a desk PC: a date, a barcode as long as the barcode box
+// takes (13 characters), an ISBN-13 with its hyphens, a call number.
 #include "circulation/desk/ui/tsjhfrm.h"
+#include "circulation/fines/ui/fkmangerfrm.h"
 #include "circulation/losses/ui/bookoutfrm.h"
+#include "circulation/losses/ui/lostmangerfrm.h"
+#include "circulation/readers/ui/dzglfrm.h"
+#include "circulation/readers/ui/holidayfrm.h"
+#include "circulation/readers/ui/jycsfrm.h"
+#include "circulation/readers/ui/madddzlxfrm.h"
+#include "circulation/reports/ui/chaoqifrm.h"
+#include "circulation/reports/ui/cqlistfrm.h"
+#include "circulation/reservations/ui/frmfindbook.h"
+#include "circulation/reservations/ui/frmgoodbook.h"
+#include "circulation/reservations/ui/frmtushuyuyue.h"
+#include "circulation/reservations/ui/frmtushuyuyuelist.h"
+#include "circulation/reservations/ui/readerpickfrm.h"
+#include "circulation/statistics/ui/ndzjytjfrm.h"
+#include "circulation/statistics/ui/periodreportforms.h"
+#include "circulation/statistics/ui/rangeforms.h"
+#include "circulation/statistics/ui/rankingforms.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 #include "support/gridfit.h"
+
+#include "common/dialect.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -13,6 +32,7 @@
 #include <QTableWidget>
 
 using namespace korvel;
+using namespace korvel::circulation;
 using korvel::test::DbTest;
 using korvel::test::neededCellWidth;
 using korvel::test::neededHeaderWidth;
@@ -92,6 +112,48 @@ TEST_P(GridWidthTest, LoanDeskGridsOpenAtTheirFirstColumnWithWholeCaptions)
         }
     }
     EXPECT_TRUE(test::fakeUi().messages.empty()) << test::fakeUi().lastText().toStdString();
+}
+
+// Every list of CircDesk, each of its grids on every tab: the captions are
+// drawn whole and so is the longest value of each column whose caption
+// names one (the month reports' 日期 holds the days and 合计). The
+// write-off register sizes its columns by its rows: its values are those it
+// reads, a write-off of the longest barcode, date and price.
+TEST_P(GridWidthTest, EveryListDrawsItsCaptionsAndLongestValuesWhole)
+{
+    exec(QStringLiteral("INSERT INTO BookOut (bookname, author, barcode, price, cause, outdate, operater) "
+                        "VALUES ('红楼梦', '曹雪芹', ?, 1234.50, '剔旧', ?, 'op')"),
+         {test::kLongestBarcode, Dialect(backend()).dateParam(QDate(2026, 12, 17))});
+    using Kind = PeriodReportFrm::Kind;
+    const QMap<QString, QString> days{{QStringLiteral("日期"), QStringLiteral("合计")}};
+    test::expectGridsWhole({
+        {"图书借还", [] { return new TsjhFrm; }},
+        {"罚款", [] { return new FKmangerFrm; }},
+        {"注销登记", [] { return new BookOutFrm; }, {}, true},
+        {"丢失登记", [] { return new LostMangerfrm; }},
+        {"读者管理", [] { return new DzglFrm; }},
+        {"节假日", [] { return new HolidayFrm; }},
+        {"流通参数", [] { return new JycsFrm; }},
+        {"读者类型", [] { return new MadddzlxFrm; }},
+        {"超期管理", [] { return new ChaoQifrm; }},
+        {"超期清单", [] { return new CQListFrm; }},
+        {"图书查询", [] { return new FrmFindBook; }},
+        {"好书推荐", [] { return new FrmGoodBook; }},
+        {"图书预约", [] { return new FrmTushuYuYue; }},
+        {"预约清单", [] { return new FrmTuShuYuyueList; }},
+        {"无证借书", [] { return new ReaderPickFrm(PickerMode::NoCard); }},
+        {"读者选择", [] { return new ReaderPickFrm(PickerMode::General); }},
+        {"流通统计", [] { return new LttjFrm; }},
+        {"年借阅分类", [] { return new PeriodReportFrm(Kind::YearByClass); }},
+        {"月借阅分类", [] { return new PeriodReportFrm(Kind::MonthByClass); }, days},
+        {"年工作量", [] { return new PeriodReportFrm(Kind::YearWorkload); }},
+        {"月工作量", [] { return new PeriodReportFrm(Kind::MonthWorkload); }, days},
+        {"月读者类型", [] { return new PeriodReportFrm(Kind::MonthReaderType); }},
+        {"年读者借阅", [] { return new NdzjytjFrm; }},
+        {"图书借阅排名", [] { return new frmtsjh; }},
+        {"读者借阅排名", [] { return new dzjyphbFrm; }},
+        {"借阅历史", [] { return new JylsQueryFrm; }},
+    });
 }
 
 KORVEL_DB_TESTS(GridWidthTest);

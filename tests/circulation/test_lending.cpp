@@ -226,7 +226,8 @@ TEST_P(LendingTest, HoldsAreAskedAboutCollectedOrPassedOver)
     ASSERT_EQ(plan.form, LoanForm::Plain);
     exec(QStringLiteral("UPDATE yyk SET barcode = 'B1', orderstatus = 1, oldtime = ? WHERE readercode = 'R2'"),
          {date(kToday)});
-    EXPECT_EQ(circ.lend(plan, QStringLiteral("B1"), QStringLiteral("R4"), kToday, QStringLiteral("op")), LoanCode::Failed);
+    EXPECT_EQ(circ.lend(plan, QStringLiteral("B1"), QStringLiteral("R4"), kToday, QStringLiteral("op")), LoanCode::Changed);
+    EXPECT_TRUE(circ.changedMeanwhile());
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE barcode = 'B1'")), 0);
 }
 
@@ -337,7 +338,7 @@ TEST_P(LendingTest, TwoDesksNeverLendOneCopyTwiceOrPastTheQuota)
     BorrowPlan plan = desk1.checkBorrow(QStringLiteral("B1"), QStringLiteral("R1"), kToday);
     ASSERT_EQ(plan.code, LoanCode::Written);
     EXPECT_EQ(borrow(QStringLiteral("B1"), QStringLiteral("R2")), 0);
-    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B1"), QStringLiteral("R1"), kToday, QStringLiteral("op")), LoanCode::Failed);
+    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B1"), QStringLiteral("R1"), kToday, QStringLiteral("op")), LoanCode::Changed);
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE barcode = 'B1'")), 1);
     EXPECT_EQ(onLoan(QStringLiteral("R1")), 0);
     EXPECT_EQ(onLoan(QStringLiteral("R2")), 1);
@@ -347,8 +348,10 @@ TEST_P(LendingTest, TwoDesksNeverLendOneCopyTwiceOrPastTheQuota)
     plan = desk1.checkBorrow(QStringLiteral("B2"), QStringLiteral("R3"), kToday);
     ASSERT_EQ(plan.code, LoanCode::Written);
     EXPECT_EQ(borrow(QStringLiteral("B6"), QStringLiteral("R3")), 0);
-    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B2"), QStringLiteral("R3"), kToday, QStringLiteral("op")), LoanCode::QuotaFull);
-    EXPECT_EQ(Circulation::quotaNotice().text, QStringLiteral("此读者借书额已满，不能再借新书！"));
+    EXPECT_EQ(desk1.lend(plan, QStringLiteral("B2"), QStringLiteral("R3"), kToday, QStringLiteral("op")), LoanCode::Changed);
+    // What the desk then shows comes from the checks run again.
+    EXPECT_EQ(desk1.checkBorrow(QStringLiteral("B2"), QStringLiteral("R3"), kToday).notice.text,
+              QStringLiteral("此读者借书额已满，不能再借新书！"));
     EXPECT_EQ(onLoan(QStringLiteral("R3")), 5);
     EXPECT_EQ(copy(QStringLiteral("B2")), QStringLiteral("库本/1"));
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE readercode = 'R3'")), 1);

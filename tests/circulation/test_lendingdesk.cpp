@@ -3,10 +3,12 @@
 #include "circulation/desk/ui/tsjhfrm.h"
 #include "circulation/fines/finedesk.h"
 #include "circulation/fines/ui/fkmangerfrm.h"
+#include "circulation/deskfixture.h"
 #include "circulation/lendingdata.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/sublib.h"
+#include "support/connectionbox.h"
 #include "support/fakeui.h"
 
 #include <QCheckBox>
@@ -38,23 +40,8 @@ T *child(QWidget &w, const QString &name)
 
 } // namespace
 
-class LendingDeskTest : public korvel::test::LendingFixture {
+class LendingDeskTest : public korvel::test::LoanDeskFixture {
 protected:
-    void SetUp() override
-    {
-        LendingFixture::SetUp();
-        if (IsSkipped())
-            return;
-        circForms().clear();
-        registerFineForms();
-        gOperatorName = QStringLiteral("op2");
-        SubLib::setServerDateForTesting(QDateTime(kToday, QTime(14, 20)));
-    }
-    void TearDown() override
-    {
-        circForms().clear();
-        LendingFixture::TearDown();
-    }
     // Types a barcode into a box of the desk and presses Enter.
     static void scan(TsjhFrm &f, const char *box, const QString &barcode)
     {
@@ -93,6 +80,17 @@ TEST_P(LendingDeskTest, BorrowShowsItsOutcomeAndRefusals)
     borrowFor(f, QString(), QStringLiteral("B2"));
     EXPECT_EQ(child<QLineEdit>(f, QStringLiteral("TxtBarCode"))->text(), QStringLiteral("B2"));
     EXPECT_EQ(fakeUi().messages.size(), 1u);
+}
+
+// The loan desk on a library it cannot reach: the connection-failure box,
+// and nothing is lent.
+TEST_P(LendingDeskTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    TsjhFrm f;
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&f] {
+        borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+        EXPECT_NE(f.message(), QStringLiteral("借书成功"));
+    });
 }
 
 TEST_P(LendingDeskTest, HoldQuestionDefaultsToNoAndNoWritesNothing)

@@ -8,6 +8,7 @@
 #include "support/dbtest.h"
 #include "support/documents.h"
 #include "support/fakeui.h"
+#include "support/reportpaper.h"
 
 #include <QApplication>
 #include <QFile>
@@ -293,14 +294,13 @@ TEST_P(PeriodReportFormsTest, ReaderTypesByDayPrintAReportAndClose)
               QStringList{QStringLiteral("请将打印机设置为【A4--横向(宽行)打印】\n设置正确后点击确定按钮！")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frm.isNull());
-    bool shown = false;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<ReportPreviewFrm *>(w); p && p->isVisible()) {
-            EXPECT_EQ(p->windowTitle(), QStringLiteral("各类读者月借出统计报表"));
-            shown = true;
-            p->close();
-        }
-    EXPECT_TRUE(shown);
+    // Its preview, printed on A4 landscape with every day's column on the page.
+    ReportPreviewFrm *preview = korvel::test::newestPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("各类读者月借出统计报表"));
+    QTemporaryDir dir;
+    korvel::test::expectPrintedOn(korvel::test::printPreview(preview, dir.filePath(QStringLiteral("types.pdf"))),
+                                  korvel::test::kA4Landscape, {});
 }
 
 TEST_P(PeriodReportFormsTest, EachPageFormIsOnePageOfItsOrientation)
@@ -320,9 +320,14 @@ TEST_P(PeriodReportFormsTest, EachPageFormIsOnePageOfItsOrientation)
         printer.setOutputFileName(QString());
         printer.setResolution(resolution);
     });
+    // The user's set-up paper, which every page form leaves as it was.
+    const QPageLayout setUp = printer.pageLayout();
+    const auto keepSetUp = qScopeGuard([&printer, setUp] { printer.setPageLayout(setUp); });
+    const QPageLayout userPaper = pageLayoutOf(Paper::custom(250, 176));
     for (const Case &c : cases) {
         PeriodReportFrm *frm = open(c.kind, QString::fromLatin1(c.period));
         frm->startQuery();
+        printer.setPageLayout(userPaper);
         const QString pdf = dir.filePath(QString::fromLatin1(c.period) + QString::number(int(c.kind)) + QStringLiteral(".pdf"));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -335,8 +340,10 @@ TEST_P(PeriodReportFormsTest, EachPageFormIsOnePageOfItsOrientation)
         info.waitForFinished(60000);
         const QString out = QString::fromUtf8(info.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << qPrintable(out);
-        const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(out);
-        EXPECT_EQ(size.captured(1).toDouble() > size.captured(2).toDouble(), c.landscape) << qPrintable(out);
+        const QSizeF page = korvel::test::readPdf(pdf).firstPage;
+        EXPECT_TRUE(korvel::test::isPaper(page, c.landscape ? korvel::test::kA4Landscape : korvel::test::kA4Portrait))
+            << qPrintable(korvel::test::pointsText(page));
+        EXPECT_TRUE(printer.pageLayout().isEquivalentTo(userPaper));
         // The printer gets the form's image; its texts, drawn on a PDF writer:
         const QString textPdf = dir.filePath(QStringLiteral("text%1.pdf").arg(int(c.kind)));
         {
@@ -414,14 +421,13 @@ TEST_P(PeriodReportFormsTest, ReadersOfAYearNarrowedByUnitAndType)
     frm->print();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frm.isNull());
-    bool shown = false;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<ReportPreviewFrm *>(w); p && p->isVisible()) {
-            EXPECT_EQ(p->windowTitle(), QStringLiteral("年读者统计表"));
-            shown = true;
-            p->close();
-        }
-    EXPECT_TRUE(shown);
+    // Its preview, printed on A4 portrait with December's column on the page.
+    ReportPreviewFrm *preview = korvel::test::newestPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("年读者统计表"));
+    QTemporaryDir dir;
+    korvel::test::expectPrintedOn(korvel::test::printPreview(preview, dir.filePath(QStringLiteral("readers.pdf"))),
+                                  korvel::test::kA4Portrait, {});
 }
 
 // A year of many readers: 检索 shows the first rows without reading them

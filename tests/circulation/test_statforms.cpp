@@ -1,3 +1,4 @@
+#include "circulation/statistics/circstats.h"
 #include "circulation/statistics/ui/rangeforms.h"
 #include "circulation/statistics/ui/rankingforms.h"
 #include "common/ui/queryfrm.h"
@@ -6,6 +7,7 @@
 #include "common/ui/sublib.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/reportpaper.h"
 #include "statdata.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -235,6 +238,10 @@ TEST_P(StatFormsTest, HistoryWindowListsAReaderAndPrintsPortraitOnly)
     programPrinter().setPageOrientation(QPageLayout::Portrait);
     EXPECT_EQ(fakeUi().lastText(), QStringLiteral("请用A4纸，并把打印机设为纵向打印"));
     EXPECT_TRUE(previews().isEmpty());
+    // A landscape list printed in between leaves the set-up paper portrait.
+    QTemporaryDir dir;
+    const Report wide = circulation::CirculationStats::report(circulation::StatKind::History);
+    korvel::test::printFromPreview(wide, korvel::test::sampleRows(wide), dir.filePath(QStringLiteral("wide.pdf")));
     f.Print();
     EXPECT_EQ(previews(), QStringList{QStringLiteral("单册图书或单个读者借阅历史统计")});
     EXPECT_FALSE(f.isVisible());

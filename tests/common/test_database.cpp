@@ -367,12 +367,19 @@ TEST_P(DatabaseTest, FailedOpenTellsWhyByClassNotByWording)
         EXPECT_FALSE(c.isReadOnly());
         return;
     }
+    // A database closed to new sessions, as a restore leaves the library
+    // while it swaps the restored copy in.
+    const QString closed = QStringLiteral("korvel_closed_%1").arg(QCoreApplication::applicationPid());
+    exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(closed));
+    exec(QStringLiteral("CREATE DATABASE %1").arg(closed));
+    exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(closed));
     struct Case { const char *what; ConnectFailure failure; std::function<void(ConnectionSpec &)> change; };
     const Case cases[] = {
         {"wrong password", ConnectFailure::LoginFailed, [](ConnectionSpec &c) { c.password = QStringLiteral("wrong'pass;word"); }},
         {"unknown user", ConnectFailure::LoginFailed, [](ConnectionSpec &c) { c.user = QStringLiteral("nobody_here"); }},
         {"unknown database", ConnectFailure::NoDatabase, [](ConnectionSpec &c) { c.database = QStringLiteral("no_such_db"); }},
         {"nothing listening", ConnectFailure::Unreachable, [](ConnectionSpec &c) { c.server = QStringLiteral("127.0.0.1:1"); }},
+        {"no sessions taken", ConnectFailure::RestorePending, [&closed](ConnectionSpec &c) { c.database = closed; }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -383,6 +390,8 @@ TEST_P(DatabaseTest, FailedOpenTellsWhyByClassNotByWording)
         EXPECT_EQ(c.failure(), k.failure) << c.errorText().toStdString();
         EXPECT_TRUE(c.errorText().startsWith(connectFailureLead(k.failure))) << c.errorText().toStdString();
     }
+    exec(QStringLiteral("DROP DATABASE %1").arg(closed));
+    EXPECT_TRUE(connectFailureLead(ConnectFailure::RestorePending).contains(QStringLiteral("DbKeeper")));
 }
 
 // A full disk is told by its code and leads the reason with the
@@ -717,6 +726,10 @@ TEST(ConnectFailures, SqlStateIsReadWhateverTheServersLanguage)
         // A server on its way down is, for the librarian, a server that does not answer.
         {u"connection to server at \"db\", port 5432 failed: FATAL:  57P03: the database system is shutting down\n",
          "57P03", ConnectFailure::Unreachable},
+        // A library a restore has closed for its swap.
+        {u"connection to server at \"db\", port 5432 failed: FATAL:  55000: database \"korvel\" is not currently "
+         u"accepting connections\n",
+         "55000", ConnectFailure::RestorePending},
     };
     for (const auto &k : cases) {
         const QString state = sqlStateInVerboseMessage(QString::fromUtf16(k.message));

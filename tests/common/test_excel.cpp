@@ -265,6 +265,34 @@ TEST(ExcelExportTest, CancelNoRowsAndFailuresLeaveNoFile)
     EXPECT_TRUE(bad.error.startsWith(QStringLiteral("无法写入文件"))) << bad.error.toStdString();
 }
 
+// Every letter reaches the workbook as it is, GBK's or not; a text a cell
+// cannot hold fails the export with its row and column named, never cut.
+TEST(ExcelExportTest, TextIsWrittenWholeOrTheExportFails)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letters.xlsx"));
+    const QStringList titles = {QStringLiteral("Straße ẞ ſ ς"), QStringLiteral("İzmir ı \u212A É Æ ί"),
+                                QStringLiteral("数据结构 \U0001F600")};
+    FunctionRowSource rows(titles.size(), [&](qint64 i, QVariantList *row) {
+        *row << QStringLiteral("I247") << titles[i] << 1.5 << QStringLiteral("0001");
+    });
+    ASSERT_EQ(ExcelWriter::write(holdings(), rows, path).outcome, ExportOutcome::Written);
+    const QJsonObject book = readWorkbook(path);
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(cell(book, 0, QStringLiteral("B%1").arg(4 + i).toLatin1().constData())[QStringLiteral("v")].toString(),
+                  titles[i]);
+
+    const QString longText = QString(32767, u'长') + QStringLiteral("尾");
+    FunctionRowSource tooLong(3, [&](qint64 i, QVariantList *row) {
+        *row << QStringLiteral("I247") << (i == 1 ? longText : QStringLiteral("短")) << 1.5 << QStringLiteral("0001");
+    });
+    const QString refused = dir.filePath(QStringLiteral("long.xlsx"));
+    const ExportResult r = ExcelWriter::write(holdings(), tooLong, refused);
+    EXPECT_EQ(r.outcome, ExportOutcome::Failed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("第2行“正题名”列的文字有32768个字符"))) << r.error.toStdString();
+    EXPECT_FALSE(QFile::exists(refused));
+}
+
 class SqlRowSourceTest : public korvel::test::DbTest {};
 
 TEST_P(SqlRowSourceTest, CountsAndStreamsABoundStatement)

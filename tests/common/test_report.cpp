@@ -2,6 +2,8 @@
 #include "common/report/reportlayout.h"
 #include "common/ui/report/reportprinter.h"
 #include "common/ui/report/reportpreview.h"
+#include "support/fakeui.h"
+#include "support/reportpaper.h"
 
 #include <QDate>
 #include <QLabel>
@@ -9,6 +11,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvel;
+using korvel::test::fakeUi;
 
 namespace {
 
@@ -480,4 +485,74 @@ TEST(ReportPrintingTest, WrappedTextBreaksInsideItsBoxInThePdf)
         .field(QStringLiteral("k"), 5000, 0, 1500, 300);
     ASSERT_TRUE(writeReportPdf(single, d, path));
     EXPECT_TRUE(squeeze(pdfPages(path).join(QString())).contains(title));
+}
+
+// The paper a report names reaches the preview, the printer dialog and the
+// printed PDF, through the test seam and through Qt's own printer dialog,
+// which keeps a standard size and drops a custom one (a label sheet, a card)
+// for a size of its own list.
+TEST(ReportPaperTest, ThePreviewTheDialogAndThePdfGetTheReportsPaper)
+{
+    using namespace korvel::test;
+    struct Case { Paper paper; PaperSize size; };
+    const Case cases[] = {
+        {Paper::a4(), kA4Portrait},
+        {Paper::a4Landscape(), kA4Landscape},
+        {Paper{149, 250, 248, 200, 248, 0}, kLabels149x250},
+        {Paper{177, 267, 420, 0, 420, 0}, kLabels177x267},
+        {Paper::custom(150, 75), kCard150x75},
+    };
+    const bool realDialog[] = {false, true};
+    QTemporaryDir dir;
+    for (const bool real : realDialog) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.size.name) + (real ? ", Qt's printer dialog" : ", the test seam"));
+            fakeUi().reset();
+            Report r;
+            r.paper = c.paper;
+            r.detail.setHeight(300).field(QStringLiteral("t"), 0, 0, 1500);
+            const PrintedReport printed =
+                printFromPreview(r, sampleRows(r, {{QStringLiteral("t"), QStringLiteral("0000123456789")}}),
+                                 dir.filePath(QStringLiteral("paper.pdf")), real ? PrinterDialog::Qt : PrinterDialog::Seam);
+            ASSERT_TRUE(printed.printed);
+            EXPECT_TRUE(isPaper(printed.previewPaper, c.size)) << qPrintable(pointsText(printed.previewPaper));
+            EXPECT_TRUE(isPaper(printed.dialogPaper, c.size)) << qPrintable(pointsText(printed.dialogPaper));
+            EXPECT_TRUE(isPaper(printed.pdf.firstPage, c.size)) << qPrintable(pointsText(printed.pdf.firstPage));
+            EXPECT_EQ(cutValue(printed, QStringLiteral("t"), QStringLiteral("0000123456789")), QString());
+        }
+    }
+}
+
+// A report on a paper of its own leaves the program's printer on the paper
+// the user set up (打印机设置): a report laid out on the set-up paper comes
+// out on it after a label sheet or a landscape list, and a cancelled
+// dialog changes nothing either.
+TEST(ReportPaperTest, AReportOnItsOwnPaperKeepsTheSetUpPaper)
+{
+    using namespace korvel::test;
+    QPrinter &printer = programPrinter();
+    const QPageLayout before = printer.pageLayout();
+    const auto restore = qScopeGuard([&] { printer.setPageLayout(before); });
+    // The user's set-up: A4 landscape.
+    printer.setPageLayout(pageLayoutOf(Paper::a4Landscape()));
+    Report onSetUp;
+    onSetUp.usePrinterPaper = true;
+    onSetUp.detail.setHeight(300).field(QStringLiteral("t"), 0, 0, 1500);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    for (const Paper &own : {Paper{149, 250, 248, 200, 248, 0}, Paper::a4()}) {
+        for (const bool cancel : {false, true}) {
+            fakeUi().reset();
+            fakeUi().acceptPrinter = !cancel;
+            Report r;
+            r.paper = own;
+            r.detail = onSetUp.detail;
+            printFromPreview(r, sampleRows(r), pdf, PrinterDialog::Seam);
+            EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape) << own.widthMm << " " << cancel;
+            fakeUi().reset();
+            const PrintedReport next = printFromPreview(onSetUp, sampleRows(onSetUp), pdf);
+            EXPECT_TRUE(isPaper(next.previewPaper, kA4Landscape)) << qPrintable(pointsText(next.previewPaper));
+            EXPECT_TRUE(isPaper(next.pdf.firstPage, kA4Landscape)) << qPrintable(pointsText(next.pdf.firstPage));
+        }
+    }
 }

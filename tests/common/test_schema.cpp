@@ -7,6 +7,7 @@
 #include "common/users.h"
 #include "support/dbtest.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlError>
@@ -505,25 +506,50 @@ TEST_P(SchemaTest, VersionFortyOneTakesAnOrdersPublicationDate)
     }
 }
 
-// The upgrade path by version, on a small definition of its own: version 1
-// has one table; version 2 adds a column, a table, a view and a step that
-// fills the new column from the old data.
+// The upgrades of the letter-case folding: run in a PostgreSQL database
+// whose ctype is "C" as well.
+class SchemaFoldTest : public SchemaTest {
+protected:
+    // The titles (ids) whose bookname holds typed, through the catalogue's
+    // indexes wherever they can answer.
+    static QList<qint64> foundThroughIndex(Connection &c, const QString &typed)
+    {
+        const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname")}, typed);
+        EXPECT_TRUE(c.begin());
+        if (c.dialect().isPostgres())
+            EXPECT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
+        QSqlQuery q;
+        EXPECT_TRUE(c.exec(QStringLiteral("SELECT zskid FROM zsk WHERE ") + w.text + QStringLiteral(" ORDER BY zskid"),
+                           w.values, &q)) << c.errorText().toStdString();
+        QList<qint64> got;
+        while (q.next())
+            got << q.value(0).toLongLong();
+        c.rollback();
+        return got;
+    }
+    // The trigram schema's name, quoted.
+    static QString trigramSchema(Connection &c)
+    {
+        QString trgm = c.scalar(QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n "
+                                               "ON n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'")).toString();
+        EXPECT_FALSE(trgm.isEmpty());
+        return QLatin1Char('"') + trgm.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    }
+};
+
 // A database of schema version 48: PostgreSQL's searches folded letter case
 // with lower() and ILIKE, and the catalogue's fragment indexes hold that
 // folding. The upgrade folds as SQLite does and makes the indexes again,
 // so that the searches through them find "Ο ΚΟΣΜΟΣ" for "ς" and "κοσμος"
 // and only "İSTANBUL" for "İ".
-TEST_P(SchemaTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
+TEST_P(SchemaFoldTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
 {
     {
         Connection c = connect();
         ASSERT_TRUE(c.exec(QString::fromUtf16(u"INSERT INTO zsk (zskid, bookname) VALUES (1, 'Ο ΚΟΣΜΟΣ'), "
                                               u"(2, 'İSTANBUL'), (3, 'istanbul')")));
         if (backend() == Backend::PostgreSQL) {
-            const QString trgm = c.scalar(QStringLiteral(
-                "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
-                "WHERE e.extname = 'pg_trgm'")).toString();
-            ASSERT_FALSE(trgm.isEmpty());
+            const QString trgm = trigramSchema(c);
             for (const QString &col : titleindex::columns()) {
                 ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_trgm_%1").arg(col)));
                 ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_pieces_%1").arg(col)));
@@ -536,7 +562,7 @@ TEST_P(SchemaTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
                 "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")))
                 << c.errorText().toStdString();
             for (const QString &col : titleindex::columns()) {
-                ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_trgm_%1 ON zsk USING gin (%1 \"%2\".gin_trgm_ops)")
+                ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_trgm_%1 ON zsk USING gin (%1 %2.gin_trgm_ops)")
                                        .arg(col, trgm))) << c.errorText().toStdString();
                 ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
                                        .arg(col)));
@@ -550,21 +576,8 @@ TEST_P(SchemaTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
     const struct { const char16_t *typed; QList<qint64> titles; } cases[] = {
         {u"ς", {1}}, {u"ος", {1}}, {u"κοσμος", {1}}, {u"İ", {2}}, {u"İs", {2}}, {u"İstanbul", {2}}, {u"istanbul", {3}},
     };
-    for (const auto &k : cases) {
-        const SqlWhere w = titleindex::contains(c.dialect(), {QStringLiteral("bookname")}, QString::fromUtf16(k.typed));
-        // Through the indexes wherever they can answer.
-        ASSERT_TRUE(c.begin());
-        if (backend() == Backend::PostgreSQL)
-            ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
-        QSqlQuery q;
-        ASSERT_TRUE(c.exec(QStringLiteral("SELECT zskid FROM zsk WHERE ") + w.text + QStringLiteral(" ORDER BY zskid"),
-                           w.values, &q)) << c.errorText().toStdString();
-        QList<qint64> got;
-        while (q.next())
-            got << q.value(0).toLongLong();
-        c.rollback();
-        EXPECT_EQ(got, k.titles) << QString::fromUtf16(k.typed).toStdString();
-    }
+    for (const auto &k : cases)
+        EXPECT_EQ(foundThroughIndex(c, QString::fromUtf16(k.typed)), k.titles) << QString::fromUtf16(k.typed).toStdString();
     if (backend() == Backend::PostgreSQL) {
         const QString made = c.scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = "
                                                      "current_schema() AND indexname = 'ix_zsk_trgm_bookname'"))
@@ -573,6 +586,197 @@ TEST_P(SchemaTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
     }
 }
 
+// A database of schema version 49: korvel_fold() and the fragment indexes
+// over it folded with lower() under the database's ctype, which in a ctype
+// "C" database folds ASCII letters only ("ΚΟΣΜΟΣ" found "Ο ΚΟΣΜΟΣ" and not
+// "ο κοσμος"). The upgrade folds under ICU and makes the indexes again, so
+// that fragments of every length find both through them, and leaves the
+// planner the figures of the new indexes' values. An upgrade cut
+// off (its session ended while it waits for the catalogue's table) leaves
+// the database at version 49 and searching as before, and the next open
+// brings it forward.
+TEST_P(SchemaFoldTest, VersionFortyNineFoldsWhateverTheDatabasesCtype)
+{
+    const struct { const char16_t *typed; QList<qint64> titles; } cases[] = {
+        {u"Σ", {1, 2}},      {u"ς", {1, 2}}, {u"ΜΟΣ", {1, 2}}, {u"ΚΟΣΜΟΣ", {1, 2}}, {u"κοσμος", {1, 2}},
+        {u"É", {3, 4}},      {u"éC", {3, 4}}, {u"ÉCOLE", {3, 4}}, {u"ｓｑｌ", {5, 6}}, {u"Ｑ", {5, 6}},
+        {u"ı", {7}},         {u"İ", {8}},
+    };
+    const bool pg = backend() == Backend::PostgreSQL;
+    const auto results = [&](Connection &c) {
+        QStringList out;
+        for (const auto &k : cases) {
+            QStringList ids;
+            for (const qint64 id : foundThroughIndex(c, QString::fromUtf16(k.typed)))
+                ids << QString::number(id);
+            out << QString::fromUtf16(k.typed) + QLatin1Char(':') + ids.join(QLatin1Char(','));
+        }
+        return out;
+    };
+    // The indexes' names and definitions, and the folding's body.
+    const auto madeAs = [](Connection &c) {
+        QSqlQuery q;
+        EXPECT_TRUE(c.exec(QStringLiteral("SELECT indexname || ' ' || indexdef FROM pg_indexes WHERE schemaname = "
+                                          "current_schema() AND indexname LIKE 'ix!_zsk!_%' ESCAPE '!' "
+                                          "AND indexdef LIKE '%korvel!_%' ESCAPE '!' UNION ALL "
+                                          "SELECT prosrc FROM pg_proc WHERE oid IN ("
+                                          "to_regprocedure('korvel_fold(text)'), to_regprocedure('korvel_pieces(text)')) "
+                                          "ORDER BY 1"), {}, &q)) << c.errorText().toStdString();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    QStringList before, version49;
+    {
+        Connection c = connect();
+        ASSERT_TRUE(c.exec(QString::fromUtf16(u"INSERT INTO zsk (zskid, bookname) VALUES (1, 'Ο ΚΟΣΜΟΣ'), "
+                                              u"(2, 'ο κοσμος'), (3, 'ÉCOLE'), (4, 'école'), (5, 'ＳＱＬ'), "
+                                              u"(6, 'ｓｑｌ'), (7, 'ılık'), (8, 'İSTANBUL')")));
+        if (pg) {
+            // Version 49's folding, as it made the functions and indexes.
+            const QString fold = QString::fromUtf16(
+                u"translate(lower(translate(t, '\u0130I', '\uFDD0i')), "
+                u"'\u00B5\u017F\u0345\u03C2\u03D0\u03D1\u03D5\u03D6\u03F0\u03F1\u03F5\u1C80\u1C81\u1C82\u1C83"
+                u"\u1C84\u1C85\u1C86\u1C87\u1C88\u1E9B\u1FBE\uFDD0', "
+                u"'\u03BCs\u03B9\u03C3\u03B2\u03B8\u03C6\u03C0\u03BA\u03C1\u03B5\u0432\u0434\u043E\u0441"
+                u"\u0442\u0442\u044A\u0463\uA64B\u1E61\u03B9\u0130')");
+            const QString trgm = trigramSchema(c);
+            for (const QString &col : titleindex::columns()) {
+                ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_trgm_%1").arg(col)));
+                ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_pieces_%1").arg(col)));
+            }
+            ASSERT_TRUE(c.exec(QStringLiteral("CREATE OR REPLACE FUNCTION korvel_fold(t text) RETURNS text LANGUAGE sql "
+                                              "IMMUTABLE PARALLEL SAFE AS $$SELECT %1$$").arg(fold)))
+                << c.errorText().toStdString();
+            ASSERT_TRUE(c.exec(QStringLiteral(
+                "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+                "AS $$SELECT regexp_split_to_array(lower(t), '') "
+                "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
+                "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")
+                                   .replace(QStringLiteral("lower(t)"), fold)))
+                << c.errorText().toStdString();
+            for (const QString &col : titleindex::columns()) {
+                ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_trgm_%1 ON zsk USING gin (korvel_fold(%1) "
+                                                  "%2.gin_trgm_ops)").arg(col, trgm))) << c.errorText().toStdString();
+                ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
+                                       .arg(col)));
+            }
+            version49 = madeAs(c);
+            ASSERT_EQ(version49.size(), 14);
+        }
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 49")));
+        before = results(c);
+    }
+    if (pg && ctypeC()) // the fault the upgrade mends
+        EXPECT_TRUE(before.contains(QString::fromUtf16(u"ΚΟΣΜΟΣ:1"))) << before.join(QLatin1Char(' ')).toStdString();
+    pool::clear();
+    if (pg) {
+        // The upgrade's session ended while it waits for the catalogue.
+        Connection holder;
+        ASSERT_TRUE(holder.open(m_setting, false)) << holder.errorText().toStdString();
+        ASSERT_TRUE(holder.begin());
+        ASSERT_TRUE(holder.exec(QStringLiteral("LOCK TABLE zsk IN ACCESS SHARE MODE")));
+        std::atomic<bool> opened{true};
+        QThread *upgrade = QThread::create([&] {
+            Connection u;
+            opened = u.open(m_setting);
+        });
+        upgrade->start();
+        // Watched from outside the holder's transaction, which sees the
+        // sessions as they were when it first looked.
+        Connection watcher;
+        ASSERT_TRUE(watcher.open(m_setting, false)) << watcher.errorText().toStdString();
+        QVariant waiting;
+        for (int i = 0; i < 500 && !(waiting = watcher.scalar(QStringLiteral(
+                 "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock' "
+                 "AND query LIKE 'DROP INDEX%'"))).isValid(); ++i)
+            QThread::msleep(20);
+        ASSERT_TRUE(waiting.isValid()) << "the upgrade never reached the indexes";
+        EXPECT_TRUE(watcher.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {waiting}).toBool());
+        upgrade->wait();
+        delete upgrade;
+        EXPECT_FALSE(opened);
+        holder.rollback();
+        holder.close();
+        watcher.close();
+        pool::clear();
+        Connection c;
+        ASSERT_TRUE(c.open(m_setting, false)) << c.errorText().toStdString();
+        EXPECT_EQ(schema::storedSchemaVersion(c), 49);
+        EXPECT_EQ(madeAs(c), version49);
+        EXPECT_EQ(results(c), before);
+    }
+    pool::clear();
+    Connection c = connect();
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    for (const auto &k : cases)
+        EXPECT_EQ(foundThroughIndex(c, QString::fromUtf16(k.typed)), k.titles) << QString::fromUtf16(k.typed).toStdString();
+    if (pg) {
+        const QStringList made = madeAs(c);
+        ASSERT_EQ(made.size(), 14);
+        for (const QString &m : made)
+            if (!m.startsWith(QLatin1String("ix_")))
+                EXPECT_TRUE(m.contains(QLatin1String("und-x-icu"))) << m.toStdString();
+        // The planner has figures of the new indexes' values at once.
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE schemaname = current_schema() "
+                                          "AND (tablename LIKE 'ix!_zsk!_trgm!_%' ESCAPE '!' "
+                                          "OR tablename LIKE 'ix!_zsk!_pieces!_%' ESCAPE '!')")).toInt(),
+                  12);
+    }
+}
+
+// A library in a database whose encoding is SQL_ASCII (a server made with
+// initdb --locale=C and nothing else: its text is bytes, which ICU cannot
+// read) is made and brought forward as any other; its searches fold ASCII
+// letters, as the database's lower() does.
+TEST_P(SchemaFoldTest, ALibraryInADatabaseWithoutAnEncodingStillOpens)
+{
+    if (backend() != Backend::PostgreSQL || ctypeC())
+        GTEST_SKIP() << "a PostgreSQL database of its own";
+    const QString name = QStringLiteral("kt_ascii_%1").arg(QCoreApplication::applicationPid());
+    {
+        Connection admin;
+        ASSERT_TRUE(admin.open(m_setting, false)) << admin.errorText().toStdString();
+        ASSERT_TRUE(admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+        ASSERT_TRUE(admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'SQL_ASCII' "
+                                              "LC_COLLATE 'C' LC_CTYPE 'C'").arg(name)))
+            << admin.errorText().toStdString();
+    }
+    struct Drop {
+        QString setting, name;
+        ~Drop()
+        {
+            pool::clear();
+            Connection admin;
+            if (admin.open(setting, false))
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        }
+    } drop{m_setting, name};
+    ConnectionSpec ascii = spec();
+    ascii.database = name;
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(ascii.toString())) << c.errorText().toStdString();
+        EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (1, 'Data Structures'), "
+                                          "(2, 'DATABASE'), (3, 'Algorithms')")));
+        EXPECT_EQ(foundThroughIndex(c, QStringLiteral("data")), QList<qint64>({1, 2}));
+        EXPECT_EQ(foundThroughIndex(c, QStringLiteral("AL")), QList<qint64>({3}));
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 49")));
+    }
+    pool::clear();
+    Connection c;
+    ASSERT_TRUE(c.open(ascii.toString())) << c.errorText().toStdString();
+    EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
+    EXPECT_EQ(foundThroughIndex(c, QStringLiteral("data")), QList<qint64>({1, 2}));
+}
+
+KORVEL_DB_CTYPE_TESTS(SchemaFoldTest);
+
+// The upgrade path by version, on a small definition of its own: version 1
+// has one table; version 2 adds a column, a table, a view and a step that
+// fills the new column from the old data.
 TEST_P(SchemaTest, UpgradeByVersionKeepsDataAndRunsOnlyNewerSteps)
 {
     using namespace schema;

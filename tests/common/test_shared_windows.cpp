@@ -6,6 +6,7 @@
 #include "common/ui/frmlook.h"
 #include "common/ui/workingfrm.h"
 #include "support/fakeui.h"
+#include "support/startpicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -215,7 +216,10 @@ TEST(FrmLookTest, ResizingTheMainWindowKeepsTheLayout)
     EXPECT_TRUE(check->isChecked());
     EXPECT_FALSE(check->isEnabled());
 
-    for (QSize size : {QSize(1024, 768), QSize(800, 600), QSize(1600, 1000)}) {
+    // The picture of a main window opened at its designed size (BuyDesk's
+    // and SerialDesk's 786 × 480 leave 786 × 386 under their menus and
+    // tool bars), of a small and of a large screen.
+    for (QSize size : {QSize(786, 386), QSize(1024, 768), QSize(800, 600), QSize(1600, 1000)}) {
         main.resize(size);
         QApplication::processEvents();
         const QRect pic = look->findChild<QWidget *>(QStringLiteral("Picture1"))->geometry();
@@ -232,7 +236,8 @@ TEST(FrmLookTest, ResizingTheMainWindowKeepsTheLayout)
         EXPECT_EQ(img.left(), px(200));
         EXPECT_EQ(img.top(), pic.height() - img.height() - px(200));
         EXPECT_EQ(web.left(), pic.width() - web.width() - px(220));
-        EXPECT_EQ(web.top(), px(5880));
+        // 5880 twips down, or higher where the check box would come over it.
+        EXPECT_EQ(web.top(), std::min(px(5880), box.top() - px(200) - web.height())) << size.width();
         EXPECT_EQ(mail.top(), web.top());
         EXPECT_EQ(mail.left(), web.left() - mail.width() - px(300));
         EXPECT_EQ(box.left(), mail.left());
@@ -241,6 +246,8 @@ TEST(FrmLookTest, ResizingTheMainWindowKeepsTheLayout)
         EXPECT_EQ(logo.top() + logo.height(), mail.top() - px(200));
         EXPECT_EQ(brand.left(), logo.left() + logo.width());
         EXPECT_EQ(brand.top() + brand.height(), mail.top() - px(200));
+        EXPECT_TRUE(korvel::test::startPictureClashes(&main).isEmpty())
+            << size.width() << "×" << size.height() << ": " << qPrintable(korvel::test::startPictureClashes(&main).join(u' '));
     }
 
     // Another child window stays in front of the picture.
@@ -357,4 +364,21 @@ TEST(AboutFrmTest, ShowsTheBrandSettingsAndClosesOnEscOrItsButton)
     fakeUi().dialogHandlers[QStringLiteral("AboutFrm")] = [&](QDialog *) { ++shown; return 0; };
     AboutFrm::showModal(nullptr);
     EXPECT_EQ(shown, 1);
+}
+
+// The closable picture (its 确定 at the bottom right) keeps its parts apart
+// at every size a main window gives it.
+TEST(FrmLookTest, TheClosablePictureKeepsItsPartsApart)
+{
+    for (QSize size : {QSize(786, 386), QSize(1024, 768), QSize(800, 600), QSize(1600, 1000)}) {
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        FrmLook::showClosableIn(area, QStringLiteral("RecDesk"));
+        main.resize(size);
+        main.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(korvel::test::startPictureClashes(&main).isEmpty())
+            << size.width() << "×" << size.height() << ": " << qPrintable(korvel::test::startPictureClashes(&main).join(u' '));
+    }
 }

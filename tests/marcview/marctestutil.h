@@ -50,9 +50,10 @@ inline QByteArray writeFields(const QList<marc::Field> &fields)
     return bytes;
 }
 
-// What yaz-marcdump reads from a file of these records, converted from GBK:
-// one line a field ("200 1  $a 中国 $f 编委会"), leaders left out.
-inline QStringList yazFieldLines(const QByteArray &records)
+// What yaz-marcdump reads from a file of these records, converted from GBK
+// (or from `from`: "UTF-8", "MARC-8"): one line a field ("200 1  $a 中国
+// $f 编委会"), leaders left out.
+inline QStringList yazFieldLines(const QByteArray &records, const QString &from = QStringLiteral("GBK"))
 {
     const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
     EXPECT_FALSE(yaz.isEmpty()) << "yaz-marcdump (package yaz) is not installed";
@@ -61,7 +62,7 @@ inline QStringList yazFieldLines(const QByteArray &records)
     file.write(records);
     file.close();
     QProcess p;
-    p.start(yaz, {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"),
+    p.start(yaz, {QStringLiteral("-f"), from, QStringLiteral("-t"), QStringLiteral("UTF-8"),
                   QStringLiteral("-i"), QStringLiteral("marc"), QStringLiteral("-o"), QStringLiteral("line"),
                   file.fileName()});
     EXPECT_TRUE(p.waitForFinished(30000));
@@ -69,7 +70,9 @@ inline QStringList yazFieldLines(const QByteArray &records)
     // records; what it read is what counts.
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     QStringList lines;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+    // Composed, as our reader gives MARC-8 text (yaz leaves marks apart).
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+    for (const QString &line : out.split(u'\n')) {
         if (line.size() >= 4 && line[3] == u' ' && line.left(3).toInt() > 0)
             lines << line;
     }

@@ -1,6 +1,7 @@
 #include "marcview/cardbuilder.h"
 #include "marcview/cardlayout.h"
 #include "marctestutil.h"
+#include "support/charsetcases.h"
 
 using namespace korvel;
 using korvel::test::gbkField;
@@ -204,5 +205,29 @@ TEST(FieldList, OneLinePerEntryWithSeparatorsShown)
         EXPECT_TRUE(marc21->contains(QStringLiteral("24510$a") + title)) << marc21->toStdString();
         // The raw view reads it the same way, separators and all.
         EXPECT_TRUE(marcRawText(written).contains(QStringLiteral("10\x1F" "a") + title)) << leader.constData();
+    }
+}
+
+// Every way a record declares its character set, in the card view: the raw
+// record, the field list and the card read the title in the set declared;
+// the card of a MARC 21 record says it is one, never "no title".
+TEST(CardBuilder, EachCharsetDeclarationShowsItsTitle)
+{
+    for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
+        SCOPED_TRACE(c.name);
+        const QString tag = c.format == marc::Format::Cnmarc ? QStringLiteral("200") : QStringLiteral("245");
+        const QString indicators = c.format == marc::Format::Cnmarc ? QStringLiteral("1 ") : QStringLiteral("10");
+        EXPECT_TRUE(marcRawText(c.bytes).contains(QStringLiteral("\x1F" "a") + c.title));
+        const std::optional<QString> list = marcFieldList(c.bytes);
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(list->split(crlf).contains(tag + indicators + QStringLiteral("$a") + c.title +
+                                               (c.format == marc::Format::Cnmarc ? QStringLiteral("$f张三")
+                                                                                 : QString())))
+            << list->toStdString();
+        if (c.format == marc::Format::Cnmarc)
+            EXPECT_TRUE(card(c.bytes).contains(QStringLiteral("  ") + c.title + QStringLiteral("／张三")))
+                << card(c.bytes).toStdString();
+        else
+            EXPECT_EQ(card(c.bytes), QStringLiteral("这是一条MARC 21格式的记录，卡片式只能显示CNMARC记录。"));
     }
 }

@@ -1,8 +1,12 @@
 #include "common/marc/iso2709.h"
+#include "common/marc/marcfilereader.h"
+#include "common/marc/textrecord.h"
 #include "marctestutil.h"
+#include "support/charsetcases.h"
 #include "marcview/cardbuilder.h"
 #include "marcview/cardlayout.h"
 
+#include <algorithm>
 #include <sys/resource.h>
 
 using namespace korvel;
@@ -218,11 +222,9 @@ TEST(Iso2709, TextConvertsBetweenGbkAndUnicodeAtTheEdges)
     EXPECT_EQ(gbk(QStringLiteral("中国")), QByteArray("\xD6\xD0\xB9\xFA"));
     EXPECT_EQ(fromGbk("\xD6\xD0\xB9\xFA"), QStringLiteral("中国"));
     EXPECT_EQ(gbk(QStringLiteral("·—（）①Ⅰ")).size(), 12);
-    // A character without a GBK form becomes one "?", so counts match the bytes.
-    EXPECT_EQ(gbk(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
-    // A leader with "a" at position 9 declares UTF-8.
-    EXPECT_EQ(encodingOfLeader("00000nam a2200000   450 "), Encoding::Utf8);
-    EXPECT_EQ(encodingOfLeader("00000nam  2200000   450 "), Encoding::Gbk);
+    // GBK has no form for an emoji: writers see that and write UTF-8 (textrecord.h).
+    EXPECT_FALSE(carries(QStringLiteral("a\U0001F600b"), Encoding::Gbk));
+    EXPECT_TRUE(carries(QStringLiteral("a\U0001F600b"), Encoding::Utf8));
     EXPECT_EQ(decodeText(QStringLiteral("中国").toUtf8(), Encoding::Utf8), QStringLiteral("中国"));
 }
 
@@ -247,9 +249,6 @@ TEST(Iso2709, Marc21RecordsReadTheirMarc8Text)
             r.fields.append(Field{tag});
         EXPECT_EQ(r.format(), c.format) << c.tags.join(' ').constData();
     }
-    EXPECT_EQ(encodingOfLeader("00000nam  2200000   450 ", Format::Marc21), Encoding::Marc8);
-    EXPECT_EQ(encodingOfLeader("00000nam a2200000   450 ", Format::Marc21), Encoding::Utf8);
-    EXPECT_EQ(encodingOfLeader("00000nam  2200000   450 ", Format::Cnmarc), Encoding::Gbk);
 
     QFile file(korvel::test::testSourceFile(QStringLiteral("data/zoom/marc8.iso")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -288,4 +287,191 @@ TEST(Iso2709, Marc21RecordsReadTheirMarc8Text)
     cn.fields.append(Field{"200"});
     EXPECT_EQ(cn.encoding(), Encoding::Gbk);
     EXPECT_EQ(cn.text(first->field("245")->subfield('a')), fromGbk(first->field("245")->subfield('a')));
+}
+
+namespace {
+
+QString yazName(Encoding e)
+{
+    switch (e) {
+    case Encoding::Utf8: return QStringLiteral("UTF-8");
+    case Encoding::Marc8: return QStringLiteral("MARC-8");
+    case Encoding::Gbk: break;
+    }
+    // GBK's superset, as our reader reads GBK: a four-byte letter too.
+    return QStringLiteral("GB18030");
+}
+
+} // namespace
+
+// Every way a record declares its character set, read by the core: the
+// record class, the directory walk, one subfield, the record as text; and
+// yaz-marcdump, told the set, reads the same fields.
+TEST(RecordCharset, EachDeclarationReadsInTheSetItDeclares)
+{
+    for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
+        SCOPED_TRACE(c.name);
+        const char *titleKey = c.format == Format::Cnmarc ? "200" : "245";
+        const std::optional<Record> r = readRecord(c.bytes);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->format(), c.format);
+        EXPECT_EQ(r->encoding(), c.encoding);
+        EXPECT_EQ(r->text(r->field(titleKey)->subfield('a')), c.title);
+        EXPECT_EQ(recordEncoding(c.bytes), c.encoding);
+        EXPECT_EQ(getMarcSubfield(c.bytes, QString::fromLatin1(titleKey) + u'a').value, c.title);
+        EXPECT_EQ(korvel::test::yazFieldLines(c.bytes, yazName(c.encoding)), korvel::test::ourFieldLines(*r));
+        if (c.encoding != Encoding::Marc8) // a record held as text is GBK or UTF-8
+            EXPECT_EQ(recordBytesOfText(recordText(c.bytes)), c.bytes);
+    }
+}
+
+TEST(RecordCharset, GbkLacksTheseLettersAndMarc21IsWrittenAs4500)
+{
+    // ς İ ı ß ẞ ſ, the Kelvin sign (GBK writes it "K"), É Æ ί.
+    const QStringList letters = {QStringLiteral("ς"), QStringLiteral("İ"), QStringLiteral("ı"), QStringLiteral("ß"),
+                                 QStringLiteral("ẞ"), QStringLiteral("ſ"), QStringLiteral("\u212A"),
+                                 QStringLiteral("É"), QStringLiteral("Æ"), QStringLiteral("ί")};
+    for (const QString &letter : letters) {
+        EXPECT_FALSE(carries(letter, Encoding::Gbk)) << letter.toStdString();
+        EXPECT_FALSE(carries(QStringLiteral("数据") + letter, Encoding::Gbk)) << letter.toStdString();
+    }
+    EXPECT_TRUE(carries(QStringLiteral("数据结构 é ü ·—（）①Ⅰ"), Encoding::Gbk));
+    EXPECT_FALSE(carries(QStringView(u"a\xD800"), Encoding::Utf8)); // half a character
+
+    for (const auto &[tags, map] : {std::pair{QList<QByteArray>{"001", "200"}, QByteArray("450 ")},
+                                    std::pair{QList<QByteArray>{"001", "008", "245"}, QByteArray("4500")}}) {
+        Record r;
+        for (const QByteArray &tag : tags)
+            r.addField(tag, {{'a', "x"}});
+        EXPECT_EQ(writeRecord(r).mid(20, 4), map) << tags.join(' ').constData();
+    }
+}
+
+// GBK text is read as GB18030 reads it: a four-byte sequence (a rare name,
+// a letter GBK lacks) is its letter, every GBK sequence reads as before; and
+// the text written back with four-byte forms is the same bytes, so lengths
+// that counted them hold. GBK itself still lacks those letters, and writing
+// GBK alone gives "?" for them.
+TEST(RecordCharset, GbkTextKeepsGb18030FourByteLetters)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"a name with U+20000", "\xCD\xF5\x95\x32\x82\x36\xC3\xF7", QStringLiteral("王\U00020000明")},
+        {"ß in four bytes", "Stra\x81\x30\x89\x38" "e \xCA\xFD", QStringLiteral("Straße 数")},
+        {"four-byte letter last", "\xCA\xFD\x81\x30\x89\x38", QStringLiteral("数ß")},
+        {"GBK's own euro sign and private-use letter", "\x80\xA8\xBC", QStringLiteral("€\uE7C7")},
+        {"GBK pair whose trail byte is a digit's neighbour", "\xB0\x40\xCA\xFD", QStringLiteral("癅数")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeText(c.bytes, Encoding::Gbk), c.text);
+        EXPECT_EQ(toGb18030(c.text), c.bytes);
+    }
+    // Four bytes that stand for no letter, or for one GBK writes in two,
+    // read as before (no letter of four bytes): written back, they keep
+    // their length.
+    for (const QByteArray bytes : {QByteArray("\xFE\x39\xFE\x39"), QByteArray("\x84\x31\xA4\x37"),
+                                   QByteArray("\x81\x35\xF4\x37")}) {
+        const QString text = decodeText(bytes, Encoding::Gbk);
+        EXPECT_TRUE(text.contains(QChar(0xFFFD))) << bytes.toHex().constData();
+        EXPECT_EQ(toGb18030(text).size(), 4) << bytes.toHex().constData();
+    }
+
+    const QString name = QStringLiteral("王\U00020000明 Straße");
+    EXPECT_FALSE(carries(name, Encoding::Gbk));
+    EXPECT_EQ(encodeText(name, Encoding::Gbk), QByteArray("\xCD\xF5?\xC3\xF7 Stra?e"));
+    EXPECT_EQ(lettersNotCarried(name + QStringLiteral(" ß数"), Encoding::Gbk),
+              (QStringList{QStringLiteral("\U00020000"), QStringLiteral("ß")}));
+    EXPECT_TRUE(lettersNotCarried(name, Encoding::Utf8).isEmpty());
+}
+
+// A writer gives a record the set it declares when that carries all its
+// text, and otherwise writes UTF-8 and declares it; every letter reads back.
+TEST(RecordCharset, WritersDeclareUtf8ForTextTheirSetLacks)
+{
+    const QString head = QStringLiteral("20240101d2024    em y0chiy");
+    struct Case {
+        const char *name;
+        Format format;
+        QString leader;
+        QList<TextField> fields;
+        Written written;
+        Encoding encoding;
+        QString field100;      // the 100 written, "" for none
+    };
+    auto f = [](const char *tag, const QString &body) { return TextField{tag, body}; };
+    const QString title = QStringLiteral("  \x1F" "a数据结构");
+    const QString titleSs = QStringLiteral("  \x1F" "aStraße 数据");
+    const QString blank = QString(24, u' ');
+    const QString utf8a = QStringLiteral("  \x1F" "a") + QString(26, u' ') + QStringLiteral("50") + QString(8, u' ');
+    const Case cases[] = {
+        {"CNMARC all in GBK stays GBK", Format::Cnmarc, blank,
+         {f("001", "x"), f("100", "  \x1F" "a" + head + "0120    ea"), f("200", title)}, Written::AsBytes,
+         Encoding::Gbk, "  \x1F" "a" + head + "0120    ea"},
+        {"CNMARC with ß, no 100: one is put before 101", Format::Cnmarc, blank,
+         {f("001", "x"), f("010", "  \x1F" "a7-1"), f("101", "  \x1F" "achi"), f("200", titleSs)},
+         Written::AsBytes, Encoding::Utf8, utf8a},
+        {"CNMARC with ß, 100 says 0120: 26-29 become 50", Format::Cnmarc, blank,
+         {f("001", "x"), f("100", "  \x1F" "a" + head + "0120    ea\x1F" "bz"), f("200", titleSs)},
+         Written::AsBytes, Encoding::Utf8, "  \x1F" "a" + head + "50      ea\x1F" "bz"},
+        {"CNMARC with 𠀀 (four bytes in GB18030), 100 says 0120: 26-29 become 50", Format::Cnmarc, blank,
+         {f("001", "x"), f("100", "  \x1F" "a" + head + "0120    ea"), f("200", QStringLiteral("  \x1F" "a王\U00020000明"))},
+         Written::AsBytes, Encoding::Utf8, "  \x1F" "a" + head + "50      ea"},
+        {"CNMARC with ß, 100 without $a", Format::Cnmarc, blank,
+         {f("001", "x"), f("100", "  \x1F" "bz"), f("200", titleSs)}, Written::AsBytes, Encoding::Utf8,
+         utf8a + "\x1F" "bz"},
+        {"CNMARC with ß, short 100 $a is padded", Format::Cnmarc, blank,
+         {f("001", "x"), f("100", "  \x1F" "a20240101"), f("200", titleSs)}, Written::AsBytes, Encoding::Utf8,
+         "  \x1F" "a20240101" + QString(18, u' ') + "50" + QString(8, u' ')},
+        {"CNMARC that says 50 stays UTF-8", Format::Cnmarc, blank,
+         {f("001", "x"), f("100", "  \x1F" "a" + head + "50      ea"), f("200", title)}, Written::AsBytes,
+         Encoding::Utf8, "  \x1F" "a" + head + "50      ea"},
+        {"CNMARC with an emoji held as text", Format::Cnmarc, blank,
+         {f("001", "x"), f("200", QStringLiteral("  \x1F" "aA\U0001F600B"))}, Written::AsText, Encoding::Utf8,
+         utf8a},
+        {"MARC 21 in MARC-8", Format::Marc21, blank,
+         {f("001", "x"), f("245", QStringLiteral("10\x1F" "aBohême"))}, Written::AsBytes, Encoding::Marc8, ""},
+        {"MARC 21 with 镕 in UTF-8", Format::Marc21, blank,
+         {f("001", "x"), f("245", QStringLiteral("10\x1F" "a镕 Bohême"))}, Written::AsBytes, Encoding::Utf8, ""},
+        {"MARC 21 held as text in GBK", Format::Marc21, blank,
+         {f("001", "x"), f("245", QStringLiteral("10\x1F" "a镕 Bohême"))}, Written::AsText, Encoding::Gbk, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextRecord text{c.leader, c.fields};
+        ASSERT_EQ(text.format(), c.format);
+        Encoding used = Encoding::Gbk;
+        const Record r = encodeRecord(text, c.written, &used);
+        EXPECT_EQ(used, c.encoding);
+        QString error;
+        const QByteArray bytes = writeRecord(r, &error);
+        ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+        const std::optional<Record> back = readRecord(bytes);
+        ASSERT_TRUE(back);
+        // Read as its bytes declare (held as text: as recordBytesOfText takes it).
+        if (c.written == Written::AsBytes)
+            EXPECT_EQ(back->encoding(), c.encoding);
+        else
+            EXPECT_EQ(recordBytesOfText(decodeText(bytes, used)), bytes);
+        const Field *f100 = back->field("100");
+        EXPECT_EQ(f100 ? decodeText(f100->toBytes().chopped(1), used) : QString(), c.field100);
+        EXPECT_EQ(back->leader[9] == 'a', c.format == Format::Marc21 && c.encoding == Encoding::Utf8);
+        // Every field reads back whole, the 100 aside; an added 100 comes in tag order.
+        QStringList tags;
+        for (const Field &field : back->fields) {
+            tags << QString::fromLatin1(field.tag);
+            if (field.tag == "100")
+                continue;
+            const auto it = std::find_if(c.fields.begin(), c.fields.end(),
+                                         [&](const TextField &t) { return t.tag == field.tag; });
+            ASSERT_NE(it, c.fields.end());
+            EXPECT_EQ(decodeText(field.toBytes().chopped(1), used), it->body) << field.tag.constData();
+        }
+        QStringList sorted = tags;
+        sorted.sort();
+        EXPECT_EQ(tags, sorted);
+    }
 }

@@ -1,5 +1,6 @@
 #include "cataloguing/workstation/marcfromholdingsrow.h"
 #include "marctestutil.h"
+#include "marcview/cardbuilder.h"
 #include "support/dbtest.h"
 
 #include <QSqlField>
@@ -120,6 +121,24 @@ TEST(MarcFromHoldingsRow, ValuesAndTheirFields)
     EXPECT_EQ(separators.count('\x1D'), 1);
     // A field longer than ISO 2709 can hold still makes the build fail.
     EXPECT_TRUE(madeMarcBM::MarcFromHoldingsRow(row({{"附注", QString(10000, u'x')}}), kServerTime).isEmpty());
+}
+
+// A title with letters GBK lacks makes a UTF-8 record that a 100 declares,
+// and the card shows them whole.
+TEST(MarcFromHoldingsRow, LettersGbkLacksMakeAUtf8RecordTheCardShows)
+{
+    const QByteArray record = madeMarcBM::MarcFromHoldingsRow(
+        row({{"书名", QStringLiteral("Straße 数据")}, {"著者", QStringLiteral("İnan")}, {"分类号", QStringLiteral("K20")}}),
+        kServerTime, QStringLiteral("青萝软件"));
+    const std::optional<marc::Record> r = marc::readRecord(record);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->encoding(), marc::Encoding::Utf8);
+    EXPECT_EQ(fieldsOf(record, "100"),
+              QList<QByteArray>{"  \x1F" "a" + QByteArray(26, ' ') + "50" + QByteArray(8, ' ') + "\x1E"});
+    EXPECT_EQ(fieldsOf(record, "200"), QList<QByteArray>{"  \x1F" "a" + QStringLiteral("Straße 数据").toUtf8() + "\x1F" "f"
+                                                         + QStringLiteral("İnan").toUtf8() + "\x1E"});
+    EXPECT_EQ(korvel::test::yazFieldLines(record, QStringLiteral("UTF-8")), korvel::test::ourFieldLines(*r));
+    EXPECT_TRUE(CardBuilder(CardProgram::CatDesk).kapianyuedu(record).text.contains(QStringLiteral("Straße 数据／İnan")));
 }
 
 class MarcFromHoldingsQuery : public DbTest {};

@@ -6,6 +6,7 @@
 #include "periodicals/ui/writeofffrm.h"
 #include "common/database.h"
 #include "common/ui/report/reportprinter.h"
+#include "support/connectionbox.h"
 #include "support/documents.h"
 #include "serialfixture.h"
 
@@ -338,6 +339,29 @@ TEST_P(SerialBrowserWindowTest, BindingDeleteRunsInOneTransaction)
             EXPECT_EQ(gridKeys(g), (QStringList{QStringLiteral("1"), QStringLiteral("6")}));
         }
     }
+}
+
+// 浏览统计 on a library it cannot reach, moved away or with its server
+// stopped under the open window: the connection-failure box. A failing
+// statement keeps the browser's unexpected-error box under the program's
+// title.
+TEST_P(SerialBrowserWindowTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    addSubscription(1, QStringLiteral("读者"), QStringLiteral("2003"));
+    auto *w = open<YuDingBrowerfrm>(QStringLiteral("YuDingBrowerfrm"));
+    ASSERT_TRUE(w);
+    exec(QStringLiteral("ALTER TABLE qk RENAME TO qk_gone"));
+    fakeUi().reset();
+    w->loadGridData({}, {});
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("出现意外错误！详细信息如下：")));
+    EXPECT_EQ(fakeUi().messages.back().title, programTitle());
+    EXPECT_EQ(fakeUi().messages.back().icon, MsgIcon::Critical);
+    exec(QStringLiteral("ALTER TABLE qk_gone RENAME TO qk"));
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [w] {
+        w->loadGridData({}, {});
+        EXPECT_EQ(fakeUi().messages.size(), 1u);
+    });
 }
 
 TEST_P(SerialBrowserWindowTest, FindDialogBuildsClausesForTarget)

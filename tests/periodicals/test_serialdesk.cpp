@@ -5,6 +5,7 @@
 #include "periodicals/ui/yudingfrm.h"
 #include "serialfixture.h"
 #include "support/mainwindowtext.h"
+#include "support/startpicture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -98,6 +99,12 @@ TEST_P(SerialDeskTest, MainWindowMenusToolbarAndClosing)
     EXPECT_EQ(main.mdiArea()->background().color(), QColor(0, 128, 128));
     EXPECT_EQ(main.statusPanel(1)->text(), QStringLiteral("当前日期：2024年03月05日14时"));
     EXPECT_EQ(main.statusPanel(3)->text(), korvel::test::databasePanelText(backend()));
+    // Opened at its designed size, its start-up picture keeps the check box
+    // under the links and the logo, every part inside the picture.
+    main.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(korvel::test::startPictureClashes(&main).isEmpty())
+        << qPrintable(korvel::test::startPictureClashes(&main).join(u' '));
     const QStringList expected = {
         "《中图法》简表|《中图法》简表 F2=mnuFenlei",
         "期刊订购（&D）|期刊订购            F1=mnuYuDing|-|浏览统计 Ctrl+F6=mnuYuDingBrower",

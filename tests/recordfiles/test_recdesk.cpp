@@ -148,9 +148,12 @@ TEST(RecDeskFiles, FileExistsOnlyForAPlainVisibleFile)
 TEST(RecDeskIsbn, ComparesTheCheckCharacterAsTyped)
 {
     EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("7-111-10000-X")), QStringLiteral("yes"));
-    EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("7-111-10000-x")), QStringLiteral("Error:ISBN号校验位错误"));
+    EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("7-111-10000-x")), QStringLiteral("ISBN号校验位错误"));
     EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("7-302-02368-9")), QStringLiteral("yes"));
-    EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("7-302-02368-8")), QStringLiteral("Error:ISBN号校验位错误"));
+    EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("7-302-02368-8")), QStringLiteral("ISBN号校验位错误"));
+    EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("9787530000021")), QStringLiteral("yes"));
+    EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("978-7-5300-0002-1")), QStringLiteral("yes"));
+    EXPECT_EQ(checkIsbnAsTyped(QStringLiteral("9787530000022")), QStringLiteral("ISBN号校验位错误"));
 }
 
 TEST(RecDeskImportForm, PreReadsTwoHundredAndReadsTheRestOnRequest)
@@ -276,7 +279,7 @@ TEST(RecDeskImportForm, CheckRefusesALowerCaseCheckCharacter)
         return 0;
     };
     form.cmdclick[2]->click();
-    EXPECT_TRUE(report.contains(QStringLiteral("【010$a】Error:ISBN号校验位错误"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("【010$a】ISBN号校验位错误"))) << report.toStdString();
 }
 
 namespace {

@@ -3,7 +3,10 @@
 #include "recordfiles/recordlist.h"
 #include "recordfiles/taoluimport.h"
 #include "common/marc/marcfilereader.h"
+#include "common/marc/iso2709.h"
+#include "support/charsetcases.h"
 #include "support/dbtest.h"
+#include "support/zservers.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -240,4 +243,80 @@ TEST_P(TaoluImportTest, ImportsAFileThatYazWroteAndFindsItsRecords)
     EXPECT_EQ(scalar(QStringLiteral("SELECT isbn FROM taoluTable WHERE bookname = ?"), {QStringLiteral("计算机网络教程")})
                   .toString(),
               QStringLiteral("7-111-07528-X"));
+}
+
+// Every way a record declares its character set, read from a record file and
+// stored: the list's title and the store's columns hold the title read in
+// the set declared, and the stored record gives back its bytes. The list
+// reads a MARC 21 record's title by MARC 21's tags (245 $a); the store,
+// whose columns are CNMARC's, refuses it and says so.
+TEST_P(TaoluImportTest, EachCharsetDeclarationIsListedAndStoredInItsSet)
+{
+    const QList<korvel::test::CharsetCase> &cases = korvel::test::charsetCases();
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(korvel::test::charsetCaseFile());
+    file.close();
+    RecordList list;
+    const ReadOutcome read = readRecordFile(file.fileName(), list, 0, 0, {}, {});
+    ASSERT_EQ(read.lastListed, cases.size());
+    Connection conn = connect();
+    ImportRun run(list, int(cases.size()), conn);
+    while (!run.finished())
+        run.step();
+    QStringList refused;
+    for (int i = 0; i < cases.size(); ++i)
+        if (cases[i].format == marc::Format::Marc21)
+            refused << QStringLiteral("第%1条记录【%2】导入失败：这是MARC 21格式的记录，套录库只收CNMARC记录，没有导入\r\n")
+                           .arg(i + 1)
+                           .arg(cases[i].title);
+    EXPECT_EQ(run.failureReport(), refused.join(QString()));
+    ASSERT_EQ(run.stored(), cases.size() - refused.size());
+    QSqlQuery q;
+    ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, publisher, marc FROM taoluTable ORDER BY zskid"),
+                          {}, &q));
+    for (int i = 0; i < cases.size(); ++i) {
+        const korvel::test::CharsetCase &c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(list.row(i).title, c.title);
+        if (c.format == marc::Format::Marc21)
+            continue;
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.title);
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("张三"));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("清华大学出版社"));
+        EXPECT_EQ(marc::recordBytesOfText(q.value(3).toString()), c.bytes);
+    }
+    EXPECT_FALSE(q.next());
+}
+
+// Zebra's MARC 21 examples as a record file: each listed under its title,
+// none stored with its LCCN (010) as the ISBN or its abbreviated title (210)
+// as the place of publication.
+TEST_P(TaoluImportTest, Marc21FileIsListedByItsTitlesAndNotStored)
+{
+    // The examples' file ends in two stray record terminators, left out.
+    const QByteArray examples = korvel::test::TestZServer::zebraSampleRecords();
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    qsizetype at = 0;
+    for (QByteArrayView r = marc::nextRecord(examples, &at); !r.isEmpty(); r = marc::nextRecord(examples, &at))
+        if (marc::readRecord(r))
+            file.write(r.toByteArray());
+    file.close();
+    RecordList list;
+    const ReadOutcome read = readRecordFile(file.fileName(), list, 0, 0, {}, {});
+    ASSERT_EQ(read.lastListed, 24);
+    EXPECT_EQ(list.row(3).title, QStringLiteral("The Computer Bible /"));
+    for (int i = 0; i < read.lastListed; ++i)
+        EXPECT_FALSE(list.row(i).title.isEmpty()) << i;
+    Connection conn = connect();
+    ImportRun run(list, read.lastListed, conn);
+    while (!run.finished())
+        run.step();
+    EXPECT_EQ(run.stored(), 0);
+    ASSERT_EQ(run.failures().size(), 24);
+    EXPECT_EQ(run.failures()[3].title, QStringLiteral("The Computer Bible /"));
+    EXPECT_TRUE(run.failures()[3].reason.contains(QStringLiteral("MARC 21")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM taoluTable")).toInt(), 0);
 }

@@ -10,6 +10,9 @@
 #include "recordfiles/zskexport.h"
 #include "recordfiles/ui/marcmain.h"
 #include "recordfiles/ui/recforms.h"
+#include "recordfiles/ui/recsublib.h"
+#include "common/globals.h"
+#include "common/ui/programstart.h"
 #include "common/ui/scklistfrm.h"
 #include "recordfiles/ui/tlklistfrm.h"
 #include "recordfiles/ui/zsklistfrm.h"
@@ -52,12 +55,14 @@ QStringList directory(const QByteArray &record)
     return entries;
 }
 
-// What yaz-marcdump prints of a file, GBK read as UTF-8.
-QString yazDump(const QString &path)
+// What yaz-marcdump prints of a file ("-i marc -o line"), its records read
+// in `from` (GBK by default) and shown in UTF-8.
+QString yazDump(const QString &path, const QString &from = QStringLiteral("GBK"))
 {
     QProcess p;
     p.start(QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump")),
-            {QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), path});
+            {QStringLiteral("-f"), from, QStringLiteral("-t"), QStringLiteral("UTF-8"), QStringLiteral("-i"),
+             QStringLiteral("marc"), QStringLiteral("-o"), QStringLiteral("line"), path});
     EXPECT_TRUE(p.waitForFinished(30000));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -141,20 +146,24 @@ TEST(ZskRecord, KeepsDirectoryAndDataInStepForLongIdsAndOddText)
     const QByteArray r = buildZskRecord(t);
     ASSERT_FALSE(r.isEmpty());
     const QStringList dir = directory(r);
+    ASSERT_EQ(dir.size(), 3);
     EXPECT_EQ(dir.first(), QStringLiteral("001 0012 00000"));
-    EXPECT_EQ(dir.at(1).mid(9), QStringLiteral("00012"));
     EXPECT_TRUE(r.contains("vorek123456\x1E"));
+    // The emoji is written whole in UTF-8, which a 100 declares.
+    EXPECT_EQ(dir.at(1), QStringLiteral("100 0041 00012"));
+    EXPECT_EQ(dir.at(2), QStringLiteral("200 0013 00053"));
+    EXPECT_TRUE(r.contains("\x1F" "aA\xF0\x9F\x98\x80" "B C\x1E"));
     // The leader's length is the record's, the base address where the data starts.
     EXPECT_EQ(r.left(5).toInt(), r.size());
     const int base = r.mid(12, 5).toInt();
     EXPECT_EQ(r.at(base - 1), '\x1E');
-    const int len200 = dir.at(1).mid(4, 4).toInt();
-    EXPECT_EQ(r.at(base + 12 + len200 - 1), '\x1E');
-    EXPECT_EQ(base + 12 + len200 + 1, r.size());
+    EXPECT_EQ(base + 12 + 41 + 13 + 1, r.size());
 
     QTemporaryDir d;
     korvel::test::writeFile(d.filePath(QStringLiteral("x.iso")), r + "\r\n");
-    EXPECT_TRUE(yazDump(d.filePath(QStringLiteral("x.iso"))).contains(QStringLiteral("001 vorek123456")));
+    const QString dump = yazDump(d.filePath(QStringLiteral("x.iso")), QStringLiteral("UTF-8"));
+    EXPECT_TRUE(dump.contains(QStringLiteral("001 vorek123456"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("200 1  $a A\U0001F600B C"))) << dump.toStdString();
 }
 
 namespace {
@@ -260,6 +269,51 @@ TEST_P(ZskExportTest, EmptyListAndVanishedTitles)
     list.button(3)->click();
     ASSERT_EQ(fakeUi().messages.size(), 1u);
     EXPECT_TRUE(fakeUi().lastText().startsWith(QStringLiteral("无法创建文件")));
+}
+
+// Titles with letters GBK lacks are exported whole as UTF-8 records that
+// say so in 100 $a, beside GBK records of the others: yaz-marcdump, told
+// each record's set, reads every title back, and the end message counts
+// them all.
+TEST_P(ZskExportTest, TitlesOutsideGbkAreExportedWholeAsUtf8Records)
+{
+    const QStringList outside = {QStringLiteral("τέλος ς"), QStringLiteral("İzmir"), QStringLiteral("ılık"),
+                                 QStringLiteral("Straße"), QStringLiteral("GROẞ"), QStringLiteral("ſcience"),
+                                 QStringLiteral("5 \u212A"), QStringLiteral("École"), QStringLiteral("Æsop"),
+                                 QStringLiteral("ίδιος 数据")};
+    const QStringList inside = {QStringLiteral("数据结构"), QStringLiteral("é ü"), QStringLiteral("Plain"),
+                                QStringLiteral("σ α Ω"), QStringLiteral("·—（）"), QStringLiteral("中国通史"),
+                                QStringLiteral("①Ⅰ"), QStringLiteral("nǚ lǜ"), QStringLiteral("Москва"),
+                                QStringLiteral("题名"), QStringLiteral("编委会")};
+    QStringList titles;
+    for (int i = 0; i < 11; ++i) {
+        titles << inside[i];
+        if (i < 10)
+            titles << outside[i];
+    }
+    ASSERT_EQ(titles.size(), 21);
+    for (int i = 0; i < titles.size(); ++i)
+        addTitle(i + 1, titles[i]);
+    ZSKListFrm list;
+    list.loadData({}, QStringLiteral("zskid Asc"));
+    const QString file = m_dir.filePath(QStringLiteral("letters.iso"));
+    fakeUi().files = {file};
+    list.button(3)->click();
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("本次操作成功导出21条数据\r\n以marc格式保存在文件%1中。").arg(file));
+    EXPECT_FALSE(readAll(file).contains('?'));
+
+    const QStringList gbkRecords = yazDump(file).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    const QStringList utf8Records = yazDump(file, QStringLiteral("UTF-8")).split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(gbkRecords.size(), 21);
+    ASSERT_EQ(utf8Records.size(), 21);
+    const QString declaresUtf8 = QStringLiteral("100    $a") + QString(27, u' ') + QStringLiteral("50");
+    for (int i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i].toStdString());
+        const bool utf8 = outside.contains(titles[i]);
+        const QString &dump = utf8 ? utf8Records[i] : gbkRecords[i];
+        EXPECT_TRUE(dump.split(u'\n').contains(QStringLiteral("200 1  $a ") + titles[i])) << dump.toStdString();
+        EXPECT_EQ(dump.contains(declaresUtf8), utf8) << dump.toStdString();
+    }
 }
 
 TEST_P(ZskExportTest, AFailedListQueryLeavesTheListAsItWas)
@@ -455,6 +509,37 @@ TEST_P(ZskExportTest, StoreBrowserTellsAConnectionFailureApartFromABadQuery)
     connectionText() = QStringLiteral("PROVIDER=MSDASQL;Driver=SQLite;Database=/nonexistent/x.db;");
     w.loadData({}, QString());
     EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("连接数据库失败")});
+}
+
+// RecDesk tells of a library it cannot reach in its own words: a failed open
+// as "连接数据库失败" (错误提示, critical icon), a session that ended under the
+// open window as its unexpected error; never the work programs' box that
+// offers the connection settings.
+TEST_P(ZskExportTest, AnUnreachableLibraryKeepsRecDesksOwnMessages)
+{
+    addTitle(1, QStringLiteral("甲"));
+    const std::unique_ptr<ProgramStart> start(newRecDeskStart());
+    ASSERT_TRUE(startRecDesk(*start));
+    ZSKListFrm list;
+    list.loadData({}, QString());
+    ASSERT_EQ(list.keyCell(0), QStringLiteral("1"));
+    for (const korvel::test::LibraryLoss how : libraryLosses()) {
+        SCOPED_TRACE(int(how));
+        loseLibrary(how);
+        connectionText() = gConnectionString;
+        fakeUi().reset();
+        list.loadData({}, QString());
+        ASSERT_EQ(fakeUi().messages.size(), 1u) << fakeUi().lastText().toStdString();
+        const korvel::test::ShownMessage &m = fakeUi().messages.back();
+        EXPECT_EQ(m.buttons, MsgButtons::Ok);
+        EXPECT_EQ(m.icon, MsgIcon::Critical);
+        if (how == korvel::test::LibraryLoss::Moved) {
+            EXPECT_EQ(m.text, QStringLiteral("连接数据库失败"));
+            EXPECT_EQ(m.title, QStringLiteral("错误提示"));
+        } else {
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral("出现意外错误！详细信息如下："))) << m.text.toStdString();
+        }
+    }
 }
 
 KORVEL_DB_TESTS(ZskExportTest);

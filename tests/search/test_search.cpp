@@ -15,6 +15,7 @@
 #include "support/documents.h"
 #include "support/fakeui.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -138,6 +139,10 @@ protected:
     }
 };
 
+// The searches whose letter case the server's locale could change: run in
+// a PostgreSQL database whose ctype is "C" as well.
+class SearchFoldTest : public SearchTest {};
+
 TEST_P(SearchTest, FieldSearchesFindTheirTitles)
 {
     struct Case { const char *key; const char16_t *value; std::set<qint64> titles; };
@@ -166,7 +171,7 @@ TEST_P(SearchTest, FieldSearchesFindTheirTitles)
 // included), gives the same
 // titles in the same order whichever plan its reader takes (the index
 // first for a short list, else the walk of an order).
-TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
+TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, classcode, publisher, pubplace, isbn) VALUES "
                         "(20, '红楼梦魇', 'ABCDE', 'I207.411', '红楼出版社', '楼梦', '7-5000-1'), "
@@ -239,7 +244,7 @@ TEST_P(SearchTest, FragmentIndexNeverChangesWhatIsFound)
 
 // Letter case is folded over the whole of Unicode on both databases, for
 // fragments of every length, with and without the index.
-TEST_P(SearchTest, ContainsFoldsLettersBeyondAscii)
+TEST_P(SearchFoldTest, ContainsFoldsLettersBeyondAscii)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (30, 'ＳＱＬ入门', 'ÉCOLE法语'), "
                          "(31, 'sql', 'ecole')"));
@@ -253,16 +258,18 @@ TEST_P(SearchTest, ContainsFoldsLettersBeyondAscii)
 }
 
 // Greek sigma in its three forms folds alike, the Turkish dotted and
-// dotless i stay apart from "i" and "I": the same answer on both databases,
-// for fragments of one, two and more characters, with and without the index.
-TEST_P(SearchTest, GreekAndTurkishLettersFoldAlikeOnBothDatabases)
+// dotless i stay apart from "i" and "I": the same answer on both databases
+// (a ctype "C" one too), for fragments of one, two and more characters, with
+// and without the index.
+TEST_P(SearchFoldTest, GreekAndTurkishLettersFoldAlikeOnBothDatabases)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author) VALUES (40, 'Ο ΚΟΣΜΟΣ', 'σοφία'), "
-                        "(41, 'İSTANBUL', 'Iris'), (42, 'ılık su', 'kış'), (43, 'istanbul', NULL)"));
+                        "(41, 'İSTANBUL', 'Iris'), (42, 'ılık su', 'kış'), (43, 'istanbul', NULL), "
+                        "(44, 'ο κοσμος', NULL)"));
     const std::vector<FoldCase> cases = {
-        {u"ς", {40}},          {u"σ", {40}},         {u"Σ", {40}},         {u"ος", {40}},
-        {u"ΟΣ", {40}},         {u"σο", {40}},        {u"κοσμος", {40}},    {u"ΚΟΣΜΟΣ", {40}},
-        {u"κοσμοσ", {40}},     {u"ο κόσμος", {}},    {u"İ", {41}},         {u"İs", {41}},
+        {u"ς", {40, 44}},      {u"σ", {40, 44}},     {u"Σ", {40, 44}},     {u"ος", {40, 44}},
+        {u"ΟΣ", {40, 44}},     {u"σο", {40}},        {u"κοσμος", {40, 44}}, {u"ΚΟΣΜΟΣ", {40, 44}},
+        {u"κοσμοσ", {40, 44}}, {u"ο κόσμος", {}},    {u"İ", {41}},         {u"İs", {41}},
         {u"İstanbul", {41}},   {u"İSTANBUL", {41}},  {u"ı", {42}},         {u"ılı", {42}},
         {u"ILIK", {}},         {u"i", {41, 43}},     {u"I", {41, 43}},     {u"is", {41, 43}},
         {u"istanbul", {43}},   {u"kiş", {}},         {u"KIŞ", {}},         {u"kış", {42}},
@@ -271,47 +278,113 @@ TEST_P(SearchTest, GreekAndTurkishLettersFoldAlikeOnBothDatabases)
     expectTitlesContaining(c, cases, 40);
 }
 
-// Every letter that has a case folds on the database as on the other: two
-// letters are one under korvel_fold() exactly when they are one under the
-// program's folding.
-TEST_P(SearchTest, EveryCasedLetterFoldsAsTheProgramFolds)
+// Unicode's simple case folding, the C and S lines of CaseFolding.txt
+// (Debian's unicode-data): the code point each one folds to.
+QHash<uint, uint> unicodeCaseFolding(QString *error)
 {
-    QList<char32_t> letters;
-    for (char32_t ch = 0x41; ch < 0x110000; ++ch)
-        if ((ch < 0xD800 || ch > 0xDFFF)
-            && (QChar::toCaseFolded(ch) != ch || QChar::toLower(ch) != ch || QChar::toUpper(ch) != ch))
-            letters << ch;
-    ASSERT_GT(letters.size(), 2000);
-    const QString all = QString::fromUcs4(letters.constData(), letters.size());
+    QFile file(QStringLiteral("/usr/share/unicode/CaseFolding.txt"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.fileName() + QStringLiteral(": ") + file.errorString();
+        return {};
+    }
+    QHash<uint, uint> out;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        line.truncate(line.indexOf('#') < 0 ? line.size() : line.indexOf('#'));
+        const QList<QByteArray> f = line.split(';');
+        if (f.size() >= 3 && (f[1].trimmed() == "C" || f[1].trimmed() == "S"))
+            out.insert(f[0].trimmed().toUInt(nullptr, 16), f[2].trimmed().toUInt(nullptr, 16));
+    }
+    return out;
+}
+
+// Every character folds as Unicode's simple case folding has it, alone and
+// among all the others in one text: on SQLite to the very character that
+// CaseFolding.txt names (the program's folding), on PostgreSQL to one
+// character that stands for the same letters, two characters alike exactly
+// when they fold alike there (lower() under ICU makes a Cherokee letter
+// small where the folding makes it capital).
+TEST_P(SearchFoldTest, EveryCharacterFoldsAsUnicodesCaseFolding)
+{
+    QString error;
+    const QHash<uint, uint> folding = unicodeCaseFolding(&error);
+    ASSERT_GT(folding.size(), 1400) << error.toStdString();
+    // Every code point a text can hold but U+FDD0, which stands for "İ"
+    // inside PostgreSQL's folding (and parts the folded characters here),
+    // and U+FFFE and U+FFFF, which SQLite hands over as U+FFFD.
+    const QString range = QStringLiteral("FROM generate_series(1, 1114111) c WHERE (c < 55296 OR c > 57343) "
+                                         "AND c NOT IN (64976, 65534, 65535)");
+    QList<char32_t> all;
+    for (char32_t ch = 1; ch < 0x110000; ++ch)
+        if ((ch < 0xD800 || ch > 0xDFFF) && ch != 0xFDD0 && ch != 0xFFFE && ch != 0xFFFF)
+            all << ch;
+    const QString text = QString::fromUcs4(all.constData(), all.size());
     Connection c = connect();
-    const QVariant folded = c.scalar(QStringLiteral("SELECT korvel_fold(?)"), {all});
-    ASSERT_TRUE(folded.isValid()) << c.errorText().toStdString();
-    const QList<uint> byDatabase = folded.toString().toUcs4();
-    ASSERT_EQ(byDatabase.size(), letters.size());
-    QHash<uint, uint> toDatabase, toProgram;
-    for (qsizetype i = 0; i < letters.size(); ++i) {
-        const uint program = QChar::toCaseFolded(letters[i]);
-        const uint database = byDatabase[i];
-        EXPECT_EQ(toDatabase.value(program, database), database) << std::hex << uint(letters[i]);
-        EXPECT_EQ(toProgram.value(database, program), program) << std::hex << uint(letters[i]);
-        toDatabase.insert(program, database);
-        toProgram.insert(database, program);
+    const bool pg = c.dialect().isPostgres();
+    const QVariant whole = c.scalar(QStringLiteral("SELECT korvel_fold(?)"), {text});
+    ASSERT_TRUE(whole.isValid()) << c.errorText().toStdString();
+    QList<uint> alone;
+    if (pg) {
+        const QVariant each = c.scalar(QStringLiteral("SELECT string_agg(korvel_fold(chr(c)), chr(64976) ORDER BY c) ") + range);
+        ASSERT_TRUE(each.isValid()) << c.errorText().toStdString();
+        for (const QString &f : each.toString().split(QChar(0xFDD0))) {
+            ASSERT_EQ(f.toUcs4().size(), 1) << f.toStdString();
+            alone << f.toUcs4().first();
+        }
+    } else {
+        for (const char32_t ch : std::as_const(all))
+            alone << sqlitetext::fold(QStringView(QChar::fromUcs4(ch)).toString()).toUcs4().value(0);
+    }
+    const struct { const char *how; QList<uint> folded; } runs[] = {{"in one text", whole.toString().toUcs4()},
+                                                                   {"alone", alone}};
+    for (const auto &r : runs) {
+        ASSERT_EQ(r.folded.size(), all.size()) << r.how;
+        QHash<uint, uint> toDatabase, toUnicode;
+        QStringList wrong;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const uint unicode = folding.value(all[i], all[i]);
+            const uint database = r.folded[i];
+            const bool right = pg ? toDatabase.value(unicode, database) == database
+                                        && toUnicode.value(database, unicode) == unicode
+                                  : database == unicode;
+            if (!right)
+                wrong << QString::number(uint(all[i]), 16);
+            toDatabase.insert(unicode, database);
+            toUnicode.insert(database, unicode);
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << r.how << ": " << wrong.size() << " fold otherwise, "
+                                     << wrong.mid(0, 20).join(QLatin1Char(' ')).toStdString();
     }
 }
 
-// Fragments of every length are answered through an index, never a scan
-// of the catalogue.
-TEST_P(SearchTest, FragmentsOfEveryLengthUseAnIndex)
+// Fragments of every length, letters that fold among them, are answered
+// through an index, never a scan of the catalogue. In a PostgreSQL database
+// whose ctype is "C", pg_trgm takes only ASCII letters and digits for the
+// letters of a word: a fragment of three or more other characters there
+// is found right but reads the catalogue (docs/decisions/search.md).
+TEST_P(SearchFoldTest, FragmentsOfEveryLengthUseAnIndex)
 {
     Connection c = connect();
     const bool pg = c.dialect().isPostgres();
-    const struct { const char16_t *typed; QString index; } cases[] = {
-        {u"红楼梦", pg ? QStringLiteral("ix_zsk_trgm_bookname") : QStringLiteral("zsk_fts VIRTUAL TABLE")},
-        {u"红楼", pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE")},
-        {u"红", pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE")},
-        {u"红_a", pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE")},
+    if (pg) {
+        // Enough titles that reading a whole index costs more than asking
+        // the right one, as in any library; VACUUM moves the new rows out
+        // of the GIN indexes' pending lists, which a library's autovacuum
+        // keeps short.
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) SELECT g, 'Title ' || g "
+                                          "FROM generate_series(100, 5000) g")));
+        ASSERT_TRUE(c.exec(QStringLiteral("VACUUM ANALYZE zsk"))) << c.errorText().toStdString();
+    }
+    const QString trigrams = pg ? QStringLiteral("ix_zsk_trgm_bookname") : QStringLiteral("zsk_fts VIRTUAL TABLE");
+    const QString pieces = pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE");
+    const struct { const char16_t *typed; QString index; bool beyondAsciiTrigrams = false; } cases[] = {
+        {u"红楼梦", trigrams, true}, {u"ΚΟΣΜΟΣ", pg ? trigrams : pieces, true}, {u"Data", trigrams},
+        {u"红楼", pieces},           {u"ΚΟ", pieces},                          {u"红", pieces},
+        {u"ς", pieces},              {u"红_a", pieces},
     };
     for (const auto &k : cases) {
+        if (k.beyondAsciiTrigrams && ctypeC())
+            continue;
         const SqlWhere w = FieldSearch::condition(c.dialect(), QStringLiteral("bookname"), QString::fromUtf16(k.typed));
         // PostgreSQL cannot prepare an EXPLAIN: the values go in as literals.
         QString sql = TitleSearch::idStatement(c.dialect(), w, QString());
@@ -327,7 +400,7 @@ TEST_P(SearchTest, FragmentsOfEveryLengthUseAnIndex)
         while (q.next())
             plan += q.value(pg ? 0 : 3).toString() + QLatin1Char('\n');
         c.rollback();
-        EXPECT_TRUE(plan.contains(k.index)) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(k.index)) << QString::fromUtf16(k.typed).toStdString() << "\n" << plan.toStdString();
     }
 }
 
@@ -348,7 +421,7 @@ TEST(TitleIndex, CaselessTextsAreThoseNoFoldingTouches)
 // asks it for (sqlitetext::pieces() of the folded text): what SQLite's
 // tokenizer put into zsk_pieces and PostgreSQL's korvel_pieces() gives, each
 // a set of pieces a title.
-TEST_P(SearchTest, PiecesIndexHoldsThePiecesASearchAsksFor)
+TEST_P(SearchFoldTest, PiecesIndexHoldsThePiecesASearchAsksFor)
 {
     const char16_t *titles[] = {u"ISBN 7-101-00A", u"中华书局", u"红", u"Ο ΚΟΣΜΟΣ İstanbul", u"\U00020000\U00020001a",
                                 u"Cafe\u0301 ß", u"a\U0001F600", u"  x"};
@@ -611,3 +684,4 @@ TEST_P(SearchTest, ExportSplitsTheTitlesOverThreeSheets)
 }
 
 KORVEL_DB_TESTS(SearchTest);
+KORVEL_DB_CTYPE_TESTS(SearchFoldTest);

@@ -6,6 +6,7 @@
 #include "search/ui/jsmain.h"
 #include "common/ui/scklistfrm.h"
 #include "search/ui/zsklistfrm.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 #include "support/gridfit.h"
@@ -114,6 +115,43 @@ TEST_P(SearchFormsTest, PartialIsbnAsksBeforeItIsSearched)
     dialog->findChild<QPushButton *>(QStringLiteral("CmdQuery"))->click();
     EXPECT_EQ(count(list), QStringLiteral("记录数：2"));
     delete dialog;
+}
+
+// An ISBN-13 is searched as typed when its check digit is right, bare or
+// hyphenated; a wrong check digit is asked about, never put right.
+TEST_P(SearchFormsTest, IsbnThirteenIsSearchedWithoutAQuestion)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, isbn) VALUES (3, '新书', '9787530000021'), "
+                         "(4, '新书二', '978-7-5300-0009-0')"));
+    ZSKListFrm list;
+    const struct {
+        const char *typed;
+        qint64 found;
+    } right[] = {{"9787530000021", 3}, {"978-7-5300-0009-0", 4}};
+    for (const auto &c : right) {
+        search(&list, QStringLiteral("ISBN"), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(fakeUi().messages.empty()) << c.typed << fakeUi().lastText().toStdString();
+        EXPECT_EQ(count(list), QStringLiteral("记录数：1")) << c.typed;
+        EXPECT_EQ(list.model()->keyAt(0), c.found) << c.typed;
+    }
+    fakeUi().answers = {MsgResult::No};
+    AddFindFrm *dialog = nullptr;
+    search(&list, QStringLiteral("ISBN"), QStringLiteral("9787530000022"), &dialog);
+    ASSERT_EQ(fakeUi().messages.size(), 1u);
+    EXPECT_EQ(fakeUi().messages[0].text, QStringLiteral("ISBN号校验位错误\n是否使用该错误的ISBN号？(y/n)"));
+    EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("9787530000022"));
+    delete dialog;
+}
+
+// A search on a library it cannot reach: the connection-failure box.
+TEST_P(SearchFormsTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    ZSKListFrm list;
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&] {
+        search(&list, QStringLiteral("bookname"), QStringLiteral("O'Neil"));
+        EXPECT_EQ(fakeUi().messages.size(), 1u);
+        EXPECT_EQ(count(list), QStringLiteral("记录数："));
+    });
 }
 
 // A failed load keeps the list, its condition and its print query; a failed

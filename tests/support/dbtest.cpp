@@ -35,32 +35,40 @@ QString withDatabase(const QString &setting, const QString &database)
     return s.toString();
 }
 
-// The test program's templates are named after it and after a key of the
-// program file and the schema version, so that a rebuilt program makes its
-// templates again (a changed schema comes with a rebuilt program).
-QString templatePrefix()
+// The test program's templates are named after it (and "c" for those whose
+// ctype is "C") and after a key of the program file and the schema version,
+// so that a rebuilt program makes its templates again (a changed schema
+// comes with a rebuilt program).
+QString templatePrefix(bool ctypeC)
 {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower();
     for (QChar &c : name)
         if (!(c.isLetterOrNumber() && c.unicode() < 128))
             c = QLatin1Char('_');
-    return QStringLiteral("kt_tpl_%1_").arg(name);
+    return QStringLiteral("kt_tpl_%1_%2").arg(name, ctypeC ? QStringLiteral("c_") : QString());
 }
 
 constexpr int kTemplateKeyLength = 12;
 
-QString templateName()
+QString templateName(bool ctypeC)
 {
-    static const QString name = [] {
+    static const QString key = [] {
         const QFileInfo exe(QCoreApplication::applicationFilePath());
         QCryptographicHash h(QCryptographicHash::Sha1);
         h.addData(exe.absoluteFilePath().toUtf8());
         h.addData(QByteArray::number(exe.lastModified().toMSecsSinceEpoch()));
         h.addData(QByteArray::number(exe.size()));
         h.addData(QByteArray::number(currentSchemaVersion()));
-        return templatePrefix() + QString::fromLatin1(h.result().toHex().left(kTemplateKeyLength));
+        return QString::fromLatin1(h.result().toHex().left(kTemplateKeyLength));
     }();
-    return name;
+    return templatePrefix(ctypeC) + key;
+}
+
+// What CREATE DATABASE is given for a test database: a ctype "C" one is
+// made from template0, which any locale may be copied from.
+QString databaseOptions(bool ctypeC)
+{
+    return ctypeC ? QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'") : QString();
 }
 
 // Opens a database once, which gives it the schema and the delivered rows,
@@ -85,7 +93,7 @@ bool fillWithSchema(const QString &setting, QString *error)
 bool sqliteTemplate(QString *path, QString *error)
 {
     const QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/dbtest-templates"));
-    *path = dir.filePath(templateName() + QStringLiteral(".db"));
+    *path = dir.filePath(templateName(false) + QStringLiteral(".db"));
     if (QFileInfo::exists(*path))
         return true;
     if (!QDir().mkpath(dir.path())) {
@@ -107,7 +115,7 @@ bool sqliteTemplate(QString *path, QString *error)
         *error = QStringLiteral("the template %1 kept its write-ahead log").arg(building);
         return false;
     }
-    for (const QString &old : dir.entryList({templatePrefix() + QStringLiteral("*.db")}, QDir::Files))
+    for (const QString &old : dir.entryList({templatePrefix(false) + QStringLiteral("*.db")}, QDir::Files))
         if (old != QFileInfo(*path).fileName())
             QFile::remove(dir.filePath(old));
     // Another process may have put its own in place meanwhile: either will do.
@@ -156,13 +164,14 @@ bool adminExec(const QString &sql, QString *error, QSqlQuery *result = nullptr)
     return true;
 }
 
-// The PostgreSQL template database of this test program: made by the first
-// test process that needs it while the others wait on an advisory lock, under
-// a name of its own and renamed when complete. Older programs' templates are
-// dropped.
-bool postgresTemplate(QString *name, QString *error)
+// The PostgreSQL template database of this test program (of the ctype "C"
+// ones with ctypeC): made by the first test process that needs it while the
+// others wait on an advisory lock, under a name of its own and renamed when
+// complete. Older programs' templates are dropped.
+bool postgresTemplate(bool ctypeC, QString *name, QString *error)
 {
-    *name = templateName();
+    *name = templateName(ctypeC);
+    const QString prefix = templatePrefix(ctypeC);
     const QString lock = QStringLiteral("SELECT pg_advisory_lock(74611, 90)");
     if (!adminExec(lock, error))
         return false;
@@ -170,8 +179,8 @@ bool postgresTemplate(QString *name, QString *error)
         QSqlQuery q;
         if (!adminExec(QStringLiteral("SELECT datname FROM pg_database WHERE left(datname, %1) = '%2' "
                                       "AND length(datname) = %3")
-                           .arg(templatePrefix().size())
-                           .arg(templatePrefix())
+                           .arg(prefix.size())
+                           .arg(prefix)
                            .arg(name->size()),
                        error, &q))
             return false;
@@ -188,7 +197,7 @@ bool postgresTemplate(QString *name, QString *error)
             return true;
         const QString building = *name + QStringLiteral("_new");
         if (!adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building), error)
-            || !adminExec(QStringLiteral("CREATE DATABASE %1").arg(building), error)
+            || !adminExec(QStringLiteral("CREATE DATABASE %1%2").arg(building, databaseOptions(ctypeC)), error)
             || !fillWithSchema(withDatabase(postgresSetting(), building), error))
             return false;
         for (const QString &n : std::as_const(old))
@@ -206,9 +215,16 @@ bool postgresTemplate(QString *name, QString *error)
 
 QString postgresSetting() { return qEnvironmentVariable("KORVEL_TEST_PG"); }
 
-std::string backendName(const ::testing::TestParamInfo<Backend> &info)
+void PrintTo(const TestDatabase &database, std::ostream *out)
 {
-    return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+    *out << (database.backend == Backend::SQLite ? "SQLite" : "PostgreSQL") << (database.ctypeC ? ", ctype C" : "");
+}
+
+std::string backendName(const ::testing::TestParamInfo<TestDatabase> &info)
+{
+    if (info.param.backend == Backend::SQLite)
+        return "SQLite";
+    return info.param.ctypeC ? "PostgreSQLCtypeC" : "PostgreSQL";
 }
 
 void DbTest::SetUp()
@@ -237,13 +253,20 @@ void DbTest::SetUp()
         }
         QString error, templ;
         if (!m_emptyDatabase)
-            ASSERT_TRUE(postgresTemplate(&templ, &error)) << error.toStdString();
+            ASSERT_TRUE(postgresTemplate(ctypeC(), &templ, &error)) << error.toStdString();
         ASSERT_TRUE(adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(testDatabase()), &error))
             << error.toStdString();
-        ASSERT_TRUE(adminExec(templ.isEmpty() ? QStringLiteral("CREATE DATABASE %1").arg(testDatabase())
-                                              : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(testDatabase(), templ),
+        ASSERT_TRUE(adminExec(templ.isEmpty()
+                                  ? QStringLiteral("CREATE DATABASE %1%2").arg(testDatabase(), databaseOptions(ctypeC()))
+                                  : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(testDatabase(), templ),
                               &error))
             << error.toStdString();
+        if (ctypeC()) {
+            QSqlQuery q;
+            ASSERT_TRUE(adminExec(QStringLiteral("SELECT datctype FROM pg_database WHERE datname = '%1'")
+                                      .arg(testDatabase()), &error, &q) && q.next()) << error.toStdString();
+            ASSERT_EQ(q.value(0).toString(), QStringLiteral("C"));
+        }
         m_setting = withDatabase(m_setting, testDatabase());
     }
     QString error;
@@ -262,6 +285,27 @@ void DbTest::TearDown()
         QString error;
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(testDatabase()), &error);
     }
+}
+
+void DbTest::loseLibrary(LibraryLoss how)
+{
+    QString error;
+    if (how == LibraryLoss::Closed) {
+        ASSERT_EQ(backend(), Backend::PostgreSQL);
+        ASSERT_TRUE(adminExec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(testDatabase()), &error))
+            << error.toStdString();
+        ASSERT_TRUE(adminExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
+                                  .arg(testDatabase()),
+                              &error))
+            << error.toStdString();
+        return;
+    }
+    pool::clear();
+    ConnectionSpec moved = spec();
+    moved.database = backend() == Backend::SQLite ? m_dir.filePath(QStringLiteral("moved-away.db"))
+                                                  : QStringLiteral("korvel_moved_away");
+    ASSERT_TRUE(writeConnectionSetting(moved.toString(), &error)) << error.toStdString();
+    gConnectionString = moved.toString();
 }
 
 Connection DbTest::connect()

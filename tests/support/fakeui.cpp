@@ -2,6 +2,7 @@
 #include "common/globals.h"
 
 #include <QDialog>
+#include <QPrinter>
 
 namespace korvel::test {
 
@@ -75,15 +76,21 @@ QString FakeUi::existingDirectory(QWidget *, const QString &caption, const QStri
     return nextFile(files);
 }
 
-bool FakeUi::printerDialog(QWidget *, QPrinter *)
+bool FakeUi::printerDialog(QWidget *, QPrinter *printer)
 {
     ++printerDialogs;
+    printerPapers.push_back(printer->pageLayout());
+    if (printerDialogHandler) {
+        const auto handler = printerDialogHandler;
+        return handler(printer);
+    }
     return acceptPrinter;
 }
 
-bool FakeUi::pageSetupDialog(QWidget *, QPrinter *)
+bool FakeUi::pageSetupDialog(QWidget *, QPrinter *printer)
 {
     ++printerDialogs;
+    printerPapers.push_back(printer->pageLayout());
     return acceptPrinter;
 }
 

@@ -2,6 +2,7 @@
 #include "common/ui/uiseam.h"
 #include "support/qtprint.h"
 
+#include <QPageLayout>
 #include <QUrl>
 #include <deque>
 #include <functional>
@@ -40,6 +41,11 @@ public:
     std::vector<QString> fileCaptions;
     bool acceptPrinter = true;
     int printerDialogs = 0;
+    // The paper each printer or page set-up dialog was opened on.
+    std::vector<QPageLayout> printerPapers;
+    // Runs in place of the printer dialog (with the printer it is handed)
+    // and gives its answer; acceptPrinter answers without one.
+    std::function<bool(QPrinter *)> printerDialogHandler;
     // Handlers for our own modal forms, by the form's objectName.
     std::map<QString, std::function<int(QDialog *)>> dialogHandlers;
     std::vector<QString> dialogsShown;

@@ -111,6 +111,12 @@ bool ScratchDisk::fill()
     return !otherFailure;
 }
 
+bool ScratchDisk::leaveFree(qint64 bytes)
+{
+    QFile filler(filePath(QStringLiteral("filler")));
+    return bytes <= filler.size() && filler.resize(filler.size() - bytes);
+}
+
 void ScratchDisk::empty()
 {
     QFile::remove(filePath(QStringLiteral("filler")));

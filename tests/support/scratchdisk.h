@@ -39,6 +39,9 @@ public:
     // byte the disk takes); false when the writing stopped for another
     // reason than a full disk.
     bool fill();
+    // Gives back `bytes` of the filler's space (after fill()): that much is
+    // free again.
+    bool leaveFree(qint64 bytes);
     // Removes the filler: the space is there again.
     void empty();
     // Mounts the disk again read-only, as a CD or a write-protected stick.

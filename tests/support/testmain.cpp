@@ -19,6 +19,7 @@ class ResetSeam : public ::testing::EmptyTestEventListener {
     {
         korvel::test::fakeUi().reset();
         korvel::SubLib::setServerDateForTesting(QDateTime()); // the server's own clock
+        korvel::SubLib::setConnectionFailureBox(true);         // as the work programs start
     }
 };
 } // namespace

@@ -1,10 +1,17 @@
 #pragma once
-// Two desks drawing ids at once, each on a connection of its own.
+// Two desks at once, each on a connection of its own: drawing ids together,
+// and another desk acting between one desk's checks and its write.
+#include "common/connectionstring.h"
 #include "common/database.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
+#include <QThread>
+#include <condition_variable>
 #include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace korvel::test {
@@ -34,5 +41,137 @@ inline QSet<qint64> drawOnTwoDesks(const QString &setting, int n, const std::fun
     *total = int(drawn[0].size() + drawn[1].size());
     return ids;
 }
+
+// Another desk that acts while this desk is between its checks and its
+// write: the first time this thread sends a statement that begins with
+// `at` (the statement observer sees it before the database does), `act`
+// runs on a connection of its own to `setting`.
+//
+// Apart (the default): the other desk's action runs to its end first, as
+// when it commits between this desk's checks and its write.
+// Together: the other desk runs in a thread of its own and keeps its
+// transaction open at its COMMIT until this desk's statements wait for its
+// locks (PostgreSQL; on SQLite, where this desk then waits for the write
+// lock, a moment), then commits: both transactions at once.
+class OtherDeskAt {
+public:
+    enum class Timing { Apart, Together };
+
+    OtherDeskAt(QString setting, QString at, std::function<void(Connection &)> act, Timing timing = Timing::Apart)
+        : m_setting(std::move(setting)), m_at(std::move(at)), m_act(std::move(act)), m_timing(timing),
+          m_desk(std::this_thread::get_id())
+    {
+        active() = this;
+        setStatementObserver(&OtherDeskAt::observed);
+    }
+    ~OtherDeskAt()
+    {
+        if (m_other.joinable())
+            m_other.join();
+        setStatementObserver(nullptr);
+        active() = nullptr;
+    }
+    OtherDeskAt(const OtherDeskAt &) = delete;
+    OtherDeskAt &operator=(const OtherDeskAt &) = delete;
+
+    // True once the other desk acted; with Together, whether this desk was
+    // seen waiting for it before it committed.
+    bool ran() const { return m_ran; }
+    bool waitedFor() const { return m_waited; }
+
+private:
+    static OtherDeskAt *&active()
+    {
+        static OtherDeskAt *desk = nullptr;
+        return desk;
+    }
+    // True in the other desk's own thread (Together).
+    static bool &inOtherThread()
+    {
+        static thread_local bool other = false;
+        return other;
+    }
+
+    static void observed(const QString &sql, const QVariantList &)
+    {
+        OtherDeskAt *d = active();
+        if (!d)
+            return;
+        if (inOtherThread()) {
+            if (sql == QLatin1String("COMMIT"))
+                d->holdCommit();
+            return;
+        }
+        if (std::this_thread::get_id() != d->m_desk || d->m_ran || d->m_inOther || !sql.startsWith(d->m_at, Qt::CaseInsensitive))
+            return;
+        d->m_ran = true;
+        d->m_inOther = true;
+        if (d->m_timing == Timing::Apart) {
+            Connection c;
+            EXPECT_TRUE(c.open(d->m_setting)) << c.errorText().toStdString();
+            d->m_act(c);
+        } else {
+            d->m_other = std::thread([d] {
+                inOtherThread() = true;
+                {
+                    Connection c;
+                    EXPECT_TRUE(c.open(d->m_setting)) << c.errorText().toStdString();
+                    d->m_act(c);
+                }
+                d->signalAtCommit(); // no transaction of its own: nothing to hold
+            });
+            std::unique_lock<std::mutex> lock(d->m_lock);
+            d->m_signal.wait_for(lock, std::chrono::seconds(10), [d] { return d->m_atCommit; });
+        }
+        d->m_inOther = false;
+    }
+
+    void signalAtCommit()
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_atCommit = true;
+        m_signal.notify_all();
+    }
+
+    // In the other desk's thread, at its COMMIT: lets this desk go on, then
+    // waits until this desk waits for a lock the other desk holds.
+    void holdCommit()
+    {
+        if (m_atCommit)
+            return;
+        signalAtCommit();
+        const bool postgres = ConnectionSpec::parse(m_setting).driver != kDriverSQLite;
+        QElapsedTimer t;
+        t.start();
+        Connection watch;
+        while (t.elapsed() < (postgres ? 5000 : 300)) {
+            QThread::msleep(20);
+            if (postgres && !watch.isOpen() && !watch.open(m_setting))
+                break;
+            if (postgres) {
+                const QVariant waiting = watch.scalar(QStringLiteral(
+                    "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                    "AND wait_event_type = 'Lock'"));
+                if (waiting.toInt() > 0) {
+                    m_waited = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    QString m_setting;
+    QString m_at;
+    std::function<void(Connection &)> m_act;
+    Timing m_timing;
+    std::thread::id m_desk;
+    std::thread m_other;
+    std::mutex m_lock;
+    std::condition_variable m_signal;
+    bool m_atCommit = false;
+    bool m_ran = false;
+    bool m_inOther = false;
+    bool m_waited = false;
+};
 
 } // namespace korvel::test

@@ -1,6 +1,7 @@
 #pragma once
 // The fixture of the DbKeeper tests: whole databases made, restored and
 // backed up, named per test process and dropped afterwards.
+#include "utilities/dbkeeper/autobackup.h"
 #include "utilities/dbkeeper/dbtasks.h"
 
 #include "common/database.h"
@@ -10,12 +11,26 @@
 #include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QThread>
 
 #include <optional>
 
 namespace korvel::test {
 
 using namespace korvel::dbkeeper;
+
+// Job places in the test's folder; nothing is enabled.
+inline JobPlaces placesIn(const QString &dir)
+{
+    JobPlaces p;
+    p.jobFile = dir + QStringLiteral("/etc/autobackup.conf");
+    p.passwordFile = dir + QStringLiteral("/etc/autobackup.password");
+    p.unitFile = dir + QStringLiteral("/units/") + kAutoBackupUnit;
+    p.program = QStringLiteral("/opt/korvel 4/DbKeeper");
+    p.user = QStringLiteral("backup");
+    p.enable = false;
+    return p;
+}
 
 // The bytes of a file; empty when it cannot be read.
 inline QByteArray contents(const QString &path)
@@ -113,6 +128,22 @@ protected:
         Connection c;
         EXPECT_TRUE(c.open(adminLogin(name).toString(), false)) << c.errorText().toStdString();
         return c.scalar(sql).toInt();
+    }
+    // Whether the sweep of leftovers (dropRestoreLeftovers()) leaves none of
+    // this process's restore copies. Another test program's sweep may hold
+    // a copy's name for a moment while it looks at it (and drops it), so
+    // the sweep is given a few tries.
+    bool sweptClean()
+    {
+        const QString ours = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel\\_restore\\_%1\\_%'")
+                                 .arg(QCoreApplication::applicationPid());
+        for (int i = 0; i < 50; ++i) {
+            dropRestoreLeftovers(adminLogin(QStringLiteral("postgres")));
+            if (scalarIn(QStringLiteral("postgres"), ours) == 0)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
     }
     QString made(const QString &base)
     {

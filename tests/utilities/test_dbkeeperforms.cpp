@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace korvel::test {
 namespace {
@@ -231,6 +232,87 @@ TEST_P(DbKeeperForms, RestoreReplacesALibraryFileThatIsNoDatabase)
         pool::clear();
         EXPECT_EQ(rowCounts(n), expected);
     }
+}
+
+// The desks' role of a restore: the backup's owner once a backup is chosen;
+// one the server lacks is made with the password asked before the restore
+// (twice, alike), and the message names it. Cancelling the question
+// restores nothing. SQLite has no roles: the field is off.
+TEST_P(DbKeeperForms, RestoreAsksThePasswordOfADesksRoleItMakes)
+{
+    Restorefrm f;
+    if (backend() == Backend::SQLite) {
+        typeLogin(f, 4, nameOf(QStringLiteral("libdata84")));
+        EXPECT_FALSE(f.field(5)->isEnabled());
+        return;
+    }
+    const std::optional<ConnectionSpec> superuser = superuserLogin();
+    if (!superuser)
+        GTEST_SKIP() << "needs the PostgreSQL server's administrator (scripts/test.sh gives it)";
+    const QString from = made(QStringLiteral("libdata85"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), QDate(2026, 12, 16));
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const QString role = QStringLiteral("korvel_newdesk_%1").arg(QCoreApplication::applicationPid());
+    const QString n = nameOf(QStringLiteral("libdata86"));
+    Connection admin;
+    ASSERT_TRUE(admin.open(superuser->toString(), false));
+    struct DropRole {
+        Connection &admin;
+        QString n, role;
+        ~DropRole()
+        {
+            pool::clear();
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n)));
+            admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoteIdentifier(role)));
+        }
+    } dropRole{admin, n, role};
+
+    f.field(0)->setText(superuser->server);
+    f.field(1)->setText(superuser->user);
+    f.field(2)->setText(superuser->password);
+    f.field(4)->setText(n);
+    fakeUi().files = {b.file};
+    click(f, "Command1_0");
+    EXPECT_EQ(f.field(5)->text(), spec().user);
+    f.field(5)->setText(role);
+
+    fakeUi().dialogHandlers[QStringLiteral("Rolepassfrm")] = [](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        return d->result();
+    };
+    click(f, "cmdOK");
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(fakeUi().dialogsShown, std::vector<QString>{QStringLiteral("Rolepassfrm")});
+    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {n}).toInt(), 0);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("恢复数据库"));
+
+    fakeUi().dialogHandlers[QStringLiteral("Rolepassfrm")] = [](QDialog *d) {
+        auto *first = d->findChild<QLineEdit *>(QStringLiteral("Text1_0"));
+        auto *second = d->findChild<QLineEdit *>(QStringLiteral("Text1_1"));
+        EXPECT_EQ(first->echoMode(), QLineEdit::Password);
+        first->setText(QStringLiteral("借书;'1"));
+        second->setText(QStringLiteral("借书;'2"));
+        d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        EXPECT_EQ(fakeUi().lastText(), QStringLiteral("两次输入的密码不一致，请重新输入！"));
+        second->setText(first->text());
+        d->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        return d->result();
+    };
+    click(f, "cmdOK");
+    ASSERT_TRUE(fakeUi().lastText().startsWith(onServer(f, QStringLiteral("成功恢复了数据库"), n)))
+        << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(fakeUi().lastText().contains(QStringLiteral("已创建工作站登录角色【%1】").arg(role)))
+        << fakeUi().lastText().toStdString();
+
+    pool::clear();
+    ConnectionSpec desk = adminLogin(n);
+    desk.user = role;
+    desk.password = QStringLiteral("借书;'1");
+    Connection c;
+    ASSERT_TRUE(c.open(desk.toString(), true)) << c.errorText().toStdString();
+    EXPECT_TRUE(c.exec(QStringLiteral("INSERT INTO LibUse (username, password) VALUES (?, ?)"),
+                       {QStringLiteral("赵六"), QStringLiteral("x")}))
+        << c.errorText().toStdString();
 }
 
 KORVEL_DB_TESTS(DbKeeperForms);

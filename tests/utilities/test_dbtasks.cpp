@@ -1,5 +1,8 @@
 #include "taskdatabases.h"
 
+#include "common/titleindex.h"
+#include "support/scratchpostgres.h"
+
 #include "utilities/dbkeeper/autobackup.h"
 #include "utilities/dbkeeper/sqlshell.h"
 
@@ -257,7 +260,7 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
         EXPECT_EQ(rowCounts(library), before);
         if (backend() == Backend::PostgreSQL)
             EXPECT_EQ(scalarIn(QStringLiteral("postgres"),
-                               QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel_restore_%1_%'")
+                               QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel\\_restore\\_%1\\_%'")
                                    .arg(QCoreApplication::applicationPid())),
                       0);
     }
@@ -384,19 +387,6 @@ TEST_P(DbTasksTest, BackupsAreTheOwnersAloneAndAKilledRunsPartsGo)
     EXPECT_FALSE(QFile::exists(part(3)));
 }
 
-// Job places in the test's folder; nothing is enabled.
-JobPlaces placesIn(const QString &dir)
-{
-    JobPlaces p;
-    p.jobFile = dir + QStringLiteral("/etc/autobackup.conf");
-    p.passwordFile = dir + QStringLiteral("/etc/autobackup.password");
-    p.unitFile = dir + QStringLiteral("/units/") + kAutoBackupUnit;
-    p.program = QStringLiteral("/opt/korvel 4/DbKeeper");
-    p.user = QStringLiteral("backup");
-    p.enable = false;
-    return p;
-}
-
 // The library file itself offered as its backup: refused, also under another
 // path. A backup read while its -wal lies beside it brings what the log holds.
 TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
@@ -428,7 +418,8 @@ TEST_P(DbTasksTest, RestoreRefusesTheLibraryItselfAndReadsABackupsLog)
 }
 
 // A library moved to a new server: the roles that owned it there do not
-// exist here; its objects go to the login that restores it.
+// exist here; its objects go to the login that restores it, named as the
+// desks' role.
 TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRestoringLogin)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -460,7 +451,7 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
     ASSERT_TRUE(a.exec(QStringLiteral("DROP ROLE %1").arg(quoteIdentifier(role)))) << a.errorText().toStdString();
 
     const QString to = nameOf(QStringLiteral("libdata63"));
-    const TaskResult r = restoreDatabase(loginFor(to), b.file, to);
+    const TaskResult r = restoreDatabase(loginFor(to), b.file, to, RestoreRoles{spec().user, QString()});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.note.contains(role)) << r.note.toStdString();
     pool::clear();
@@ -473,8 +464,58 @@ TEST_P(DbTasksTest, ARestoreOntoAServerWithoutTheOwnerRoleGivesTheObjectsToTheRe
                        {spec().user}).toInt(), 0);
 }
 
+// A server made with initdb --locale=C gives a plain CREATE DATABASE
+// SQL_ASCII under the ctype "C". DbKeeper makes a library there, and
+// restores one from another server, as UTF-8 sorted by code point under
+// C.UTF-8: its Chinese text is characters (a title as long as its box
+// fits), its letters fold beyond ASCII and its trigram index takes Chinese
+// characters for letters.
+TEST_P(DbTasksTest, ALibraryOnAServerMadeWithTheLocaleCIsUtf8)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a PostgreSQL server of its own";
+    ScratchPostgres server({QStringLiteral("--locale=C")});
+    ASSERT_TRUE(server.start());
+    const QString from = made(QStringLiteral("libdata68"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const struct {
+        const char *what;
+        std::function<TaskResult()> make;
+        QString name;
+    } ways[] = {
+        {"made", [&] { return createDatabase(server.login(), QStringLiteral("libdata")); }, QStringLiteral("libdata")},
+        // The desks of the moved library log in as the new server's own role.
+        {"restored",
+         [&] { return restoreDatabase(server.login(), b.file, QStringLiteral("moved"), RestoreRoles{server.login().user, {}}); },
+         QStringLiteral("moved")},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        const TaskResult r = w.make();
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        Connection c;
+        ASSERT_TRUE(c.open(server.login(w.name).toString())) << c.errorText().toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT pg_encoding_to_char(encoding) || ' ' || datcollate || ' ' || "
+                                          "lower(replace(datctype, '-', '')) FROM pg_database "
+                                          "WHERE datname = current_database()")).toString(),
+                  QStringLiteral("UTF8 C c.utf8"));
+        const QString longest = QString(50, QChar(0x7EA2)); // as many 红 as 书名 takes
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (1, ?), (2, ?), (3, ?)"),
+                           {longest, QString::fromUtf16(u"Ο ΚΟΣΜΟΣ"), QString::fromUtf16(u"ο κοσμος")}))
+            << c.errorText().toStdString();
+        const SqlWhere w2 = titleindex::contains(c.dialect(), {QStringLiteral("bookname")}, QString::fromUtf16(u"ΚΟΣΜΟΣ"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM zsk WHERE ") + w2.text, w2.values).toInt(), 2)
+            << c.errorText().toStdString();
+        EXPECT_GT(c.scalar(QStringLiteral("SELECT cardinality(korvel_ext.show_trgm(?))"), {QStringLiteral("红楼梦")}).toInt(), 0)
+            << c.errorText().toStdString();
+    }
+}
+
 // Sessions the restoring login may not end keep the library; the reason
-// names them.
+// names them. So by an administrator who may make roles, with a desks'
+// role to make: the role goes again, and the reason never says it was
+// made.
 TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
 {
     const std::optional<ConnectionSpec> superuser = superuserLogin();
@@ -496,11 +537,41 @@ TEST_P(DbTasksTest, SessionsTheRestoreMayNotEndAreNamedAndTheLibraryStays)
     ASSERT_TRUE(super.exec(QStringLiteral("SET application_name = 'stocktaking'")));
     pool::clear();
 
-    const TaskResult r = restoreDatabase(loginFor(n), b.file, n);
-    ASSERT_FALSE(r.ok);
-    for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
-        EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
-    EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString roleMaker = QStringLiteral("korvel_roles_") + pid;
+    const QString desks = QStringLiteral("korvel_newdesks_") + pid;
+    ASSERT_TRUE(super.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE PASSWORD 'rm'").arg(roleMaker)));
+    struct DropRoles {
+        Connection &c;
+        QStringList roles;
+        ~DropRoles()
+        {
+            for (const QString &r : roles)
+                c.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(r));
+        }
+    } dropRoles{super, {roleMaker, desks}};
+    ASSERT_TRUE(super.exec(QStringLiteral("GRANT %1 TO %2").arg(quoteIdentifier(spec().user), roleMaker)));
+    ConnectionSpec maker = loginFor(n);
+    maker.user = roleMaker;
+    maker.password = QStringLiteral("rm");
+    const struct {
+        const char *what;
+        ConnectionSpec login;
+        RestoreRoles roles;
+    } cases[] = {
+        {"the backup's owner", loginFor(n), RestoreRoles()},
+        {"a desks' role made for the restore", maker, RestoreRoles{desks, QStringLiteral("pw")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const TaskResult r = restoreDatabase(k.login, b.file, n, k.roles);
+        ASSERT_FALSE(r.ok);
+        for (const QString &word : {QStringLiteral("数据库【%1】上还有").arg(n), admin.user, QStringLiteral("stocktaking")})
+            EXPECT_TRUE(r.error.contains(word)) << r.error.toStdString();
+        EXPECT_FALSE(r.error.contains(QStringLiteral("已创建"))) << r.error.toStdString();
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {desks}).toInt(), 0);
+        EXPECT_EQ(super.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+    }
     super.close();
     pool::clear();
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM pg_database WHERE datallowconn AND datname = current_database()"
@@ -520,7 +591,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
     const qint64 pid = QCoreApplication::applicationPid();
     const auto left = [&](const char *kind) {
         return scalarIn(QStringLiteral("postgres"),
-                        QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel_%1_%2_%'")
+                        QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel\\_%1\\_%2\\_%'")
                             .arg(QLatin1String(kind)).arg(pid));
     };
     const JobPlaces places = placesIn(m_dir.path());
@@ -564,7 +635,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
             Connection m;
             ASSERT_TRUE(m.open(adminLogin(QStringLiteral("postgres")).toString(), false));
             QSqlQuery q;
-            ASSERT_TRUE(m.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel_restore_%1_%'").arg(pid), {}, &q));
+            ASSERT_TRUE(m.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel\\_restore\\_%1\\_%'").arg(pid), {}, &q));
             QStringList copies;
             while (q.next())
                 copies << q.value(0).toString();
@@ -591,8 +662,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
         pool::clear();
         EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM ztfdl")), k.ztfdl);
         EXPECT_EQ(left("old"), 0);
-        dropRestoreLeftovers(loginFor(n));
-        EXPECT_EQ(left("restore"), 0);
+        EXPECT_TRUE(sweptClean());
         pool::clear();
     }
 }
@@ -628,7 +698,9 @@ TEST_P(DbTasksTest, TheSqlModeWritesTheCatalogueAndReadsItsFragmentIndex)
 // A script that ends inside a transaction is never a silent success. The
 // SQLite mode fails, names the statement that began it and keeps nothing of
 // it; PostgreSQL's psql, run as INSTALL.md says, commits it at the end and
-// stops at a failure with nothing kept.
+// stops at a failure with nothing of the open transaction kept. What the
+// script's own COMMIT (or END, RELEASE) ended before a failure is kept by
+// both, what its ROLLBACK ended by neither.
 TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
 {
     const struct {
@@ -637,16 +709,30 @@ TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
         bool sqliteOk;
         int sqliteLeft;       // ztfdl rows of class 'A' afterwards
         const char *named;    // what the SQLite failure names
+        bool undone;          // the SQLite failure says an open transaction was undone
         bool psqlOk;
         int psqlLeft;
     } cases[] = {
         {"BEGIN without COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT count(*) FROM ztfdl;\n", false,
-         1, "BEGIN", true, 0},
+         1, "BEGIN", true, true, 0},
         {"a savepoint never released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\n", false, 1,
-         "SAVEPOINT mend", true, 0},
+         "SAVEPOINT mend", true, true, 0},
         {"a failure inside the transaction",
-         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", false, 1},
-        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, true, 0},
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nSELECT * FROM nosuch;\nCOMMIT;\n", false, 1, "nosuch", true,
+         false, 1},
+        {"a statement refused as it runs inside the transaction",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nINSERT INTO ztfdl (leibie, mingcheng) VALUES ('B', 'twice');\n"
+         "COMMIT;\n",
+         false, 1, "INSERT INTO ztfdl", true, false, 1},
+        {"a failure after the script's own COMMIT",
+         "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\nSELECT * FROM nosuch;\n", false, 0, "nosuch", false,
+         false, 0},
+        {"BEGIN and COMMIT", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nCOMMIT;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and END", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nEND;\n", true, 0, nullptr, false, true, 0},
+        {"BEGIN and ROLLBACK", "BEGIN;\nDELETE FROM ztfdl WHERE leibie = 'A';\nROLLBACK;\n", true, 1, nullptr, false, true,
+         1},
+        {"a savepoint released", "SAVEPOINT mend;\nDELETE FROM ztfdl WHERE leibie = 'A';\nRELEASE mend;\n", true, 0,
+         nullptr, false, true, 0},
     };
     const QString left = QStringLiteral("SELECT count(*) FROM ztfdl WHERE leibie = 'A'");
     int i = 0;
@@ -658,10 +744,9 @@ TEST_P(DbTasksTest, AScriptThatLeavesATransactionOpenIsNeverASilentSuccess)
             QString out;
             QString error;
             EXPECT_EQ(runSqlScript(target(n), QString::fromUtf8(k.script), &out, &error), k.sqliteOk) << error.toStdString();
-            if (k.named) {
+            if (k.named)
                 EXPECT_TRUE(error.contains(QString::fromUtf8(k.named))) << error.toStdString();
-                EXPECT_TRUE(error.contains(QStringLiteral("已全部撤销"))) << error.toStdString();
-            }
+            EXPECT_EQ(error.contains(QStringLiteral("已全部撤销")), k.undone) << error.toStdString();
             // Nothing stays open on the pooled connection: another desk writes at once.
             Connection other;
             ASSERT_TRUE(other.open(adminLogin(n).toString(), false));

@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <functional>
+#include <stdexcept>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +187,255 @@ TEST_P(RestoreMediaTest, AFullDiskNamesTheFolderThatNeedsSpaceAndKeepsWhatWasThe
         EXPECT_TRUE(QDir(disk.path()).entryList({QStringLiteral("korvel-backup-*")}, QDir::Dirs).isEmpty());
         EXPECT_EQ(libraryRows(), expected.value(QStringLiteral("ztfdl")));
     }
+}
+
+// A PostgreSQL server of the test's own whose relations (base, global)
+// lie on a ScratchDisk. Its log of changes and the folders of its own
+// bookkeeping lie beside the disk, as on a server whose data disk filled
+// up while it went on: statements then fail for want of space instead of
+// the server stopping. Reached over a socket in a folder of its own. The
+// server runs in a user namespace of its own, as a user other than its
+// root (it refuses to run as root): so it does as root and under any user,
+// and needs no system account. Only in a test that inOwnMountNamespace()
+// let go on.
+class ServerOnDisk {
+public:
+    explicit ServerOnDisk(qint64 bytes) : m_disk(bytes) {}
+    ~ServerOnDisk()
+    {
+        if (!m_started)
+            return;
+        pool::clear();
+        run(postgresTool(QStringLiteral("pg_ctl")),
+            {QStringLiteral("-D"), dataFolder(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
+    }
+    bool start(QString *error)
+    {
+        if (!m_disk.isMounted()) {
+            *error = m_disk.error();
+            return false;
+        }
+        const QString side = m_side.path();
+        if (!run(postgresTool(QStringLiteral("initdb")),
+                 {QStringLiteral("-D"), dataFolder(), QStringLiteral("--waldir=%1/pg_wal").arg(side), QStringLiteral("-U"),
+                  QStringLiteral("postgres"), QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                  QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+                 error))
+            return false;
+        for (const char *folder : {"pg_commit_ts", "pg_dynshmem", "pg_logical", "pg_multixact", "pg_notify", "pg_replslot",
+                                   "pg_serial", "pg_snapshots", "pg_stat", "pg_stat_tmp", "pg_subtrans", "pg_twophase",
+                                   "pg_xact"}) {
+            const QString there = dataFolder() + QLatin1Char('/') + QLatin1String(folder);
+            const QString beside = side + QLatin1Char('/') + QLatin1String(folder);
+            if (!run(QStringLiteral("mv"), {there, beside}, error) || !QFile::link(beside, there)) {
+                *error += QStringLiteral("; cannot move %1 beside the disk").arg(there);
+                return false;
+            }
+        }
+        m_started = run(postgresTool(QStringLiteral("pg_ctl")),
+                        {QStringLiteral("-D"), dataFolder(), QStringLiteral("-l"), side + QStringLiteral("/log"),
+                         QStringLiteral("-w"), QStringLiteral("-o"),
+                         QStringLiteral("-p 5432 -k %1 -c listen_addresses='' -c fsync=off").arg(side),
+                         QStringLiteral("start")},
+                        error);
+        return m_started;
+    }
+    ScratchDisk &disk() { return m_disk; }
+    QString dataFolder() const { return m_disk.filePath(QStringLiteral("data")); }
+    qint64 freeBytes() const
+    {
+        struct statvfs fs {};
+        return ::statvfs(QFile::encodeName(m_disk.path()).constData(), &fs) == 0 ? qint64(fs.f_bavail * fs.f_frsize) : -1;
+    }
+    // The server's administrator, on its maintenance database.
+    ConnectionSpec login(ConnectionSpec like) const
+    {
+        like.server = m_side.path() + QStringLiteral(":5432");
+        like.user = QStringLiteral("postgres");
+        like.password = QStringLiteral("any");
+        like.database = kMaintenanceDatabase;
+        return like;
+    }
+    QString log() const { return QString::fromUtf8(contents(m_side.path() + QStringLiteral("/log"))); }
+
+private:
+    // A program as the server's user (mv too, so that the moved folders are its).
+    bool run(const QString &program, const QStringList &args, QString *error = nullptr) const
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("unshare"), QStringList{QStringLiteral("--user"), QStringLiteral("--map-user=1"),
+                                                       QStringLiteral("--map-group=1"), QStringLiteral("--"), program}
+                                               + args);
+        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!ok && error)
+            *error = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll());
+        return ok;
+    }
+
+    ScratchDisk m_disk;
+    QTemporaryDir m_side;
+    bool m_started = false;
+};
+
+// The server's disk full under a restore and under 创建数据库 (full to
+// the last byte, with room for an empty database alone, or full once the
+// archive is in and the desks' grants are to be made), with another
+// library's swap left standing (a database made again under its name) and
+// the desks' role still to be made: each task leads with the words of a
+// full disk, naming the server's data folder, the swap's line after them;
+// the library keeps its rows and takes sessions, and no copy, role or
+// half-made database is left; with room again both go through.
+TEST_P(RestoreMediaTest, AFullServerDiskLeadsEveryTaskAndLeavesTheServerAsItWas)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the server's own disk";
+    if (!inOwnMountNamespace())
+        return;
+    ServerOnDisk server(160 << 20);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    const ConnectionSpec admin = server.login(spec());
+    const qint64 pid = QCoreApplication::applicationPid();
+    const auto name = [pid](const char *base) { return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(pid); };
+    const auto on = [&admin](const QString &database) {
+        ConnectionSpec s = admin;
+        s.database = database;
+        return s;
+    };
+    Connection sql;
+    ASSERT_TRUE(sql.open(admin.toString(), false)) << sql.errorText().toStdString();
+    const auto count = [&sql](const QString &query, const QVariantList &values = {}) {
+        return sql.scalar(query, values).toInt();
+    };
+
+    // The backup: the delivered rows (38 in ztfdl) and a loan history of
+    // some megabytes.
+    const QString from = name("libdata90");
+    ASSERT_TRUE(createDatabase(admin, from).ok);
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(on(from).toString(), false));
+        ASSERT_TRUE(c.exec(QStringLiteral("CREATE TABLE history AS SELECT md5(i::text) || md5((-i)::text) AS line "
+                                          "FROM generate_series(1, 100000) AS i")))
+            << c.errorText().toStdString();
+    }
+    const TaskResult b = backupDatabase(admin, from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    pool::clear();
+    ASSERT_TRUE(sql.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoteIdentifier(from))));
+    // The library it is to replace (none of the rows).
+    const QString library = name("libdata91");
+    ASSERT_TRUE(createDatabase(admin, library).ok);
+    {
+        Connection c;
+        ASSERT_TRUE(c.open(on(library).toString(), false));
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM ztfdl")));
+    }
+    pool::clear();
+    // Another library's restore cut off between its renames, its name made
+    // again since.
+    const QString other = name("libdata92");
+    ASSERT_TRUE(createDatabase(admin, other).ok);
+    setSwapStepHook([](const QString &at) {
+        if (at == QLatin1String("aside"))
+            throw std::runtime_error("killed");
+    });
+    EXPECT_THROW(restoreDatabase(admin, b.file, other), std::runtime_error);
+    setSwapStepHook({});
+    pool::clear();
+    ASSERT_TRUE(sql.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(other))));
+    const QString copies = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel\\_restore\\_%'");
+    ASSERT_EQ(count(copies), 1);
+
+    // What an empty database takes of the disk when it is made (the server
+    // writes most of its pages later), and what a library does.
+    const auto taken = [&](const std::function<bool()> &make) {
+        EXPECT_TRUE(sql.exec(QStringLiteral("CHECKPOINT")));
+        const qint64 before = server.freeBytes();
+        EXPECT_TRUE(make());
+        const qint64 bytes = before - server.freeBytes();
+        pool::clear();
+        EXPECT_TRUE(sql.exec(QStringLiteral("DROP DATABASE probe"))) << sql.errorText().toStdString();
+        return bytes;
+    };
+    const qint64 empty = taken([&] { return sql.exec(QStringLiteral("CREATE DATABASE probe")); });
+    const qint64 whole = taken([&] { return createDatabase(admin, QStringLiteral("probe")).ok; });
+    ASSERT_LT(empty + (512 << 10), whole);
+
+    const QString desks = name("korvel_desks");
+    const QString made = name("libdata93");
+    const QString lead = QStringLiteral("磁盘空间已满：数据库服务器存放数据的磁盘（服务器的数据文件夹【%1】）")
+                             .arg(server.dataFolder());
+    const QString password = QStringLiteral("新的'密码");
+    enum class Task { Restore, Create };
+    const struct {
+        const char *what;
+        Task task;
+        qint64 free;        // left on the disk before the task
+        const char *fillAt; // the restore's step at which the rest fills up; none: the task begins so
+        const char *detail; // what follows the lead: the server's code, pg_restore's words, the statement
+    } rows[] = {
+        {"restore, the disk full", Task::Restore, 0, nullptr, "(53100)"},
+        {"restore, room for an empty copy alone", Task::Restore, empty + (2 << 20), nullptr, "pg_restore"},
+        {"restore, the disk full once the archive is in: the desks' grants", Task::Restore, 0, "loaded", "(53100)"},
+        {"创建数据库, the disk full", Task::Create, 0, nullptr, "(53100)"},
+        {"创建数据库, room for an empty database alone", Task::Create, (empty + whole) / 2, nullptr, "CREATE TABLE"},
+    };
+    for (const auto &k : rows) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(sql.exec(QStringLiteral("CHECKPOINT")));
+        const auto fill = [&server, &k] {
+            ASSERT_TRUE(server.disk().fill());
+            ASSERT_TRUE(server.disk().leaveFree(k.free));
+        };
+        if (k.fillAt)
+            setSwapStepHook([&](const QString &at) {
+                if (at == QLatin1String(k.fillAt))
+                    fill();
+            });
+        else
+            fill();
+        const TaskResult r = k.task == Task::Create
+            ? createDatabase(admin, made)
+            : restoreDatabase(admin, b.file, library, RestoreRoles{desks, password});
+        setSwapStepHook({});
+        server.disk().empty();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failure, ConnectFailure::DiskFull) << r.error.toStdString();
+        const QString report = failureReport(r, QStringLiteral("T"), QStringLiteral("G"));
+        EXPECT_TRUE(report.section(QStringLiteral("\r\n"), 0, 0).contains(lead)) << report.toStdString();
+        for (const QString &word : {QStringLiteral("上次恢复数据库【%1】时被中断").arg(other), QString::fromUtf8(k.detail)})
+            EXPECT_TRUE(report.contains(word)) << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("已创建"))) << report.toStdString();
+        pool::clear();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {desks}), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {made}), 0);
+        EXPECT_EQ(count(copies), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ? AND datallowconn "
+                                       "AND shobj_description(oid, 'pg_database') IS NULL"),
+                        {library}),
+                  1);
+        Connection c;
+        ASSERT_TRUE(c.open(on(library).toString(), false)) << c.errorText().toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 0);
+        c.close();
+        pool::clear();
+    }
+    const TaskResult r = restoreDatabase(admin, b.file, library, RestoreRoles{desks, password});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const TaskResult c = createDatabase(admin, made);
+    EXPECT_TRUE(c.ok) << c.error.toStdString();
+    pool::clear();
+    Connection desk;
+    ConnectionSpec asDesks = on(library);
+    asDesks.user = desks;
+    ASSERT_TRUE(desk.open(asDesks.toString(), true)) << desk.errorText().toStdString();
+    EXPECT_EQ(desk.scalar(QStringLiteral("SELECT count(*) FROM ztfdl")).toInt(), 38);
+    desk.close();
+    sql.close();
+    pool::clear();
+    EXPECT_FALSE(server.log().contains(QLatin1String("PANIC"))) << server.log().toStdString();
 }
 
 // A desk in a process of its own. Each command runs one statement there and

@@ -100,12 +100,15 @@ TEST(ClientExportRange, ChoosesTheRecordsOfEachRangeText)
 
 TEST(ClientExportRange, WritesConvertedRecordsAndSkipsEmptyOrRefusedOnes)
 {
-    // Record 2 is empty and record 3 cannot be converted: neither is counted.
+    // Record 2 is empty and record 3 cannot be converted: neither is written,
+    // and both are counted as skipped.
     const QStringList rendered{kRendered, QString(), QStringLiteral("no record"), kRendered};
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QString error;
-    EXPECT_EQ(writeExportRecords(out, rendered, {1, 2, 3, 4, 1}, &error), 3);
+    int skipped = 0;
+    EXPECT_EQ(writeExportRecords(out, rendered, {1, 2, 3, 4, 1}, &error, &skipped), 3);
+    EXPECT_EQ(skipped, 2);
     EXPECT_TRUE(error.isEmpty());
     const QByteArray bytes = out.data();
     EXPECT_EQ(bytes.count("\x1d\r\n"), 3);
@@ -123,29 +126,45 @@ TEST(ClientExportRange, WritesConvertedRecordsAndSkipsEmptyOrRefusedOnes)
 // An exported record reads back with the text it was exported with, in our
 // reader and in yaz-marcdump: a MARC 21 record is MARC-8 (coding scheme
 // blank) unless MARC-8 lacks one of its letters, then UTF-8 ("a"); a CNMARC
-// record is GBK.
+// record is GBK unless GBK lacks one of its letters or its 100 $a says "50",
+// then UTF-8 declared in 100 $a; the entry map of MARC 21 is "4500".
 TEST(ClientExportRange, ExportedRecordsReadBackTheirLetters)
 {
+    const QString sets = QStringLiteral("20240101d2024    em y0chiy");
+    const QString utf8Only = QStringLiteral("100    $a ") + QString(26, u' ') + QStringLiteral("50") + QString(8, u' ');
     const struct {
         const char *what;
         QStringList fields; // first of each tag, ascending; values without blanks around
         char coding;        // leader position 09
         const char *charset;
         QByteArray bytes;   // found in the file
+        QStringList written; // the fields read back, when not `fields`
     } cases[] = {
         {"MARC 21, accented letters",
          {QStringLiteral("100 1  $a Dvořák, Antonín."),
           QStringLiteral("245 10 $a KV Bohême et Zoölogy : $b études ©1890."),
           QStringLiteral("260    $a Praha : $b Česká akademie,")},
-         ' ', "MARC-8", QByteArray("Boh\xE3" "eme")},
+         ' ', "MARC-8", QByteArray("Boh\xE3" "eme"), {}},
         {"MARC 21, CJK, Greek and sharp s of MARC-8's sets",
-         {QStringLiteral("245 00 $a 中国 Ελληνικη Straße")}, ' ', "MARC-8", QByteArray("\x1B$1")},
+         {QStringLiteral("245 00 $a 中国 Ελληνικη Straße")}, ' ', "MARC-8", QByteArray("\x1B$1"), {}},
         {"MARC 21, letters MARC-8 lacks",
          {QStringLiteral("100 1  $a 朱镕基"), QStringLiteral("245 10 $a 讲话实录 — 第一卷 ☺")}, 'a', "UTF-8",
-         QStringLiteral("朱镕基").toUtf8()},
+         QStringLiteral("朱镕基").toUtf8(), {}},
         {"CNMARC",
          {QStringLiteral("010    $a 7-5053-1234-0"), QStringLiteral("200 1  $a 中文题名 $f 张三")}, ' ', "GBK",
-         QByteArray::fromHex("d6d0cec4cce2c3fb")},
+         QByteArray::fromHex("d6d0cec4cce2c3fb"), {}},
+        {"CNMARC, letters GBK lacks: a 100 declares UTF-8",
+         {QStringLiteral("010    $a 7-5053-1234-0"), QStringLiteral("200 1  $a 数据结构 Straße ς $f ſ K")}, ' ',
+         "UTF-8", QStringLiteral("Straße ς").toUtf8(),
+         {QStringLiteral("010    $a 7-5053-1234-0"), utf8Only,
+          QStringLiteral("200 1  $a 数据结构 Straße ς $f ſ K")}},
+        {"CNMARC, letters GBK lacks: its 100 says 50 instead of 0120",
+         {QStringLiteral("100    $a ") + sets + QStringLiteral("0120    ea"), QStringLiteral("200 1  $a İzmir")},
+         ' ', "UTF-8", QStringLiteral("İzmir").toUtf8(),
+         {QStringLiteral("100    $a ") + sets + QStringLiteral("50      ea"), QStringLiteral("200 1  $a İzmir")}},
+        {"CNMARC whose 100 says 50 stays UTF-8",
+         {QStringLiteral("100    $a ") + sets + QStringLiteral("50      ea"), QStringLiteral("200 1  $a 数据结构")},
+         ' ', "UTF-8", QStringLiteral("数据结构").toUtf8(), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,10 +175,12 @@ TEST(ClientExportRange, ExportedRecordsReadBackTheirLetters)
         ASSERT_EQ(writeExportRecords(out, {rendered}, {1}, &error), 1) << error.toStdString();
         const QByteArray file = out.data();
         EXPECT_TRUE(file.contains(c.bytes));
+        EXPECT_FALSE(file.contains('?'));
         const auto record = marc::readRecord(QByteArrayView(file).chopped(2), &error);
         ASSERT_TRUE(record) << error.toStdString();
         EXPECT_EQ(record->leader[9], c.coding);
-        const std::string expected = c.fields.join(u'\n').toStdString();
+        EXPECT_EQ(record->leader.mid(20, 4), record->format() == marc::Format::Marc21 ? "4500" : "450 ");
+        const std::string expected = (c.written.isEmpty() ? c.fields : c.written).join(u'\n').toStdString();
         EXPECT_EQ(ourFieldLines(*record).join(u'\n').toStdString(), expected);
         EXPECT_EQ(yazFieldLines(file, c.charset).join(u'\n').toStdString(), expected);
     }

@@ -2,6 +2,7 @@
 // store, and the list and export of what was saved.
 #include "common/marc/iso2709.h"
 #include "common/settings.h"
+#include "support/charsetcases.h"
 #include "support/fakeui.h"
 #include "support/zservers.h"
 #include "zclient/bookstore.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -108,10 +110,10 @@ marc::Record record(const QString &title, const QString &isbn, bool utf8 = false
 {
     marc::Record r;
     r.leader = "00000nam0 2200000   450 ";
-    if (utf8)
-        r.leader[9] = 'a';
     r.addControlField("001", "x");
     r.addField("010", {{'a', isbn.toLatin1()}});
+    if (utf8) // 100 $a positions 26-27 "50"
+        r.addField("100", {{'a', "20240101d2024    em y0chiy50      ea"}});
     r.addField("200", {{'a', r.bytes(title)}, {'f', r.bytes(QStringLiteral("张三"))}}, "1 ");
     r.addField("210", {{'a', r.bytes(QStringLiteral("北京"))}, {'c', r.bytes(QStringLiteral("中华书局"))}});
     return r;
@@ -172,8 +174,17 @@ TEST_F(SearchFormTest, SearchesAnOrdinaryServerWithinTheLimit)
     f.nodeClicked(node(f, 0, 0));
     fakeUi().answers = {MsgResult::No};
     search(f, 0, QStringLiteral("7-5053-1234-5"), QString());
-    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("Error:ISBN号校验位错误！应该为0\r\n是否使用错误的ISBN检索？"));
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误！应该为0\r\n是否使用错误的ISBN检索？"));
     EXPECT_EQ(fakeUi().messages.size(), 1u);
+    search(f, 0, QStringLiteral("9787530000022"), QString());
+    EXPECT_EQ(fakeUi().lastText(), QStringLiteral("ISBN号校验位错误！应该为1\r\n是否使用错误的ISBN检索？"));
+    // An ISBN-13 with its check digit right goes out without a question
+    // (the test server finds as many records as the term's number, at most
+    // the largest count it gives).
+    fakeUi().reset();
+    search(f, 0, QStringLiteral("9787530000021"), QStringLiteral("0"));
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_TRUE(f.Frame1()->title().endsWith(QStringLiteral("条；显示前0条"))) << f.Frame1()->title().toStdString();
 
     // A server node empties the selection.
     f.nodeClicked(node(f, 0));
@@ -367,6 +378,33 @@ TEST_F(SearchFormTest, QuoteAndBackslashSearchForThemselves)
     }
 }
 
+// The search goes out in upper case and in GBK: "café" is searched as
+// "CAFÉ", whose "É" GBK lacks and would send as "?", finding this server's
+// record titled "CAF?". The search is refused and names the letter.
+TEST_F(SearchFormTest, TermsGbkCannotCarryAreRefusedBeforeTheyAreSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("question.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(marc::writeRecord(record(QStringLiteral("CAF?"), QStringLiteral("7-101-00001-3"))));
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 1, QStringLiteral("café"), QString());
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("检索词中的“É”不能用GBK编码发送给远程服务器，没有进行检索。")});
+    EXPECT_EQ(recordRows(f.Grid1()), 0);
+    fakeUi().reset();
+    search(f, 1, QStringLiteral("caf"), QString());
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(recordRows(f.Grid1()), 1);
+}
+
 namespace {
 
 // A record file of the given sizes in bytes, each record titled "KV" + its
@@ -506,27 +544,100 @@ void saveAndExportAll(getMarcDate &f, const QString &path)
 
 } // namespace
 
-// A record leaves RemoteDesk with every field it came with: a CNMARC
-// record of 20,000 bytes with three 300 notes and repeated 606 and 701, and
+// Every way a record declares its character set, fetched from a server as
+// it was sent: the grid and the store hold the title read in the set the
+// record declares (CNMARC by 100 $a, MARC 21 by its leader), and the export
+// writes each record in that set, declared as it came (in UTF-8, declared
+// in 100 $a, when GBK lacks a letter of it), with the fields yaz-marcdump
+// reads of the original.
+TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridStoreAndExportWhole)
+{
+    const QList<CharsetCase> &cases = charsetCases();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("charsets.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(charsetCaseFile());
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 2, QStringLiteral("CSET"), QString()); // any field: every record
+    ASSERT_EQ(recordRows(f.Grid1()), cases.size()) << fakeUi().lastText().toStdString();
+    f.saveClicked();
+    Connection conn;
+    ASSERT_TRUE(openLocalStoreFile(conn));
+    for (int i = 0; i < cases.size(); ++i) {
+        const CharsetCase &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const bool cnmarc = c.format == marc::Format::Cnmarc;
+        EXPECT_EQ(f.Grid1()->item(i, 0)->text(), c.title);
+        EXPECT_EQ(f.Grid1()->item(i, 1)->text(), c.isbn);
+        EXPECT_EQ(f.Grid1()->item(i, 2)->text(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_EQ(f.Grid1()->item(i, 3)->text(), cnmarc ? QStringLiteral("清华大学出版社") : QStringLiteral("Tsinghua"));
+        EXPECT_TRUE(f.Grid1()->item(i, 4)->text().contains(QStringLiteral("$a ") + c.title));
+        QSqlQuery q;
+        ASSERT_TRUE(conn.exec(QStringLiteral("SELECT bookname, author, marc FROM book WHERE ISBN = ?"), {c.isbn}, &q));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.title);
+        EXPECT_EQ(q.value(1).toString(), cnmarc ? QStringLiteral("张三") : QString());
+        EXPECT_TRUE(q.value(2).toString().contains(QStringLiteral("$a ") + c.title));
+    }
+
+    const QString out = dir.filePath(QStringLiteral("out.iso"));
+    saveAndExportAll(f, out);
+    QFile exported(out);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray file = exported.readAll();
+    qsizetype at = 0;
+    for (const CharsetCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray written = marc::nextRecord(file, &at).toByteArray();
+        const auto record = marc::readRecord(written);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->encoding(), c.written);
+        // GBK as GB18030, its superset, reads it: a four-byte letter too.
+        const auto charset = [](marc::Encoding e) {
+            return e == marc::Encoding::Utf8 ? "UTF-8" : e == marc::Encoding::Gbk ? "GB18030" : "MARC-8";
+        };
+        QString original = marcdumpFields(c.bytes, charset(c.encoding)).join(u'\n');
+        if (c.written != c.encoding) // a record with a letter GBK lacks declares UTF-8 in 100 $a
+            original.replace(QStringLiteral("0120    ea"), QStringLiteral("50      ea"));
+        EXPECT_EQ(marcdumpFields(written, charset(c.written)).join(u'\n').toStdString(), original.toStdString());
+    }
+}
+
+// A record leaves RemoteDesk with every field it came with: CNMARC records
+// of 20,000 bytes with three 300 notes and repeated 606 and 701, in GBK and
+// in UTF-8 (100 $a "50", letters GBK lacks), and
 // Zebra's MARC 21 examples with their 003, 005, 008, repeated 650, 700 and
 // 710, LCCNs with their blanks and prices with their "$", each compared
 // field by field with what yaz-marcdump reads of the original (001 is the
 // export's own). The examples' last record is danMARC, whose 001 to 008
 // hold subfields, which neither format gives a control field: the export
-// refuses it and says so.
+// refuses it, says so, and counts it in its end message.
 TEST_F(SearchFormTest, ExportedRecordsKeepEveryFieldAsItCame)
 {
     RecordingReporter reporter;
-    marc::Record cn = record(QStringLiteral("KV重复的字段"), QStringLiteral("7-101-00009-8"));
-    cn.fields.insert(1, marc::Field{"005", "20240301101500.0", "  ", {}});
-    for (const char *note : {"第一个附注", "第二个附注", "第三个附注"})
-        cn.addField("300", {{'a', cn.bytes(QString::fromUtf8(note) + QString(1500, QChar(0x6587)))}});
-    for (const char *subject : {"文学史", "古代文学", "中国"})
-        cn.addField("606", {{'a', cn.bytes(QString::fromUtf8(subject))}, {'x', cn.bytes(QStringLiteral("研究"))}}, "0 ");
-    cn.addField("701", {{'a', cn.bytes(QStringLiteral("袁行霈"))}, {'4', cn.bytes(QStringLiteral("主编"))}}, " 0");
-    cn.addField("701", {{'a', cn.bytes(QStringLiteral("罗宗强"))}, {'4', cn.bytes(QStringLiteral("编"))}}, " 0");
-    const QByteArray cnmarc = recordOfSize(cn, 20000);
+    const auto repeatedFields = [](const QString &title, bool utf8) {
+        marc::Record cn = record(title, QStringLiteral("7-101-00009-8"), utf8);
+        cn.fields.insert(1, marc::Field{"005", "20240301101500.0", "  ", {}});
+        for (const char *note : {"第一个附注", "第二个附注", "第三个附注"})
+            cn.addField("300", {{'a', cn.bytes(QString::fromUtf8(note) + QString(1500, QChar(0x6587)))}});
+        for (const char *subject : {"文学史", "古代文学", "中国"})
+            cn.addField("606", {{'a', cn.bytes(QString::fromUtf8(subject))}, {'x', cn.bytes(QStringLiteral("研究"))}},
+                        "0 ");
+        cn.addField("701", {{'a', cn.bytes(QStringLiteral("袁行霈"))}, {'4', cn.bytes(QStringLiteral("主编"))}}, " 0");
+        cn.addField("701", {{'a', cn.bytes(QStringLiteral("罗宗强"))}, {'4', cn.bytes(QStringLiteral("编"))}}, " 0");
+        return recordOfSize(cn, 20000);
+    };
+    const QByteArray cnmarc = repeatedFields(QStringLiteral("KV重复的字段"), false);
+    const QByteArray utf8 = repeatedFields(QStringLiteral("KV重复的字段 Straße ς İ"), true);
     ASSERT_EQ(cnmarc.size(), 20000);
+    ASSERT_EQ(utf8.size(), 20000);
     const QByteArray examples = TestZServer::zebraSampleRecords();
     QByteArray marc21; // the examples but the danMARC record
     qsizetype at = 0;
@@ -548,6 +659,7 @@ TEST_F(SearchFormTest, ExportedRecordsKeepEveryFieldAsItCame)
         int refused;
     } cases[] = {
         {"CNMARC", cnmarc, cnmarc, 1, QStringLiteral("KV"), "GBK", 0},
+        {"CNMARC in UTF-8", utf8, utf8, 1, QStringLiteral("KV"), "UTF-8", 0},
         {"MARC 21", examples, marc21, 2, QStringLiteral("22"), "MARC-8", 1}, // every leader holds "22"
     };
     QTemporaryDir dir;
@@ -573,6 +685,9 @@ TEST_F(SearchFormTest, ExportedRecordsKeepEveryFieldAsItCame)
         ASSERT_EQ(fakeUi().messages.back().text.section(u'\n', 0, 0),
                   QStringLiteral("%1条机读数据成功保存到文件\r").arg(records))
             << fakeUi().texts().join(u'|').toStdString();
+        EXPECT_EQ(fakeUi().messages.back().text.section(u'\n', 2, 2),
+                  c.refused ? QStringLiteral("%1条记录不能转换为ISO 2709记录，没有保存。\r").arg(c.refused)
+                            : QStringLiteral("是否查看该文件？"));
         ASSERT_EQ(reporter.told.size(), c.refused);
         if (c.refused)
             EXPECT_TRUE(reporter.told[0].contains(QStringLiteral("控制字段001带有子字段"))) << reporter.told[0].toStdString();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -43,6 +44,31 @@ TEST(MessageLog, EverySaveAppendsOneBlockWithItsTimeLine)
     QString error;
     EXPECT_FALSE(MessageLog::SaveMessages(folder + QStringLiteral("missing/"), QStringLiteral("x"), t1, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A report holding letters GBK lacks (a UTF-8 record's, a rare name's) keeps
+// them: its block is GB18030, whose Chinese text has GBK's bytes, and the
+// suite reads the file back whole; a GBK block beside it stays GBK.
+TEST(MessageLog, LettersGbkLacksAreWrittenWholeInGb18030)
+{
+    QTemporaryDir dir;
+    const QString folder = AddBackslash(dir.path());
+    const QDateTime t(QDate(2024, 3, 5), QTime(8, 7, 6));
+    const QString plain = QStringLiteral("数据结构\r\n");
+    const QString letters = QStringLiteral("200 1  $a 数据结构 Straße ς İ \u212A \U0001F600 王\U00020000明\r\n");
+    ASSERT_TRUE(MessageLog::SaveMessages(folder, plain, t));
+    ASSERT_TRUE(MessageLog::SaveMessages(folder, letters, t));
+    QFile f(folder + QStringLiteral("errorlog.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QString head = QStringLiteral("【操作时间：2024-03-05 08:07:06】\r\n");
+    const QByteArray first = marc::toGbk(head + plain + QStringLiteral("\r\n"));
+    ASSERT_TRUE(bytes.startsWith(first));
+    EXPECT_FALSE(bytes.contains('?'));
+    EXPECT_TRUE(bytes.contains(marc::toGbk(QStringLiteral("数据结构 Stra"))));
+    QStringDecoder gb18030("GB18030");
+    EXPECT_EQ(gb18030.decode(bytes.mid(first.size())), head + letters + QStringLiteral("\r\n"));
+    EXPECT_EQ(marc::fromGbk(bytes), head + plain + QStringLiteral("\r\n") + head + letters + QStringLiteral("\r\n"));
 }
 
 TEST(FrmMessage, FormShowsTheReportAndSavesItBesideTheProgram)

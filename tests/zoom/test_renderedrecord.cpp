@@ -264,6 +264,37 @@ TEST(GetMarcSubfield, ReadsEveryFieldOfTheTagInDirectoryOrder)
     EXPECT_TRUE(reporter.asked.isEmpty());
 }
 
+// The record string reads back in the set it is held in, whatever its
+// format declares: GBK, or UTF-8 where the record declares it (a MARC 21
+// record that says MARC-8 is held in GBK).
+TEST(GetMarcSubfield, ReadsTheRecordStringInTheSetItIsHeldIn)
+{
+    RecordingReporter reporter;
+    const QString marc21 = QStringLiteral("008 240101s2024    fr            000 0 fre d\n");
+    const struct {
+        const char *what;
+        QString rendered;
+        const char *key;
+        QString value;
+    } cases[] = {
+        {"CNMARC in GBK", QStringLiteral("010    $a 7-302\n200 1  $a 数据结构\n"), "200a", QStringLiteral("数据结构")},
+        {"CNMARC with a letter GBK lacks", QStringLiteral("010    $a 7-302\n200 1  $a Straße\n"), "200a", QStringLiteral("Straße")},
+        {"MARC 21 that says MARC-8", QStringLiteral("00000nam  2200000 a 4500\n") + marc21
+                                         + QStringLiteral("245 10 $a Bohême\n"),
+         "245a", QStringLiteral("Bohême")},
+        {"MARC 21 that says UTF-8", QStringLiteral("00000nam a2200000 a 4500\n") + marc21
+                                        + QStringLiteral("245 10 $a Bohême 数据\n"),
+         "245a", QStringLiteral("Bohême 数据")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString r = RenderedToIso2709(c.rendered, kClock);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_EQ(GetMarcSubfield(r, QString::fromLatin1(c.key)), c.value);
+    }
+    EXPECT_TRUE(reporter.asked.isEmpty() && reporter.told.isEmpty());
+}
+
 TEST(GetMarcSubfield, TextThatIsNoRecordFailsOrIsReported)
 {
     RecordingReporter reporter;

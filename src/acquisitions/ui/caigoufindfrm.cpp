@@ -4,6 +4,7 @@
 #include "acquisitions/ui/orderprintrun.h"
 #include "common/database.h"
 #include "common/globals.h"
+#include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
 
 #include <QKeyEvent>
@@ -16,7 +17,8 @@ CaiGoufindfrm::CaiGoufindfrm(QWidget *parent)
 {
     const int F = kFlexible;
     setColumns(OrderBrowse::headers(),
-               {0, 810, 1100, F, 1100, 930, 930, F, 930, 930, 930, 1800, 930, 1330, 930, 930, 600, 600, 930, 930, 600},
+               {0, 810, 1100, F, 1100, 930, 930, F, 930, 930, 930, 1800, gridformat::kDateTwips, 1330, 930, 930, 600, 600,
+                930, 930, 600},
                6730);
     addCommand(0, QStringLiteral("&F  查找"));
     addCommand(1, QStringLiteral("&D   删除"));

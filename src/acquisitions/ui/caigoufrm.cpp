@@ -398,23 +398,15 @@ void CaiGoufrm::showList(int boxIndex)
 
 void CaiGoufrm::checkIsbn(QLineEdit *b)
 {
-    const QString question = QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)");
-    QString isbn = b->text();
-    if (checkBareIsbn(isbn) == BareIsbnCheck::Wrong) {
-        // Its own check character is wrong: not hyphenated.
-        if (msgBox(QStringLiteral("Error:ISBN号校验位错误") + question, MsgButtons::YesNo, MsgIcon::Information,
-                   kPrompt, this)
-            != MsgResult::Yes) {
-            b->clear();
-            b->setFocus();
-        }
-        return;
-    }
-    isbn = hyphenateISBN(isbn);
-    b->setText(isbn);
-    const QString check = checkISBNExact(isbn);
-    if (check != QLatin1String("yes")
-        && msgBox(check + question, MsgButtons::YesNo, MsgIcon::Information, kPrompt, this) != MsgResult::Yes) {
+    IsbnRules exact;
+    exact.parts = IsbnRules::Parts::AsTyped;
+    exact.capitalXOnly = true;
+    const TypedIsbn isbn = typedIsbn(b->text(), exact);
+    b->setText(isbn.text);
+    if (!isbn.right()
+        && msgBox(isbn.check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo, MsgIcon::Information,
+                  kPrompt, this)
+               != MsgResult::Yes) {
         b->clear();
         b->setFocus();
         return;
@@ -423,7 +415,7 @@ void CaiGoufrm::checkIsbn(QLineEdit *b)
     OrderStore store(conn);
     if (!openConnection(conn))
         return;
-    if (const auto found = store.publisherOfIsbn(isbn)) {
+    if (const auto found = store.publisherOfIsbn(isbn.text)) {
         m_boxes[kPublisherBox]->setText(found->publisher);
         m_boxes[kPlaceBox]->setText(found->place);
     } else if (!store.errorText().isEmpty()) {

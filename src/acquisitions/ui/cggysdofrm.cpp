@@ -207,8 +207,22 @@ bool cgGYSdofrm::insertSupplier()
     SupplierStore store(conn);
     if (conn.open(gConnectionString) && store.insert(values()))
         return true;
+    if (store.nameTaken())
+        return nameTakenMeanwhile();
     saveFailed(this, conn.isOpen() ? store.errorText() : conn.errorText(),
                QStringLiteral("供应商资料添加出错，取消该操作。"));
+    return false;
+}
+
+bool cgGYSdofrm::nameTakenMeanwhile()
+{
+    // Another desk saved a supplier of this name since the box was left:
+    // what the box's check says now.
+    QLineEdit *b = m_boxes[0];
+    msgBox(supplierExistsText(b->text().trimmed()), MsgButtons::Ok, MsgIcon::Critical, kPrompt, this);
+    b->clear();
+    m_lastFreeName.clear();
+    b->setFocus();
     return false;
 }
 
@@ -224,6 +238,8 @@ bool cgGYSdofrm::updateSupplier()
     SupplierStore store(conn);
     if (conn.open(gConnectionString) && store.update(doName, changed, values()))
         return true;
+    if (store.nameTaken())
+        return nameTakenMeanwhile();
     saveFailed(this, conn.isOpen() ? store.errorText() : conn.errorText(),
                QStringLiteral("供应商资料修改出错，取消该操作。"));
     return false;

@@ -50,6 +50,9 @@ private:
     QStringList values() const;
     void resetForAdd();
     bool insertSupplier();
+    // The name was given to another supplier at another desk meanwhile:
+    // told as the name box tells it; false.
+    bool nameTakenMeanwhile();
     bool updateSupplier();
 
     QList<QLineEdit *> m_boxes;

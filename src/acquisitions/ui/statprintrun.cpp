@@ -5,6 +5,7 @@
 #include "common/ui/report/reportpreview.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
+#include "common/ui/sublib.h"
 
 #include <QApplication>
 #include <QHash>
@@ -62,12 +63,19 @@ void runPrint(QWidget *parent, const Print &p)
     std::optional<ReportData> data;
     {
         Connection conn;
-        if (conn.open(gConnectionString)) {
-            StatPrints prints(conn);
-            data = prints.readBack(*filled);
+        if (!conn.open(gConnectionString)) {
+            SubLib::ShowConnectionFailure(conn.errorText(), parent);
+            return;
+        }
+        StatPrints prints(conn);
+        data = prints.readBack(*filled);
+        if (!data) {
+            // A failed read-back is no empty print.
+            unexpectedError(prints.errorText(), parent);
+            return;
         }
     }
-    if (!data || data->rowCount() == 0) {
+    if (data->rowCount() == 0) {
         msgBox(QStringLiteral("没有符合条件的记录！"), MsgButtons::Ok, MsgIcon::Information, kPrompt, parent);
         return;
     }

@@ -84,12 +84,16 @@ QString ServerList::protectedPassword(const QString &clear)
 bool ServerList::insert(const ServerEntry &e)
 {
     m_error.clear();
+    m_taken = false;
     QString login;
     if (!e.password.isEmpty() && (login = protectedPassword(e.password)).isEmpty())
         return false;
+    QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("INSERT INTO server (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(kColumns),
-                     {e.name, e.databases, e.host, e.port, e.user, login}))
+                     {e.name, e.databases, e.host, e.port, e.user, login}, &q)) {
+        m_taken = isUniqueViolation(q.lastError());
         return fail();
+    }
     return true;
 }
 

@@ -44,8 +44,10 @@ public:
     bool readAll(QList<ServerEntry> *entries, QStringList *problems = nullptr);
     // The row named name; *found false when there is none.
     bool read(const QString &name, ServerEntry *entry, bool *found, QString *problem = nullptr);
-    // Inserts a row, the password protected.
+    // Inserts a row, the password protected. False with nameTaken() when
+    // another desk gave a row that name first.
     bool insert(const ServerEntry &entry);
+    bool nameTaken() const { return m_taken; }
     // Rewrites database, host, port, user and password of the row named
     // entry.name; *written false when no row has that name.
     bool update(const ServerEntry &entry, bool *written);
@@ -69,6 +71,7 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    bool m_taken = false;
     bool fail();
     QString clearPassword(const QString &stored, QString *problem) const;
 

@@ -1,5 +1,6 @@
 #include "cataloguing/editor/gridrecord.h"
-#include "common/marc/marctext.h"
+#include "common/marc/iso2709.h"
+#include "common/marc/textrecord.h"
 #include "common/padding.h"
 
 namespace korvel::marced {
@@ -86,10 +87,7 @@ ParsedRecord ParseRecordToGrid(const QByteArray &record)
     const QByteArray leaderBytes = record.left(24);
     const qsizetype dirEnd = record.indexOf(kFieldEnd);
     const QByteArray directory = dirEnd >= 24 ? record.mid(24, dirEnd - 24) : QByteArray();
-    marc::FormatByTags format;
-    for (qsizetype e = 0; e + 12 <= directory.size(); e += 12)
-        format.see(QByteArrayView(directory).sliced(e, 3));
-    const marc::Encoding enc = marc::encodingOfLeader(leaderBytes, format.format());
+    const marc::Encoding enc = marc::recordEncoding(record);
     out.hasLeader = true;
     out.leader = marc::decodeText(leaderBytes, enc);
 
@@ -167,24 +165,23 @@ public:
         return true;
     }
 
-    // The encoding a reader takes from this leader and these fields
-    // (marc::encodingOfLeader); a MARC 21 record whose text MARC-8 does not
-    // carry becomes UTF-8, position 9 of the leader "a".
-    marc::Encoding encoding(QString *leader) const
+    // The encoding the record is written in (marc::prepareToWrite): the one
+    // it declares when that carries its text; else UTF-8, which the leader
+    // (MARC 21) or field 100 (CNMARC, a 100 added when there is none) is
+    // made to declare.
+    marc::Encoding encoding(QString *leader, marc::Format *format)
     {
-        marc::FormatByTags format;
-        for (const auto &field : m_fields)
-            format.see(field.first.toLatin1());
-        const marc::Encoding enc = marc::encodingOfLeader(leader->toLatin1(), format.format());
-        if (enc != marc::Encoding::Marc8)
-            return enc;
-        bool carried = marc::marc8Carries(*leader);
-        for (const auto &field : m_fields)
-            carried = carried && marc::marc8Carries(field.second);
-        if (carried)
-            return enc;
-        (*leader)[9] = QLatin1Char('a');
-        return marc::Encoding::Utf8;
+        marc::TextRecord text;
+        text.leader = *leader;
+        for (const auto &[tag, body] : m_fields)
+            text.fields.append({tag.toLatin1(), body});
+        *format = text.format();
+        const marc::Encoding enc = marc::prepareToWrite(&text, marc::Written::AsBytes);
+        *leader = text.leader;
+        m_fields.clear();
+        for (const marc::TextField &f : std::as_const(text.fields))
+            m_fields.append({QString::fromLatin1(f.tag), f.body});
+        return enc;
     }
 
     bool fail(const QString &reason)
@@ -278,7 +275,8 @@ QByteArray madeMyMarc(const MarcGrid &grid, const QString &publicTouBiao, const 
         }
     }
 
-    const marc::Encoding enc = b.encoding(&leader);
+    marc::Format format = marc::Format::Cnmarc;
+    const marc::Encoding enc = b.encoding(&leader, &format);
     if (marc::encodeText(leader, enc).size() != 24)
         return failed(QStringLiteral("【madeMyMarc】头标区不是24个字符"));
     if (!b.assemble(enc))
@@ -288,7 +286,11 @@ QByteArray madeMyMarc(const MarcGrid &grid, const QString &publicTouBiao, const 
     if (length.isEmpty())
         return failed(QStringLiteral("【madeMyMarc】记录长度超过99999字节"));
     const QString baseAddress = PadNumber(5, int(b.m_directory.size() + 25));
-    const QString newLeader = length + leader.mid(5, 7) + baseAddress + leader.mid(17, 7);
+    // The entry map of the directory written (4-digit lengths, 5-digit
+    // starts), "4500" in MARC 21; CNMARC leaves position 23 undefined and
+    // keeps it as typed.
+    const QString entryMap = QStringLiteral("450") + (format == marc::Format::Marc21 ? QChar(u'0') : leader[23]);
+    const QString newLeader = length + leader.mid(5, 7) + baseAddress + leader.mid(17, 3) + entryMap;
     return marc::encodeText(newLeader, enc) + b.m_directory + kFieldEnd + b.m_data + kRecordEnd;
 }
 

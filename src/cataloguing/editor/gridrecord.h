@@ -22,11 +22,12 @@ struct ParsedRecord {
 // The question asked for a record with a damaged directory.
 QString badDirectoryQuestion();
 
-// Splits a record (bytes in the encoding its leader declares in its format,
-// marc::encodingOfLeader: UTF-8 for "a" at position 9, else GBK in CNMARC
-// and MARC-8 in MARC 21) into grid rows: the leader row, one row per control
-// field, one row per data field with its indicators and one row per
-// subfield; an embedded field of a 4xx field ($1) is one row. Blanks shown
+// Splits a record (bytes in the encoding it declares, marc::recordEncoding:
+// in CNMARC UTF-8 for "50" at 100 $a positions 26-27, else GBK; in MARC 21
+// UTF-8 for "a" at leader position 9, else MARC-8) into grid rows: the
+// leader row, one row per control field, one row per data field with its
+// indicators and one row per subfield; an embedded field of a 4xx field
+// ($1) is one row. Blanks shown
 // as "#" in the leader-free places the rebuild knows (control fields'
 // first two characters, indicators, an embedded field's tag and
 // indicators); subfield delimiters of an embedded field shown as "$".
@@ -43,10 +44,15 @@ QString controlNumber(const QDateTime &now);
 // fields by ascending tag, each "#" and "$" the parse put in place turned
 // back; 100 $a that begins with "????????" (the field-100 entry aid's
 // date entered) takes the build's date, yyyyMMdd, there. The text is
-// written in the encoding a reader takes from the leader and the fields
-// (ParseRecordToGrid's rule); a MARC 21 record with text MARC-8 does not
-// carry (marc::marc8Carries) is written in UTF-8 with leader position 9
-// "a". Lengths, starts and the record length count bytes of that encoding.
+// written in the encoding the record declares (ParseRecordToGrid's rule)
+// when that carries it; a record with text its encoding lacks (a CNMARC
+// record with "ß" in GBK, a MARC 21 one with "镕" in MARC-8) is written in
+// UTF-8 and made to declare it (marc::prepareToWrite: leader position 9
+// "a" in MARC 21, 100 $a positions 26-29 "50  " in CNMARC, a 100 added
+// when there is none), never with "?". Lengths, starts and the record
+// length count bytes of that encoding. The leader's entry map (positions
+// 20-23) is "4500" in a MARC 21 record and "450" with position 23 as typed
+// in CNMARC, where it is undefined ("450 ").
 // Returns the record, or an empty array with *error set to
 // "【madeMyMarc】" + the reason: a leader not 24 characters long, a cell
 // holding a field or record terminator, a field over 9999 bytes, a start or

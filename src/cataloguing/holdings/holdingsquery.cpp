@@ -260,7 +260,6 @@ Report HoldingsList::report(const QString &ownerName, qint64 copyCount)
     Report r;
     r.title = QStringLiteral("典藏统计表");
     r.paper = Paper::a4Landscape();
-    r.usePrinterPaper = true;
     const Qt::Alignment centre = Qt::AlignCenter;
 
     r.reportHeader.setHeight(360);

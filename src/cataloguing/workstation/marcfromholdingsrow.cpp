@@ -2,6 +2,7 @@
 #include "common/globals.h"
 
 #include "common/marc/iso2709.h"
+#include "common/marc/textrecord.h"
 #include "common/settings.h"
 
 #include <QRegularExpression>
@@ -79,24 +80,23 @@ namespace madeMarcBM {
 QByteArray MarcFromHoldingsRow(const QSqlRecord &row, const QDateTime &serverTime,
                                const QString &agency)
 {
-    using marc::Subfield;
-    auto value = [&](const char *alias) { return marc::toGbk(columnText(row, QString::fromUtf8(alias))); };
+    auto value = [&](const char *alias) { return columnText(row, QString::fromUtf8(alias)); };
 
-    marc::Record r;
-    r.leader = QByteArray("     nam  22        450 ");
-    r.addControlField("001", "QV" + serverTime.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1());
+    marc::TextRecord r;
+    r.leader = QStringLiteral("     nam  22        450 ");
+    r.addControlField("001", QStringLiteral("QV") + serverTime.toString(QStringLiteral("yyyyMMddHHmmss")));
 
     // Adds a field of the subfields whose values are not empty, when there is one.
-    auto add = [&](const char *tag, std::initializer_list<std::pair<char, QByteArray>> parts) {
-        QList<Subfield> subfields;
+    auto add = [&](const char *tag, std::initializer_list<std::pair<char, QString>> parts) {
+        QList<std::pair<char, QString>> subfields;
         for (const auto &[code, v] : parts)
             if (!v.isEmpty())
                 subfields.append({code, v});
         if (!subfields.isEmpty())
             r.addField(tag, subfields);
     };
-    const QByteArray volume = value("卷次");
-    const QByteArray classNumber = value("分类号");
+    const QString volume = value("卷次");
+    const QString classNumber = value("分类号");
     add("010", {{'a', value("ISBN")}, {'d', value("单价")}});
     add("101", {{'a', value("语种")}});
     add("200", {{'a', value("书名")}, {'f', value("著者")}});
@@ -107,12 +107,12 @@ QByteArray MarcFromHoldingsRow(const QSqlRecord &row, const QDateTime &serverTim
     add("300", {{'a', value("附注")}});
     const QString subjects = columnText(row, QStringLiteral("主题词"), false);
     for (const QString &piece : subjects.split(u',', Qt::SkipEmptyParts))
-        add("606", {{'a', marc::toGbk(piece)}});
+        add("606", {{'a', piece}});
     add("690", {{'a', classNumber}, {'v', volume}});
-    add("801", {{'a', marc::toGbk(marc::separatorsAsBlanks(agency))}});
+    add("801", {{'a', marc::separatorsAsBlanks(agency)}});
     add("905", {{'d', classNumber}, {'e', value("种次号")}});
 
-    return marc::writeRecord(r);
+    return marc::writeRecord(marc::encodeRecord(r));
 }
 
 QByteArray MarcFromHoldingsRow(const QSqlRecord &row, const QDateTime &serverTime)

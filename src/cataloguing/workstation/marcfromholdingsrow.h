@@ -17,7 +17,8 @@ bool setCatalogingAgency(const QString &agency);
 namespace madeMarcBM {
 
 // Builds the card record of one title joined with one of its copies: a
-// CNMARC record in ISO 2709 form (GBK bytes), read from the row's columns by
+// CNMARC record in ISO 2709 form (GBK bytes; UTF-8, declared by a 100, when
+// GBK lacks a letter of it: marc::prepareToWrite), read from the row's columns by
 // their aliases (ISBN, 单价, 语种, 书名, 著者, 版本, 卷次, 出版地, 出版者,
 // 出版日期, 页数, 尺寸, 附件, 丛书名, 丛书著者, 附注, 主题词, 分类号, 种次号).
 // A missing column or a Null is an empty value; an empty record gives a

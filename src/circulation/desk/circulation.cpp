@@ -13,6 +13,10 @@ namespace {
 
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kHint = QStringLiteral("提示");
+const QString kValidCard = QStringLiteral("有效");
+// The reason a desk gives when a write lost its race twice running.
+const QString kChangedMeanwhile =
+    QStringLiteral("另一台电脑同时改变了这本书或这位读者的借阅资料，请重新操作。");
 
 BorrowPlan refuse(LoanCode code, const QString &text, const QString &title, DeskNotice::Icon icon,
                   AfterRefusal after = AfterRefusal::Nothing)
@@ -78,6 +82,12 @@ QString WaitingReservation::question() const
            + QStringLiteral("】的读者最先预约了这本书。是否将这本书预约给这位读者？");
 }
 
+QString WaitingReservation::copyTakenText() const
+{
+    return QStringLiteral("这本书没有预约给读者证号为【") + readerCode
+           + QStringLiteral("】的读者：这本书已在另一台电脑上借出或预约给了别的读者。该读者的预约仍在等待。");
+}
+
 QString WaitingReservation::notPlacedText() const
 {
     return QStringLiteral("这本书没有预约给读者证号为【") + readerCode
@@ -125,8 +135,7 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
     const bool mayHoldOverdue = q.value(5).toInt() == 1;
 
     // 2: the card, usable through its term day.
-    const QString valid = QStringLiteral("有效");
-    if (state != valid || !term.isValid() || term < today) {
+    if (state != kValidCard || !term.isValid() || term < today) {
         QString text;
         if (state == QStringLiteral("挂失"))
             text = QStringLiteral("该读者证在挂失中。。。");
@@ -201,6 +210,7 @@ BorrowPlan Circulation::checkBorrow(const QString &barcode, const QString &reade
 LoanCode Circulation::lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode,
                            const QDate &today, const QString &operatorName, int renewalCount)
 {
+    m_changed = false;
     QList<HolidayPeriod> holidays;
     if (!readHolidayPeriods(m_conn, &holidays, &m_error))
         return LoanCode::Failed;
@@ -215,16 +225,35 @@ LoanCode Circulation::lend(const BorrowPlan &plan, const QString &barcode, const
         m_error = m_conn.errorText();
         return LoanCode::Failed;
     }
-    auto failed = [this] {
-        m_error = m_conn.errorText();
-        return LoanCode::Failed;
+    auto changed = [this] {
+        m_changed = true;
+        m_error = kChangedMeanwhile;
+        return LoanCode::Changed;
     };
+    // A statement another desk's change stood in the way of is a change
+    // meanwhile; any other failure is the database's.
     QSqlQuery q;
+    auto run = [&](const QString &sql, const QVariantList &values) {
+        if (m_conn.exec(sql, values, &q))
+            return true;
+        m_error = m_conn.errorText();
+        if (isWriteConflict(q.lastError()))
+            changed();
+        return false;
+    };
+    auto stopped = [&] { return m_changed ? LoanCode::Changed : LoanCode::Failed; };
+    // The copy first, still on the shelf and lendable: its row lock makes a
+    // desk lending it at the same moment wait, and then find it lent.
+    if (!run(QStringLiteral("UPDATE sck SET borrowstatus = ?, bookstatus = ? "
+                            "WHERE barcode = ? AND borrowstatus = ? AND bookstatus NOT IN (?, ?, ?)"),
+             {kNotLendable, kLent, barcode, kLendable, kLost, kWrittenOff, kReference}))
+        return stopped();
+    if (q.numRowsAffected() != 1)
+        return changed();
     // The hold must still be what the checks saw (and the operator answered).
-    if (!m_conn.exec(d.limit(QStringLiteral("SELECT readercode, oldtime FROM yyk WHERE barcode = ?"), 1)
-                         + d.rowLock(),
-                     {barcode}, &q))
-        return failed();
+    if (!run(d.limit(QStringLiteral("SELECT readercode, oldtime FROM yyk WHERE barcode = ?"), 1) + d.rowLock(),
+             {barcode}))
+        return stopped();
     LoanForm form = LoanForm::Plain;
     QString holder;
     if (q.next()) {
@@ -234,47 +263,35 @@ LoanCode Circulation::lend(const BorrowPlan &plan, const QString &barcode, const
             form = holder == readerCode ? LoanForm::OwnHold : LoanForm::Override;
         }
     }
-    if (form != plan.form || (form == LoanForm::Override && !plan.holder.isEmpty() && holder != plan.holder)) {
-        m_error = QStringLiteral("预约状态已改变");
-        return LoanCode::Failed;
-    }
+    if (form != plan.form || (form == LoanForm::Override && !plan.holder.isEmpty() && holder != plan.holder))
+        return changed();
     if (form == LoanForm::Override
-        && !m_conn.exec(QStringLiteral("UPDATE yyk SET barcode = '', orderstatus = ? WHERE barcode = ?"),
-                           {holdstate::kWaiting, barcode}))
-        return failed();
-    if (!m_conn.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate, operater, res) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     {readerCode, barcode, d.dateParam(today), d.dateParam(due), operatorName, renewalCount}))
-        return failed();
-    // The copy must still be on the shelf and lendable.
-    if (!m_conn.exec(QStringLiteral("UPDATE sck SET borrowstatus = ?, bookstatus = ? "
-                                    "WHERE barcode = ? AND borrowstatus = ? AND bookstatus NOT IN (?, ?)"),
-                     {kNotLendable, kLent, barcode, kLendable, kLost, kWrittenOff}, &q))
-        return failed();
-    if (q.numRowsAffected() != 1) {
-        m_error = QStringLiteral("此书当前已借出");
+        && !run(QStringLiteral("UPDATE yyk SET barcode = '', orderstatus = ? WHERE barcode = ?"),
+                {holdstate::kWaiting, barcode}))
+        return stopped();
+    if (!run(QStringLiteral("INSERT INTO jhsk (readercode, barcode, orderdate, yhdate, operater, res) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {readerCode, barcode, d.dateParam(today), d.dateParam(due), operatorName, renewalCount}))
+        return stopped();
+    // The count rises only while the card is valid and below the quota.
+    if (!run(QStringLiteral("UPDATE dzk SET orderbook = orderbook + 1 "
+                            "WHERE readercode = ? AND orderbook < bookcount AND readstatus = ? AND term >= ?"),
+             {readerCode, kValidCard, d.dateParam(today)}))
+        return stopped();
+    if (q.numRowsAffected() != 1)
+        return changed();
+    if (form == LoanForm::OwnHold) {
+        if (!run(QStringLiteral("DELETE FROM yyk WHERE barcode = ? AND readercode = ?"), {barcode, readerCode}))
+            return stopped();
+        if (q.numRowsAffected() > 0
+            && !run(QStringLiteral("UPDATE dzk SET yordercshu = yordercshu - ? WHERE readercode = ?"),
+                    {q.numRowsAffected(), readerCode}))
+            return stopped();
+    }
+    if (!t.commit()) {
+        m_error = m_conn.errorText();
         return LoanCode::Failed;
     }
-    // The count rises only while the reader is below the quota.
-    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook + 1 "
-                                    "WHERE readercode = ? AND orderbook < bookcount"),
-                     {readerCode}, &q))
-        return failed();
-    if (q.numRowsAffected() != 1) {
-        m_error = quotaNotice().text;
-        return LoanCode::QuotaFull;
-    }
-    if (form == LoanForm::OwnHold) {
-        if (!m_conn.exec(QStringLiteral("DELETE FROM yyk WHERE barcode = ? AND readercode = ?"), {barcode, readerCode},
-                         &q))
-            return failed();
-        if (q.numRowsAffected() > 0
-            && !m_conn.exec(QStringLiteral("UPDATE dzk SET yordercshu = yordercshu - ? WHERE readercode = ?"),
-                            {q.numRowsAffected(), readerCode}))
-            return failed();
-    }
-    if (!t.commit())
-        return failed();
     return LoanCode::Written;
 }
 
@@ -297,32 +314,42 @@ bool Circulation::returnLoan(const CurrentLoan &loan, const QString &barcode, co
                              const QString &operatorName, CopyAfterReturn copyAfter,
                              const std::function<bool(QString *why)> &alongside)
 {
+    m_changed = false;
     const Dialect &d = m_conn.dialect();
     Transaction t(m_conn);
-    auto failed = [this](const QString &why = QString()) {
+    QSqlQuery q;
+    auto failed = [this, &q](const QString &why = QString()) {
         m_error = why.isEmpty() ? m_conn.errorText() : why;
+        if (why.isEmpty() && isWriteConflict(q.lastError()))
+            m_changed = true;
+        return false;
+    };
+    // The loan gone meanwhile: returned at another desk, or the copy lent
+    // again since (a loan to any reader is another row).
+    auto gone = [this] {
+        m_changed = true;
+        m_error = QStringLiteral("借书记录已不存在");
         return false;
     };
     if (!t.started())
         return failed();
-    QSqlQuery q;
-    // The loan row is locked; a second desk finds it gone, and a loan of the
-    // copy made since (to any reader) is another row.
+    // The loan row is locked: a second desk returning it waits, then finds it gone.
     if (!m_conn.exec(QStringLiteral("SELECT jhskid FROM jhsk WHERE jhskid = ? AND readercode = ? AND barcode = ?")
                          + d.rowLock(),
                      {loan.id, loan.readerCode, barcode}, &q))
         return failed();
     if (!q.next())
-        return failed(QStringLiteral("借书记录已不存在"));
+        return gone();
     QString why;
     if (alongside && !alongside(&why))
         return failed(why);
     if (!m_conn.exec(QStringLiteral("INSERT INTO jhslsk (readercode, barcode, orderdate, yhdate, backdate, operater) "
                                     "SELECT readercode, barcode, orderdate, yhdate, %1, ? FROM jhsk WHERE jhskid = ?")
                          .arg(selectedDate(d)),
-                     {d.dateParam(today), operatorName, loan.id}))
+                     {d.dateParam(today), operatorName, loan.id}, &q))
         return failed();
-    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook - 1 WHERE readercode = ?"), {loan.readerCode}))
+    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET orderbook = orderbook - 1 WHERE readercode = ?"), {loan.readerCode},
+                     &q))
         return failed();
     const bool shelf = copyAfter == CopyAfterReturn::Shelf;
     if (!m_conn.exec(shelf ? QStringLiteral("UPDATE sck SET borrowstatus = ?, bookstatus = ? "
@@ -339,7 +366,7 @@ bool Circulation::returnLoan(const CurrentLoan &loan, const QString &barcode, co
     if (!m_conn.exec(QStringLiteral("DELETE FROM jhsk WHERE jhskid = ?"), {loan.id}, &q))
         return failed();
     if (q.numRowsAffected() != 1)
-        return failed(QStringLiteral("借书记录已不存在"));
+        return gone();
     return t.commit() || failed();
 }
 
@@ -370,19 +397,38 @@ std::optional<WaitingReservation> Circulation::reservationToOffer(const QString 
     return r;
 }
 
-HoldOutcome Circulation::placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today)
+HoldOutcome Circulation::placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today,
+                                   HoldCopy copy)
 {
+    // The copy is held only while it is held for no one and, after a return
+    // of its own, on the shelf and lendable: the question before may have
+    // taken long enough for another desk to lend it or hold it.
+    QString sql = QStringLiteral("UPDATE yyk SET oldtime = ?, barcode = ?, orderstatus = ? "
+                                 "WHERE readercode = ? AND zskid = ? AND orderstatus = ? "
+                                 "AND (barcode = '' OR barcode IS NULL) "
+                                 "AND NOT EXISTS (SELECT 1 FROM yyk h WHERE h.barcode = ?)");
+    QVariantList values{m_conn.dialect().dateParam(today.addDays(r.holdDays)), barcode, holdstate::kHeld,
+                        r.readerCode, r.titleId, holdstate::kWaiting, barcode};
+    if (copy == HoldCopy::OnShelf) {
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM sck WHERE sck.barcode = ? AND sck.bookstatus = ? "
+                              "AND sck.borrowstatus = ?)");
+        values << barcode << kOnShelf << kLendable;
+    }
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("UPDATE yyk SET oldtime = ?, barcode = ?, orderstatus = ? "
-                                    "WHERE readercode = ? AND zskid = ? AND orderstatus = ? "
-                                    "AND (barcode = '' OR barcode IS NULL)"),
-                     {m_conn.dialect().dateParam(today.addDays(r.holdDays)), barcode, holdstate::kHeld, r.readerCode,
-                      r.titleId, holdstate::kWaiting},
-                     &q)) {
+    if (!m_conn.exec(sql, values, &q)) {
         m_error = m_conn.errorText();
         return HoldOutcome::Failed;
     }
-    return q.numRowsAffected() > 0 ? HoldOutcome::Placed : HoldOutcome::NotWaiting;
+    if (q.numRowsAffected() > 0)
+        return HoldOutcome::Placed;
+    // Which of the two changed: the reservation, or the copy.
+    if (!m_conn.exec(QStringLiteral("SELECT 1 FROM yyk WHERE readercode = ? AND zskid = ? AND orderstatus = ? "
+                                    "AND (barcode = '' OR barcode IS NULL)"),
+                     {r.readerCode, r.titleId, holdstate::kWaiting}, &q)) {
+        m_error = m_conn.errorText();
+        return HoldOutcome::Failed;
+    }
+    return q.next() ? HoldOutcome::CopyTaken : HoldOutcome::NotWaiting;
 }
 
 RenewalCheck Circulation::checkRenewal(const QString &barcode)

@@ -50,7 +50,9 @@ enum class LoanForm { Plain, OwnHold, Override };
 
 // The result codes of the loan routines (borrow and renewal) with their
 // numbers: the loan may be or was written; refused with the check's notice
-// (NoInput shows none); failed, or a hold question answered No.
+// (NoInput shows none); failed, or a hold question answered No; Changed: the
+// write found that another desk had changed what the checks saw (the copy,
+// its hold, the reader), and nothing was written — the checks run again.
 enum class LoanCode : int {
     Written = 0,
     NoInput = 1,      // no reader code or no barcode
@@ -61,6 +63,7 @@ enum class LoanCode : int {
     Reference = 6,
     Overdue = 100,    // the reader has overdue loans
     Failed = -1,
+    Changed = -3,
 };
 
 // The result codes of the desk's return with their numbers.
@@ -69,6 +72,7 @@ enum class ReturnCode : int {
     NoLoan = 1,         // the copy has no current loan
     FineAbandoned = 10, // the overdue return was left in the fine form
     Failed = -2,
+    Changed = -3,       // another desk ended or changed the loan meanwhile; nothing was written
 };
 
 // What the checks of a borrow decided. Written: the copy may be lent in
@@ -111,11 +115,15 @@ struct WaitingReservation {
     // Why the copy was not held after a Yes: the reservation no longer
     // waited; the copy is returned as any other.
     QString notPlacedText() const;
+    // The same when the copy itself was taken meanwhile (lent or held).
+    QString copyTakenText() const;
 };
 
 // What placing a hold did: placed; not placed because the reservation no
-// longer waits (another copy is held for it, or it is gone); failed.
-enum class HoldOutcome { Placed, NotWaiting, Failed };
+// longer waits (another copy is held for it, or it is gone), or because the
+// copy is no longer on the shelf (lent, or held for another reader, at
+// another desk meanwhile); failed.
+enum class HoldOutcome { Placed, NotWaiting, CopyTaken, Failed };
 
 // A renewal check: count >= 1 is the new loan's renewal count; -1 refused
 // with `notice`, and the renewal box is cleared when clearBox; -1 with
@@ -131,9 +139,13 @@ struct RenewalCheck {
 // Lending, returning and renewing at the loan desk. Card numbers and
 // barcodes are bound as typed. The checks run outside a transaction; the
 // writes run in one transaction that guards what the checks saw against
-// other desks: the copy must still be lendable (exactly one row changes),
-// the reader's count rises only while below the quota, a return moves
-// exactly one loan row. Each call runs on the open connection it is given.
+// other desks: the copy must still be lendable (exactly one row changes,
+// its row locked first), the reader's count rises only while the card is
+// valid and below the quota, a return moves exactly one loan row. A guard
+// that fails, a key another desk took first or a deadlock is no failure but
+// a change meanwhile (LoanCode::Changed, changedMeanwhile()): the desk runs
+// its checks again, so that a race shows what a moment later would. Each
+// call runs on the open connection it is given.
 class Circulation {
 public:
     explicit Circulation(Connection &conn) : m_conn(conn) {}
@@ -151,10 +163,10 @@ public:
                            Kind kind = Kind::Borrow);
 
     // Writes the loan the plan allows, starting today, in one transaction
-    // (renewalCount goes into res). Returns Written; QuotaFull when the
-    // reader's quota was used up meanwhile (show quotaNotice()); Failed when
-    // the due date cannot be computed, the copy or its hold changed
-    // meanwhile or a statement failed — nothing is written then.
+    // (renewalCount goes into res). Returns Written; Changed when the copy,
+    // its hold or the reader (card, quota) changed meanwhile; Failed when
+    // the due date cannot be computed or a statement failed — nothing is
+    // written then.
     LoanCode lend(const BorrowPlan &plan, const QString &barcode, const QString &readerCode, const QDate &today,
              const QString &operatorName, int renewalCount = 0);
 
@@ -171,10 +183,10 @@ public:
     // by one, puts the copy back on the shelf (Shelf) or marks it lost
     // (Lost; a copy lost or written off already keeps its state) and
     // deletes the loan row. False, nothing changed and errorText() set,
-    // when that loan is gone meanwhile (returned, or the copy lent again),
-    // the copy update reaches no copy (Shelf: lost or written off
-    // meanwhile; Lost: no such copy), `alongside` fails or a statement
-    // fails.
+    // when that loan is gone meanwhile (returned, or the copy lent again;
+    // then changedMeanwhile()), the copy update reaches no copy (Shelf: lost
+    // or written off meanwhile; Lost: no such copy), `alongside` fails or a
+    // statement fails.
     bool returnLoan(const CurrentLoan &loan, const QString &barcode, const QDate &today,
                     const QString &operatorName, CopyAfterReturn copyAfter = CopyAfterReturn::Shelf,
                     const std::function<bool(QString *why)> &alongside = {});
@@ -185,19 +197,27 @@ public:
     // empty otherwise.
     std::optional<WaitingReservation> reservationToOffer(const QString &barcode);
     // Holds the copy for the reservation until today + its hold days, only
-    // while it still waits: NotWaiting when another copy was held for it
-    // or it was cancelled meanwhile (nothing changed); Failed with
-    // errorText() when the statement fails.
-    HoldOutcome placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today);
+    // while it still waits and the copy is still on the shelf, held for no
+    // one: NotWaiting when another copy was held for it or it was cancelled
+    // meanwhile, CopyTaken when the copy was lent or held meanwhile (nothing
+    // changed); Failed with errorText() when the statement fails.
+    // BeingReturned: the hold goes into the copy's own return, whose
+    // transaction has its loan locked (the fine form's settlement).
+    enum class HoldCopy { OnShelf, BeingReturned };
+    HoldOutcome placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today,
+                          HoldCopy copy = HoldCopy::OnShelf);
 
     // The renewal check of a current loan against its reader's rule.
     RenewalCheck checkRenewal(const QString &barcode);
 
     QString errorText() const { return m_error; }
+    // True after a write that found its rows changed by another desk.
+    bool changedMeanwhile() const { return m_changed; }
 
 private:
     Connection &m_conn;
     QString m_error;
+    bool m_changed = false;
 };
 
 } // namespace circulation

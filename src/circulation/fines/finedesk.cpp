@@ -249,6 +249,7 @@ std::optional<WaitingReservation> FineDesk::reservationToOffer(const FineEntry &
 bool FineDesk::saveFine(const FineEntry &entry, const QDate &today, const QString &operatorName,
                         const std::optional<WaitingReservation> &hold, HoldOutcome *held)
 {
+    m_changed = false;
     const Dialect &d = m_conn.dialect();
     const QString &barcode = entry.loan.barcode;
     struct Row {
@@ -298,7 +299,7 @@ bool FineDesk::saveFine(const FineEntry &entry, const QDate &today, const QStrin
         if (!hold || lost)
             return true;
         Circulation circ(m_conn);
-        holdOutcome = circ.placeHold(*hold, barcode, today);
+        holdOutcome = circ.placeHold(*hold, barcode, today, Circulation::HoldCopy::BeingReturned);
         if (holdOutcome == HoldOutcome::Failed)
             *why = circ.errorText();
         return holdOutcome != HoldOutcome::Failed;
@@ -307,6 +308,7 @@ bool FineDesk::saveFine(const FineEntry &entry, const QDate &today, const QStrin
     if (!circ.returnLoan({entry.loan.loanId, entry.loan.readerCode, {}}, barcode, today, operatorName,
                          lost ? CopyAfterReturn::Lost : CopyAfterReturn::Shelf, writeFines)) {
         m_error = circ.errorText();
+        m_changed = circ.changedMeanwhile();
         return false;
     }
     if (held && hold && !lost)

@@ -104,7 +104,8 @@ public:
     // errorText() set) when a ticked cause has an amount that is empty or
     // no amount, that loan is gone (returned meanwhile, the copy maybe lent
     // again), the copy is not where the return expects it, or a statement
-    // fails.
+    // fails; changedMeanwhile() when that loan was ended or changed at
+    // another desk.
     bool saveFine(const FineEntry &entry, const QDate &today, const QString &operatorName,
                   const std::optional<WaitingReservation> &hold, HoldOutcome *held = nullptr);
 
@@ -117,6 +118,7 @@ public:
     static Money times(Money amount, Money multiple);
 
     QString errorText() const { return m_error; }
+    bool changedMeanwhile() const { return m_changed; }
 
 private:
     Lookup lookup(const QString &sql, const QVariantList &values, QSqlQuery *q);
@@ -126,6 +128,7 @@ private:
 
     Connection &m_conn;
     QString m_error;
+    bool m_changed = false;
 };
 
 } // namespace circulation

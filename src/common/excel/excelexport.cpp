@@ -203,7 +203,9 @@ public:
         return true;
     }
 
-    bool writeRow(const QVariantList &values, QString *error)
+    // Writes data row n (from 1) of the export; a text longer than a cell
+    // holds fails the row, naming it, rather than being cut.
+    bool writeRow(const QVariantList &values, qint64 n, QString *error)
     {
         for (int c = 0; c < m_layout.columns.size(); ++c) {
             const ExcelColumn &col = m_layout.columns[c];
@@ -216,7 +218,7 @@ public:
             } else if (col.kind != ExcelColumn::Kind::Text && isNumeric(v)) {
                 e = xlsx().worksheet_write_number(m_ws, m_row, lxw_col_t(c), v.toDouble(), f);
             } else {
-                QString text = cellText(v);
+                const QString text = cellText(v);
                 bool num = false;
                 double d = 0;
                 if (col.kind == ExcelColumn::Kind::Number) {
@@ -232,8 +234,14 @@ public:
                     if (!col.numberFormat.isEmpty())
                         e = xlsx().worksheet_write_blank(m_ws, m_row, lxw_col_t(c), f);
                 } else {
-                    if (text.size() > kMaxCellText)
-                        text.truncate(kMaxCellText);
+                    if (text.size() > kMaxCellText) {
+                        *error = QStringLiteral("第%1行“%2”列的文字有%3个字符，超过了Excel单元格能容纳的%4个字符。")
+                                     .arg(n)
+                                     .arg(col.header)
+                                     .arg(text.size())
+                                     .arg(kMaxCellText);
+                        return false;
+                    }
                     e = xlsx().worksheet_write_string(m_ws, m_row, lxw_col_t(c), text.toUtf8().constData(), f);
                 }
             }
@@ -341,7 +349,7 @@ ExportResult ExcelWriter::write(const ExcelExport &layout, RowSource &rows, cons
                 return fail(error);
             }
         }
-        if (!book.writeRow(row, &error)) {
+        if (!book.writeRow(row, written + 1, &error)) {
             book.close();
             return fail(error);
         }

@@ -81,7 +81,9 @@ struct ExportResult {
 
 // Writes exports as .xlsx files through libxlsxwriter in constant-memory
 // mode: each row goes to disk as it is written, so memory does not grow
-// with the number of rows.
+// with the number of rows. Text is written whole, in UTF-8: a text longer
+// than a cell holds (32,767 characters) fails the export with an error
+// naming its row and column, and is never cut.
 class ExcelWriter {
 public:
     // Opens the rows, reports their count, writes them and reports each

@@ -1,4 +1,5 @@
 #include "common/marc/iso2709.h"
+#include "common/marc/marcfilereader.h"
 
 namespace korvel::marc {
 
@@ -221,6 +222,8 @@ QByteArray writeRecord(const Record &record, QString *error)
     padded(&head, base, 5);
     leader.replace(12, 5, head);
     leader.replace(20, 3, "450");
+    if (record.format() == Format::Marc21)
+        leader[23] = '0';
 
     QByteArray out;
     out.reserve(total);
@@ -230,6 +233,71 @@ QByteArray writeRecord(const Record &record, QString *error)
     out += data;
     out += kRecordTerminator;
     return out;
+}
+
+QByteArrayView subfieldIn(QByteArrayView fieldData, char code)
+{
+    const char mark[2] = {kSubfieldDelimiter, code};
+    const qsizetype at = fieldData.indexOf(QByteArrayView(mark, 2));
+    if (at < 0)
+        return QByteArrayView();
+    QByteArrayView value = fieldData.sliced(at + 2);
+    for (qsizetype i = 0; i < value.size(); ++i)
+        if (value[i] == kSubfieldDelimiter || value[i] == kFieldTerminator || value[i] == kRecordTerminator)
+            return value.first(i);
+    return value;
+}
+
+namespace {
+
+// The format of a record by its directory's tags, and the first $a of its
+// first 100.
+Format formatAnd100a(QByteArrayView record, QByteArrayView *field100a)
+{
+    FormatByTags format;
+    bool seen100 = false;
+    const bool whole = forEachField(record, [&](const FieldBytes &f) {
+        format.see(f.tag);
+        if (f.tag == "100" && !seen100) {
+            seen100 = true;
+            *field100a = subfieldIn(f.data, 'a');
+        }
+        return true;
+    });
+    if (!whole) { // the tags of the whole entries still tell the format
+        const qsizetype end = detail::directoryEnd(record);
+        for (qsizetype at = kLeaderLength; at + 12 <= end; at += 12)
+            format.see(record.sliced(at, 3));
+    }
+    return format.format();
+}
+
+} // namespace
+
+Encoding recordEncoding(QByteArrayView record)
+{
+    QByteArrayView field100a;
+    const Format format = formatAnd100a(record, &field100a);
+    return declaredEncoding(record.first(qMin<qsizetype>(record.size(), kLeaderLength)), format, field100a);
+}
+
+Format recordFormat(QByteArrayView record)
+{
+    QByteArrayView field100a;
+    return formatAnd100a(record, &field100a);
+}
+
+QString recordText(QByteArrayView record)
+{
+    return decodeText(record, recordEncoding(record));
+}
+
+QByteArray recordBytesOfText(QStringView record)
+{
+    QByteArray utf8 = record.toUtf8();
+    if (recordEncoding(utf8) == Encoding::Utf8)
+        return utf8;
+    return toGb18030(record);
 }
 
 QByteArrayView nextRecord(QByteArrayView file, qsizetype *pos)

@@ -1,4 +1,5 @@
 #include "common/marc/marcfilereader.h"
+#include "common/marc/iso2709.h"
 #include "common/marc/record.h"
 
 #include <QIODevice>
@@ -181,10 +182,11 @@ SubfieldLookup getMarcSubfield(QByteArrayView record, QStringView want)
         return result;
     const QByteArray tag = want.first(3).toLatin1();
     const QChar code = want[3];
+    const Encoding encoding = recordEncoding(record);
     const bool whole = forEachField(record, [&](const FieldBytes &field) {
         if (field.tag != tag || field.data.isEmpty())
             return true;
-        QString text = fromGbk(field.data);
+        QString text = decodeText(field.data, encoding);
         text.chop(1); // the field terminator
         qsizetype at = text.indexOf(QChar(kSubfieldDelimiter));
         while (at >= 0) {

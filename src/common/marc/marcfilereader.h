@@ -76,7 +76,7 @@ struct FieldBytes {
 };
 
 // Walks the directory of an ISO 2709 record (bytes 24 up to the first
-// 0x1E), calling visit for each entry in order until it returns false.
+// 0x1E; lengths and starts count bytes), calling visit for each entry in order until it returns false.
 // Base address, lengths and starts are read from their leading digits after
 // blanks (none reads as 0). False, with nothing visited, when the directory
 // is not a whole number of 12-byte entries; a record without 0x1E, or whose
@@ -91,8 +91,8 @@ struct SubfieldLookup {
 };
 
 // The first subfield with want's code in the first field with want's tag
-// that has one, fields in directory order. Offsets count the record's bytes
-// (GBK); a field or base address that cannot be read, or that lies outside
+// that has one, fields in directory order, read in the encoding the record
+// declares (recordEncoding). Offsets count the record's bytes; a field or base address that cannot be read, or that lies outside
 // the record, yields nothing. Tag and code are compared exactly. Never reads
 // outside `record`.
 SubfieldLookup getMarcSubfield(QByteArrayView record, QStringView want);

@@ -54,6 +54,13 @@ Format Record::format() const
     return tags.format();
 }
 
+Encoding Record::encoding() const
+{
+    const Field *f100 = field("100");
+    const QByteArray a = f100 ? f100->subfield('a') : QByteArray();
+    return declaredEncoding(leader, format(), a);
+}
+
 const Field *Record::field(QByteArrayView tag) const
 {
     for (const Field &f : fields)

@@ -50,9 +50,9 @@ struct Record {
 
     // The record's format, by the tags of its fields (FormatByTags).
     Format format() const;
-    // The encoding the leader declares in that format: UTF-8 for "a" at
-    // position 9; otherwise GBK, or MARC-8 in a MARC 21 record.
-    Encoding encoding() const { return encodingOfLeader(leader, format()); }
+    // The encoding the record declares in that format (declaredEncoding):
+    // leader position 9 in MARC 21, 100 $a positions 26-27 in CNMARC.
+    Encoding encoding() const;
     // Bytes of this record as text, and text as bytes of this record.
     QString text(QByteArrayView bytes) const { return decodeText(bytes, encoding()); }
     QByteArray bytes(QStringView text) const { return encodeText(text, encoding()); }

@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace korvel {
 
 namespace {
@@ -79,7 +81,6 @@ FrmLook::FrmLook(QWidget *parent) : QWidget(parent)
     m_mail->setObjectName(QStringLiteral("labMail"));
     m_mail->setNormalColor(kDarkBlue);
     m_mail->adjustSize();
-    m_web->move(0, px(5880));
 
     m_check = new QCheckBox(QStringLiteral("启动时显示"), m_picture);
     m_check->setObjectName(QStringLiteral("Check1"));
@@ -163,13 +164,19 @@ void FrmLook::layOut()
     const int h = m_picture->height();
     m_title->move((w - m_title->width()) / 2, px(1200));
     m_main->move(px(200), h - m_main->height() - px(200));
+    // The check box sits at the bottom; the links stay 5880 twips down, or
+    // 200 twips above the check box where the window is too short for
+    // that (a main window that opens at its designed size), so that the
+    // check box is never drawn over the links and the logo above them.
+    const int checkTop = h - m_check->height() - px(200);
+    int linkTop = std::min(px(5880), checkTop - px(200) - m_web->height());
     if (m_ok) {
         m_ok->move(w - m_ok->width() - px(200), h - m_ok->height() - px(200));
-        m_web->move(m_web->x(), m_ok->y() - m_web->height() - px(300));
+        linkTop = m_ok->y() - m_web->height() - px(300);
     }
-    m_web->move(w - m_web->width() - px(220), m_web->y());
+    m_web->move(w - m_web->width() - px(220), linkTop);
     m_mail->move(m_web->x() - m_mail->width() - px(300), m_web->y());
-    m_check->move(m_mail->x(), h - m_check->height() - px(200));
+    m_check->move(m_mail->x(), checkTop);
     m_logo->move(m_mail->x(), m_mail->y() - px(200) - m_logo->height());
     m_brand->move(m_logo->x() + m_logo->width(), m_mail->y() - px(200) - m_brand->height());
 }

@@ -96,6 +96,35 @@ void applyWidths(QTableView *grid, const QList<int> &twips, int restColumn)
     grid->setColumnWidth(restColumn, restWidth(grid->width(), grid->height(), rowHeight, rows, others));
 }
 
+void holdAtLeast(QTableView *grid, int column, int twips)
+{
+    if (grid->columnWidth(column) < px(twips))
+        grid->setColumnWidth(column, px(twips));
+}
+
+void fitToCaptions(QTableWidget *grid)
+{
+    struct Bounded {
+        const char16_t *ending;
+        int twips;
+    };
+    // 条形玛 is how one designed caption spells 条形码.
+    static const Bounded kinds[] = {{u"条形码", kBarcodeTwips}, {u"条形玛", kBarcodeTwips}, {u"条码", kBarcodeTwips},
+                                    {u"条码号", kBarcodeTwips}, {u"日期", kDateTwips},     {u"ISBN", kIsbnTwips},
+                                    {u"索书号", kCallNumberTwips}};
+    const QFontMetrics fm(grid->horizontalHeader()->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem *header = grid->horizontalHeaderItem(c);
+        const QString caption = header ? header->text() : QString();
+        grid->setColumnWidth(c, fm.horizontalAdvance(caption) + 12);
+        QString squeezed = caption;
+        squeezed.remove(u' ');
+        for (const Bounded &k : kinds)
+            if (squeezed.endsWith(QString::fromUtf16(k.ending)))
+                holdAtLeast(grid, c, k.twips);
+    }
+}
+
 void whenScrolledToEnd(QAbstractItemView *grid, std::function<void()> more)
 {
     QScrollBar *bar = grid->verticalScrollBar();

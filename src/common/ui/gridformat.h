@@ -16,6 +16,24 @@ constexpr int kHeaderTwips = 350;
 
 inline int px(int twips) { return twips / kTwipsPerPixel; }
 
+// The widths of the columns that hold values of a bounded length: wide
+// enough for the longest such value in 宋体 9 pt with the cells' margins
+// and the grid line. A designed width that is narrower cuts the value, so
+// a grid's column of one of these kinds takes at least this width.
+constexpr int kDateTwips = 1000;        // 2026-12-17
+constexpr int kBarcodeTwips = 1300;     // 13 characters, what the barcode boxes take
+constexpr int kIsbnTwips = 1650;        // 978-7-5300-0002-1, an ISBN-13 with its hyphens
+constexpr int kCallNumberTwips = 1400;  // TP311.1302/123, class number and book number
+
+// Widens a column to `twips` when it is narrower.
+void holdAtLeast(QTableView *grid, int column, int twips);
+
+// The column-width rule of the grids sized by their captions: each column
+// as wide as its caption text, trailing blanks included, and 12 pixels; a
+// column whose caption names a barcode, a date, an ISBN or a call number at
+// least as wide as that value needs (kBarcodeTwips …).
+void fitToCaptions(QTableWidget *grid);
+
 // Applies a flex-grid format string ("^控制号|<书  名|>价格|"): one part per
 // column, a leading "^" centres the column's data, "<" aligns it left and ">"
 // right (no mark: left); the rest of the part is the header text. The grid

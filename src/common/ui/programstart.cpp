@@ -10,6 +10,7 @@
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -17,6 +18,7 @@
 #include <QLibraryInfo>
 #include <QLockFile>
 #include <QProxyStyle>
+#include <QStyleOptionHeader>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -54,8 +56,18 @@ protected:
     }
 };
 
-// The style of the platform with one change: the mask of password boxes.
-class MaskStyle : public QProxyStyle {
+// The style of the platform with the changes the designed forms need:
+// - the mask of password boxes;
+// - a grid's header draws its caption without the blanks that pad it in
+//   the designed format strings ("^图书条形码     "): a centred caption
+//   with its blanks is wider than the text and loses its first characters
+//   at the section's left edge. The blanks still count where a grid sizes
+//   a column by its caption;
+// - a grid's cells keep 2 pixels of text margin on each side, as the
+//   designed grids do, where Fusion keeps 3: the designed column widths
+//   hold their longest values (a date in 1000 twips, a batch of eight in
+//   795) only with the designed margins.
+class ProgramStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
@@ -68,6 +80,37 @@ public:
             return own.isValid() ? own.toInt() : kPasswordMask;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_FocusFrameHMargin && isItemView(widget))
+            return kCellTextMargin - 1;  // the style adds one
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_HeaderLabel) {
+            if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option)) {
+                QStyleOptionHeader trimmed(*header);
+                trimmed.text = header->text.trimmed();
+                QProxyStyle::drawControl(element, &trimmed, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    static constexpr int kCellTextMargin = 2;
+
+    // A list view or grid, or its viewport: where the item delegates draw.
+    static bool isItemView(const QWidget *widget)
+    {
+        return widget && (qobject_cast<const QAbstractItemView *>(widget)
+                          || qobject_cast<const QAbstractItemView *>(widget->parentWidget()));
     }
 };
 
@@ -187,7 +230,7 @@ void installAppBehaviour(QApplication &app)
     auto *enter = new EnterPressesButtons(&app);
     enter->setObjectName(name);
     app.installEventFilter(enter);
-    app.setStyle(new MaskStyle(app.style()->name()));
+    app.setStyle(new ProgramStyle(app.style()->name()));
     QApplication::setFont(designedDefaultFont());
     initCommonResources();
     app.setWindowIcon(QIcon(QStringLiteral(":/korvel/common/logo.png")));

@@ -54,11 +54,33 @@ int OpenConnection(Connection &conn)
         }
         reason = conn.errorText();
     }
+    ShowConnectionFailure(reason);
+    return -1;
+}
+
+void ShowConnectionFailure(const QString &reason, QWidget *parent)
+{
     if (msgBox(QStringLiteral("对不起，连接数据库失败！错误原因如下：\n") + reason
                    + QStringLiteral("\n重新输入连接数据库的信息吗?"),
-               MsgButtons::YesNo, MsgIcon::Information, kConnTitle) == MsgResult::Yes)
-        ShowConnectionDialog();
-    return -1;
+               MsgButtons::YesNo, MsgIcon::Information, kConnTitle, parent) == MsgResult::Yes)
+        ShowConnectionDialog(parent);
+}
+
+namespace {
+bool g_connectionBox = true;
+} // namespace
+
+void setConnectionFailureBox(bool on)
+{
+    g_connectionBox = on;
+}
+
+bool connectionFailureShown(const QString &detail, QWidget *parent)
+{
+    if (!g_connectionBox || !isConnectionFailure(detail))
+        return false;
+    ShowConnectionFailure(detail, parent);
+    return true;
 }
 
 QDateTime GetServerDate()
@@ -101,7 +123,7 @@ int CloseConnection(Connection &conn)
 
 void ShowErrorMessage(const QString &title, const QString &detail)
 {
-    if (detail.isEmpty())
+    if (detail.isEmpty() || connectionFailureShown(detail))
         return;
     ErrMessageFrm frm;
     frm.setMessage((title.isEmpty() ? QStringLiteral("操作失败，详细信息如下：") : title)

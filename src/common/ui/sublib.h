@@ -20,6 +20,23 @@ constexpr int kOpen = 1000;
 // an embedded database that can only be read says so once per process.
 int OpenConnection(Connection &conn);
 
+// The connection-failure box of OpenConnection ("管理系统操作提示", Yes and
+// No, information icon): the reason, and the question whether to enter the
+// connection settings again (Yes shows the dialog).
+void ShowConnectionFailure(const QString &reason, QWidget *parent = nullptr);
+
+// Connection failures (isConnectionFailure(): an open of the program's
+// database that failed, a statement whose session had ended) go to
+// ShowConnectionFailure wherever a form would show them as an unexpected
+// error (unexpectedError) or in the error-detail window
+// (ShowErrorMessage), whatever way the form opened its connection. On by
+// default; a program whose own routine reports its connection failures
+// (RecDesk, RemoteDesk) turns it off at its start.
+void setConnectionFailureBox(bool on);
+// Shows detail in ShowConnectionFailure when it is a connection failure and
+// the box is on; false otherwise (nothing shown).
+bool connectionFailureShown(const QString &detail, QWidget *parent = nullptr);
+
 // The database server's local date and time; the computer's clock (after a
 // message with the reason) when the server cannot be asked.
 QDateTime GetServerDate();

@@ -77,7 +77,9 @@ inline bool askYesNo(const QString &text, const QString &title = QString(),
 // The unexpected-error box: "出现意外错误！详细信息如下：" + line break + the
 // error text, with an OK button. Its title (empty: the program's title) and
 // icon are each form's own; most forms show it as a prompt
-// (unexpectedErrorPrompt: "操作提示" with the information icon).
+// (unexpectedErrorPrompt: "操作提示" with the information icon). A detail
+// that is a connection failure shows the connection-failure box instead
+// (SubLib::connectionFailureShown).
 void unexpectedError(const QString &detail, QWidget *parent = nullptr, const QString &title = QString(),
                      MsgIcon icon = MsgIcon::Critical);
 // The title of the suite's prompts, "操作提示".

@@ -3,6 +3,7 @@
 #include "common/globals.h"
 #include "common/desktopopen.h"
 #include "common/messagereporter.h"
+#include "common/ui/sublib.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -52,6 +53,8 @@ MsgResult msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QS
 
 void unexpectedError(const QString &detail, QWidget *parent, const QString &title, MsgIcon icon)
 {
+    if (SubLib::connectionFailureShown(detail, parent))
+        return;
     msgBox(unexpectedErrorText(detail), MsgButtons::Ok, icon, title, parent);
 }
 

@@ -21,7 +21,7 @@ class FrmMarcKaPian : public QDialog {
 public:
     explicit FrmMarcKaPian(CardProgram program, QWidget *parent = nullptr);
 
-    // The record to show, as bytes (GBK unless its leader says UTF-8).
+    // The record to show, as bytes in the set it declares (marc::recordEncoding).
     QByteArray MarcShuju;
     // The view to open with: "标准" for the raw record, anything else the card.
     QString varSelect;

@@ -4,6 +4,7 @@
 #include "cataloguing/editor/recordchecks.h"
 #include "cataloguing/editor/ui/frmmessage.h"
 #include "cataloguing/editor/ui/marceditor.h"
+#include "common/marc/iso2709.h"
 #include "common/marc/marcfilereader.h"
 #include "common/marc/marctext.h"
 #include "common/ui/uiseam.h"
@@ -214,7 +215,7 @@ void frmDaoru::tellBadDirectory(int i)
                MsgButtons::YesNo, MsgIcon::Information, kTitle, this)
         == MsgResult::Yes) {
         FrmMessage report(this, FrmMessage::Variant::RecDesk);
-        report.setReport(marc::fromGbk(m_list.row(i - 1).record));
+        report.setReport(marc::recordText(m_list.row(i - 1).record));
         ui().execDialog(&report);
     }
 }
@@ -344,7 +345,7 @@ void frmDaoru::leaveRow(int r)
         } else {
             RecordRow &row = m_list.row(r);
             row.record = record;
-            const QString title = marc::getMarcSubfield(record, u"200a").value;
+            const QString title = recordTitle(record);
             if (!title.isEmpty())
                 row.title = title;
             showRow(r);

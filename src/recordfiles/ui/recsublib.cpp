@@ -27,6 +27,7 @@ void ShellOpen(QWidget *parent, const QString &path)
 
 #include "common/globals.h"
 #include "common/ui/programstart.h"
+#include "common/ui/sublib.h"
 
 namespace korvel::recordfiles {
 
@@ -40,6 +41,9 @@ ProgramStart *newRecDeskStart()
 
 bool startRecDesk(ProgramStart &start)
 {
+    // RecDesk tells of a failed open with its own message (ConnectDatabase)
+    // and never offers the connection settings.
+    SubLib::setConnectionFailureBox(false);
     if (!start.run())
         return false;
     connectionText() = gConnectionString;

@@ -46,7 +46,7 @@ TLKListFrm::TLKListFrm(QWidget *parent) : BrowseWindow(QStringLiteral("TLKListFr
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
     lCounts->setFont(font);
-    setColumns(kHeaders.split(u'|'), {0, 1200, 2800, 2800, 1400, 1000, 800, 800, 800}, 0);
+    setColumns(kHeaders.split(u'|'), {0, 1200, 2800, 2800, gridformat::kIsbnTwips, 1000, 800, 800, 800}, 0);
     initGrid();
 }
 

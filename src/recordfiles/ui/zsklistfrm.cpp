@@ -57,7 +57,7 @@ ZSKListFrm::ZSKListFrm(QWidget *parent) : BrowseWindow(QStringLiteral("ZSKListFr
     labDaochu->setObjectName(QStringLiteral("labDaochu"));
     labDaochu->hide();
     setColumns(QStringLiteral("控制号|ISBN|书   名|著 者|分类号|出版社|册 数|入库日期").split(u'|'),
-               {0, 1340, kFlexible, 1340, 910, kFlexible, 910, 1340}, 5840);
+               {0, gridformat::kIsbnTwips, kFlexible, 1340, 910, kFlexible, 910, 1340}, 5840);
     setDetailsCommand(Details);
     grid()->installEventFilter(this);
     initGrid();

@@ -91,10 +91,10 @@ void AddFindFrm::CmdQuery_Click()
         return;
     }
     if (m_key == QLatin1String("ISBN")) {
-        m_text->setText(hyphenateISBN(m_text->text()));
-        const QString check = checkISBN(m_text->text());
-        if (check != QLatin1String("yes")
-            && msgBox(check + QLatin1Char('\n') + QStringLiteral("是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo,
+        const TypedIsbn isbn = typedIsbn(m_text->text());
+        m_text->setText(isbn.text);
+        if (!isbn.right()
+            && msgBox(isbn.check + QLatin1Char('\n') + QStringLiteral("是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo,
                       MsgIcon::Information, QStringLiteral("操作提示"), this)
                    != MsgResult::Yes) {
             m_text->setFocus();

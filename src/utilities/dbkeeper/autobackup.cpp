@@ -186,9 +186,10 @@ int runAutoBackup(const QString &jobFile, const QDate &date, QString *logLine)
         : QStringLiteral("；删除了中断的恢复留下的 %1 个临时数据库：%2")
               .arg(leftovers.size())
               .arg(leftovers.join(QStringLiteral("、")));
-    for (const QString &m : mended)
-        dropped += QStringLiteral("；") + m;
     const TaskResult r = backupDatabase(job.login, job.name, job.folder, date);
+    for (const QString &m : mended)
+        if (r.ok || !r.error.contains(m)) // a refusal that gives the swap's line already says it
+            dropped += QStringLiteral("；") + m;
     if (!r.ok) {
         QString reason = r.error;
         reason.replace(QLatin1Char('\n'), QLatin1Char(' '));

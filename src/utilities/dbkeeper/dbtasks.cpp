@@ -1,6 +1,7 @@
 #include "utilities/dbkeeper/dbtasks.h"
 
 #include "common/database.h"
+#include "common/libpq.h"
 #include "common/privatefile.h"
 #include "common/schema.h"
 
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QRegularExpression>
 #include <QUrl>
@@ -46,6 +48,13 @@ std::function<void(const QString &)> g_swapStep;
 
 // The first key of the session locks that mark running restores.
 constexpr int kRestoreLockClass = 74612;
+// The first key of the session locks of the runs that look at a restore's
+// name (NameLook).
+constexpr int kLookLockClass = 74613;
+// How long a run waits for another one that looks at a restore's name: a
+// sweep holds it for a moment, a run that finishes a swap for a rename and
+// the drop of the old copy.
+constexpr int kLookWaitMs = 10000;
 
 TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::Other)
 {
@@ -56,6 +65,25 @@ TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::O
 }
 
 TaskResult failOn(const Connection &c) { return fail(c.errorText(), c.failure()); }
+
+// A failure with the lines of what was done before it (swaps of earlier
+// restores finished or undone): they go before its reason, but after the
+// words of a full disk, whose first line leads the failure report
+// (failureReport()).
+TaskResult withEarlierNotes(TaskResult r, const QStringList &notes)
+{
+    if (r.ok || notes.isEmpty())
+        return r;
+    const QString lines = notes.join(QLatin1Char('\n'));
+    if (r.failure != ConnectFailure::DiskFull) {
+        r.error = lines + QLatin1Char('\n') + r.error;
+        return r;
+    }
+    const QString rest = r.error.section(QLatin1Char('\n'), 1);
+    r.error = r.error.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n') + lines
+        + (rest.isEmpty() ? QString() : QLatin1Char('\n') + rest);
+    return r;
+}
 
 // The words for a library of a later release of this system: it is no
 // foreign file, and the newer program restores it.
@@ -153,6 +181,15 @@ bool runTool(const QString &program, const QStringList &args, const QProcessEnvi
     return true;
 }
 
+// One line to the system log (the daemon facility, as DbKeeper).
+void toSystemLog(const QString &line, int priority)
+{
+    const QByteArray text = line.toUtf8();
+    openlog("DbKeeper", LOG_PID, LOG_DAEMON);
+    syslog(priority, "%s", text.constData());
+    closelog();
+}
+
 // A tool's failure in the librarian's words: a connection the server
 // refused gets the lead of that failure (probed again with the tool's login),
 // a backup file pg_restore cannot read the one of a damaged or a foreign
@@ -172,6 +209,17 @@ TaskResult toolFailure(const ConnectionSpec &login, const QString &database, boo
             return fail(lead + detail, failure);
     }
     if (restoring) {
+        // What the roles checks before the restore did not foresee: the
+        // server's own words go to the system log, not to the librarian.
+        const bool rights = detail.contains(QLatin1String("must be member of role"))
+            || detail.contains(QLatin1String("must be able to SET ROLE")) || detail.contains(QLatin1String("must be owner of"))
+            || detail.contains(QLatin1String("permission denied"))
+            || (detail.contains(QLatin1String("role \"")) && detail.contains(QLatin1String("does not exist")));
+        if (rights) {
+            toSystemLog(QStringLiteral("恢复数据库失败：") + QString(detail).replace(QLatin1Char('\n'), QLatin1Char(' ')), LOG_ERR);
+            return fail(QStringLiteral("本登录用户的权限不足以恢复这个备份：备份中对象的所有者或授权涉及本用户不能代表的角色。"
+                                       "请由超级用户(如 postgres)来恢复（系统日志 journalctl -t DbKeeper 中有服务器的原话）。"));
+        }
         const bool foreign = (detail.contains(QLatin1String("not appear to be a valid archive"))
                               && !detail.contains(QLatin1String("too short")))
             || detail.contains(QLatin1String("text format dump")) || detail.contains(QLatin1String("unsupported version"));
@@ -187,14 +235,6 @@ TaskResult toolFailure(const ConnectionSpec &login, const QString &database, boo
     return fail(QStringLiteral("备份数据库失败：") + detail);
 }
 
-// One line to the system log (the daemon facility, as DbKeeper).
-void toSystemLog(const QString &line, int priority)
-{
-    const QByteArray text = line.toUtf8();
-    openlog("DbKeeper", LOG_PID, LOG_DAEMON);
-    syslog(priority, "%s", text.constData());
-    closelog();
-}
 
 QString uniqueSuffix()
 {
@@ -226,6 +266,36 @@ bool nameFits(const QString &name, TaskResult *r)
     return false;
 }
 
+// What CREATE DATABASE is given after the name for a library: nothing (or
+// the empty template0, for a restore) where the template it copies holds
+// UTF-8 text under a ctype that knows letters beyond ASCII; otherwise UTF-8
+// from template0, sorted by code point ("C", as SQLite sorts) under the
+// server's C.UTF-8 (or "C" where it has none). A server made with
+// initdb --locale=C gives a plain CREATE DATABASE SQL_ASCII, whose text is
+// bytes (a column's width counts bytes, no letter case beyond ASCII), and
+// under the ctype "C" pg_trgm takes no Chinese character for a letter, so
+// that the catalogue's trigram index serves no Chinese fragment.
+bool libraryDatabaseOptions(Connection &c, bool forRestore, QString *options)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT pg_encoding_to_char(d.encoding) = 'UTF8' AND d.datctype NOT IN ('C', 'POSIX'), "
+                               "(SELECT l.collctype FROM pg_collation l WHERE l.collprovider = 'c' "
+                               "AND l.collencoding IN (-1, pg_char_to_encoding('UTF8')) "
+                               "AND lower(replace(l.collctype, '-', '')) = 'c.utf8' ORDER BY l.collctype LIMIT 1) "
+                               "FROM pg_database d WHERE d.datname = ?"),
+                {forRestore ? QStringLiteral("template0") : QStringLiteral("template1")}, &q)
+        || !q.next())
+        return false;
+    if (q.value(0).toBool()) {
+        *options = forRestore ? QStringLiteral(" TEMPLATE template0") : QString();
+        return true;
+    }
+    QString ctype = q.value(1).isNull() ? QStringLiteral("C") : q.value(1).toString();
+    ctype.replace(QLatin1Char('\''), QStringLiteral("''"));
+    *options = QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE '%1'").arg(ctype);
+    return true;
+}
+
 TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
 {
     TaskResult tooLong;
@@ -234,18 +304,36 @@ TaskResult createPostgres(const ConnectionSpec &login, const QString &name)
     Connection c;
     if (!openMaintenance(c, login))
         return failOn(c);
+    // A restore cut off in its swap left the name empty: it is finished
+    // (or undone) first, and a name that still waits for its restored copy
+    // is no name to make a new library under.
+    const QStringList notes = finishInterruptedRestores(c);
+    QString why;
+    if (pendingSwap(c, name, &why))
+        return withEarlierNotes(fail(why), notes);
     bool exists = false;
     if (!databaseExists(c, name, &exists))
-        return failOn(c);
+        return withEarlierNotes(failOn(c), notes);
     if (exists)
-        return fail(QStringLiteral("数据库【%1】已经存在。").arg(name));
-    if (!c.exec(QStringLiteral("CREATE DATABASE %1").arg(quoteIdentifier(name))))
-        return failOn(c);
-    c.close();
+        return withEarlierNotes(fail(QStringLiteral("数据库【%1】已经存在。").arg(name)), notes);
+    QString options;
+    if (!libraryDatabaseOptions(c, false, &options)
+        || !c.exec(QStringLiteral("CREATE DATABASE %1%2").arg(quoteIdentifier(name), options)))
+        return withEarlierNotes(failOn(c), notes);
     Connection made;
-    if (!made.open(onDatabase(login, name).toString(), true))
-        return failOn(made);
-    return success();
+    if (!made.open(onDatabase(login, name).toString(), true)) {
+        const TaskResult r = failOn(made);
+        // The database made just now holds no library (its schema is made
+        // in one transaction): it goes again, so that the task can be run
+        // once more (a full disk), unless a session came onto it meanwhile.
+        made.close();
+        pool::clear();
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoteIdentifier(name)));
+        return withEarlierNotes(r, notes);
+    }
+    TaskResult r = success();
+    r.note = notes.join(QLatin1Char('\n'));
+    return r;
 }
 
 TaskResult createSQLite(const ConnectionSpec &login)
@@ -299,26 +387,186 @@ bool checkLibrary(Connection &c, QString *fault, QString *error)
     return true;
 }
 
-// The roles that own the objects of a custom-format archive, read from its
-// table of contents ("<id>; <oid> <oid> <type> <schema> <name> <owner>"; an
-// entry without an owner ends in a blank).
-bool archiveOwners(const QString &file, const ConnectionSpec &login, QSet<QString> *owners, QString *error)
+// The PostgreSQL server's data folder; empty when this login may not read
+// its name.
+QString dataFolderOf(Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT current_setting('data_directory')")).toString();
+}
+
+// Runs pg_restore with the arguments and answers what it wrote.
+bool pgRestoreOutput(const QStringList &args, const QProcessEnvironment &env, QByteArray *out, QString *error)
 {
     QProcess p;
-    p.setProcessEnvironment(toolEnvironment(login));
+    p.setProcessEnvironment(env);
     endWithParent(p);
-    p.start(postgresTool(QStringLiteral("pg_restore")), {QStringLiteral("--list"), file});
+    p.start(postgresTool(QStringLiteral("pg_restore")), args);
     if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         if (error->isEmpty())
             *error = QStringLiteral("无法读取备份文件的目录：%1").arg(p.errorString());
         return false;
     }
+    *out = p.readAllStandardOutput();
+    return true;
+}
+
+// The roles named in a list of them as pg_dump writes it ("a, \"B c\"",
+// PUBLIC left out).
+QStringList rolesIn(const QString &text)
+{
+    QStringList roles;
+    int i = 0;
+    while (i < text.size()) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char(',') || ch.isSpace()) {
+            ++i;
+            continue;
+        }
+        QString role;
+        if (ch == QLatin1Char('"')) {
+            for (++i; i < text.size(); ++i) {
+                if (text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                        role += QLatin1Char('"');
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                role += text.at(i);
+            }
+        } else {
+            while (i < text.size() && text.at(i) != QLatin1Char(',') && !text.at(i).isSpace())
+                role += text.at(i++);
+            if (role == QLatin1String("PUBLIC"))
+                continue;
+        }
+        roles << role;
+    }
+    return roles;
+}
+
+// The owner of the library's tables when the line of an archive's table of
+// contents is the entry of table libuse; else empty.
+QString libraryOwnerIn(const QString &line)
+{
+    static const QRegularExpression library(QStringLiteral("^\\d+; \\d+ \\d+ TABLE \\S+ libuse (\\S+)$"));
+    const QRegularExpressionMatch m = library.match(line);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// What a custom-format archive says of roles: its table of contents (as
+// pg_restore --list writes it), the owner of every object, the owner of the
+// library's tables, and each grant entry with the roles its statements name.
+struct ArchiveRoles {
+    struct Statement {
+        QString sql;         // one GRANT, REVOKE or ALTER DEFAULT PRIVILEGES, as the archive has it
+        QStringList roles;   // every role it names
+    };
+    struct Grant {
+        int line = 0;             // its line in `toc`
+        QSet<QString> grantees;   // given or taken rights (TO, FROM)
+        QSet<QString> actors;     // acted as (FOR ROLE, SET SESSION AUTHORIZATION, GRANTED BY)
+        bool asSession = false;   // SET SESSION AUTHORIZATION: a superuser's alone
+        QList<Statement> statements;
+    };
+    QStringList toc;
+    QSet<QString> owners;
+    QString libraryOwner;
+    QList<Grant> grants;
+};
+
+// Reads the archive's roles: the table of contents for the owners
+// ("<id>; <oid> <oid> <type> <schema> <name> <owner>"; an entry without an
+// owner ends in a blank), then the statements of its grant entries (ACL,
+// DEFAULT ACL), which pg_restore writes under a heading that names each.
+bool readArchiveRoles(const QString &file, const ConnectionSpec &login, ArchiveRoles *archive, QString *error)
+{
+    const QProcessEnvironment env = toolEnvironment(login);
+    QByteArray out;
+    if (!pgRestoreOutput({QStringLiteral("--list"), file}, env, &out, error))
+        return false;
+    archive->toc = QString::fromUtf8(out).split(QLatin1Char('\n'));
     static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ .* (\\S+)$"));
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = entry.match(line);
-        if (m.hasMatch())
-            owners->insert(m.captured(1));
+    static const QRegularExpression grant(QStringLiteral("^\\d+; \\d+ \\d+ (ACL|DEFAULT ACL) (\\S+) (.*) \\S*$"));
+    QHash<QString, int> grantLines; // "<schema> <name>" -> index in archive->grants
+    QStringList grantToc;
+    for (int i = 0; i < archive->toc.size(); ++i) {
+        const QString &line = archive->toc.at(i);
+        if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch())
+            archive->owners.insert(m.captured(1));
+        if (const QString owner = libraryOwnerIn(line); !owner.isEmpty())
+            archive->libraryOwner = owner;
+        if (const QRegularExpressionMatch m = grant.match(line); m.hasMatch()) {
+            grantLines.insert(m.captured(2) + QLatin1Char(' ') + m.captured(3), archive->grants.size());
+            ArchiveRoles::Grant g;
+            g.line = i;
+            archive->grants.append(g);
+            grantToc << line;
+        }
+    }
+    if (grantToc.isEmpty())
+        return true;
+    QTemporaryFile list;
+    if (!list.open() || list.write((grantToc.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !list.flush()) {
+        *error = QStringLiteral("无法写入临时文件：%1").arg(list.errorString());
+        return false;
+    }
+    if (!pgRestoreOutput({QStringLiteral("--use-list=%1").arg(list.fileName()), QStringLiteral("--file=-"), file}, env,
+                         &out, error))
+        return false;
+    static const QRegularExpression heading(
+        QStringLiteral("^-- Name: (.*); Type: (?:ACL|DEFAULT ACL); Schema: (\\S+); Owner: .*$"));
+    static const QRegularExpression forRole(QStringLiteral("^ALTER DEFAULT PRIVILEGES FOR ROLE (\"(?:[^\"]|\"\")+\"|\\S+) "));
+    ArchiveRoles::Grant *current = nullptr;
+    for (QString line : QString::fromUtf8(out).split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = heading.match(line); m.hasMatch()) {
+            const int at = grantLines.value(m.captured(2) + QLatin1Char(' ') + m.captured(1), -1);
+            current = at < 0 ? nullptr : &archive->grants[at];
+            continue;
+        }
+        if (!current || line.startsWith(QLatin1String("--")) || !line.endsWith(QLatin1Char(';')))
+            continue;
+        line.chop(1);
+        if (line.startsWith(QLatin1String("SET SESSION AUTHORIZATION "))) {
+            current->asSession = true;
+            for (const QString &r : rolesIn(line.mid(26)))
+                current->actors.insert(r);
+            continue;
+        }
+        ArchiveRoles::Statement statement{line, {}};
+        if (const QRegularExpressionMatch m = forRole.match(line); m.hasMatch()) {
+            for (const QString &r : rolesIn(m.captured(1))) {
+                current->actors.insert(r);
+                statement.roles << r;
+            }
+            line = line.mid(line.indexOf(QLatin1String(" GRANT ")) >= 0 ? line.indexOf(QLatin1String(" GRANT ")) + 1
+                                                                          : line.indexOf(QLatin1String(" REVOKE ")) + 1);
+        }
+        QString roles;
+        if (line.startsWith(QLatin1String("GRANT ")))
+            roles = line.mid(line.lastIndexOf(QLatin1String(" TO ")) + 4);
+        else if (line.startsWith(QLatin1String("REVOKE ")))
+            roles = line.mid(line.lastIndexOf(QLatin1String(" FROM ")) + 6);
+        else
+            continue; // set_config and the like
+        if (const int by = roles.indexOf(QLatin1String(" GRANTED BY ")); by >= 0) {
+            for (const QString &r : rolesIn(roles.mid(by + 12))) {
+                current->actors.insert(r);
+                statement.roles << r;
+            }
+            roles.truncate(by);
+        }
+        for (const char *tail : {" WITH GRANT OPTION", " CASCADE"})
+            if (roles.endsWith(QLatin1String(tail)))
+                roles.chop(int(qstrlen(tail)));
+        for (const QString &r : rolesIn(roles)) {
+            current->grantees.insert(r);
+            statement.roles << r;
+        }
+        current->statements << statement;
     }
     return true;
 }
@@ -376,8 +624,19 @@ QString keptByText(const QString &database, const QStringList &kept)
 // (korvel_old_<suffix>): its suffix and the library's name, so that an
 // interrupted swap can be finished or undone.
 const QString kSwapMark = QStringLiteral("korvel-swap:");
+// The mark a restore puts on its complete copy before the swap begins; it
+// goes with the copy when the copy takes the library's name, and is taken
+// off once the old copy is gone. Only a database that carries it under the
+// library's name is the restored copy: a database made again under that
+// name after a kill (createdb) carries none.
+const QString kRestoredMark = QStringLiteral("korvel-restored:");
 
 QString swapMark(const QString &suffix, const QString &name) { return kSwapMark + suffix + QLatin1Char(':') + name; }
+
+QString restoredMark(const QString &suffix, const QString &name)
+{
+    return kRestoredMark + suffix + QLatin1Char(':') + name;
+}
 
 bool setComment(Connection &c, const QString &database, const QString &comment)
 {
@@ -386,6 +645,14 @@ bool setComment(Connection &c, const QString &database, const QString &comment)
                     comment.isEmpty() ? QStringLiteral("NULL")
                                       : QLatin1Char('\'') + QString(comment).replace(QLatin1Char('\''), QStringLiteral("''"))
                                             + QLatin1Char('\'')));
+}
+
+// The comment of a database (its mark), empty when it has none or is not there.
+QString commentOf(Connection &c, const QString &database)
+{
+    return c.scalar(QStringLiteral("SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = ?"),
+                    {database})
+        .toString();
 }
 
 bool exists(Connection &c, const QString &name)
@@ -405,10 +672,178 @@ bool renameDatabase(Connection &c, const QString &from, const QString &to)
     return c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoteIdentifier(from), quoteIdentifier(to)));
 }
 
+// A role on the server as a restore sees it.
+struct Role {
+    bool exists = false;
+    bool canLogin = false;
+    bool usable = false; // the login may act as it: SET ROLE, objects given to it
+};
+
+bool roleOf(Connection &c, const QString &name, Role *role)
+{
+    // Membership is what SET ROLE and an owner change ask for; from
+    // PostgreSQL 16 on a membership may withhold SET.
+    const int version = c.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int")).toInt();
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT rolcanlogin, pg_has_role(oid, ?) FROM pg_roles WHERE rolname = ?"),
+                {version >= 160000 ? QStringLiteral("SET") : QStringLiteral("MEMBER"), name}, &q))
+        return false;
+    *role = Role();
+    if (q.next()) {
+        role->exists = true;
+        role->canLogin = q.value(0).toBool();
+        role->usable = q.value(1).toBool();
+    }
+    return true;
+}
+
+// The restoring login.
+struct Login {
+    QString name;
+    bool superuser = false;
+    bool createRole = false;
+};
+
+bool loginOf(Connection &c, Login *me)
+{
+    QSqlQuery q;
+    if (!c.exec(QStringLiteral("SELECT rolname, rolsuper, rolcreaterole FROM pg_roles WHERE rolname = current_user"), {}, &q)
+        || !q.next())
+        return false;
+    me->name = q.value(0).toString();
+    me->superuser = q.value(1).toBool();
+    me->createRole = q.value(2).toBool();
+    return true;
+}
+
+// Why a name cannot be a new role's, or empty.
+QString roleNameFault(const QString &role)
+{
+    if (role.toUtf8().size() > 63)
+        return QStringLiteral("角色名称【%1】太长：PostgreSQL的角色名称最多63个字节。").arg(role);
+    if (role.startsWith(QLatin1String("pg_")))
+        return QStringLiteral("角色名称【%1】不能以 pg_ 开头。").arg(role);
+    for (const char *word : {"public", "none", "current_role", "current_user", "session_user"})
+        if (role.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("【%1】是PostgreSQL的保留字，不能用作角色名称。").arg(role);
+    return QString();
+}
+
+// Makes a role that logs in with the password. The password reaches the
+// server only as its verifier (hashed here as the server asks), never in
+// the statement's text, which the server may log. *failure tells a full
+// disk.
+bool createLoginRole(Connection &c, const QString &role, const QString &password, QString *error,
+                     ConnectFailure *failure)
+{
+    const LibPq *pq = libPq();
+    pg_conn *conn = postgresHandle(c.database());
+    if (!pq || !conn) {
+        *error = pq ? QStringLiteral("没有打开的数据库连接") : libPqError();
+        return false;
+    }
+    char *verifier = pq->PQencryptPasswordConn(conn, password.toUtf8().constData(), role.toUtf8().constData(), nullptr);
+    if (!verifier) {
+        *error = QString::fromUtf8(pq->PQerrorMessage(conn)).trimmed();
+        return false;
+    }
+    QString literal = QString::fromUtf8(verifier);
+    pq->PQfreemem(verifier);
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (!c.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(quoteIdentifier(role), literal))) {
+        *error = c.errorText();
+        *failure = c.failure();
+        return false;
+    }
+    return true;
+}
+
+// Gives the desks' role what the desks need in a restored library whose
+// objects belong to another role: to connect, to read and write every
+// table and to use every sequence of each of its schemas. *failure tells a
+// full disk.
+bool grantDesksRights(const ConnectionSpec &login, const QString &database, const QString &role, QString *error,
+                      ConnectFailure *failure)
+{
+    Connection copy;
+    if (!copy.open(onDatabase(login, database).toString(), false)) {
+        *error = copy.errorText();
+        *failure = copy.failure();
+        return false;
+    }
+    const QString r = quoteIdentifier(role);
+    QSqlQuery q;
+    QStringList statements = {QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(quoteIdentifier(database), r),
+                              QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1").arg(r)};
+    if (!copy.exec(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' "
+                                  "AND nspname <> 'information_schema'"),
+                   {}, &q)) {
+        *error = copy.errorText();
+        *failure = copy.failure();
+        return false;
+    }
+    while (q.next()) {
+        const QString schema = quoteIdentifier(q.value(0).toString());
+        statements << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, r)
+                   << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER "
+                                     "ON ALL TABLES IN SCHEMA %1 TO %2")
+                          .arg(schema, r)
+                   << QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, r);
+    }
+    for (const QString &sql : std::as_const(statements))
+        if (!copy.exec(sql)) {
+            *error = copy.errorText();
+            *failure = copy.failure();
+            return false;
+        }
+    return true;
+}
+
+// Makes the archive's grant statements in the restored copy, as the role
+// that owns its objects (empty: the login itself), in one transaction.
+// *failure tells a full disk.
+bool replayGrants(const ConnectionSpec &login, const QString &database, const QString &asRole,
+                  const QStringList &statements, QString *error, ConnectFailure *failure)
+{
+    Connection copy;
+    if (!copy.open(onDatabase(login, database).toString(), false) || !copy.begin()) {
+        *error = copy.errorText();
+        *failure = copy.failure();
+        return false;
+    }
+    QStringList all = statements;
+    if (!asRole.isEmpty())
+        all.prepend(QStringLiteral("SET LOCAL ROLE %1").arg(quoteIdentifier(asRole)));
+    for (const QString &sql : std::as_const(all))
+        if (!copy.exec(sql)) {
+            *error = copy.errorText();
+            *failure = copy.failure();
+            copy.rollback();
+            return false;
+        }
+    if (!copy.commit()) {
+        *error = copy.errorText();
+        *failure = copy.failure();
+        return false;
+    }
+    return true;
+}
+
+// The restore refused because the desks' role is missing and this login
+// may not make roles: what the IT person may do instead.
+QString mayNotCreateRole(const QString &role, const QString &me)
+{
+    return QStringLiteral("角色【%1】在本服务器上不存在，而本登录用户【%2】无权创建角色，因此没有恢复。请任选其一："
+                          "由超级用户(如 postgres)来恢复；或先由超级用户创建角色【%1】"
+                          "（CREATE ROLE \"%1\" LOGIN PASSWORD '…'）再恢复；"
+                          "或在“工作站登录角色”中填写一个已有的角色（例如本登录用户【%2】）。")
+        .arg(role, me);
+}
+
 // The restore proper on the maintenance connection; *notes gathers what the
 // librarian should know.
 TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QString &backupFile, const QString &name,
-                          QStringList &notes)
+                          const RestoreRoles &roles, QStringList &notes)
 {
     dropRestoreLeftovers(c);
     const QString suffix = uniqueSuffix();
@@ -426,48 +861,180 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         }
     } release{c, temp};
     const QString file = QFileInfo(backupFile).absoluteFilePath();
-    // Roles the archive's objects belong to that this server lacks (a
-    // library moved to a new server): the objects then go to the restoring
-    // login, without the grants to the missing roles.
-    QSet<QString> owners;
+    ArchiveRoles archive;
     QString error;
-    if (!archiveOwners(file, login, &owners, &error))
+    ConnectFailure failure = ConnectFailure::Other; // of the steps that tell a full disk
+    if (!readArchiveRoles(file, login, &archive, &error))
         return toolFailure(login, kMaintenanceDatabase, true, error);
-    QStringList missing;
-    for (const QString &o : std::as_const(owners)) {
-        const QVariant known = c.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {o});
-        if (!known.isValid())
+    Login me;
+    if (!loginOf(c, &me))
+        return failOn(c);
+    QHash<QString, Role> known;
+    const auto role = [&](const QString &n, Role *r) {
+        if (const auto it = known.constFind(n); it != known.constEnd()) {
+            *r = *it;
+            return true;
+        }
+        if (!roleOf(c, n, r))
+            return false;
+        known.insert(n, *r);
+        return true;
+    };
+    // Renaming and dropping the library it replaces are its owner's.
+    if (exists(c, name)) {
+        const QString owner =
+            c.scalar(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = ?"), {name}).toString();
+        Role o;
+        if (!role(owner, &o))
             return failOn(c);
-        if (known.toInt() == 0)
+        if (!o.usable)
+            return fail(QStringLiteral("数据库【%1】属于角色【%2】，本登录用户【%3】不是它的成员，不能替换它，因此没有恢复。"
+                                       "请由超级用户(如 postgres)或角色【%2】来恢复。")
+                            .arg(name, owner, me.name));
+    }
+    // The desks' role: the one named, else the backup's owner, else this login.
+    const QString desks = !roles.desks.trimmed().isEmpty() ? roles.desks.trimmed()
+        : !archive.libraryOwner.isEmpty()                   ? archive.libraryOwner
+                                                            : me.name;
+    Role d;
+    if (!role(desks, &d))
+        return failOn(c);
+    // A role made for this restore goes again when the restore fails.
+    struct MadeRole {
+        Connection &c;
+        QString name;
+        bool made = false;
+        bool keep = false;
+        ~MadeRole()
+        {
+            if (made && !keep)
+                c.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoteIdentifier(name)));
+        }
+    } made{c, desks};
+    if (!d.exists) {
+        if (const QString fault = roleNameFault(desks); !fault.isEmpty())
+            return fail(fault);
+        if (!me.superuser && !me.createRole)
+            return fail(mayNotCreateRole(desks, me.name));
+        if (roles.password.isEmpty())
+            return fail(QStringLiteral("角色【%1】在本服务器上不存在：恢复时要创建它，请输入它的登录密码。").arg(desks));
+        if (!createLoginRole(c, desks, roles.password, &error, &failure))
+            return fail(QStringLiteral("无法创建角色【%1】：%2").arg(desks, error), failure);
+        made.made = true;
+        known.remove(desks);
+        if (!role(desks, &d))
+            return failOn(c);
+    }
+    // The archive's owners are kept when the login may act as each (a
+    // library moved to a new server may lack them, or have them without
+    // this login among their members); else the objects go to the desks'
+    // role, or to the login when it may not act as that one either.
+    QStringList missing;
+    QStringList foreign;
+    for (const QString &o : std::as_const(archive.owners)) {
+        Role r;
+        if (!role(o, &r))
+            return failOn(c);
+        if (!r.exists)
             missing << o;
+        else if (!r.usable)
+            foreign << o;
     }
     missing.sort();
-    // An empty database: what template1 carries would clash with the archive.
-    if (!c.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(quoteIdentifier(temp))))
+    foreign.sort();
+    const bool keepOwners = missing.isEmpty() && foreign.isEmpty();
+    const QString owner = keepOwners ? (archive.libraryOwner.isEmpty() ? me.name : archive.libraryOwner)
+                                     : (d.usable ? desks : me.name);
+    // Grant entries that act as a role the login may not act as (another's
+    // default privileges once the objects changed hands, another's grants)
+    // are left out, and their roles named. Those that only name a role the
+    // server lacks are left to pg_restore no more: their other statements
+    // are made here once the copy stands, so the rights of the roles that
+    // are there survive.
+    QStringList toc = archive.toc;
+    QSet<QString> leftOut;
+    QSet<QString> absent;
+    QStringList replay;
+    bool anyLeftOut = false;
+    for (const ArchiveRoles::Grant &g : std::as_const(archive.grants)) {
+        bool foreignActor = (g.asSession && !me.superuser) || (!keepOwners && !g.actors.isEmpty());
+        for (const QString &n : g.actors) {
+            Role r;
+            if (!role(n, &r))
+                return failOn(c);
+            foreignActor = foreignActor || !r.usable;
+        }
+        QSet<QString> gone;
+        for (const QString &n : g.grantees) {
+            Role r;
+            if (!role(n, &r))
+                return failOn(c);
+            if (!r.exists)
+                gone.insert(n);
+        }
+        if (!foreignActor && gone.isEmpty())
+            continue;
+        toc[g.line].prepend(QLatin1Char(';'));
+        anyLeftOut = true;
+        absent += gone;
+        if (foreignActor) {
+            leftOut += g.grantees;
+            continue;
+        }
+        leftOut += gone;
+        for (const ArchiveRoles::Statement &st : g.statements)
+            if (std::none_of(st.roles.cbegin(), st.roles.cend(), [&gone](const QString &r) { return gone.contains(r); }))
+                replay << st.sql;
+    }
+    // An empty database: what template1 carries would clash with the
+    // archive. It belongs to the role that takes the objects from the
+    // start, so that role may create them in its schemas.
+    QString options;
+    if (!libraryDatabaseOptions(c, true, &options)
+        || !c.exec(QStringLiteral("CREATE DATABASE %1%2").arg(quoteIdentifier(temp), options)))
         return failOn(c);
     const auto dropTemp = [&] {
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(temp)));
     };
+    if (owner != me.name
+        && !c.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdentifier(temp), quoteIdentifier(owner)))) {
+        const TaskResult r = failOn(c);
+        dropTemp();
+        return r;
+    }
     // Tables load and indexes build on several sessions at once: a restore
     // of a large loan history is bound by the index builds, not the copy.
     const int jobs = std::clamp(QThread::idealThreadCount(), 1, 4);
     QStringList args = {QStringLiteral("--exit-on-error"), QStringLiteral("--format=custom"),
                         QStringLiteral("--jobs=%1").arg(jobs), QStringLiteral("--dbname=%1").arg(temp)};
-    if (!missing.isEmpty())
-        args << QStringLiteral("--no-owner") << QStringLiteral("--no-privileges");
+    if (!keepOwners) {
+        args << QStringLiteral("--no-owner");
+        if (owner != me.name)
+            args << QStringLiteral("--role=%1").arg(owner);
+    }
+    QTemporaryFile list;
+    if (anyLeftOut) {
+        if (!list.open() || list.write((toc.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !list.flush()) {
+            dropTemp();
+            return fail(QStringLiteral("无法写入临时文件：%1").arg(list.errorString()));
+        }
+        args << QStringLiteral("--use-list=%1").arg(list.fileName());
+    }
     if (!runTool(postgresTool(QStringLiteral("pg_restore")), args << file, toolEnvironment(login), &error)) {
+        // pg_restore gives no code for a full disk: the server's data folder
+        // is looked at while the copy still fills it (DbKeeper runs on the
+        // server), and the system's words for it that the server passed on
+        // are taken too (a login that may not read the folder's name).
+        const QString folder = dataFolderOf(c);
+        const bool full = diskIsFull(folder) || error.contains(QLatin1String("No space left on device"));
         dropTemp();
+        if (full)
+            return fail(serverDiskFullLead(folder) + QLatin1Char('\n') + error, ConnectFailure::DiskFull);
         // Probed on the server's maintenance database: the restore's own
         // is gone by now, and a probe of it would read "no such database".
         return toolFailure(login, kMaintenanceDatabase, true, error);
     }
-    if (!missing.isEmpty())
-        notes << QStringLiteral("备份中的角色 %1 在本服务器上不存在：恢复的数据库对象归当前登录用户【%2】所有。")
-                     .arg(missing.join(QStringLiteral("、")), c.scalar(QStringLiteral("SELECT current_user")).toString());
-    // Only a library of this system may replace the library. The tables
-    // keep their owners and grants, and the database goes to the role that
-    // owns them: the desks' role may then still bring the schema forward,
-    // also after an administrator restored it.
+    // Only a library of this system may replace the library.
     {
         Connection restored;
         if (!restored.open(onDatabase(login, temp).toString(), false)) {
@@ -482,22 +1049,64 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
             dropTemp();
             return fail(fault.isEmpty() ? error : fault);
         }
-        const QString owner = restored.scalar(QStringLiteral(
-            "SELECT tableowner FROM pg_tables WHERE tablename = 'libuse' AND tableowner <> current_user")).toString();
-        restored.close();
-        if (!owner.isEmpty())
-            c.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quoteIdentifier(temp), quoteIdentifier(owner)));
     }
-    // The restored copy is complete: swap it in. The old database is marked
-    // and renamed aside first and dropped only once the new one has its
-    // name; a swap cut off half-way is finished by the next run
-    // (finishInterruptedRestores).
+    pool::clear();
+    if (g_swapStep)
+        g_swapStep(QStringLiteral("loaded"));
+    if (!replay.isEmpty()
+        && !replayGrants(login, temp, owner == me.name ? QString() : owner, replay, &error, &failure)) {
+        pool::clear();
+        dropTemp();
+        return fail(QStringLiteral("无法恢复备份中的授权：%1").arg(error), failure);
+    }
+    if (desks != owner && !grantDesksRights(login, temp, desks, &error, &failure)) {
+        pool::clear();
+        dropTemp();
+        return fail(QStringLiteral("无法给工作站登录角色【%1】授权：%2").arg(desks, error), failure);
+    }
+    if (made.made)
+        notes << QStringLiteral("已创建工作站登录角色【%1】，它用刚才输入的密码登录。").arg(desks);
+    if (!keepOwners) {
+        QStringList why;
+        if (!missing.isEmpty())
+            why << QStringLiteral("角色 %1 在本服务器上不存在").arg(missing.join(QStringLiteral("、")));
+        if (!foreign.isEmpty())
+            why << QStringLiteral("本登录用户【%1】不是角色 %2 的成员").arg(me.name, foreign.join(QStringLiteral("、")));
+        notes << QStringLiteral("备份中的数据库对象属于别的角色（%1）：恢复的数据库对象归角色【%2】所有。")
+                     .arg(why.join(QStringLiteral("；")), owner);
+    }
+    leftOut.remove(desks);
+    if (!leftOut.isEmpty()) {
+        QStringList named = leftOut.values();
+        named.sort();
+        QStringList gone = absent.values();
+        gone.sort();
+        notes << QStringLiteral("备份中授予角色 %1 的权限没有恢复%2；如仍需要，请由数据库管理员重新授权。")
+                     .arg(named.join(QStringLiteral("、")),
+                          gone.isEmpty() ? QString()
+                                         : QStringLiteral("（角色 %1 在本服务器上不存在）").arg(gone.join(QStringLiteral("、"))));
+    }
+    if (desks != owner)
+        notes << QStringLiteral("工作站登录角色【%1】得到了读写数据库所需的权限；数据库对象归角色【%2】所有，"
+                                "以后升级本系统时，请先用【%2】或数据库的超级用户打开一次数据库。")
+                     .arg(desks, owner);
+    if (!d.canLogin)
+        notes << QStringLiteral("角色【%1】没有登录权限（NOLOGIN），工作站不能用它登录：请由数据库管理员执行 ALTER ROLE \"%1\" LOGIN。")
+                     .arg(desks);
+    // The restored copy is complete: swap it in. The copy is marked as the
+    // restored one and the old database as the one going aside; the old one
+    // is renamed aside first and dropped only once the copy has its name,
+    // and the copy's mark goes last. A swap cut off half-way is finished by
+    // the next run (finishInterruptedRestores).
     pool::clear();
     bool present = false;
-    if (!databaseExists(c, name, &present)) {
+    if (!databaseExists(c, name, &present) || !setComment(c, temp, restoredMark(suffix, name))) {
+        const TaskResult r = failOn(c);
         dropTemp();
-        return failOn(c);
+        return r;
     }
+    if (g_swapStep)
+        g_swapStep(QStringLiteral("copied"));
     const QString old = QStringLiteral("korvel_old_%1").arg(suffix);
     const auto success = [&notes] {
         TaskResult r;
@@ -541,12 +1150,23 @@ TaskResult restoreAndSwap(Connection &c, const ConnectionSpec &login, const QStr
         dropTemp();
         return r;
     }
-    if (present)
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old)));
+    made.keep = true;
+    if (present) {
+        if (g_swapStep)
+            g_swapStep(QStringLiteral("named"));
+        // Left for the next run when it cannot go now: the copy keeps its
+        // mark until then, which shows that it is the restored one.
+        if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
+            return success();
+        if (g_swapStep)
+            g_swapStep(QStringLiteral("dropped"));
+    }
+    setComment(c, name, QString());
     return success();
 }
 
-TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name)
+TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFile, const QString &name,
+                           const RestoreRoles &roles)
 {
     TaskResult tooLong;
     if (!nameFits(name, &tooLong))
@@ -557,12 +1177,18 @@ TaskResult restorePostgres(const ConnectionSpec &login, const QString &backupFil
     if (!openMaintenance(c, login))
         return failOn(c);
     // An interrupted swap first: its restored copy is no leftover. What
-    // was done to it is said whether this restore succeeds or not.
-    QStringList notes = finishInterruptedRestores(c);
-    TaskResult r = restoreAndSwap(c, login, backupFile, name, notes);
-    if (!r.ok && !notes.isEmpty())
-        r.error = notes.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.error;
-    return r;
+    // was done to it is said whether this restore succeeds or not. A swap
+    // of this library that cannot be finished (another database took its
+    // name) keeps every copy as it stands: the restore does not begin.
+    const QStringList notes = finishInterruptedRestores(c);
+    QString why;
+    if (pendingSwap(c, name, &why))
+        return withEarlierNotes(fail(why + QStringLiteral("没有进行这次恢复。")), notes);
+    // What the restore itself notes (a role made, objects given to another)
+    // holds only once it succeeded: a failed one made nothing of it.
+    QStringList said = notes;
+    const TaskResult r = restoreAndSwap(c, login, backupFile, name, roles, said);
+    return r.ok ? r : withEarlierNotes(r, notes);
 }
 
 // The file of an SQLite backup as it is read: without a log beside it the
@@ -1041,18 +1667,126 @@ void releaseRestoreName(Connection &maintenance, const QString &name)
 
 namespace {
 
-// The interrupted swaps on the server: the databases that carry a swap
-// mark, with the mark.
-QList<QPair<QString, QString>> markedDatabases(Connection &c, bool *ok)
+// A run's look at a restore's name (korvel_restore_<suffix>) for as long
+// as the object lives. The runs that look at one (the sweep of leftovers,
+// the run that finishes an interrupted swap, the check for a pending swap)
+// take the look lock of the name before they try the restore's lock, so
+// that among them one at a time holds the restore's lock: once a run looks,
+// the restore's lock held by anybody else is a restore that runs, never
+// another run looking. A sweep only tries the look lock (a leftover it
+// cannot look at now stays for the next run); the others wait for it at
+// most kLookWaitMs. The server grants a waiting run the lock before a
+// sweep that comes later.
+class NameLook {
+public:
+    enum class Wait { No, Bounded };
+    NameLook(Connection &c, const QString &name, Wait wait) : m_c(c), m_name(name)
+    {
+        m_looking = wait == Wait::No ? tryLook() : waitForLook();
+        m_held = m_looking && holdRestoreName(c, name);
+    }
+    NameLook(const NameLook &) = delete;
+    NameLook &operator=(const NameLook &) = delete;
+    ~NameLook()
+    {
+        if (m_held)
+            releaseRestoreName(m_c, m_name);
+        if (m_looking)
+            m_c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kLookLockClass, m_name});
+    }
+    // No restore runs under the name, and no other run looks at it.
+    bool held() const { return m_held; }
+
+private:
+    bool tryLook()
+    {
+        return m_c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kLookLockClass, m_name})
+            .toBool();
+    }
+    // The wait is the server's (a lock wait ended by lock_timeout), set for
+    // this transaction only; the session lock outlasts it.
+    bool waitForLook()
+    {
+        if (!m_c.begin())
+            return false;
+        if (!m_c.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(kLookWaitMs))
+            || !m_c.exec(QStringLiteral("SELECT pg_advisory_lock(?, hashtext(?))"), {kLookLockClass, m_name})) {
+            m_c.rollback();
+            return false;
+        }
+        if (m_c.commit())
+            return true;
+        m_c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kLookLockClass, m_name});
+        return false;
+    }
+
+    Connection &m_c;
+    QString m_name;
+    bool m_looking = false;
+    bool m_held = false;
+};
+
+// A swap a restore began, as its marks tell: the library's name and the
+// databases the swap works with.
+struct Swap {
+    QString database; // the database that carries the mark
+    QString mark;     // the mark as it was read
+    QString name;     // the library's name
+    QString suffix;
+    bool restored = false; // the mark of the restored copy (else of the old library)
+    QString old() const { return QStringLiteral("korvel_old_") + suffix; }
+    QString temp() const { return QStringLiteral("korvel_restore_") + suffix; }
+};
+
+// The databases on the server that carry a restore's mark, with what the
+// mark says; marks that name no database of their swap are left out.
+QList<Swap> markedDatabases(Connection &c, bool *ok)
 {
     QSqlQuery q;
-    QList<QPair<QString, QString>> marked;
+    QList<Swap> marked;
     *ok = c.exec(QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM pg_database "
-                                "WHERE shobj_description(oid, 'pg_database') LIKE 'korvel-swap:%'"),
+                                "WHERE shobj_description(oid, 'pg_database') LIKE 'korvel-swap:%' "
+                                "OR shobj_description(oid, 'pg_database') LIKE 'korvel-restored:%'"),
                  {}, &q);
-    while (*ok && q.next())
-        marked.append({q.value(0).toString(), q.value(1).toString()});
+    while (*ok && q.next()) {
+        Swap s;
+        s.database = q.value(0).toString();
+        s.mark = q.value(1).toString();
+        const QString &mark = s.mark;
+        s.restored = mark.startsWith(kRestoredMark);
+        const QString rest = mark.mid(s.restored ? kRestoredMark.size() : kSwapMark.size());
+        s.suffix = rest.section(QLatin1Char(':'), 0, 0);
+        s.name = rest.section(QLatin1Char(':'), 1);
+        const QString aside = s.restored ? s.temp() : s.old();
+        if (!s.name.isEmpty() && !s.suffix.isEmpty() && (s.database == s.name || s.database == aside))
+            marked.append(s);
+    }
     return marked;
+}
+
+// The database under the library's name is the restored copy of that swap
+// (it carries the copy's own mark), not one made again after a kill.
+bool isRestoredCopy(Connection &c, const Swap &s)
+{
+    return commentOf(c, s.name) == restoredMark(s.suffix, s.name);
+}
+
+// What stands where when a database was made again under the library's
+// name while its swap was cut off between the two renames, and what the
+// IT person does; nothing is dropped or renamed then.
+QString standInText(const Swap &s, bool copyThere)
+{
+    QString text = QStringLiteral("上次恢复数据库【%1】时被中断，之后又新建了同名的数据库：原来的数据库现在名为【%2】，")
+                       .arg(s.name, s.old());
+    text += copyThere ? QStringLiteral("恢复好的数据库现在名为【%1】；").arg(s.temp())
+                      : QStringLiteral("恢复好的数据库已经不在；");
+    text += QStringLiteral("现在名为【%1】的是后来新建的数据库，不是恢复的数据库。为了不丢失数据，没有删除、也没有改名任何数据库。"
+                           "请先确认【%1】中没有需要保留的数据（中断以后各工作站写入的数据都在其中），然后删除它"
+                           "（例如以数据库管理员身份运行 dropdb \"%1\"），再启动DbKeeper：")
+                .arg(s.name);
+    text += copyThere ? QStringLiteral("恢复会自动完成，恢复好的数据库将使用名称【%1】。").arg(s.name)
+                      : QStringLiteral("原来的数据库会重新使用名称【%1】。").arg(s.name);
+    return text;
 }
 
 } // namespace
@@ -1061,34 +1795,56 @@ QStringList finishInterruptedRestores(Connection &maintenance)
 {
     Connection &c = maintenance;
     bool ok = false;
-    const QList<QPair<QString, QString>> marked = markedDatabases(c, &ok);
+    const QList<Swap> marked = markedDatabases(c, &ok);
     QStringList notes;
-    for (const auto &[db, mark] : marked) {
-        const QString rest = mark.mid(kSwapMark.size());
-        const QString suffix = rest.section(QLatin1Char(':'), 0, 0);
-        const QString name = rest.section(QLatin1Char(':'), 1);
-        const QString temp = QStringLiteral("korvel_restore_%1").arg(suffix);
-        const QString old = QStringLiteral("korvel_old_%1").arg(suffix);
-        if (name.isEmpty() || (db != name && db != old) || (g_swapScope && !g_swapScope(name))
-            || !holdRestoreName(c, temp))
-            continue; // not ours, or its restore still runs
+    const auto drop = [&](const QString &db) {
+        return c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(db)));
+    };
+    for (const Swap &s : marked) {
+        const QString &name = s.name;
+        const QString old = s.old();
+        const QString temp = s.temp();
+        // The copy's own mark alone is looked at when no old copy is left;
+        // one under another name is a leftover of a restore cut off before
+        // its swap (dropRestoreLeftovers()).
+        const auto copysMarkAlone = [&] { return s.database == name && !exists(c, old) && isRestoredCopy(c, s); };
+        if ((g_swapScope && !g_swapScope(name)) || (s.restored && !copysMarkAlone()))
+            continue;
+        // Its restore still runs; or another run finished the swap while
+        // this one waited, and the mark it read is gone.
+        const NameLook look(c, temp, NameLook::Wait::Bounded);
+        if (!look.held() || commentOf(c, s.database) != s.mark || (s.restored && !copysMarkAlone()))
+            continue;
         const QString lead = QStringLiteral("上次恢复数据库【%1】时被中断：").arg(name);
         QString note;
-        if (db == name) {
+        if (s.restored) {
+            // Cut off after the old copy went: only the copy's mark is left.
+            setComment(c, name, QString());
+            note = lead + QStringLiteral("恢复已经完成。");
+        } else if (s.database == name) {
             // Cut off before the rename: the library stands, only closed.
             allowConnections(c, name, true);
             setComment(c, name, QString());
             note = lead + QStringLiteral("原来的数据库还没有被替代，已撤销这次恢复，数据库重新开放使用；如仍需恢复，请重新恢复。");
         } else if (exists(c, name)) {
-            // The restored copy has the name already; only the old copy is left.
-            if (c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
-                note = lead + QStringLiteral("恢复已经完成，删除了留下的原数据库 %1。").arg(old);
-            else
-                note = lead + QStringLiteral("恢复已经完成，但无法删除留下的原数据库 %1：%2").arg(old, c.errorText());
+            if (isRestoredCopy(c, s)) {
+                // The restored copy has the name already; only the old copy is left.
+                if (drop(old)) {
+                    setComment(c, name, QString());
+                    note = lead + QStringLiteral("恢复已经完成，删除了留下的原数据库 %1。").arg(old);
+                } else {
+                    note = lead + QStringLiteral("恢复已经完成，但无法删除留下的原数据库 %1：%2").arg(old, c.errorText());
+                }
+            } else {
+                // Another database took the name since: every copy stays.
+                note = standInText(s, exists(c, temp));
+            }
         } else if (exists(c, temp) && renameDatabase(c, temp, name)) {
             // The restored copy was complete before the old one went aside.
             note = lead + QStringLiteral("已完成这次恢复，恢复好的数据库替代了原来的数据库。");
-            if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(old))))
+            if (drop(old))
+                setComment(c, name, QString());
+            else
                 note += QStringLiteral("无法删除原数据库 %1：%2").arg(old, c.errorText());
         } else if (renameDatabase(c, old, name)) {
             allowConnections(c, name, true);
@@ -1097,11 +1853,44 @@ QStringList finishInterruptedRestores(Connection &maintenance)
         } else {
             note = lead + QStringLiteral("无法完成也无法撤销这次恢复（原数据库在 %1）：%2").arg(old, c.errorText());
         }
-        releaseRestoreName(c, temp);
         notes << note;
         toSystemLog(note, LOG_WARNING);
     }
     return notes;
+}
+
+bool pendingSwap(Connection &maintenance, const QString &name, QString *why)
+{
+    Connection &c = maintenance;
+    bool ok = false;
+    const QList<Swap> marked = markedDatabases(c, &ok);
+    if (!ok) {
+        *why = c.errorText();
+        return true;
+    }
+    for (const Swap &s : marked) {
+        if (s.name != name || s.restored)
+            continue;
+        const NameLook look(c, s.temp(), NameLook::Wait::Bounded);
+        const bool running = !look.held();
+        if (!running && commentOf(c, s.database) != s.mark)
+            continue; // another run finished it while this one waited
+        if (s.database == s.old() && exists(c, name) && isRestoredCopy(c, s))
+            continue; // swapped; only the old copy is still to go
+        if (running)
+            *why = QStringLiteral("数据库【%1】正在被恢复（另一个DbKeeper正在替换它），请等恢复结束后再试。").arg(name);
+        else if (s.database == s.old() && exists(c, name))
+            *why = standInText(s, exists(c, s.temp()));
+        else if (s.database == s.old())
+            *why = QStringLiteral("上次恢复数据库【%1】时被中断，还没有完成（原来的数据库现在名为【%2】）。请先启动DbKeeper，"
+                                  "它会完成或撤销这次恢复。")
+                       .arg(name, s.old());
+        else
+            *why = QStringLiteral("上次恢复数据库【%1】时被中断，数据库暂时关闭着。请先启动DbKeeper，它会撤销这次恢复。")
+                       .arg(name);
+        return true;
+    }
+    return false;
 }
 
 QStringList finishInterruptedRestores(const ConnectionSpec &login)
@@ -1117,27 +1906,35 @@ QStringList finishInterruptedRestores(const ConnectionSpec &login)
 QStringList dropRestoreLeftovers(Connection &maintenance)
 {
     static const QRegularExpression ours(QStringLiteral("^korvel_restore_[0-9]+_[0-9]+$"));
-    // The restored copy of a swap cut off half-way is the library to be, no leftover.
+    // The restored copy of a swap cut off half-way is the library to be, no
+    // leftover, and the sweep never looks at it: the run that finishes the
+    // swap would wait for it. Its restore may have marked the swap and been
+    // killed after the marks were read: they are read again once the name
+    // is held.
+    const auto swapping = [&maintenance](bool *ok) {
+        QSet<QString> copies;
+        for (const Swap &s : markedDatabases(maintenance, ok))
+            if (!s.restored)
+                copies.insert(s.temp());
+        return copies;
+    };
     bool ok = false;
-    QSet<QString> swapping;
-    for (const auto &[db, mark] : markedDatabases(maintenance, &ok))
-        swapping.insert(QStringLiteral("korvel_restore_") + mark.mid(kSwapMark.size()).section(QLatin1Char(':'), 0, 0));
-    if (!ok)
-        return {};
+    const QSet<QString> pending = swapping(&ok);
     QSqlQuery q;
-    if (!maintenance.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel%restore%'"), {}, &q))
+    if (!ok || !maintenance.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel%restore%'"), {}, &q))
         return {};
     QStringList names;
     while (q.next())
-        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch() && !swapping.contains(n))
+        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch() && !pending.contains(n))
             names << n;
     QStringList dropped;
     for (const QString &n : std::as_const(names)) {
-        if (!holdRestoreName(maintenance, n))
-            continue; // its restore still runs
-        if (maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n))))
+        const NameLook look(maintenance, n, NameLook::Wait::No);
+        if (!look.held())
+            continue; // its restore still runs, or another run looks at it
+        if (!swapping(&ok).contains(n) && ok
+            && maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n))))
             dropped << n;
-        releaseRestoreName(maintenance, n);
     }
     return dropped;
 }
@@ -1177,9 +1974,62 @@ TaskResult createDatabase(const ConnectionSpec &login, const QString &name)
     return isEmbedded(login) ? createSQLite(login) : createPostgres(login, name);
 }
 
+TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name,
+                           const RestoreRoles &roles)
+{
+    return isEmbedded(login) ? restoreSQLite(login, backupFile) : restorePostgres(login, backupFile, name, roles);
+}
+
 TaskResult restoreDatabase(const ConnectionSpec &login, const QString &backupFile, const QString &name)
 {
-    return isEmbedded(login) ? restoreSQLite(login, backupFile) : restorePostgres(login, backupFile, name);
+    return restoreDatabase(login, backupFile, name, RestoreRoles());
+}
+
+namespace {
+
+// The owner of the library's tables in an archive; false for a file that
+// is no archive pg_restore reads.
+bool archiveOwner(const QString &backupFile, QString *owner)
+{
+    QByteArray out;
+    QString error;
+    if (!QFileInfo(backupFile).isFile()
+        || !pgRestoreOutput({QStringLiteral("--list"), backupFile}, QProcessEnvironment::systemEnvironment(), &out, &error))
+        return false;
+    owner->clear();
+    for (const QString &line : QString::fromUtf8(out).split(QLatin1Char('\n')))
+        if (const QString o = libraryOwnerIn(line); !o.isEmpty()) {
+            *owner = o;
+            break;
+        }
+    return true;
+}
+
+} // namespace
+
+QString backupOwner(const QString &backupFile)
+{
+    QString owner;
+    return archiveOwner(backupFile, &owner) ? owner : QString();
+}
+
+TaskResult planRestore(const ConnectionSpec &login, const QString &backupFile, const QString &desksRole,
+                       RestorePlan *plan)
+{
+    *plan = RestorePlan();
+    // No roles to ask about in a file that is no archive: the restore says
+    // what the file is.
+    if (isEmbedded(login) || !archiveOwner(backupFile, &plan->owner))
+        return success();
+    plan->desks = !desksRole.trimmed().isEmpty() ? desksRole.trimmed() : !plan->owner.isEmpty() ? plan->owner : login.user;
+    Connection c;
+    if (!openMaintenance(c, login))
+        return failOn(c);
+    Role d;
+    if (!roleOf(c, plan->desks, &d))
+        return failOn(c);
+    plan->desksExists = d.exists;
+    return success();
 }
 
 QString failureReport(const TaskResult &result, const QString &timeoutText, const QString &generalText)
@@ -1243,6 +2093,16 @@ TaskResult backupDatabase(const ConnectionSpec &login, const QString &name, cons
             return c.failure() == ConnectFailure::DiskFull ? noRoom(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
                                                            : failOn(c);
     } else {
+        // A library whose restore was cut off in its swap may stand under
+        // another name, and the database under its name be one made again
+        // since: the day's file keeps the last backup of the library.
+        Connection c;
+        if (!openMaintenance(c, login))
+            return failOn(c);
+        QString why;
+        if (pendingSwap(c, name, &why))
+            return fail(why + QStringLiteral("本次没有备份，%1 保持不变。").arg(file));
+        c.close();
         QProcessEnvironment env = toolEnvironment(login);
         // The name goes through the environment, where it is only ever a name.
         env.insert(QStringLiteral("PGDATABASE"), name);

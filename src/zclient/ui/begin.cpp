@@ -4,6 +4,7 @@
 #include "common/database.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/programstart.h"
+#include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
 #include <QHeaderView>
@@ -60,6 +61,8 @@ int OpenLocalStore(Connection &conn, QWidget *parent)
 
 bool startRemoteDesk(ProgramStart &start)
 {
+    // No shared database: the local store's failures are the client's own.
+    SubLib::setConnectionFailureBox(false);
     if (!start.lockInstance())
         return false;
     QString error;
@@ -81,7 +84,7 @@ void initRecordGrid(QTableWidget *grid)
     grid->setColumnCount(5);
     grid->setRowCount(1);
     gridformat::applyFormat(grid, QStringLiteral("正题名|ISBN|责任说明|出版社|marc"));
-    const int widths[] = {2500, 1300, 1100, 2000};
+    const int widths[] = {2500, gridformat::kIsbnTwips, 1100, 2000};
     for (int c = 0; c < 4; ++c)
         grid->setColumnWidth(c, gridformat::px(widths[c]));
     grid->setColumnHidden(4, true);

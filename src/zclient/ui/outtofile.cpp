@@ -175,13 +175,17 @@ void outToFile::ExportToFile()
     for (int r = 0; r < last; ++r)
         rendered << recordGridRow(m_grid, r)[4];
     QString error;
-    const int count = writeExportRecords(file, rendered, range.records, &error);
+    int skipped = 0;
+    const int count = writeExportRecords(file, rendered, range.records, &error, &skipped);
     file.close();
     if (!error.isEmpty()) {
         tell(error, this);
         return;
     }
-    if (msgBox(QString::number(count) + QStringLiteral("条机读数据成功保存到文件\r\n") + fileName
+    // The records the conversion refused were each shown as it met them.
+    const QString notSaved =
+        skipped > 0 ? QStringLiteral("\r\n%1条记录不能转换为ISO 2709记录，没有保存。").arg(skipped) : QString();
+    if (msgBox(QString::number(count) + QStringLiteral("条机读数据成功保存到文件\r\n") + fileName + notSaved
                    + QStringLiteral("\r\n是否查看该文件？"),
                MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("操作提示"), this)
         != MsgResult::Yes)

@@ -192,16 +192,20 @@ void dataServer::saveServer()
         f[i] = f[i].trimmed();
     const ServerEntry entry{f[0], f[1], f[2], f[3], f[4], f[5]};
     if (addMode()) {
-        if (!m_list->findItems(entry.name, Qt::MatchExactly).isEmpty()) {
+        const auto taken = [this] {
             info(this, QStringLiteral("输入的结点名称已经存在，请重新输入！"));
             m_text[0]->setFocus();
-            return;
-        }
+        };
+        if (!m_list->findItems(entry.name, Qt::MatchExactly).isEmpty())
+            return taken();
         Connection conn;
         if (!openStore(conn))
             return;
         ServerList list(conn, m_host.secrets);
         if (!list.insert(entry)) {
+            // Another desk gave a server that name meanwhile.
+            if (list.nameTaken())
+                return taken();
             unexpectedError(list.errorText(), this);
             return;
         }

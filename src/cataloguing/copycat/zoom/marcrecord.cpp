@@ -2,6 +2,7 @@
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 
 #include "common/marc/marctext.h"
+#include "common/marc/iso2709.h"
 #include "common/marc/record.h"
 
 #include <libxslt/transform.h>
@@ -34,10 +35,10 @@ constexpr char kRecordStart[] =
     " http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd'>\r\n";
 
 // The character converter: the bytes of one field or subfield in, text out,
-// in the record's encoding (marc::encodingOfLeader): a leader that says
-// Unicode ("a" at position 09) gives UTF-8; any other leader MARC-8 in a
-// MARC 21 record, and the system code page, GBK, in a CNMARC one, which
-// Chinese servers send under a MARC 21 record syntax.
+// in the encoding the record declares (marc::declaredEncoding): in MARC 21
+// leader position 09, "a" UTF-8 and anything else MARC-8; in CNMARC, which
+// Chinese servers send under a MARC 21 record syntax too, 100 $a positions
+// 26-27, "50" UTF-8 and anything else the system code page, GBK.
 struct CharacterConverter {
     static QString decode(QByteArrayView bytes, marc::Encoding encoding) { return marc::decodeText(bytes, encoding); }
 };
@@ -426,10 +427,18 @@ void priMARCRecord::parseIso2709(const QByteArray &text)
     }
 
     marc::FormatByTags format;
-    for (const DirectoryEntry &e : table)
-        if (e.present)
-            format.see(e.tag);
-    m_textEncoding = marc::encodingOfLeader(leader, format.format());
+    QByteArrayView field100a;
+    bool seen100 = false;
+    for (const DirectoryEntry &e : table) {
+        if (!e.present)
+            continue;
+        format.see(e.tag);
+        if (e.tag == "100" && !seen100) {
+            seen100 = true;
+            field100a = marc::subfieldIn(e.data, 'a');
+        }
+    }
+    m_textEncoding = marc::declaredEncoding(leader, format.format(), field100a);
 
     QByteArray xml;
     xml.reserve(text.size() * 3 + 512);

@@ -16,10 +16,11 @@ namespace korvel {
 //
 // The record is bytes, every leader and directory number counting bytes.
 // Leader, tags, indicators and subfield codes are read as GBK; field data
-// goes through the character converter chosen by leader position 09 and the
-// record's format (marc::FormatByTags): "a" is UTF-8; anything else is
-// MARC-8 in a MARC 21 record and GBK in a CNMARC one, with warning 110 for
-// anything but a blank. Field
+// goes through the character converter of the set the record declares in
+// its format (marc::declaredEncoding): in MARC 21 by leader position 09,
+// "a" UTF-8 and anything else MARC-8 (warning 110 for anything but a
+// blank); in CNMARC by 100 $a positions 26-27, "50" UTF-8 and anything else
+// GBK. Field
 // data, the leader and attribute values are escaped for XML; control
 // characters become <?char n ?> (or &#n; with XMLVersion "1.1") with
 // warning 700.

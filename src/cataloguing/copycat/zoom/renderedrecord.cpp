@@ -1,5 +1,6 @@
 #include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "common/marc/iso2709.h"
+#include "common/marc/textrecord.h"
 #include "common/messagereporter.h"
 
 #include <QMap>
@@ -207,44 +208,18 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key)
 
 namespace {
 
-// One field line of a rendered record as text: its tag, and the data of a
-// control field or the indicators and subfields (code, value with the
-// blanks around it removed) of a data field.
-struct TextField {
-    QByteArray tag;
-    bool control = false;
-    QString data;
-    QString indicators;
-    QList<std::pair<char, QString>> subfields;
-};
-
-// The encoding a record file gets for these fields under the reading rule
-// (marc::encodingOfLeader): GBK for CNMARC; for MARC 21, MARC-8 when every
-// value reads back the same from its MARC-8 bytes, else UTF-8.
-marc::Encoding fileEncoding(const QList<TextField> &fields)
+// The rendered record as ISO 2709 bytes, in the encoding the record
+// declares when that carries all its text, else in UTF-8 declared as such
+// (marc::prepareToWrite). For a file (AsBytes): every field line in the
+// record's order, control fields 002-009 included, each value as it came;
+// for the record string held as text (AsText, never MARC-8): the first line
+// of each tag from 010 on, by ascending tag, values trimmed. *encoding, when
+// given, gets the encoding written. Empty when refused or not converted
+// (reported).
+QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, marc::Written written,
+                           marc::Encoding *encoding = nullptr)
 {
-    marc::FormatByTags format;
-    for (const TextField &f : fields)
-        format.see(f.tag);
-    if (format.format() == marc::Format::Cnmarc)
-        return marc::Encoding::Gbk;
-    for (const TextField &f : fields) {
-        if (!marc::marc8Carries(f.indicators) || !marc::marc8Carries(f.data))
-            return marc::Encoding::Utf8;
-        for (const auto &s : f.subfields)
-            if (!marc::marc8Carries(s.second))
-                return marc::Encoding::Utf8;
-    }
-    return marc::Encoding::Marc8;
-}
-
-// The rendered record as ISO 2709 bytes. For a file (`forFile`): every
-// field line in the record's order, control fields 002-009 included, in the
-// encoding the reading rule gives (fileEncoding); otherwise the first line
-// of each tag from 010 on, by ascending tag, in GBK with the coding scheme
-// blank. Empty when refused or not converted (reported).
-QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool forFile)
-{
+    const bool forFile = written == marc::Written::AsBytes;
     const QStringList pieces = bibliographicRendering(rendered).split(QLatin1Char('\n'));
     if (pieces.size() < 3) {
         refuseRendered(rendered);
@@ -295,69 +270,52 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
     if (!forFile)
         converted = firstOfTag.values();
 
+    marc::TextRecord record;
+    record.leader = QStringLiteral("00000nam0 22000001  450 ");
+    // An ASCII leader line gives its status, type, levels and encoding level.
+    if (leader >= 0 && pieces[leader].toLatin1() == pieces[leader].toUtf8()) {
+        record.leader.replace(5, 4, pieces[leader].mid(5, 4));
+        record.leader.replace(17, 3, pieces[leader].mid(17, 3));
+    }
+    record.addControlField("001", QStringLiteral("01QvSoft") + now.toString(QStringLiteral("yyyyMMddHHmmss")));
     QString problem;
-    QList<TextField> fields;
     for (auto it = converted.cbegin(); it != converted.cend() && problem.isEmpty(); ++it) {
-        if (pieces[*it].left(3) < QLatin1String("010")) {
-            fields.append({pieces[*it].left(3).toLatin1(), true, pieces[*it].mid(4), {}, {}});
+        const QByteArray tag = pieces[*it].left(3).toLatin1();
+        if (tag < "010") {
+            record.addControlField(tag, pieces[*it].mid(4));
             continue;
         }
-        const QStringList parts = pieces[*it].split(QLatin1Char('$'));
-        TextField field;
-        field.tag = parts.front().left(3).toLatin1();
-        field.indicators = parts.front().mid(4, 2);
+        const QString indicators = pieces[*it].mid(4, 2);
+        QList<std::pair<char, QString>> subfields;
         // A file keeps each value as it came; the record string keeps the
         // reading of every "$" as a subfield, values trimmed.
         if (forFile) {
             for (const auto &[code, value] : toolkitSubfields(pieces[*it]))
-                field.subfields.append({char(code.unicode()), value});
-            if (!field.subfields.isEmpty()) {
-                fields.append(field);
+                subfields.append({char(code.unicode()), value});
+            if (!subfields.isEmpty()) {
+                record.addField(tag, subfields, indicators);
                 continue;
             }
         }
+        const QStringList parts = pieces[*it].split(QLatin1Char('$'));
         for (qsizetype j = 1; j < parts.size(); ++j) {
             const QString &part = parts[j];
             if (part.isEmpty() || part.front().unicode() > 0x7E || part.front().unicode() < 0x20) {
-                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。")
-                              .arg(QString::fromLatin1(field.tag));
+                problem = QStringLiteral("字段%1含有空的或无效的子字段标识。").arg(QString::fromLatin1(tag));
                 break;
             }
-            field.subfields.append({char(part.front().unicode()), trimBlanks(part.mid(1))});
+            subfields.append({char(part.front().unicode()), trimBlanks(part.mid(1))});
         }
-        fields.append(field);
+        record.addField(tag, subfields, indicators);
     }
-
-    const marc::Encoding encoding = forFile ? fileEncoding(fields) : marc::Encoding::Gbk;
-    marc::Record record;
-    record.leader = QByteArray("00000nam0 22000001  450 ");
-    if (leader >= 0) {
-        const QByteArray own = marc::toGbk(pieces[leader]);
-        if (own.size() == 24) {
-            record.leader.replace(5, 4, own.mid(5, 4));
-            record.leader.replace(17, 3, own.mid(17, 3));
-        }
-    }
-    if (encoding == marc::Encoding::Utf8)
-        record.leader[9] = 'a';
-    record.addControlField("001", "01QvSoft" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1());
-    if (problem.isEmpty()) {
-        for (const TextField &f : fields) {
-            if (f.control) {
-                record.addControlField(f.tag, marc::encodeText(f.data, encoding));
-                continue;
-            }
-            marc::Field field;
-            field.tag = f.tag;
-            field.indicators = marc::encodeText(f.indicators, encoding);
-            for (const auto &[code, value] : f.subfields)
-                field.subfields.append({code, marc::encodeText(value, encoding)});
-            record.fields.append(field);
-        }
-    }
+    // A MARC 21 record names its set in leader position 09: one that came in
+    // UTF-8 ("a") leaves in UTF-8, not converted to MARC-8. (In CNMARC the
+    // position is undefined and stays blank.)
+    if (leader >= 0 && record.format() == marc::Format::Marc21 && pieces[leader].at(9) == u'a')
+        record.leader[9] = u'a';
     QByteArray bytes;
     if (problem.isEmpty())
-        bytes = marc::writeRecord(record, &problem);
+        bytes = marc::writeRecord(marc::encodeRecord(record, written, encoding), &problem);
     if (bytes.isEmpty())
         messageReporter().tell(unexpectedErrorText(problem), kTitle);
     return bytes;
@@ -367,17 +325,23 @@ QByteArray renderedToBytes(const QString &rendered, const QDateTime &now, bool f
 
 QString RenderedToIso2709(const QString &rendered, const QDateTime &now)
 {
-    return marc::fromGbk(renderedToBytes(rendered, now, false));
+    marc::Encoding encoding = marc::Encoding::Gbk;
+    const QByteArray bytes = renderedToBytes(rendered, now, marc::Written::AsText, &encoding);
+    return marc::decodeText(bytes, encoding);
 }
 
 QByteArray RenderedToIso2709File(const QString &rendered, const QDateTime &now)
 {
-    return renderedToBytes(rendered, now, true);
+    return renderedToBytes(rendered, now, marc::Written::AsBytes);
 }
 
 QString GetMarcSubfield(const QString &record, const QString &key)
 {
-    const QByteArray b = marc::toGbk(record);
+    const QByteArray b = marc::recordBytesOfText(record);
+    // A record held as text is GBK unless it declares UTF-8, never MARC-8: a
+    // MARC 21 record string whose leader says MARC-8 holds GBK bytes.
+    const marc::Encoding encoding =
+        marc::recordEncoding(b) == marc::Encoding::Utf8 ? marc::Encoding::Utf8 : marc::Encoding::Gbk;
     const qsizetype dirEnd = b.indexOf('\x1E');
     if (dirEnd < 24)
         throw MarcRecordError("not an ISO 2709 record: no directory");
@@ -392,7 +356,7 @@ QString GetMarcSubfield(const QString &record, const QString &key)
             messageReporter().showMessageList(record);
         return QString();
     }
-    const QByteArray tag = marc::toGbk(key.left(3));
+    const QByteArray tag = key.left(3).toLatin1();
     const QChar code = key.isEmpty() ? QChar() : key.back();
     for (qsizetype at = 0; at < directory.size(); at += 12) {
         const QByteArrayView entry = QByteArrayView(directory).sliced(at, 12);
@@ -402,7 +366,7 @@ QString GetMarcSubfield(const QString &record, const QString &key)
             throw MarcRecordError("not an ISO 2709 record: a directory entry is not a number");
         const qint64 length = entry.sliced(3, 4).toLongLong();
         const qint64 start = entry.sliced(7, 5).toLongLong();
-        QString field = marc::fromGbk(b.mid(base + start, length));
+        QString field = marc::decodeText(b.mid(base + start, length), encoding);
         field.chop(1); // the field terminator
         qsizetype d = field.indexOf(QLatin1Char('\x1F'));
         while (d >= 0) {

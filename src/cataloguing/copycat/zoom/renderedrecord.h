@@ -10,7 +10,8 @@ namespace korvel::zoom {
 // Routines on records held as text: the rendered record a Z39.50 record
 // gives (ZoomRecord::RenderRecord: an optional leader line, then one line
 // per field, tag in characters 1-3, indicators in 5-6, "$" + code before
-// each subfield) and the ISO 2709 record string (lengths in GBK bytes).
+// each subfield) and the ISO 2709 record string (lengths in bytes of GBK,
+// or of UTF-8 when the record declares it: marc::recordBytesOfText).
 // A subfield key is the tag and the subfield code, e.g. "200a".
 // Problems are reported through messageReporter() (common/messagereporter.h).
 
@@ -62,14 +63,16 @@ QString GetRenderedSubfield(const QString &rendered, const QString &key);
 // ("01QvSoft" + now as yyyyMMddhhmmss), then the first line of each tag 010
 // to 999 in ascending order. A leader line at the top (as the toolkit
 // writes it) is not a field: its record status, type, levels and encoding
-// level are kept. Blank lines that end the text (the toolkit ends each
+// level are kept, and in a MARC 21 record a UTF-8 coding ("a" at position
+// 09). Blank lines that end the text (the toolkit ends each
 // record with one) end the record. "" when the text is refused (fewer than three pieces, a
 // line that is no field) or cannot be converted (an empty subfield, a field
 // over 9999 bytes, a record over 99999 bytes).
-// The record string is the in-memory form GetMarcSubfield reads: GBK
-// offsets and the coding scheme (leader position 09) blank, whatever the
-// format. It is not a file's record: a MARC 21 record with a blank coding
-// scheme reads as MARC-8. Files take RenderedToIso2709File.
+// The record string is the form GetMarcSubfield reads, held as text
+// (marc::recordBytesOfText): in GBK, lengths counting GBK bytes, when the
+// record declares GBK or MARC-8 and GBK carries its text; otherwise in UTF-8,
+// declared as such (marc::prepareToWrite: 100 $a "50" in CNMARC, leader
+// position 09 "a" in MARC 21). Files take RenderedToIso2709File.
 QString RenderedToIso2709(const QString &rendered,
                           const QDateTime &now = QDateTime::currentDateTime());
 
@@ -79,12 +82,14 @@ QString RenderedToIso2709(const QString &rendered,
 // its own (the record string above keeps one field per tag, all that
 // GetMarcSubfield reads), each value exactly as the toolkit rendered it (a
 // "$" inside it and the blanks at its ends kept, as RenderedField reads a
-// line; a line not in the toolkit's form as above). Written in the encoding its leader
-// declares to a reader (marc::encodingOfLeader): a CNMARC record in GBK with
-// position 09 blank; a MARC 21 record (marc::FormatByTags) in MARC-8 with
-// position 09 blank, or, when some text has no MARC-8 form that reads back
-// the same (marc::marc8Carries: "镕", "—"), in UTF-8 with position 09
-// "a". Empty (and reported) where RenderedToIso2709 gives "".
+// line; a line not in the toolkit's form as above). Written in the encoding
+// it declares to a reader (marc::declaredEncoding) when that carries its
+// text (marc::carries): CNMARC in GBK; MARC 21 in the set its leader line
+// names at position 09, UTF-8 for "a" and MARC-8 (blank) otherwise; else in
+// UTF-8, declared as such (marc::prepareToWrite:
+// 100 $a positions 26-29 "50  " in CNMARC, leader position 09 "a" in
+// MARC 21), so that no letter is written as "?". A MARC 21 record's entry
+// map is "4500". Empty (and reported) where RenderedToIso2709 gives "".
 QByteArray RenderedToIso2709File(const QString &rendered,
                                  const QDateTime &now = QDateTime::currentDateTime());
 
@@ -94,9 +99,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The value of subfield `key` in an ISO 2709 record string, as stored (not
-// trimmed): the first field of the tag, in directory order, that has the
-// code. "" when none has it, or when the directory is not a whole number of
+// The value of subfield `key` in an ISO 2709 record string
+// (marc::recordBytesOfText), as stored (not trimmed): the first field of
+// the tag, in directory order, that has the code. "" when none has it, or when the directory is not a whole number of
 // 12-character entries (reported). Throws MarcRecordError when the text has
 // no field terminator at or after character 25, or when the base address, or
 // the length or start of an entry with the key's tag, is not a number.

@@ -30,11 +30,15 @@ public:
     QString className() const { return QStringLiteral("ZoomRecord"); }
     // The syntax name the library reports ("Unimarc", "USmarc", ...), or "".
     QString GetRecordSyntax() const;
-    // The library's display text of the record (for MARC: the leader line,
-    // then one line per field; UTF-8 when the leader says so, MARC-8 for
-    // another leader of a MARC 21 record, else GBK: marc::encodingOfLeader);
-    // for an OPAC record the library does not
-    // render, the XML of its OPAC document; otherwise "".
+    // The library's display text of the record (for MARC: the remarks the
+    // library writes about a leader it had to mend, the leader line, then
+    // one line per field, read in the encoding the record declares,
+    // marc::declaredEncoding: by the leader in MARC 21, UTF-8 or MARC-8; by
+    // 100 $a in CNMARC, UTF-8 or GBK); for an OPAC record
+    // ("<opacRecord>"), the lines of its bibliographic record read in the
+    // set that record declares in the same way, the rest (the holdings) as
+    // GBK; for an OPAC record the library does not render, the XML of its
+    // OPAC document; otherwise "".
     QString RenderRecord() const;
     // The name of the database that gave the record.
     QString Database() const;

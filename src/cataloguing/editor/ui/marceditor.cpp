@@ -1,6 +1,7 @@
 #include "cataloguing/editor/ui/marceditor.h"
 #include "cataloguing/editor/ui/frmhelplr.h"
 #include "cataloguing/editor/ui/frmmessage.h"
+#include "common/marc/iso2709.h"
 #include "common/marc/marctext.h"
 #include "common/ui/createmenu.h"
 #include "common/ui/textguard.h"
@@ -175,7 +176,9 @@ void MarcEditor::FormatGrid()
     QTableWidget *g = m_host.Grid1;
     g->setHorizontalHeaderLabels({QStringLiteral("行数"), QStringLiteral("字段说明"), QStringLiteral("标识符"),
                                   QStringLiteral("子字段说明"), QStringLiteral("字段内容")});
-    const int widths[] = {0, 2000, 450, 2000, m_host.contentWidthTwips};
+    // 标识符 takes 600 twips, not 450, to show its caption whole in 宋体 9
+    // pt; 子字段说明 gives up the 150 twips, so the grid keeps its width.
+    const int widths[] = {0, 2000, 600, 1850, m_host.contentWidthTwips};
     for (int c = 0; c < 5; ++c)
         g->setColumnWidth(c, twips(widths[c]));
     g->setColumnHidden(0, true);
@@ -217,7 +220,7 @@ void MarcEditor::ParseRecordToGrid(const QByteArray &record)
         if (msgBox(badDirectoryQuestion(), MsgButtons::YesNo, MsgIcon::Information, kTitle, m_host.Picture1)
             == MsgResult::Yes) {
             FrmMessage list(m_host.Picture1);
-            list.setReport(marc::decodeText(record, marc::encodingOfLeader(record.left(24))));
+            list.setReport(marc::recordText(record));
             ui().execDialog(&list);
         }
         FormatGrid();

@@ -84,7 +84,7 @@ QString BmtjFrm::amount() const
 void BmtjFrm::gridFix()
 {
     // Column 8 keeps its width.
-    gridformat::applyWidths(m_grid, {910, 0, 1340, 1340, 1820, 910, 910, 1340}, 1);
+    gridformat::applyWidths(m_grid, {910, 0, 1340, gridformat::kIsbnTwips, 1820, 910, 910, 1340}, 1);
 }
 
 void BmtjFrm::resizeEvent(QResizeEvent *event)

@@ -95,7 +95,7 @@ QString DcglFrm::amount() const
 
 void DcglFrm::gridFix()
 {
-    gridformat::applyWidths(m_grid, {1500, 0, 960, 960, 1500, 960, 960, 1500}, 1);
+    gridformat::applyWidths(m_grid, {gridformat::kIsbnTwips, 0, 960, 960, 1500, 960, 960, 1500}, 1);
 }
 
 void DcglFrm::resizeEvent(QResizeEvent *event)

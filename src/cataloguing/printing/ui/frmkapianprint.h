@@ -21,7 +21,7 @@ class FrmKaPianPrint : public QWidget {
 public:
     explicit FrmKaPianPrint(QWidget *parent = nullptr);
 
-    // The record to render (GBK unless its leader says UTF-8).
+    // The record to render, in the set it declares (marc::recordEncoding).
     QByteArray MarcShuju;
 
     enum class Rendered { Card, BadDirectory };

@@ -196,6 +196,7 @@ void FrmTuShuKaPianprint::printCards()
         return;
     }
     QPrinter &printer = programPrinter();
+    const KeepPrinterPaper setUp(printer);
     FrmKaPianPrint::setCardPage(printer);
     const QDateTime now = SubLib::GetServerDate();
     QPainter painter;

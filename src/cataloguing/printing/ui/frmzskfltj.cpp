@@ -188,6 +188,7 @@ void FrmZSKfltj::printReport()
     FrmZSKflPrint p = page();
     p.printedAt = SubLib::GetServerDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QPrinter &printer = programPrinter();
+    const KeepPrinterPaper setUp(printer);
     FrmZSKflPrint::setPage(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {

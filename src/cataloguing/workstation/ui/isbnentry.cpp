@@ -9,11 +9,10 @@ namespace korvel {
 
 bool takeTypedIsbn(QLineEdit *edit, QWidget *parent)
 {
-    const QString isbn = hyphenateISBN(edit->text());
-    edit->setText(isbn);
-    const QString check = checkISBN(isbn);
-    return check == QLatin1String("yes")
-        || msgBox(check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo, MsgIcon::Information,
+    const TypedIsbn isbn = typedIsbn(edit->text());
+    edit->setText(isbn.text);
+    return isbn.right()
+        || msgBox(isbn.check + QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)"), MsgButtons::YesNo, MsgIcon::Information,
                   QStringLiteral("操作提示"), parent)
                == MsgResult::Yes;
 }

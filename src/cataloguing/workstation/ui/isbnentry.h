@@ -5,8 +5,9 @@ class QWidget;
 
 namespace korvel {
 
-// Hyphenates the ISBN typed into `edit` (the edit then shows the hyphenated
-// form) and checks it. A faulty ISBN is taken only when the cataloguer
+// Takes the ISBN typed into `edit` as typedIsbn() does (the edit then shows
+// the hyphenated form, or the bare text when its check character is wrong)
+// and checks it. A faulty ISBN is taken only when the cataloguer
 // answers Yes to the check's explanation, asked over `parent`. False when
 // it is not taken; the caller puts the focus back.
 bool takeTypedIsbn(QLineEdit *edit, QWidget *parent);

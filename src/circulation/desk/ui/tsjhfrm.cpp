@@ -49,12 +49,10 @@ namespace {
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kLoansHeader = QStringLiteral(
     "^借书控制号|^图书条形码     |<书名                  |<著者    |<借书日期  |<应还日期  |^操作员");
-// A date column is 1020 twips, not 1000: a date in 宋体 9 pt and the cell's
-// margins and grid line need one pixel more than 1000 twips give.
-constexpr int kDateColumn = 1020;
+constexpr int kDateColumn = gridformat::kDateTwips;
 // A barcode column holds the longest barcode the box takes (13 letters or
 // digits), which 1100 twips cut.
-constexpr int kBarcodeColumn = 1300;
+constexpr int kBarcodeColumn = gridformat::kBarcodeTwips;
 // The control number's column holds its caption ("借书控制号"), which 850
 // twips cut.
 constexpr int kControlColumn = 1000;
@@ -550,45 +548,49 @@ LoanCode TsjhFrm::lendAtDesk(const QString &barcode, const QString &readerCode, 
     using circulation::Circulation;
     if (barcode.isEmpty() || readerCode.isEmpty())
         return LoanCode::NoInput;
-    Connection check;
-    if (SubLib::OpenConnection(check) != SubLib::kOpen)
-        return LoanCode::Failed;
-    Circulation circ(check);
-    const circulation::BorrowPlan plan = circ.checkBorrow(barcode, readerCode, SubLib::GetServerDate().date(),
-                                                          renewal ? Circulation::Kind::Renewal
-                                                                  : Circulation::Kind::Borrow);
-    if (plan.code == LoanCode::Failed) {
-        unexpectedError(circ.errorText(), this);
-        return plan.code;
+    // A write that finds the copy, its hold or the reader changed by another
+    // desk since the checks runs the checks again: the desk then says what
+    // a scan a moment later would.
+    for (int attempt = 0;; ++attempt) {
+        Connection check;
+        if (SubLib::OpenConnection(check) != SubLib::kOpen)
+            return LoanCode::Failed;
+        Circulation circ(check);
+        const circulation::BorrowPlan plan = circ.checkBorrow(barcode, readerCode, SubLib::GetServerDate().date(),
+                                                              renewal ? Circulation::Kind::Renewal
+                                                                      : Circulation::Kind::Borrow);
+        if (plan.code == LoanCode::Failed) {
+            unexpectedError(circ.errorText(), this);
+            return plan.code;
+        }
+        if (plan.code != LoanCode::Written) {
+            showRefusal(plan);
+            return plan.code;
+        }
+        // The question comes before the transaction; the transaction checks
+        // that the hold is still the one asked about.
+        if (plan.form == circulation::LoanForm::Override
+            && msgBox(plan.holdQuestion(), MsgButtons::YesNo, MsgIcon::Information, QString(), this, MsgDefault::Second)
+                   != MsgResult::Yes)
+            return LoanCode::Failed;
+        WaitCursor wait;
+        Connection write;
+        if (SubLib::OpenConnection(write) != SubLib::kOpen)
+            return LoanCode::Failed;
+        Circulation writer(write);
+        const LoanCode result = writer.lend(plan, barcode, readerCode, SubLib::GetServerDate().date(), gOperatorName,
+                                            renewal ? count : 0);
+        if (result == LoanCode::Changed && attempt == 0)
+            continue;
+        if (result != LoanCode::Written) {
+            wait.release();
+            msgBox((renewal ? QStringLiteral("续借失败！原因如下：\r\n") : QStringLiteral("借书失败！原因如下：\r\n"))
+                       + writer.errorText(),
+                   MsgButtons::Ok, MsgIcon::Warning, kPrompt, this);
+            return LoanCode::Failed;
+        }
+        return result;
     }
-    if (plan.code != LoanCode::Written) {
-        showRefusal(plan);
-        return plan.code;
-    }
-    // The question comes before the transaction; the transaction checks
-    // that the hold is still the one asked about.
-    if (plan.form == circulation::LoanForm::Override
-        && msgBox(plan.holdQuestion(), MsgButtons::YesNo, MsgIcon::Information, QString(), this, MsgDefault::Second)
-               != MsgResult::Yes)
-        return LoanCode::Failed;
-    WaitCursor wait;
-    Connection write;
-    if (SubLib::OpenConnection(write) != SubLib::kOpen)
-        return LoanCode::Failed;
-    Circulation writer(write);
-    const LoanCode result = writer.lend(plan, barcode, readerCode, SubLib::GetServerDate().date(), gOperatorName,
-                                   renewal ? count : 0);
-    if (result == LoanCode::QuotaFull) {
-        circulation::BorrowPlan quota;
-        quota.notice = Circulation::quotaNotice();
-        quota.after = circulation::AfterRefusal::ReturnTab;
-        showRefusal(quota);
-    } else if (result == LoanCode::Failed) {
-        msgBox((renewal ? QStringLiteral("续借失败！原因如下：\r\n") : QStringLiteral("借书失败！原因如下：\r\n"))
-                   + writer.errorText(),
-               MsgButtons::Ok, MsgIcon::Warning, kPrompt, this);
-    }
-    return result;
 }
 
 LoanCode TsjhFrm::BorrowBook(const QString &barcode, const QString &readerCode)
@@ -670,6 +672,9 @@ void TsjhFrm::offerHold(circulation::Circulation &circ, const QString &barcode, 
     case circulation::HoldOutcome::NotWaiting:
         msgBox(r->notPlacedText(), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
         break;
+    case circulation::HoldOutcome::CopyTaken:
+        msgBox(r->copyTakenText(), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
+        break;
     case circulation::HoldOutcome::Failed:
         msgBox(QStringLiteral("预约失败！原因如下：\r\n") + circ.errorText(), MsgButtons::Ok, MsgIcon::Information,
                kPrompt, this);
@@ -705,6 +710,9 @@ ReturnCode TsjhFrm::ReturnBook(const QString &barcode)
         return ReturnCode::Failed;
     Circulation writer(write);
     if (!writer.returnLoan(loan, barcode, today, gOperatorName)) {
+        if (writer.changedMeanwhile() && !m_returnRetried)
+            return ReturnCode::Changed;
+        wait.release();
         msgBox(QStringLiteral("还书失败！原因如下：\r\n") + writer.errorText(), MsgButtons::Ok, MsgIcon::Warning,
                kPrompt, this);
         return ReturnCode::Failed;
@@ -719,13 +727,19 @@ void TsjhFrm::TxtRetBook_Enter()
     if (barcode.isEmpty())
         return;
     WaitCursor wait;
+    // A return that finds the loan ended or changed by another desk meanwhile
+    // runs once more from its checks, as a scan a moment later would.
+    const bool renew = m_renew->isChecked();
+    ReturnCode result = ReturnCode::Changed;
     int count = 0;
-    if (m_renew->isChecked()) {
-        count = CheckRenewal(barcode);
-        if (count == -1)
-            return;
+    for (m_returnRetried = false; result == ReturnCode::Changed; m_returnRetried = true) {
+        if (renew) {
+            count = CheckRenewal(barcode);
+            if (count == -1)
+                return;
+        }
+        result = ReturnBook(barcode);
     }
-    const ReturnCode result = ReturnBook(barcode);
     if (result == ReturnCode::FineAbandoned || result == ReturnCode::NoLoan) {
         setMessage(result == ReturnCode::FineAbandoned ? QStringLiteral("取消还书") : QString());
         return;

@@ -145,6 +145,9 @@ private:
     circulation::LoanQueryStatement m_savedSql;
     QPointer<QWidget> m_lastReport;
     bool m_placed = false;
+    // A return of this scan is being run again after losing a race: a
+    // second loss is told, not run again.
+    bool m_returnRetried = false;
 };
 
 } // namespace korvel

@@ -32,7 +32,8 @@ const QString kPrompt = QStringLiteral("操作提示");
 const QString kLoansFormat = QStringLiteral("^条 形 码|<书    名|^借阅日期|^应还日期");
 const QString kFinesFormat = QStringLiteral("^条 形 码|<书    名|^罚款原因|>罚款金额|^罚款日期");
 // Column widths in twips; the title (column 1) takes the rest.
-const QList<int> kGridTwips[2] = {{1200, 0, 1200, 1200}, {1200, 0, 1000, 1000, 1200}};
+const QList<int> kGridTwips[2] = {{gridformat::kBarcodeTwips, 0, 1200, 1200},
+                                   {gridformat::kBarcodeTwips, 0, 1000, 1000, 1200}};
 
 bool isAmountCharged(int i) { return i == 5 || i == 8 || i == 11; }
 
@@ -474,6 +475,16 @@ void FKmangerFrm::saveFine(int button)
         hold.reset();
     circulation::HoldOutcome held = circulation::HoldOutcome::Placed;
     if (!desk.saveFine(entry, SubLib::GetServerDate().date(), gOperatorName, hold, &held)) {
+        // Another desk ended the loan meanwhile: the save runs again from its
+        // checks, as a press a moment later would.
+        if (desk.changedMeanwhile() && !m_saveRetried) {
+            m_saveRetried = true;
+            conn.close();
+            if (validateFine())
+                saveFine(button);
+            m_saveRetried = false;
+            return;
+        }
         warn(QStringLiteral("数据保存出错，取消该操作。\r\n") + desk.errorText());
         return;
     }

@@ -41,6 +41,7 @@ public:
 
     bool validateFine();
     void saveFine(int button);
+    bool m_saveRetried = false; // the save runs again once after another desk ended its loan
     void loadGrids(const QString &readerCode, const QString &barcode);
     void clearGrids();
     void formatGrids();

@@ -143,6 +143,9 @@ void BookOutFrm::loadData(const SqlWhere &where, const QString &orderby)
             m_grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
         m_grid->item(r, 0)->setData(Qt::UserRole, rows.at(r).at(0).toLongLong());
     }
+    // Sized by what it lists: a column sized on the blank grid cuts a long
+    // barcode or price.
+    m_grid->resizeColumnsToContents();
     m_count->setText(QString::number(rows.size()));
 }
 

@@ -76,7 +76,9 @@ void LostMangerfrm::loadData(const SqlWhere &where, const QString &orderby)
 
 void LostMangerfrm::gridFix()
 {
-    gridformat::applyWidths(m_grid, QList<int>(kColumns, 1200), 1);
+    QList<int> widths(kColumns, 1200);
+    widths[0] = gridformat::kBarcodeTwips;
+    gridformat::applyWidths(m_grid, widths, 1);
 }
 
 void LostMangerfrm::resizeEvent(QResizeEvent *event)

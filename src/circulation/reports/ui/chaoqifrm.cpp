@@ -82,6 +82,7 @@ void ChaoQifrm::loadData(const SqlWhere &where, const QString &orderby)
 void ChaoQifrm::gridFix()
 {
     QList<int> widths(kColumns, kOtherWidth);
+    widths[0] = gridformat::kBarcodeTwips;
     gridformat::applyWidths(m_grid, widths, 1);
 }
 

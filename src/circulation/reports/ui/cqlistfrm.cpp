@@ -96,9 +96,7 @@ void CQListFrm::ResetGrid()
     m_grid->clearContents();
     m_grid->setRowCount(kEmptyRows);
     gridformat::applyFormat(m_grid, kFormat);
-    QFontMetrics fm(m_grid->font());
-    for (int c = 0; c < m_grid->columnCount(); ++c)
-        m_grid->setColumnWidth(c, fm.horizontalAdvance(m_grid->horizontalHeaderItem(c)->text()) + 12);
+    gridformat::fitToCaptions(m_grid);
 }
 
 void CQListFrm::loadData(const SqlWhere &where, const QString &orderby)

@@ -36,7 +36,8 @@ namespace {
 
 const QString kPrompt = QStringLiteral("操作提示");
 const QString kListFormat = QStringLiteral("^控制ID|^索书号|<正题名|ISBN");
-const resgrid::GridLayout kList{kListFormat, kListFormat, {0, 1000, 1600, 1300}};
+const resgrid::GridLayout kList{kListFormat, kListFormat,
+                                {0, gridformat::kCallNumberTwips, 1600, gridformat::kIsbnTwips}};
 
 resgrid::GridLayout results()
 {

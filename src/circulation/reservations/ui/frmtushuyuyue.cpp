@@ -342,8 +342,16 @@ void FrmTushuYuYue::placeReservation()
         } else {
             Reservations r(conn);
             outcome = r.checkReservation(card, titleId, states);
-            if (outcome == PlaceOutcome::Placed)
+            if (outcome == PlaceOutcome::Placed) {
                 outcome = r.placeReservation(card, titleId, SubLib::GetServerDate().date());
+                // Refused by what another desk changed meanwhile: the checks
+                // say why, as they would a moment later.
+                if (outcome != PlaceOutcome::Placed && outcome != PlaceOutcome::Failed) {
+                    const PlaceOutcome now = r.checkReservation(card, titleId, states);
+                    if (now != PlaceOutcome::Placed)
+                        outcome = now;
+                }
+            }
             if (outcome == PlaceOutcome::Failed)
                 error = r.errorText();
         }

@@ -27,7 +27,9 @@ using gridformat::px;
 namespace {
 
 const QString kFormat = QStringLiteral("^控制ID|^索书号|<正题名|ISBN|条形码|预约时间|到期时间|是否到书");
-const resgrid::GridLayout kLayout{kFormat, kFormat, {0, 900, 2250, 1300, 1200, 1200, 1200, 800}};
+const resgrid::GridLayout kLayout{kFormat, kFormat,
+                                  {0, gridformat::kCallNumberTwips, 2250, gridformat::kIsbnTwips,
+                                   gridformat::kBarcodeTwips, 1200, 1200, 800}};
 
 } // namespace
 

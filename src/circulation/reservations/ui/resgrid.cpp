@@ -27,19 +27,20 @@ GridLayout fullTitles(int titleWidth, int authorWidth)
 {
     const QString tail = QStringLiteral("|^索书号|<正题名|ISBN|作者|版本|出版地|出版社|页数|丛书名|文献类型|语种");
     return {QStringLiteral("控制ID") + tail, QStringLiteral("^控制ID") + tail,
-            {0, 900, titleWidth, 1300, authorWidth, 1000, 2000, 2000, 800, 2000, 800, 800}};
+            {0, gridformat::kCallNumberTwips, titleWidth, gridformat::kIsbnTwips, authorWidth, 1000, 2000, 2000, 800, 2000,
+             800, 800}};
 }
 
 GridLayout shortTitles()
 {
     return {QStringLiteral("控制ID|^索书号|<正题名|ISBN"), QStringLiteral("^控制ID|^索书号|<正题名|ISBN"),
-            {0, 900, 2250, 1300}};
+            {0, gridformat::kCallNumberTwips, 2250, gridformat::kIsbnTwips}};
 }
 
 GridLayout copies()
 {
     const QString f = QStringLiteral("控制ID|<条形码|^藏址|^图书状态");
-    return {f, f, {0, 1000, 1400, 1000}};
+    return {f, f, {0, gridformat::kBarcodeTwips, 1400, 1000}};
 }
 
 QTableWidget *makeGrid(QWidget *parent, const QString &objectName)

@@ -421,6 +421,7 @@ void PeriodReportFrm::printReport()
            MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
     if (m_kind != Kind::MonthReaderType) {
         QPrinter &printer = programPrinter();
+        const KeepPrinterPaper setUp(printer);
         applyPaper(printer, isByClass() ? Paper::a4Landscape() : Paper::a4());
         printPageForm(printer);
         return;

@@ -15,14 +15,7 @@ void applyHeader(QTableWidget *grid, const QString &format)
     const QStringList parts = format.split(QLatin1Char('|'));
     grid->setColumnCount(int(parts.size()));
     gridformat::applyFormat(grid, format);
-    const QFontMetrics fm(grid->horizontalHeader()->font());
-    for (int c = 0; c < parts.size(); ++c) {
-        QString caption = parts.at(c);
-        if (caption.startsWith(QLatin1Char('<')) || caption.startsWith(QLatin1Char('^'))
-            || caption.startsWith(QLatin1Char('>')))
-            caption.remove(0, 1);
-        grid->setColumnWidth(c, fm.horizontalAdvance(caption) + 12);
-    }
+    gridformat::fitToCaptions(grid);
 }
 
 QList<QStringList> textRows(const ReportData &data)

@@ -11,8 +11,8 @@ class ReportData;
 
 namespace korvel::stat {
 
-// Applies a flex-grid format string and makes each column as wide as its
-// caption text, trailing blanks included (the statistics grids' rule).
+// Applies a flex-grid format string and sizes the columns by their
+// captions (gridformat::fitToCaptions, the statistics grids' rule).
 void applyHeader(QTableWidget *grid, const QString &format);
 // The rows of a ranking or history result as grid texts: dates
 // yyyy-mm-dd, everything else as it is.

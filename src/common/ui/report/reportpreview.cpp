@@ -73,14 +73,12 @@ ReportPreviewFrm::ReportPreviewFrm(Report report, ReportData data, QWidget *pare
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
 
-    QPrinter &printer = programPrinter();
-    if (!m_content->report.usePrinterPaper)
-        applyPaper(printer, m_content->report.paper);
-    else
-        printer.setFullPage(true);
-    m_layout.emplace(ReportLayout::build(m_content->report, m_content->data,
-                                         frameOf(printer, m_content->report.paper),
-                                         QDateTime::currentDateTime(), reportTextHeight));
+    // Laid out on the report's paper, or on the paper the program's printer
+    // is set up with; printing sets the printer to the same.
+    const Report &r = m_content->report;
+    const QPageLayout page = r.usePrinterPaper ? programPrinter().pageLayout() : pageLayoutOf(r.paper);
+    m_layout.emplace(ReportLayout::build(r, m_content->data, frameOf(page, r.paper), QDateTime::currentDateTime(),
+                                         reportTextHeight));
 
     m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("previewBar"));

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace korvel {
 
@@ -83,6 +85,28 @@ void drawWrapped(QPainter &painter, const QRectF &box, const QFont &font, const 
         layout.lineAt(i).draw(&painter, QPointF(box.left(), top));
 }
 
+// Draws a one-line text in its box. A text a little wider than the box (a
+// barcode, a date or an amount in a column laid out for shorter ones) is
+// narrowed to fit rather than cut; a text far wider (a long title) is
+// narrowed as far as it stays readable, and what still does not fit is cut
+// at the box's edge.
+void drawFitted(QPainter &painter, const QRectF &box, const QFont &font, const QString &text, Qt::Alignment align)
+{
+    constexpr double kNarrowest = 0.75;
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width <= box.width() || box.width() <= 0) {
+        painter.drawText(box, int(align) | Qt::TextSingleLine, text);
+        return;
+    }
+    const double k = std::max(kNarrowest, box.width() / width);
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.translate(box.left(), 0);
+    painter.scale(k, 1);
+    painter.drawText(QRectF(0, box.top(), box.width() / k, box.height()), int(align) | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
 // Moves the painter's origin to the paper's corner and makes one unit a twip.
 void toTwips(QPainter &painter, const QPagedPaintDevice &device)
 {
@@ -128,20 +152,45 @@ QPrinter &programPrinter()
     return *g_printer;
 }
 
-void applyPaper(QPrinter &printer, const Paper &paper)
+QPageLayout pageLayoutOf(const Paper &paper)
 {
     const bool landscape = paper.isLandscape();
-    const QSizeF portrait = landscape ? QSizeF(paper.heightMm, paper.widthMm)
-                                      : QSizeF(paper.widthMm, paper.heightMm);
-    QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
+    const QSizeF upright = landscape ? QSizeF(paper.heightMm, paper.widthMm) : QSizeF(paper.widthMm, paper.heightMm);
+    const QPageSize size(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+bool isCustomSize(const Paper &paper)
+{
+    return pageLayoutOf(paper).pageSize().id() == QPageSize::Custom;
+}
+
+void applyPaper(QPrinter &printer, const Paper &paper)
+{
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setPageLayout(pageLayoutOf(paper));
+}
+
+KeepPrinterPaper::KeepPrinterPaper(QPrinter &printer)
+    : m_printer(printer), m_layout(printer.pageLayout()), m_fullPage(printer.fullPage())
+{
+}
+
+KeepPrinterPaper::~KeepPrinterPaper()
+{
+    m_printer.setPageLayout(m_layout);
+    m_printer.setFullPage(m_fullPage);
 }
 
 PageFrame frameOf(const QPagedPaintDevice &device, const Paper &margins)
 {
-    const QRectF full = device.pageLayout().fullRect(QPageLayout::Point);
+    return frameOf(device.pageLayout(), margins);
+}
+
+PageFrame frameOf(const QPageLayout &page, const Paper &margins)
+{
+    const QRectF full = page.fullRect(QPageLayout::Point);
     PageFrame f;
     f.width = int(full.width() * 20 + 0.5);
     f.height = int(full.height() * 20 + 0.5);
@@ -193,7 +242,7 @@ void paintReportPage(QPainter &painter, const ReportLayout &layout, int pageInde
                 if (item.wordWrap)
                     drawWrapped(painter, r, font, text, item.alignment);
                 else
-                    painter.drawText(r, int(item.alignment) | Qt::TextSingleLine, text);
+                    drawFitted(painter, r, font, text, item.alignment);
                 break;
             }
             }
@@ -214,13 +263,7 @@ bool writeReportPdf(const Report &report, const ReportData &data, const QString 
     pdf.setCreator(QStringLiteral("Korvel"));
     pdf.setTitle(report.title);
     pdf.setResolution(600);
-    const bool landscape = report.paper.isLandscape();
-    const QSizeF portrait = landscape ? QSizeF(report.paper.heightMm, report.paper.widthMm)
-                                      : QSizeF(report.paper.widthMm, report.paper.heightMm);
-    pdf.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(),
-                                            QPageSize::FuzzyOrientationMatch),
-                                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    pdf.setPageLayout(pageLayoutOf(report.paper));
     QString why;
     if (!paintAll(report, data, pdf, &why)) {
         if (error)
@@ -233,12 +276,19 @@ bool writeReportPdf(const Report &report, const ReportData &data, const QString 
 bool printReport(QWidget *parent, const Report &report, const ReportData &data, bool askPrinter)
 {
     QPrinter &printer = programPrinter();
-    if (!report.usePrinterPaper)
+    std::optional<KeepPrinterPaper> setUp;
+    if (!report.usePrinterPaper) {
+        setUp.emplace(printer);
         applyPaper(printer, report.paper);
-    else
+    } else {
         printer.setFullPage(true);
+    }
     if (askPrinter && !ui().printerDialog(parent, &printer))
         return false;
+    // The dialog lists the standard sizes only and leaves a custom one for
+    // the first of them: a label sheet or a card goes on its own size.
+    if (setUp && isCustomSize(report.paper))
+        applyPaper(printer, report.paper);
     QString error;
     if (!renderReport(report, data, printer, &error)) {
         msgBox(error, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("操作提示"), parent);

@@ -12,7 +12,8 @@ TaskForm::Texts createTexts()
     t.topLabel = QStringLiteral("本工具只能在服务器上运行，用来在数据库服务器上创建数据库(先装图书管理系统)。\n"
                                 "请确保数据库服务器已经运行；内置数据库(SQLite)只需选择要创建的数据库文件。");
     t.help = {QStringLiteral("如果在正确输入参数的情况下，仍无法创建数据库，请用数据库管理员身份运行如下命令："),
-              QStringLiteral("createdb \"libdata41\"，然后运行任一程序连接该数据库，程序会创建所有的表。"),
+              QStringLiteral("createdb -T template0 -E UTF8 --lc-collate=C --lc-ctype=C.UTF-8 \"libdata41\"，"
+                             "然后运行任一程序连接该数据库，程序会创建所有的表。"),
               QStringLiteral("参数是要创建的数据库名，视具体情况可以变化。")};
     t.testSuccess = QStringLiteral("测试通过！可以连接到sql server！\r\n请创建数据库！！");
     t.progress = QStringLiteral("----------正在准备创建数据库,请稍候.......");

@@ -1,6 +1,7 @@
 #include "utilities/dbkeeper/ui/restorefrm.h"
 
 #include "common/ui/uiseam.h"
+#include "utilities/dbkeeper/ui/rolepassfrm.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,17 +31,49 @@ Restorefrm::Restorefrm(QWidget *parent)
     : TaskForm(parent, QStringLiteral("Restorefrm"), restoreTexts(),
                {{3, QStringLiteral("数据库数据文件路径："), QStringLiteral("/var/backups/korvel/libdataSave1.qv"),
                  QStringLiteral("选择(&S)")},
-                {4, QStringLiteral("数据库的名称："), QStringLiteral("libdata41"), QString()}},
+                {4, QStringLiteral("数据库的名称："), QStringLiteral("libdata41"), QString()},
+                {5, QStringLiteral("工作站登录角色："), QString(), QString()}},
                4)
 {
+    field(5)->setPlaceholderText(QStringLiteral("空：备份中数据库的所有者"));
 }
 
 void Restorefrm::choose(int position)
 {
     const QString file = ui().openFileName(this, QStringLiteral("选择文件对话框"), QString(),
                                            QStringLiteral("数据库备份文件(*.qv *.bak *.backup *.db);;所有文件(*)"));
-    if (!file.isEmpty())
-        field(position)->setText(file);
+    if (file.isEmpty())
+        return;
+    field(position)->setText(file);
+    // The desks log in as the backup's owner unless told otherwise.
+    if (!embedded())
+        if (const QString owner = backupOwner(file); !owner.isEmpty())
+            field(5)->setText(owner);
+}
+
+bool Restorefrm::prepareTask(TaskResult *failure)
+{
+    m_roles = RestoreRoles();
+    if (embedded())
+        return true;
+    RestorePlan plan;
+    const TaskResult r = runAside([spec = login(), file = trimmed(3), role = trimmed(5), &plan] {
+        return planRestore(spec, file, role, &plan);
+    });
+    if (!r.ok) {
+        *failure = r;
+        return false;
+    }
+    m_roles.desks = plan.desks;
+    if (plan.desksExists)
+        return true;
+    Rolepassfrm ask(plan.desks, this);
+    if (ui().execDialog(&ask) != QDialog::Accepted) {
+        *failure = TaskResult();
+        return false;
+    }
+    m_roles.password = ask.password();
+    return true;
 }
 
 bool Restorefrm::taskChecks()
@@ -54,7 +87,9 @@ bool Restorefrm::taskChecks()
 
 std::function<TaskResult()> Restorefrm::task()
 {
-    return [spec = login(), file = trimmed(3), name = trimmed(4)] { return restoreDatabase(spec, file, name); };
+    return [spec = login(), file = trimmed(3), name = trimmed(4), roles = m_roles] {
+        return restoreDatabase(spec, file, name, roles);
+    };
 }
 
 std::function<TaskResult()> Restorefrm::loginCheck() const

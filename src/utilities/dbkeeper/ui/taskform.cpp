@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace korvel::dbkeeper {
 
 namespace {
@@ -136,7 +138,7 @@ bool TaskForm::embedded() const { return m_type->currentText() == kDriverSQLite;
 void TaskForm::typeChanged()
 {
     const bool sqlite = embedded();
-    for (int p : {0, 1, 2})
+    for (int p : QSet<int>{0, 1, 2} + serverFields())
         m_fields.value(p)->setEnabled(!sqlite);
     m_file->setVisible(sqlite);
     m_nameCaption->setText(sqlite ? QStringLiteral("数据库文件：") : m_nameLabel);
@@ -214,13 +216,23 @@ void TaskForm::cmdCeshi_Click()
 
 void TaskForm::cmdOK_Click()
 {
-    if (!checkRequired({2}) || !taskChecks())
+    if (!checkRequired(actionExempt()) || !taskChecks())
         return;
     TaskResult r;
     {
-        const WaitCursor busy;
+        std::optional<WaitCursor> busy(std::in_place);
         setProgress(QStringLiteral("----------正在连接sql server,请稍候......."));
         r = runAside(loginCheck());
+        if (r.ok) {
+            // A question the task asks comes with the normal pointer.
+            busy.reset();
+            const bool go = prepareTask(&r);
+            busy.emplace();
+            if (!go && r.error.isEmpty()) {
+                restoreCaption();
+                return; // cancelled
+            }
+        }
         if (r.ok) {
             setProgress(m_texts.progress);
             r = runAside(task());

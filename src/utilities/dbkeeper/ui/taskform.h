@@ -80,6 +80,21 @@ protected:
 
     // The positions the connection test may leave empty (2 unless changed).
     virtual QSet<int> testExempt() const { return {2}; }
+    // The positions the action may leave empty (2 unless changed).
+    virtual QSet<int> actionExempt() const { return {2}; }
+    // Task positions that only a server has: disabled on SQLite, as 0 to 2.
+    virtual QSet<int> serverFields() const { return {}; }
+    // Runs on the window's thread once the login was accepted and before
+    // the task is made (task() may use what it learnt), with the normal
+    // pointer; it may ask the user through the seam, and may run work aside
+    // (runAside()). False stops
+    // the action: with *failure's reason reported, or silently when that is
+    // empty (the user cancelled).
+    virtual bool prepareTask(TaskResult *failure)
+    {
+        Q_UNUSED(failure);
+        return true;
+    }
     // The login check before the task (testConnection() unless changed),
     // made on the window's thread; it runs on a thread of its own.
     virtual std::function<TaskResult()> loginCheck() const;
@@ -102,10 +117,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-private:
     // Runs work on a thread of its own while the window goes on painting
     // (input is held back; the window cannot be closed meanwhile).
     TaskResult runAside(const std::function<TaskResult()> &work);
+
+private:
     void typeChanged();
     void chooseDatabaseFile();
 
