@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace korvel::test {
 
@@ -352,6 +353,18 @@ void DbTest::loseLibrary(LibraryLoss how)
                                   .arg(testDatabase()),
                               &error))
             << error.toStdString();
+        // Until they are gone, as they are by the time a librarian acts
+        // again (each has sent its last words by then).
+        for (int i = 0; i < 250; ++i) {
+            QSqlQuery q;
+            ASSERT_TRUE(adminExec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                                                 "AND usesysid IS NOT NULL").arg(testDatabase()),
+                                  &error, &q) && q.next())
+                << error.toStdString();
+            if (q.value(0).toInt() == 0)
+                break;
+            QThread::msleep(20);
+        }
         return;
     }
     pool::clear();

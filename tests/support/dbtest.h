@@ -18,8 +18,8 @@ QString postgresSetting();
 // How a library goes away under a program's open windows. Moved: the stored
 // setting and gConnectionString name a library that is not there (a missing
 // file, a missing database). Closed (PostgreSQL): the library takes no new
-// sessions and its sessions are ended, as when its server stops under the
-// windows or a restore swaps it in.
+// sessions and its sessions are ended (and gone when it returns), as when
+// its server stops under the windows or a restore swaps it in.
 enum class LibraryLoss { Moved, Closed };
 
 // The database a DbTest runs on.
