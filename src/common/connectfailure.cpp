@@ -33,6 +33,8 @@ ConnectFailure failureForSqlState(const QString &sqlState)
         return ConnectFailure::RestorePending;
     if (sqlState == QLatin1String("53100"))
         return ConnectFailure::DiskFull;
+    if (sqlState == QLatin1String("42501"))
+        return ConnectFailure::NoPrivilege;
     return ConnectFailure::Other;
 }
 
@@ -146,10 +148,24 @@ QString connectFailureLead(ConnectFailure failure)
                               "中断的恢复由 DbKeeper 完成：请系统管理员启动 DbKeeper（自动备份运行时也会完成它），"
                               "然后重新操作。");
     case ConnectFailure::DiskFull: return diskFullLead({});
+    case ConnectFailure::NoPrivilege: return noPrivilegeLead({}, {});
     case ConnectFailure::None:
     case ConnectFailure::Other: break;
     }
     return QString();
+}
+
+QString rightsAdvice()
+{
+    return QStringLiteral("请让数据库管理员给本用户授权（用DbKeeper恢复数据库时，可以在“工作站登录角色”中填写本用户），"
+                          "或者改用有权限的用户登录。");
+}
+
+QString noPrivilegeLead(const QString &login, const QString &object)
+{
+    const QString who = login.isEmpty() ? QStringLiteral("本登录用户") : QStringLiteral("本登录用户【%1】").arg(login);
+    const QString what = object.isEmpty() ? QStringLiteral("这次操作用到的数据库对象") : object;
+    return QStringLiteral("权限不足：%1对%2没有所需的权限，这次操作没有完成。").arg(who, what) + rightsAdvice();
 }
 
 ConnectFailure failureForSqliteCode(int code, const QStringList &folders)

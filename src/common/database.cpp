@@ -372,7 +372,12 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
                 : probePostgresFailure(params);
             if (*failure == ConnectFailure::None)
                 *failure = ConnectFailure::Other;
-            *error = failureText(*failure, describe(db.lastError()));
+            // A login without the right to connect: named with the database.
+            *error = *failure == ConnectFailure::NoPrivilege
+                ? noPrivilegeLead(params.user, params.database.isEmpty() ? QString()
+                                                                         : QStringLiteral("数据库【%1】").arg(params.database))
+                    + QLatin1Char('\n') + describe(db.lastError())
+                : failureText(*failure, describe(db.lastError()));
         }
         if (!ok) {
             db.close();
@@ -678,6 +683,19 @@ QString serverDataFolder(const QString &name)
     return folder;
 }
 
+// The table a failed statement's result names in its error fields
+// (schema.table, or the schema alone), else empty.
+QString errorObject(const LibPq *pq, const pg_result *r)
+{
+    if (!pq || !r)
+        return QString();
+    const QString schema = QString::fromUtf8(pq->PQresultErrorField(r, PG_DIAG_SCHEMA_NAME));
+    const QString table = QString::fromUtf8(pq->PQresultErrorField(r, PG_DIAG_TABLE_NAME));
+    if (table.isEmpty())
+        return schema;
+    return schema.isEmpty() ? table : schema + QLatin1Char('.') + table;
+}
+
 // libpq's result under a query run through Qt's PostgreSQL driver, else
 // nullptr.
 const pg_result *postgresResult(const QSqlQuery &q)
@@ -690,6 +708,12 @@ const pg_result *postgresResult(const QSqlQuery &q)
     return *static_cast<const pg_result *const *>(handle.constData());
 }
 
+// The same for a query run through Qt's driver.
+QString errorObject(const QSqlQuery &q)
+{
+    return errorObject(libPq(), postgresResult(q));
+}
+
 // How a statement that failed stood to the work it was part of, for the
 // words when its session ended.
 struct StatementPlace {
@@ -700,15 +724,17 @@ struct StatementPlace {
 // The reason of a failed statement on the physical connection `name`, with
 // its class in *failure: DiskFull for want of disk space (SQLite's
 // SQLITE_FULL, the server's SQLSTATE 53100), whose reason leads with the
-// words naming the folder, else Other. `code` is the SQLSTATE on
-// PostgreSQL, SQLite's result code on SQLite. A PostgreSQL session that has
-// ended (SQLSTATE class 08, 57P01 to 57P03, or libpq's connection gone) and
-// an SQLite connection whose file was replaced are marked lost, so that
-// they are dropped instead of pooled when their handle closes and the next
-// action gets a live one; the reason says so, and what became of the work
-// (`place`). A reason is never empty.
+// words naming the folder; NoPrivilege for a right the login lacks (SQLSTATE
+// 42501), led by words naming the login, the object when the server's error
+// fields name it (`object`, schema.table), and whom to ask; else Other.
+// `code` is the SQLSTATE on PostgreSQL, SQLite's result code on SQLite. A
+// PostgreSQL session that has ended (SQLSTATE class 08, 57P01 to 57P03, or
+// libpq's connection gone) and an SQLite connection whose file was replaced
+// are marked lost, so that they are dropped instead of pooled when their
+// handle closes and the next action gets a live one; the reason says so,
+// and what became of the work (`place`). A reason is never empty.
 QString failedStatement(const QString &name, const Dialect &dialect, const QString &detail, const QString &code,
-                        ConnectFailure *failure, StatementPlace place = {})
+                        ConnectFailure *failure, StatementPlace place = {}, const QString &object = {})
 {
     *failure = ConnectFailure::Other;
     if (!dialect.isPostgres()) {
@@ -749,9 +775,17 @@ QString failedStatement(const QString &name, const Dialect &dialect, const QStri
         noteConnectionFailure(text);
         return text;
     }
-    if (failureForSqlState(code) == ConnectFailure::DiskFull) {
+    switch (failureForSqlState(code)) {
+    case ConnectFailure::DiskFull:
         *failure = ConnectFailure::DiskFull;
         return serverDiskFullLead(serverDataFolder(name)) + QLatin1Char('\n') + reason;
+    case ConnectFailure::NoPrivilege:
+        *failure = ConnectFailure::NoPrivilege;
+        return noPrivilegeLead(QString::fromUtf8(pq->PQuser(pg)),
+                               object.isEmpty() ? QString() : QStringLiteral("数据库对象【%1】").arg(object))
+            + QLatin1Char('\n') + reason;
+    default:
+        break;
     }
     if (reason.isEmpty())
         reason = code.isEmpty() ? QStringLiteral("数据库没有给出原因。")
@@ -998,7 +1032,7 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
     if (!ok) {
         const QString code = q.lastError().nativeErrorCode();
         m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), code, &m_failure,
-                                  {m_inTransaction, !read && !m_inTransaction});
+                                  {m_inTransaction, !read && !m_inTransaction}, errorObject(q));
         // Once (the ended session stays with the handle, which
         // mayTakeFreshSession() then refuses): a SELECT, or a change the
         // server undid as it ended the session. A change cut off without
@@ -1266,7 +1300,7 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
             if (ok)
                 m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQresultErrorMessage(r)).trimmed(),
                                           QString::fromLatin1(pq->PQresultErrorField(r, PG_DIAG_SQLSTATE)),
-                                          &m_failure, {m_inTransaction, false});
+                                          &m_failure, {m_inTransaction, false}, errorObject(pq, r));
             ok = false;
         }
     }

@@ -635,6 +635,78 @@ TEST_P(DatabaseTest, AFullDiskIsToldByItsCodeWhereverItIsMet)
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM LibUse WHERE username = ?"), {QStringLiteral("王五")}).toInt(), 0);
 }
 
+// A right the login lacks (SQLSTATE 42501), as a desks' role given its
+// table rights by hand and none on sequences meets it, leads the reason
+// with words naming the login, the object where the server's error fields
+// name it, and whom to ask, the server's words after them: however the
+// statement is sent, inside a transaction or not, and at the open of a
+// library the login may not connect to. It is no connection failure.
+TEST_P(DatabaseTest, AMissingRightNamesTheLoginAndWhomToAsk)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded library has no rights";
+    // numbered's own sequence, as a serial column has, is not granted;
+    // unshared is made after the grants.
+    exec(QStringLiteral("CREATE TABLE numbered (id SERIAL PRIMARY KEY, n INTEGER)"));
+    QString desk;
+    makeLoginRole({QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")}, &desk);
+    if (desk.isEmpty())
+        return;
+    exec(QStringLiteral("CREATE TABLE unshared (n INTEGER)"));
+    const QString role = ConnectionSpec::parse(desk).user;
+    const QString lead = QStringLiteral("权限不足：本登录用户【%1】对").arg(role);
+    const QString anyObject = QStringLiteral("这次操作用到的数据库对象");
+    const struct {
+        const char *what;
+        std::function<bool(Connection &)> run;
+        QString object;
+    } cases[] = {
+        {"an insert that draws the sequence",
+         [](Connection &c) { return c.exec(QStringLiteral("INSERT INTO numbered (n) VALUES (?)"), {1}); }, anyObject},
+        {"the same inside a transaction",
+         [](Connection &c) {
+             Transaction tx(c);
+             return tx.started() && c.exec(QStringLiteral("INSERT INTO numbered (n) VALUES (?)"), {1}) && tx.commit();
+         },
+         anyObject},
+        {"a SELECT without values", [](Connection &c) { return c.exec(QStringLiteral("SELECT n FROM unshared")); }, anyObject},
+        {"a scan",
+         [](Connection &c) { return c.scan(QStringLiteral("SELECT n FROM unshared"), {}, [](const ScanRow &) {}); },
+         anyObject},
+        {"a refusal whose fields name its table",
+         [](Connection &c) {
+             return c.exec(QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'permission denied for table jhsk' USING "
+                                          "ERRCODE = 'insufficient_privilege', SCHEMA = 'public', TABLE = 'jhsk'; END$$"));
+         },
+         QStringLiteral("数据库对象【public.jhsk】")},
+    };
+    Connection c;
+    ASSERT_TRUE(c.open(desk)) << c.errorText().toStdString();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_FALSE(k.run(c));
+        EXPECT_EQ(c.failure(), ConnectFailure::NoPrivilege) << c.errorText().toStdString();
+        EXPECT_TRUE(c.errorText().startsWith(lead + k.object)) << c.errorText().toStdString();
+        for (const QString &word : {QStringLiteral("数据库管理员"), QStringLiteral("工作站登录角色"), QStringLiteral("permission denied")})
+            EXPECT_TRUE(c.errorText().contains(word)) << c.errorText().toStdString();
+        EXPECT_FALSE(isConnectionFailure(c.errorText()));
+    }
+    EXPECT_FALSE(c.exec(QStringLiteral("SELECT 1/0")));
+    EXPECT_EQ(c.failure(), ConnectFailure::Other);
+    EXPECT_FALSE(c.errorText().contains(QStringLiteral("权限不足"))) << c.errorText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM numbered")).toInt(), 0);
+    c.close();
+
+    // The library itself refused to the login.
+    exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(spec().database));
+    pool::clear();
+    Connection refused;
+    EXPECT_FALSE(refused.open(desk));
+    EXPECT_EQ(refused.failure(), ConnectFailure::NoPrivilege) << refused.errorText().toStdString();
+    EXPECT_TRUE(refused.errorText().startsWith(lead + QStringLiteral("数据库【%1】").arg(spec().database)))
+        << refused.errorText().toStdString();
+}
+
 // Refused statements, inside and outside transactions, leave no prepared
 // statement behind in the pooled PostgreSQL session but the one each
 // statement text keeps there; the session stays usable.
