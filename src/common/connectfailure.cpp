@@ -35,6 +35,9 @@ ConnectFailure failureForSqlState(const QString &sqlState)
         return ConnectFailure::DiskFull;
     if (sqlState == QLatin1String("42501"))
         return ConnectFailure::NoPrivilege;
+    // Internal errors, corrupted data or index: the server's own trouble.
+    if (sqlState.startsWith(QLatin1String("XX")))
+        return ConnectFailure::ServerFault;
     return ConnectFailure::Other;
 }
 
@@ -149,6 +152,9 @@ QString connectFailureLead(ConnectFailure failure)
                               "然后重新操作。");
     case ConnectFailure::DiskFull: return diskFullLead({});
     case ConnectFailure::NoPrivilege: return noPrivilegeLead({}, {});
+    case ConnectFailure::ServerFault:
+        return QStringLiteral("数据库服务器出现内部错误，没有接受这次连接。请服务器的管理员查看服务器的日志，"
+                              "并检查服务器存放数据的磁盘是否还有空间（磁盘已满时，服务器可能不能开始新的连接）。");
     case ConnectFailure::None:
     case ConnectFailure::Other: break;
     }

@@ -18,6 +18,8 @@ enum class ConnectFailure {
                     // or was cut off in its swap and DbKeeper finishes it
     DiskFull,    // no space left on a disk (SQLite's SQLITE_FULL, SQLSTATE 53100)
     NoPrivilege, // the login lacks a right on the database or one of its objects (SQLSTATE 42501)
+    ServerFault, // a session the server refused with an internal error (SQLSTATE class XX), as one
+                 // whose data disk is full may
     Other,
 };
 
