@@ -1,10 +1,10 @@
 #include "common/classtable.h"
 #include "common/globals.h"
 #include "common/datafiles.h"
+#include "common/marc/marctext.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace korvel {
 
@@ -37,8 +37,7 @@ std::optional<QStringList> ClassTable::readLines(const QString &path)
 
 QStringList ClassTable::splitLines(const QByteArray &gbk)
 {
-    QStringDecoder decode("GBK");
-    const QString text = decode(gbk);
+    const QString text = marc::fromGbk(gbk);
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();

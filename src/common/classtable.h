@@ -25,8 +25,9 @@ public:
     // Reads the lines of the file at path; nullopt when it does not exist or
     // cannot be read.
     static std::optional<QStringList> readLines(const QString &path);
-    // Decodes GBK bytes and splits them into lines (no empty line after a final
-    // line end).
+    // Decodes GBK bytes as every GBK text of the suite is read (marc::fromGbk:
+    // a GB18030 four-byte letter kept) and splits them into lines (no empty
+    // line after a final line end).
     static QStringList splitLines(const QByteArray &gbk);
 
     // The lines of the section whose header is header (e.g. "[大类表]"),

@@ -1,5 +1,6 @@
 #include "marcview/cardbuilder.h"
 #include "common/globals.h"
+#include "common/marc/iso2709.h"
 
 #include "marcview/cardlayout.h"
 
@@ -8,6 +9,7 @@
 namespace korvel {
 
 const QString CardBuilder::kNoTitleText = QStringLiteral("没有正题名,无法显示卡片!");
+const QString CardBuilder::kMarc21Text = QStringLiteral("这是一条MARC 21格式的记录，卡片式只能显示CNMARC记录。");
 
 namespace {
 
@@ -61,6 +63,12 @@ CardResult CardBuilder::kapianyuedu(const QByteArray &record) const
     CardLayout layout;
     if (takeApart(record, &layout) != LayoutStatus::Ok) {
         result.badDirectory = true;
+        return result;
+    }
+    // The card is built of CNMARC's fields; a MARC 21 record has other
+    // meanings under the same tags (200 is none, 100 a name).
+    if (marc::recordFormat(record) == marc::Format::Marc21) {
+        result.text = kMarc21Text;
         return result;
     }
     // Every field of one tag, in directory order.

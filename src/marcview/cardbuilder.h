@@ -32,6 +32,9 @@ public:
     const CardFormatters &formatters() const { return m_formatters; }
 
     static const QString kNoTitleText;
+    // The card of a MARC 21 record (marc::recordFormat), which the card does
+    // not show: it names the record's format.
+    static const QString kMarc21Text;
 
 private:
     CardFormatters m_formatters;

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -44,12 +45,13 @@ GridRow field(const QString &tag, const QString &content = QString())
 }
 GridRow sub(const QString &id, const QString &content) { return {QString(), id, QString(), content}; }
 
-// Writes GBK CR LF lines into dir/name.
+// Writes GBK CR LF lines into dir/name as an editor of today saves them: a
+// letter GBK lacks in its GB18030 four-byte form.
 void writeFile(const QTemporaryDir &dir, const QString &name, const QStringList &lines)
 {
     QFile f(dir.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(marc::toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    f.write(QStringEncoder("GB18030").encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 QString folderOf(const QTemporaryDir &dir) { return dir.path() + QLatin1Char('/'); }
@@ -89,7 +91,7 @@ TEST(MarcGridParse, FieldsBecomeRowsCountedInBytes)
 
 // Every way a record declares its character set: the grid shows the title
 // read in the set declared, and the record rebuilt from the grid reads the
-// same.
+// same, in UTF-8 when GBK lacks a letter of it.
 TEST(MarcGridParse, EachCharsetDeclarationShowsItsTitle)
 {
     for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
@@ -106,7 +108,7 @@ TEST(MarcGridParse, EachCharsetDeclarationShowsItsTitle)
         const QByteArray rebuilt = madeMyMarc(p.grid, p.leader, kNow);
         const std::optional<marc::Record> back = marc::readRecord(rebuilt);
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->encoding(), c.encoding);
+        EXPECT_EQ(back->encoding(), c.written);
         EXPECT_EQ(back->text(back->field(tag.toLatin1())->subfield('a')), c.title);
     }
 }
@@ -220,7 +222,8 @@ TEST(MarcGridBuild, DateEnteredLeftOpenByTheEntryAidTakesTheBuildDate)
 // A record the editor writes reads back with its letters in the editor, in
 // our reader and in yaz-marcdump: a MARC 21 record (245, no 200) in MARC-8
 // with a blank coding scheme, or in UTF-8 ("a") when MARC-8 lacks a
-// letter; a CNMARC record in GBK.
+// letter; a CNMARC record in GBK. From a leader typed "450 ", a MARC 21
+// record is written with its entry map "4500", a CNMARC one keeps "450 ".
 TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
 {
     const struct {
@@ -252,6 +255,7 @@ TEST(MarcGridBuild, TextReadsBackInTheEncodingTheLeaderDeclares)
         const QByteArray r = madeMyMarc(g, QString::fromLatin1(kLeader), kNow, &error);
         ASSERT_FALSE(r.isEmpty()) << error.toStdString();
         EXPECT_EQ(r[9], c.coding);
+        EXPECT_EQ(r.mid(20, 4), c.tag == QStringLiteral("245") ? "4500" : "450 ");
         EXPECT_TRUE(r.contains(c.bytes));
 
         const bool declared100 = c.tag == QStringLiteral("200") && QByteArray(c.charset) == "UTF-8";
@@ -436,10 +440,12 @@ TEST(MarcEditorFiles, FieldAndSubfieldLists)
     EXPECT_EQ(files.LoadFieldList().message, QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("cnmarc_default.QvS】丢失。"));
 
     writeFile(dir, EditorFiles::fieldListName(), {QStringLiteral("200题名"), QString(), QStringLiteral("  "),
-                                                   QStringLiteral("???自定义"), QStringLiteral("001记录标识号")});
+                                                   QStringLiteral("???自定义"), QStringLiteral("001记录标识号"),
+                                                   QStringLiteral("701个人名称（如王\U00020000明）")});
     EditorFiles::PickList fields = files.LoadFieldList();
     EXPECT_EQ(fields.message, QString());
-    EXPECT_EQ(fields.items, QStringList({QStringLiteral("200题名"), QStringLiteral("???自定义"), QStringLiteral("001记录标识号")}));
+    EXPECT_EQ(fields.items, QStringList({QStringLiteral("200题名"), QStringLiteral("???自定义"), QStringLiteral("001记录标识号"),
+                                         QStringLiteral("701个人名称（如王\U00020000明）")}));
     writeFile(dir, EditorFiles::fieldListName(), {QStringLiteral("200题名"), QStringLiteral("abc坏行"), QStringLiteral("300附注")});
     fields = files.LoadFieldList();
     EXPECT_EQ(fields.message, QStringLiteral("配置文件【") + folderOf(dir) + QStringLiteral("cnmarc_default.QvS】损坏。"));

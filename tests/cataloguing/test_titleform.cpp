@@ -2,6 +2,7 @@
 #include "marcview/ui/frmmarckapian.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/twodesks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -269,6 +270,55 @@ TEST_P(TitleFormTest, DeletesRefuseCopiesOnLoanOrHeldAndNameTheBarcodes)
     EXPECT_EQ(fakeUi().messages[0].defaultButton, MsgDefault::Second);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 0);
     EXPECT_EQ(f->nowZSKID, 1);
+}
+
+// A delete of a title or of a copy while another desk lends the copy: the
+// copy and its loan stay, and the form says what it says a moment later,
+// when the loan came first. Apart, the loan is made before the delete's
+// checks; together (PostgreSQL), the loan's transaction holds the copy
+// while the delete reads the title's copies.
+TEST_P(TitleFormTest, ADeleteMetByALoanAtAnotherDeskKeepsTheLentCopy)
+{
+    using korvel::test::OtherDeskAt;
+    const QString busy = QStringLiteral("条形码为 F1 的书册正在借出或已被预约保留，不能删除。");
+    auto lendsF1 = [](Connection &c) {
+        Transaction t(c);
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE sck SET borrowstatus = 0, bookstatus = '借出' WHERE barcode = 'F1'")));
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO jhsk (readercode, barcode) VALUES ('R1', 'F1')")));
+        ASSERT_TRUE(t.commit());
+    };
+    const struct {
+        const char *what;
+        void (BMmangerfrm::*del)();
+        int answers;
+    } cases[] = {{"the title", &BMmangerfrm::deleteTitle, 1}, {"its copy", &BMmangerfrm::deleteCopies, 1}};
+    for (const auto &c : cases) {
+        for (const auto &[timing, at] :
+             korvel::test::racesOn(backend(), QStringLiteral("BEGIN"), QStringLiteral("SELECT barcode FROM sck WHERE zskid"))) {
+            SCOPED_TRACE(std::string(c.what) + (timing == OtherDeskAt::Timing::Apart ? " apart" : " together"));
+            exec(QStringLiteral("DELETE FROM jhsk"));
+            exec(QStringLiteral("DELETE FROM sck"));
+            exec(QStringLiteral("DELETE FROM zsk"));
+            title(2, QStringLiteral("乙"));
+            copy(2, QStringLiteral("F1"));
+            BMmangerfrm *f = open();
+            if (c.del == &BMmangerfrm::deleteCopies) {
+                f->editTitle();
+                f->Grid1()->setCurrentCell(0, 1);
+            }
+            fakeUi().reset();
+            fakeUi().answers.assign(c.answers, MsgResult::Yes);
+            {
+                OtherDeskAt other(setting(), at, lendsF1, timing);
+                (f->*c.del)();
+                EXPECT_TRUE(other.ran());
+            }
+            EXPECT_EQ(fakeUi().lastText(), busy);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE barcode = 'F1'")).toInt(), 1);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zsk")).toInt(), 1);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE barcode = 'F1'")).toInt(), 1);
+        }
+    }
 }
 
 TEST_P(TitleFormTest, CopyPanelAddsRowsCarriesChosenLocationsAndCancels)

@@ -9,6 +9,7 @@
 
 #include "support/dbtest.h"
 #include "support/scratchdisk.h"
+#include "support/twodesks.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -265,6 +266,40 @@ TEST_P(TitleSaveTest, AcceptedOrderOfStoredTitleAddsCopies)
     const TitleSave::Result again = saver().save(e);
     EXPECT_EQ(again.message, QStringLiteral("数据添加出错，取消该操作。"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck WHERE barcode = 'G4'")).toInt(), 0);
+}
+
+// The accepted order catalogued at another desk while this one saves it:
+// refused whole, as the save a moment later is. Apart, the other desk's save
+// ends before this one begins; together (PostgreSQL), it holds the order
+// while this one locks its title.
+TEST_P(TitleSaveTest, AnOrderCataloguedAtAnotherDeskMeanwhileIsRefusedWhole)
+{
+    using korvel::test::OtherDeskAt;
+    storeTitle(5, QStringLiteral("TP312"), 3, {"G1"}, QStringLiteral("数据库原理"), QStringLiteral("7-302-02368-9"));
+    for (const auto &[timing, at] :
+         korvel::test::racesOn(backend(), QStringLiteral("BEGIN"), QStringLiteral("SELECT zskid FROM zsk"))) {
+        SCOPED_TRACE(at.toStdString());
+        exec(QStringLiteral("DELETE FROM cgk"));
+        exec(QStringLiteral("INSERT INTO cgk (cgkid, bookname, isbn, price, bookcount, status) VALUES (9, ?, ?, 20, 2, 1)"),
+             {QStringLiteral("数据库原理"), QStringLiteral("7-302-02368-9")});
+        TitleEntry e = newTitle(QStringLiteral("TP312"), QStringLiteral("3"), {"G2", "G3"});
+        e.mode = QStringLiteral("GC");
+        e.titleId = 5;
+        e.orderId = 9;
+        TitleSave::Result r;
+        {
+            OtherDeskAt other(m_setting, at, [](Connection &c) {
+                Transaction t(c);
+                ASSERT_TRUE(c.exec(QStringLiteral("UPDATE cgk SET status = 2 WHERE cgkid = 9 AND status = 1")));
+                ASSERT_TRUE(t.commit());
+            }, timing);
+            r = saver().save(e);
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_EQ(r.message, QStringLiteral("数据添加出错，取消该操作。"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sck")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT bookcount FROM zsk WHERE zskid = 5")).toInt(), 1);
+    }
 }
 
 TEST_P(TitleSaveTest, OrderMatching)

@@ -13,6 +13,8 @@
 #include "circulation/losses/writeoffs.h"
 #include "circulation/reservations/reservations.h"
 #include "circulation/reservations/ui/frmtushuyuyue.h"
+#include "circulation/reservations/ui/reservationforms.h"
+#include "circulation/readers/ui/dzglfrm.h"
 #include "common/globals.h"
 #include "common/ui/sublib.h"
 #include "support/fakeui.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <memory>
 
@@ -385,6 +388,45 @@ TEST_P(DeskRaceTest, AWriteOffMetByAnotherDesksActionShowsTheWordsOfAMomentLater
     };
     for (const auto &c : cases)
         expectSlowOrderWords(c.race, c.words);
+}
+
+// A reader deleted while another desk lends to the reader, and lapsed
+// holds cleared while another desk clears them.
+TEST_P(DeskRaceTest, AReaderOrHoldsMetByAnotherDesksActionShowWhatTheyShowAMomentLater)
+{
+    auto deleteAtList = [] {
+        auto form = std::make_shared<DzglFrm>();
+        form->loadData({}, QStringLiteral("readercode Asc"));
+        form->grid()->setCurrentCell(0, 0);
+        return std::function<QString()>([form] {
+            form->findChild<QPushButton *>(QStringLiteral("CmdDzgl_2"))->click();
+            return QString();
+        });
+    };
+    auto clearAtDesk = [] {
+        return std::function<QString()>([] {
+            clearLapsedHolds(nullptr);
+            return QString();
+        });
+    };
+    auto lapsedHold = [this] {
+        reserved(QStringLiteral("R1"), 1, QDate(2024, 2, 1), QStringLiteral("B1"), kToday.addDays(-2));
+    };
+    const struct {
+        Race race;
+        QString words;
+    } cases[] = {
+        {{"the reader lent a copy at the other desk", [] {}, deleteAtList,
+          [](Connection &c) { lends(c, QStringLiteral("R1"), QStringLiteral("B2")); }, QStringLiteral("BEGIN"), true},
+         QStringLiteral("此读者尚有借书未还，需先归还借书才能删除读者")},
+        {{"the lapsed holds cleared at the other desk", lapsedHold, clearAtDesk,
+          [](Connection &c) { ASSERT_TRUE(Reservations(c).clearLapsedHolds(kToday)); }},
+         QStringLiteral("成功清除过期的预约信息！")},
+    };
+    for (const auto &c : cases)
+        expectSlowOrderWords(c.race, c.words);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM yyk")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT yordercshu FROM dzk WHERE readercode = 'R1'")), 0);
 }
 
 // The hand-over of a returned copy, answered Yes while another desk lends

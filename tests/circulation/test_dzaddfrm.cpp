@@ -1,8 +1,11 @@
+#include "circulation/desk/circulation.h"
 #include "circulation/readers/readerentry.h"
+#include "circulation/reservations/reservations.h"
 #include "circulation/readers/ui/dzaddfrm.h"
 #include "common/ui/errmessagefrm.h"
 #include "readerfixture.h"
 #include "support/fakeui.h"
+#include "support/twodesks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <thread>
 #include <memory>
 
 using namespace korvel;
@@ -281,6 +286,234 @@ TEST_P(DzaddFrmTest, EditWithoutExtensionAndAFailedSave)
     // A card number that has no reader: nothing to save.
     open(QStringLiteral("E"), QStringLiteral("R404"));
     EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("CmdSave"))->isEnabled());
+}
+
+// A reader added under a card number another desk gives a reader at the
+// same moment: after the dialog's check (apart), or with both inserts under
+// way (together): the save's own refusal of a taken number, one reader.
+TEST_P(DzaddFrmTest, ACardNumberTakenAtAnotherDeskMeanwhileIsRefusedOnce)
+{
+    using korvel::test::OtherDeskAt;
+    for (const auto &[timing, at] :
+         korvel::test::racesOn(backend(), QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO dzk"))) {
+        SCOPED_TRACE(at.toStdString());
+        exec(QStringLiteral("DELETE FROM dzkx"));
+        exec(QStringLiteral("DELETE FROM dzk"));
+        DzaddFrm *f = open(QStringLiteral("A"));
+        fillNew(QStringLiteral("R009"), QStringLiteral("张三"));
+        fakeUi().reset();
+        catchErrorWindow();
+        {
+            OtherDeskAt other(setting(), at, [](Connection &c) {
+                Transaction t(c);
+                ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO dzk (readercode, name) VALUES ('R009', '李四')")));
+                ASSERT_TRUE(t.commit());
+            }, timing);
+            f->CmdSave_Click();
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_TRUE(errorWindowText().isEmpty()) << errorWindowText().toStdString();
+        EXPECT_EQ(fakeUi().texts(), QStringList{QStringLiteral("该读者证号已经存在，请重新输入！")});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM dzk WHERE readercode = 'R009'")).toString(), QStringLiteral("李四"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzkx")).toInt(), 0);
+    }
+}
+
+// Two desks save the same reader, who has no extension row yet: the other
+// desk makes it between this desk's look for it and its insert. This desk's
+// save goes through as it does a moment later, its values in that row.
+TEST_P(DzaddFrmTest, AnEditMetByAnotherDesksEditOfTheSameReaderIsSaved)
+{
+    using korvel::test::OtherDeskAt;
+    exec(QStringLiteral("INSERT INTO dzk (readercode, name, readerclass, readunit, paperdate, term, readstatus, "
+                        "bookcount, daycount) VALUES ('R7', '钱七', '学生', '一班', '2020-01-01', '2030-01-01', "
+                        "'有效', 3, 20)"));
+    DzaddFrm *f = open(QStringLiteral("E"), QStringLiteral("R7"));
+    f->text2(0)->setText(QStringLiteral("S-7"));
+    fakeUi().reset();
+    catchErrorWindow();
+    const QString at = QStringLiteral("INSERT INTO dzkx");
+    for (const auto &race : korvel::test::racesOn(backend(), at, at)) {
+        SCOPED_TRACE(race.timing == OtherDeskAt::Timing::Apart ? "apart" : "together");
+        exec(QStringLiteral("DELETE FROM dzkx"));
+        {
+            OtherDeskAt other(setting(), at, [](Connection &c) {
+                Transaction t(c);
+                ASSERT_TRUE(c.exec(QStringLiteral("UPDATE dzk SET name = '别人' WHERE readercode = 'R7'")));
+                ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO dzkx (readercode, zhenghao) VALUES ('R7', 'other')")));
+                ASSERT_TRUE(t.commit());
+            }, race.timing);
+            f->CmdSave_Click();
+            EXPECT_TRUE(other.ran());
+        }
+        EXPECT_EQ(errorWindowText(), QString());
+        EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+        EXPECT_EQ(f->result(), int(QDialog::Accepted));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzkx")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT zhenghao FROM dzkx WHERE readercode = 'R7'")).toString(),
+                  QStringLiteral("S-7"));
+    }
+}
+
+namespace {
+
+// Another desk's transaction that takes one of the reader's rows, then the
+// reader's own row: a return of the reader's loan, a clearing of lapsed
+// holds. It runs in a thread of its own and is held, once it has the first
+// row, until this desk waits for that row (or is done); this desk is held
+// before its statement on that row until the other desk has it (or waits
+// for a row this desk holds). So both desks wait for each other, this desk first, unless
+// this desk takes the rows in the other desk's order.
+class CrossingDesk {
+public:
+    CrossingDesk(QString setting, QString startAt, QString tookRow, QString holdAt, QString waitAt,
+                 std::function<void(Connection &)> act)
+        : m_setting(std::move(setting)), m_startAt(std::move(startAt)), m_tookRow(std::move(tookRow)),
+          m_holdAt(std::move(holdAt)), m_waitAt(std::move(waitAt)), m_act(std::move(act)),
+          m_desk(std::this_thread::get_id())
+    {
+        active() = this;
+        setStatementObserver(&CrossingDesk::observed);
+    }
+    ~CrossingDesk()
+    {
+        m_deskDone = true;
+        if (m_other.joinable())
+            m_other.join();
+        setStatementObserver(nullptr);
+        active() = nullptr;
+    }
+    bool started() const { return m_started; }
+
+private:
+    static CrossingDesk *&active()
+    {
+        static CrossingDesk *desk = nullptr;
+        return desk;
+    }
+    // Waits (at most five seconds) until `done` holds or some session of the
+    // test database waits for a lock.
+    bool waitFor(const std::function<bool()> &done)
+    {
+        Connection watch;
+        for (int i = 0; i < 250; ++i) {
+            if (done())
+                return true;
+            if (!watch.isOpen() && !watch.open(m_setting))
+                return false;
+            const QVariant n = watch.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE "
+                                                           "datname = current_database() AND wait_event_type = 'Lock'"));
+            if (n.toInt() > 0)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    static void observed(const QString &sql, const QVariantList &)
+    {
+        CrossingDesk *d = active();
+        if (!d)
+            return;
+        if (std::this_thread::get_id() == d->m_desk) {
+            if (!d->m_started && sql.startsWith(d->m_startAt)) {
+                d->m_started = true;
+                d->m_other = std::thread([d] {
+                    Connection c;
+                    if (c.open(d->m_setting))
+                        d->m_act(c);
+                });
+            } else if (d->m_started && !d->m_waited && sql.startsWith(d->m_waitAt)) {
+                d->m_waited = true;
+                d->waitFor([d] { return d->m_hasRow.load(); });
+            }
+            return;
+        }
+        if (sql.startsWith(d->m_tookRow))
+            d->m_hasRow = true;
+        if (!d->m_held && sql.startsWith(d->m_holdAt)) {
+            d->m_held = true;
+            d->waitFor([d] { return d->m_deskDone.load(); });
+        }
+    }
+
+    QString m_setting, m_startAt, m_tookRow, m_holdAt, m_waitAt;
+    std::function<void(Connection &)> m_act;
+    std::thread::id m_desk;
+    std::thread m_other;
+    bool m_started = false, m_waited = false, m_held = false;
+    std::atomic<bool> m_hasRow{false};
+    std::atomic<bool> m_deskDone{false};
+};
+
+} // namespace
+
+// A card number changed while another desk returns the reader's loan or
+// clears the reader's lapsed hold: both take the reader's rows, and the
+// change waits for the other desk instead of meeting it in a deadlock,
+// whose words the dialog would show. The change is saved, as a moment
+// later, and the other desk's work stands.
+TEST_P(DzaddFrmTest, ACardNumberChangedWhileAnotherDeskWorksOnTheReaderIsSaved)
+{
+    if (backend() == Backend::SQLite)
+        GTEST_SKIP() << "an SQLite transaction holds the write lock: the other desk waits for it";
+    const QDate today(2026, 3, 5);
+    auto returns = [today](Connection &c) {
+        circulation::Circulation circ(c);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            circulation::CurrentLoan loan;
+            ASSERT_EQ(circ.findLoan(QStringLiteral("B1"), &loan), circulation::Circulation::Lookup::Found);
+            if (circ.returnLoan(loan, QStringLiteral("B1"), today, QStringLiteral("other")))
+                return;
+            ASSERT_TRUE(circ.changedMeanwhile()) << circ.errorText().toStdString();
+        }
+        ADD_FAILURE() << "the return was not made";
+    };
+    auto clears = [today](Connection &c) {
+        circulation::Reservations r(c);
+        ASSERT_TRUE(r.clearLapsedHolds(today)) << r.errorText().toStdString();
+    };
+    const struct {
+        const char *what;
+        std::function<void(Connection &)> act;
+        const char *tookRow, *holdAt, *waitAt;
+        const char *left;   // the rows the other desk's work leaves: none
+        int counters;       // orderbook * 10 + yordercshu after both
+    } cases[] = {
+        {"a return", returns, "INSERT INTO jhslsk", "UPDATE dzk SET orderbook", "UPDATE jhsk SET readercode",
+         "SELECT COUNT(*) FROM jhsk", 1},
+        {"a clearing of lapsed holds", clears, "UPDATE dzk SET yordercshu", "UPDATE dzk SET yordercshu",
+         "UPDATE yyk SET readercode", "SELECT COUNT(*) FROM yyk", 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &t : readerTables())
+            exec(QStringLiteral("DELETE FROM %1").arg(t));
+        exec(QStringLiteral("DELETE FROM sck"));
+        addReaderWithHistory(QStringLiteral("R001"));
+        exec(QStringLiteral("INSERT INTO sck (zskid, barcode, borrowstatus, bookstatus) VALUES (1, 'B1', 0, '借出')"));
+        exec(QStringLiteral("UPDATE yyk SET orderstatus = 1, oldtime = ?, barcode = 'B0'"),
+             {Dialect(backend()).dateParam(today.addDays(-2))});
+        exec(QStringLiteral("UPDATE dzk SET yordercshu = 1"));
+        DzaddFrm *f = open(QStringLiteral("E"), QStringLiteral("R001"));
+        f->findChild<QPushButton *>(QStringLiteral("cmdUpdateZheng"))->click();
+        f->text1(0)->setText(QStringLiteral("R002"));
+        fakeUi().reset();
+        catchErrorWindow();
+        shownError.clear();
+        {
+            CrossingDesk other(setting(), QStringLiteral("UPDATE dzkx"), QString::fromLatin1(c.tookRow),
+                               QString::fromLatin1(c.holdAt), QString::fromLatin1(c.waitAt), c.act);
+            f->CmdSave_Click();
+            EXPECT_TRUE(other.started());
+        }
+        EXPECT_TRUE(errorWindowText().isEmpty()) << errorWindowText().toStdString();
+        EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+        EXPECT_EQ(f->result(), int(QDialog::Accepted));
+        EXPECT_EQ(count(QStringLiteral("dzk"), QStringLiteral("R002")), 1);
+        EXPECT_EQ(count(QStringLiteral("dzk"), QStringLiteral("R001")), 0);
+        EXPECT_EQ(scalar(QString::fromLatin1(c.left)).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT orderbook * 10 + yordercshu FROM dzk")).toInt(), c.counters);
+    }
 }
 
 TEST_P(DzaddFrmTest, PhotographIsChosenShownAndRemoved)

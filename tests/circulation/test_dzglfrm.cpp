@@ -313,6 +313,39 @@ TEST_P(DzglFrmTest, LossReportShowsAtOnceAndStays)
     EXPECT_EQ(cell(0, 9), QStringLiteral("挂失"));
 }
 
+// A loss reported for a reader another desk deleted, or gave another card
+// number, since the list was read: nothing is marked lost, the list says so
+// and shows what is stored now.
+TEST_P(DzglFrmTest, ALossReportForAReaderGoneMeanwhileSaysSo)
+{
+    const struct {
+        const char *what;
+        const char *meanwhile;
+    } cases[] = {{"deleted", "DELETE FROM dzk WHERE readercode = 'L2'"},
+                 {"given another number", "UPDATE dzk SET readercode = 'L9' WHERE readercode = 'L2'"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM dzk"));
+        exec(QStringLiteral("DELETE FROM dzkx"));
+        addReader(QStringLiteral("L1"));
+        addReader(QStringLiteral("L2"));
+        open();
+        queryUnit(QStringLiteral("一班"));
+        grid()->setCurrentCell(1, 0);
+        ASSERT_EQ(cell(1, 0), QStringLiteral("L2"));
+        exec(QString::fromUtf8(c.meanwhile));
+        fakeUi().reset();
+        fakeUi().answers.push_back(MsgResult::Yes);
+        click(QStringLiteral("CmdDzgl_4"));
+        ASSERT_EQ(fakeUi().messages.size(), 2u);
+        EXPECT_EQ(fakeUi().messages[1].text, QStringLiteral("读者证号【L2】在读者库中不存在。"));
+        EXPECT_EQ(fakeUi().messages[1].title, QStringLiteral("操作提示"));
+        EXPECT_EQ(fakeUi().messages[1].icon, MsgIcon::Information);
+        EXPECT_FALSE(listedCodes().contains(QStringLiteral("L2")));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dzk WHERE readstatus = '挂失'")).toInt(), 0);
+    }
+}
+
 TEST_P(DzglFrmTest, KeysAndButtonsOpenTheReaderDialogAndTheQuery)
 {
     addReader(QStringLiteral("K1"));

@@ -1,5 +1,6 @@
 #include "circulation/readers/ui/holidayfrm.h"
 #include "support/blockdelete.h"
+#include "common/ui/errmessagefrm.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -90,6 +91,41 @@ TEST_P(HolidayFrmTest, APeriodIsStoredInTheFixedFormAndShownInTheList)
               QStringLiteral("2003-01-05 2003-01-12"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("2003-01-05  至  2003-01-12"));
     EXPECT_EQ(d->windowTitle(), QStringLiteral("假期管理-添加"));
+}
+
+// An edit of a period another desk deleted or renamed since the list was
+// read: nothing is stored, the dialog says the period is gone and the list
+// keeps what it showed.
+TEST_P(HolidayFrmTest, AnEditOfAPeriodGoneMeanwhileSaysSo)
+{
+    const struct {
+        const char *what;
+        const char *meanwhile;
+    } cases[] = {{"deleted", "DELETE FROM global WHERE type = 'holiday'"},
+                 {"renamed", "UPDATE global SET memo = '新年' WHERE type = 'holiday'"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM global WHERE type = 'holiday'"));
+        exec(QStringLiteral("INSERT INTO global (type, code, memo) VALUES ('holiday', '2003-01-05 2003-01-10', '元旦')"));
+        HolidayFrm *f = open();
+        f->grid1()->setCurrentCell(0, 0);
+        f->command1(3)->click();
+        HolidayAddFrm *d = f->dialog();
+        ASSERT_TRUE(d);
+        d->text1(2)->setText(QStringLiteral("2003-1-12"));
+        exec(QString::fromUtf8(c.meanwhile));
+        QString shown;
+        fakeUi().reset();
+        fakeUi().dialogHandlers[QStringLiteral("errMessageFrm")] = [&shown](QDialog *w) {
+            shown = static_cast<ErrMessageFrm *>(w)->message();
+            return int(QDialog::Rejected);
+        };
+        d->command1(1)->click();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("假期保存失败！详细资料如下："))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("假期‘元旦’已经不存在。"))) << shown.toStdString();
+        EXPECT_EQ(cell(0, 1), QStringLiteral("2003-01-05  至  2003-01-10"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE code = '2003-01-05 2003-01-12'")).toInt(), 0);
+    }
 }
 
 TEST_P(HolidayFrmTest, ATakenNameIsRefusedWhenTheNameBoxIsLeft)

@@ -76,6 +76,10 @@ TEST(ClassTableTest, LinesEndAtCrLfLoneCrAndLf)
               QStringList({QStringLiteral("甲"), QStringLiteral("乙"), QString(), QStringLiteral("丁")}));
     EXPECT_EQ(ClassTable::splitLines(gbk({QStringLiteral("a")}, {QString()})), QStringList{QStringLiteral("a")});
     EXPECT_TRUE(ClassTable::splitLines(QByteArray()).isEmpty());
+    // A letter GBK lacks, saved in its GB18030 four-byte form, is kept.
+    QStringEncoder gb18030("GB18030");
+    EXPECT_EQ(ClassTable::splitLines(gb18030.encode(QStringLiteral("K 王\U00020000明 Straße\r\n乙"))),
+              QStringList({QStringLiteral("K 王\U00020000明 Straße"), QStringLiteral("乙")}));
 }
 
 TEST(ClassTableTest, SectionsAndSecondLevelOfALetter)

@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "common/ui/editpassfrm.h"
 #include "common/ui/loginfrm.h"
+#include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
 
@@ -285,3 +286,20 @@ TEST_P(LoginTest, MissingSettingIsAskedForAgainAndQueryFailureIsNotCounted)
 }
 
 KORVEL_DB_TESTS(LoginTest);
+
+// A login on a library it cannot reach: the connection-failure box, nobody
+// logged in and no attempt counted.
+TEST_P(LoginTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
+{
+    int opened = 0;
+    LoginFrm f(catalogueProfile(&opened));
+    type(f, QStringLiteral("cat"), QStringLiteral("pw1"));
+    korvel::test::expectEachLossInTheConnectionFailureBox(*this, [&f] {
+        press(f);
+        EXPECT_EQ(fakeUi().messages.size(), 1u);
+    });
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(f.check().failures(), 0);
+    EXPECT_FALSE(f.programEnded());
+    EXPECT_TRUE(gOperatorName.isEmpty());
+}

@@ -209,7 +209,8 @@ TEST(FieldList, OneLinePerEntryWithSeparatorsShown)
 }
 
 // Every way a record declares its character set, in the card view: the raw
-// record, the field list and the card read the title in the set declared.
+// record, the field list and the card read the title in the set declared;
+// the card of a MARC 21 record says it is one, never "no title".
 TEST(CardBuilder, EachCharsetDeclarationShowsItsTitle)
 {
     for (const korvel::test::CharsetCase &c : korvel::test::charsetCases()) {
@@ -226,5 +227,7 @@ TEST(CardBuilder, EachCharsetDeclarationShowsItsTitle)
         if (c.format == marc::Format::Cnmarc)
             EXPECT_TRUE(card(c.bytes).contains(QStringLiteral("  ") + c.title + QStringLiteral("／张三")))
                 << card(c.bytes).toStdString();
+        else
+            EXPECT_EQ(card(c.bytes), QStringLiteral("这是一条MARC 21格式的记录，卡片式只能显示CNMARC记录。"));
     }
 }

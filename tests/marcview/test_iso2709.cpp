@@ -298,7 +298,8 @@ QString yazName(Encoding e)
     case Encoding::Marc8: return QStringLiteral("MARC-8");
     case Encoding::Gbk: break;
     }
-    return QStringLiteral("GBK");
+    // GBK's superset, as our reader reads GBK: a four-byte letter too.
+    return QStringLiteral("GB18030");
 }
 
 } // namespace
@@ -346,6 +347,47 @@ TEST(RecordCharset, GbkLacksTheseLettersAndMarc21IsWrittenAs4500)
     }
 }
 
+// GBK text is read as GB18030 reads it: a four-byte sequence (a rare name,
+// a letter GBK lacks) is its letter, every GBK sequence reads as before; and
+// the text written back with four-byte forms is the same bytes, so lengths
+// that counted them hold. GBK itself still lacks those letters, and writing
+// GBK alone gives "?" for them.
+TEST(RecordCharset, GbkTextKeepsGb18030FourByteLetters)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"a name with U+20000", "\xCD\xF5\x95\x32\x82\x36\xC3\xF7", QStringLiteral("王\U00020000明")},
+        {"ß in four bytes", "Stra\x81\x30\x89\x38" "e \xCA\xFD", QStringLiteral("Straße 数")},
+        {"four-byte letter last", "\xCA\xFD\x81\x30\x89\x38", QStringLiteral("数ß")},
+        {"GBK's own euro sign and private-use letter", "\x80\xA8\xBC", QStringLiteral("€\uE7C7")},
+        {"GBK pair whose trail byte is a digit's neighbour", "\xB0\x40\xCA\xFD", QStringLiteral("癅数")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeText(c.bytes, Encoding::Gbk), c.text);
+        EXPECT_EQ(toGb18030(c.text), c.bytes);
+    }
+    // Four bytes that stand for no letter, or for one GBK writes in two,
+    // read as before (no letter of four bytes): written back, they keep
+    // their length.
+    for (const QByteArray bytes : {QByteArray("\xFE\x39\xFE\x39"), QByteArray("\x84\x31\xA4\x37"),
+                                   QByteArray("\x81\x35\xF4\x37")}) {
+        const QString text = decodeText(bytes, Encoding::Gbk);
+        EXPECT_TRUE(text.contains(QChar(0xFFFD))) << bytes.toHex().constData();
+        EXPECT_EQ(toGb18030(text).size(), 4) << bytes.toHex().constData();
+    }
+
+    const QString name = QStringLiteral("王\U00020000明 Straße");
+    EXPECT_FALSE(carries(name, Encoding::Gbk));
+    EXPECT_EQ(encodeText(name, Encoding::Gbk), QByteArray("\xCD\xF5?\xC3\xF7 Stra?e"));
+    EXPECT_EQ(lettersNotCarried(name + QStringLiteral(" ß数"), Encoding::Gbk),
+              (QStringList{QStringLiteral("\U00020000"), QStringLiteral("ß")}));
+    EXPECT_TRUE(lettersNotCarried(name, Encoding::Utf8).isEmpty());
+}
+
 // A writer gives a record the set it declares when that carries all its
 // text, and otherwise writes UTF-8 and declares it; every letter reads back.
 TEST(RecordCharset, WritersDeclareUtf8ForTextTheirSetLacks)
@@ -375,6 +417,9 @@ TEST(RecordCharset, WritersDeclareUtf8ForTextTheirSetLacks)
         {"CNMARC with ß, 100 says 0120: 26-29 become 50", Format::Cnmarc, blank,
          {f("001", "x"), f("100", "  \x1F" "a" + head + "0120    ea\x1F" "bz"), f("200", titleSs)},
          Written::AsBytes, Encoding::Utf8, "  \x1F" "a" + head + "50      ea\x1F" "bz"},
+        {"CNMARC with 𠀀 (four bytes in GB18030), 100 says 0120: 26-29 become 50", Format::Cnmarc, blank,
+         {f("001", "x"), f("100", "  \x1F" "a" + head + "0120    ea"), f("200", QStringLiteral("  \x1F" "a王\U00020000明"))},
+         Written::AsBytes, Encoding::Utf8, "  \x1F" "a" + head + "50      ea"},
         {"CNMARC with ß, 100 without $a", Format::Cnmarc, blank,
          {f("001", "x"), f("100", "  \x1F" "bz"), f("200", titleSs)}, Written::AsBytes, Encoding::Utf8,
          utf8a + "\x1F" "bz"},

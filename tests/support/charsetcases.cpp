@@ -1,6 +1,7 @@
 #include "support/charsetcases.h"
 #include "common/marc/iso2709.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace korvel::test {
@@ -11,13 +12,18 @@ using marc::Encoding;
 using marc::Format;
 
 // A record of the case's format whose text is written in `encoding`.
+// With fourByte, GBK text is written as GB18030 writes it, a letter GBK
+// lacks in four bytes.
 CharsetCase make(const char *name, Format format, Encoding encoding, const QByteArray &leader,
-                 const QString &field100a, bool with100, const QString &title, int n)
+                 const QString &field100a, bool with100, const QString &title, int n, bool fourByte = false)
 {
     CharsetCase c{name, format, encoding, QStringLiteral("7-302-%1-1").arg(n, 5, 10, QLatin1Char('0')), title, {}, {}};
+    c.written = fourByte ? Encoding::Utf8 : encoding;
     marc::Record &r = c.record;
     r.leader = leader;
-    auto t = [encoding](const QString &text) { return marc::encodeText(text, encoding); };
+    auto t = [encoding, fourByte](const QString &text) {
+        return fourByte ? QByteArray(QStringEncoder("GB18030").encode(text)) : marc::encodeText(text, encoding);
+    };
     r.addControlField("001", "CSET" + QByteArray::number(n));
     if (format == Format::Cnmarc) {
         r.addField("010", {{'a', c.isbn.toLatin1()}, {'b', t(QStringLiteral("精装"))}});
@@ -64,6 +70,8 @@ const QList<CharsetCase> &charsetCases()
             make("MARC 21 leader/09 a", Format::Marc21, Encoding::Utf8, a9, QString(), false, utf8, 10),
             make("MARC 21 leader/09 blank", Format::Marc21, Encoding::Marc8, blank9, QString(), false,
                  QStringLiteral("Bohême Straße"), 11),
+            make("100$a/26-29 0120, GB18030 four-byte letters", Format::Cnmarc, Encoding::Gbk, blank9,
+                 head + "0120    ea", true, QStringLiteral("王𠀀明 Straße"), 12, true),
         };
     }();
     return cases;

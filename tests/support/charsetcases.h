@@ -23,12 +23,18 @@ struct CharsetCase {
     QString title;           // 200 $a in CNMARC, 245 $a in MARC 21
     QByteArray bytes;        // the record in ISO 2709 form
     marc::Record record;     // the same, as the core holds it
+    // What a writer of the suite writes the record in: the encoding it
+    // declares, or UTF-8 (declared in 100 $a) when GBK lacks a letter of it.
+    marc::Encoding written = marc::Encoding::Gbk;
 };
 
 // The family: 100 $a positions 26-27 "50", "01", "0120…", blank; no 100; a
 // 100 $a too short to reach position 27; leader position 09 "a" in CNMARC
 // records that declare GBK, nothing, or UTF-8 in 100; MARC 21 with leader
 // position 09 "a" and blank. The UTF-8 titles hold "ß", which GBK lacks.
+// One record declares GBK ("0120") and holds GB18030 four-byte sequences,
+// as GB18030 systems write letters GBK lacks: "王𠀀明 Straße" (U+20000 and
+// "ß" in four bytes each).
 const QList<CharsetCase> &charsetCases();
 
 // All the cases' records, each followed by CR LF, as a record file.

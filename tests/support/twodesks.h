@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace korvel::test {
 
@@ -173,5 +174,23 @@ private:
     bool m_inOther = false;
     bool m_waited = false;
 };
+
+// One race of a table: the other desk's timing and the statement of this
+// desk at which it acts.
+struct RaceAt {
+    OtherDeskAt::Timing timing;
+    QString at;
+};
+
+// The races a backend runs: apart (at `apartAt`) on both, and together (at
+// `togetherAt`) on PostgreSQL; an SQLite transaction holds the write lock, so
+// there no other desk writes while one is open.
+inline std::vector<RaceAt> racesOn(Backend backend, const QString &apartAt, const QString &togetherAt)
+{
+    std::vector<RaceAt> races{{OtherDeskAt::Timing::Apart, apartAt}};
+    if (backend == Backend::PostgreSQL)
+        races.push_back({OtherDeskAt::Timing::Together, togetherAt});
+    return races;
+}
 
 } // namespace korvel::test

@@ -19,7 +19,8 @@ namespace korvel::test {
 // - Fixtures: our server that hands out the records of an ISO 2709 file
 //   unchanged (Unimarc, or USmarc when asked for it, from database
 //   fixtureDatabase(); asked for XML, as UTF-8 MARCXML with "&" left
-//   unescaped); by default the
+//   unescaped; asked for OPAC, as the bibliographic record of an OPAC
+//   record with one holding, location "总书库" in GBK); by default the
 //   GBK CNMARC fixtures of tests/data/zoom (cnmarc.iso, made by
 //   make-fixtures.sh from cnmarc.xml). It searches title (use 4, 200$a)
 //   and ISBN (use 7, 010$a) by the term's bytes, scans the titles in byte

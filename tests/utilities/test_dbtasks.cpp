@@ -260,7 +260,7 @@ TEST_P(DbTasksTest, RestoreRefusesADatabaseThatIsNotALibraryAndKeepsTheLibrary)
         EXPECT_EQ(rowCounts(library), before);
         if (backend() == Backend::PostgreSQL)
             EXPECT_EQ(scalarIn(QStringLiteral("postgres"),
-                               QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel_restore_%1_%'")
+                               QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel\\_restore\\_%1\\_%'")
                                    .arg(QCoreApplication::applicationPid())),
                       0);
     }
@@ -591,7 +591,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
     const qint64 pid = QCoreApplication::applicationPid();
     const auto left = [&](const char *kind) {
         return scalarIn(QStringLiteral("postgres"),
-                        QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel_%1_%2_%'")
+                        QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE 'korvel\\_%1\\_%2\\_%'")
                             .arg(QLatin1String(kind)).arg(pid));
     };
     const JobPlaces places = placesIn(m_dir.path());
@@ -635,7 +635,7 @@ TEST_P(DbTasksTest, AnInterruptedSwapIsFinishedOrUndoneByTheNextRun)
             Connection m;
             ASSERT_TRUE(m.open(adminLogin(QStringLiteral("postgres")).toString(), false));
             QSqlQuery q;
-            ASSERT_TRUE(m.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel_restore_%1_%'").arg(pid), {}, &q));
+            ASSERT_TRUE(m.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel\\_restore\\_%1\\_%'").arg(pid), {}, &q));
             QStringList copies;
             while (q.next())
                 copies << q.value(0).toString();

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
+#include <atomic>
 #include <csignal>
+#include <latch>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +32,7 @@ protected:
     {
         setSwapStepHook({});
         if (backend() == Backend::PostgreSQL && !m_setting.isEmpty())
-            for (const qint64 pid : std::as_const(m_restorers))
-                m_made << databasesLike(QStringLiteral("korvel\\_%\\_%1\\_%").arg(pid));
+            m_made << databasesLike(QStringLiteral("korvel\\_%\\_%1\\_%").arg(QCoreApplication::applicationPid()));
         TaskDatabases::TearDown();
     }
 
@@ -46,7 +48,9 @@ protected:
         return names;
     }
     // The copies a restore of this process (or of one it started) made:
-    // kind "old" or "restore".
+    // kind "old" or "restore". The number of a process that has ended goes
+    // to the next program started beside: the copies of one it started are
+    // read as soon as it ended, and named one by one from then on.
     QStringList copies(const char *kind, qint64 pid = QCoreApplication::applicationPid())
     {
         return databasesLike(QStringLiteral("korvel\\_%1\\_%2\\_%").arg(QLatin1String(kind)).arg(pid));
@@ -126,8 +130,6 @@ protected:
         EXPECT_TRUE(installAutoBackup(BackupJob{loginFor(name), name, folder}, places).ok);
         return file;
     }
-
-    QList<qint64> m_restorers{QCoreApplication::applicationPid()};
 };
 
 // The family, every row tested:
@@ -290,12 +292,13 @@ TEST_P(RestoreSwapTest, KilledBetweenTheRenamesThenCreatedbThenTheWeekdayRun)
         restoreDatabase(loginFor(n), b.file, n);
         ::_exit(0);
     }
-    m_restorers << restorer;
     int status = 0;
     ASSERT_EQ(::waitpid(restorer, &status, 0), restorer);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // Read at once: from now on another program may get the number.
     const QStringList old = copies("old", restorer);
     const QStringList temp = copies("restore", restorer);
+    m_made << old << temp;
     ASSERT_EQ(old.size(), 1);
     ASSERT_EQ(temp.size(), 1);
     EXPECT_FALSE(exists(n));
@@ -321,8 +324,7 @@ TEST_P(RestoreSwapTest, KilledBetweenTheRenamesThenCreatedbThenTheWeekdayRun)
                                     QStringLiteral("后来新建"), QStringLiteral("dropdb")})
             EXPECT_TRUE(said.contains(word)) << said.toStdString();
     pool::clear();
-    EXPECT_EQ(copies("old", restorer), old);
-    EXPECT_EQ(copies("restore", restorer), temp);
+    EXPECT_TRUE(exists(old.first()));
     EXPECT_EQ(ztfdl(temp.first()), 38);
     EXPECT_EQ(scalarIn(n, QStringLiteral("SELECT count(*) FROM LibUse WHERE username = '王五'")), 1);
 
@@ -334,10 +336,75 @@ TEST_P(RestoreSwapTest, KilledBetweenTheRenamesThenCreatedbThenTheWeekdayRun)
     pool::clear();
     EXPECT_EQ(ztfdl(n), 38);
     EXPECT_TRUE(open(n));
-    EXPECT_TRUE(copies("old", restorer).isEmpty());
-    EXPECT_TRUE(copies("restore", restorer).isEmpty());
+    EXPECT_FALSE(exists(old.first()));
+    EXPECT_FALSE(exists(temp.first()));
     EXPECT_EQ(runAutoBackup(places.jobFile, kWednesday, &line), 0) << line.toStdString();
     EXPECT_TRUE(holdsLibrary(file));
+}
+
+// Runs at once meet an interrupted swap, as on a server that several
+// machines use: the weekday run and two DbKeepers starting, while other
+// DbKeepers sweep the server's leftovers without a pause. The swap is
+// finished (or undone) by one of them and said once; none of them takes
+// another for a restore that runs, the weekday run backs the library up, and
+// nothing of the library is dropped.
+TEST_P(RestoreSwapTest, RunsAtOnceFinishAnInterruptedSwapOnce)
+{
+    const QString from = made(QStringLiteral("libdata74"));
+    const TaskResult b = backupDatabase(loginFor(from), from, m_dir.path(), kWednesday);
+    ASSERT_TRUE(b.ok) << b.error.toStdString();
+    const JobPlaces places = placesIn(m_dir.path());
+    const ConnectionSpec server = adminLogin(QStringLiteral("postgres"));
+    int row = 0;
+    for (const Moment &m : kMoments) {
+        const QString n = library(QStringLiteral("libdata75_%1").arg(++row));
+        SCOPED_TRACE(QStringLiteral("killed at %1 (%2)").arg(QLatin1String(m.step), n).toStdString());
+        restoreCutOffAt(QString::fromLatin1(m.step), b.file, n);
+        const QString file = weekdayJob(n, b.file, places);
+        const QByteArray dayBefore = contents(file);
+
+        std::atomic<bool> runsDone{false};
+        std::vector<std::thread> sweeps;
+        for (int i = 0; i < 3; ++i)
+            sweeps.emplace_back([&] {
+                while (!runsDone)
+                    dropRestoreLeftovers(server);
+                pool::clear();
+            });
+        QString said[3];
+        int weekday = -1;
+        std::latch start(3);
+        std::vector<std::thread> runs;
+        runs.emplace_back([&] {
+            start.arrive_and_wait();
+            weekday = runAutoBackup(places.jobFile, kWednesday, &said[0]);
+            pool::clear();
+        });
+        for (int i = 1; i < 3; ++i)
+            runs.emplace_back([&, i] {
+                start.arrive_and_wait();
+                said[i] = finishInterruptedRestoresAtStart(places.jobFile).join(QLatin1Char('\n'));
+                pool::clear();
+            });
+        for (std::thread &t : runs)
+            t.join();
+        runsDone = true;
+        for (std::thread &t : sweeps)
+            t.join();
+
+        const QString all = QStringList{said[0], said[1], said[2]}.join(QStringLiteral("\n--\n"));
+        EXPECT_EQ(weekday, 0) << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("上次恢复数据库【%1】时被中断").arg(n)), m.swapBegun ? 1 : 0) << all.toStdString();
+        for (const QString &word : {QStringLiteral("正在被恢复"), QStringLiteral("后来新建")})
+            EXPECT_FALSE(all.contains(word)) << all.toStdString();
+        EXPECT_EQ(ztfdl(n), m.rows);
+        EXPECT_TRUE(open(n));
+        EXPECT_TRUE(copies("old").isEmpty());
+        EXPECT_TRUE(sweptClean());
+        EXPECT_TRUE(contents(file) != dayBefore); // the day's file is the library's backup of today
+        EXPECT_TRUE(holdsLibrary(file));
+        pool::clear();
+    }
 }
 
 KORVEL_DB_TESTS(RestoreSwapTest);

@@ -378,6 +378,33 @@ TEST_F(SearchFormTest, QuoteAndBackslashSearchForThemselves)
     }
 }
 
+// The search goes out in upper case and in GBK: "café" is searched as
+// "CAFÉ", whose "É" GBK lacks and would send as "?", finding this server's
+// record titled "CAF?". The search is refused and names the letter.
+TEST_F(SearchFormTest, TermsGbkCannotCarryAreRefusedBeforeTheyAreSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("question.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(marc::writeRecord(record(QStringLiteral("CAF?"), QStringLiteral("7-101-00001-3"))));
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    addServer(QStringLiteral("cn"), TestZServer::fixtureDatabase(), z->host(), z->port());
+    getMarcDate f;
+    f.nodeClicked(node(f, 0, 0));
+    search(f, 1, QStringLiteral("café"), QString());
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("检索词中的“É”不能用GBK编码发送给远程服务器，没有进行检索。")});
+    EXPECT_EQ(recordRows(f.Grid1()), 0);
+    fakeUi().reset();
+    search(f, 1, QStringLiteral("caf"), QString());
+    EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(recordRows(f.Grid1()), 1);
+}
+
 namespace {
 
 // A record file of the given sizes in bytes, each record titled "KV" + its
@@ -520,8 +547,9 @@ void saveAndExportAll(getMarcDate &f, const QString &path)
 // Every way a record declares its character set, fetched from a server as
 // it was sent: the grid and the store hold the title read in the set the
 // record declares (CNMARC by 100 $a, MARC 21 by its leader), and the export
-// writes each record in that set, declared as it came, with the fields
-// yaz-marcdump reads of the original.
+// writes each record in that set, declared as it came (in UTF-8, declared
+// in 100 $a, when GBK lacks a letter of it), with the fields yaz-marcdump
+// reads of the original.
 TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridStoreAndExportWhole)
 {
     const QList<CharsetCase> &cases = charsetCases();
@@ -570,12 +598,15 @@ TEST_F(SearchFormTest, EachCharsetDeclarationReachesGridStoreAndExportWhole)
         const QByteArray written = marc::nextRecord(file, &at).toByteArray();
         const auto record = marc::readRecord(written);
         ASSERT_TRUE(record);
-        EXPECT_EQ(record->encoding(), c.encoding);
-        const char *charset = c.encoding == marc::Encoding::Utf8  ? "UTF-8"
-                              : c.encoding == marc::Encoding::Gbk ? "GBK"
-                                                                  : "MARC-8";
-        EXPECT_EQ(marcdumpFields(written, charset).join(u'\n').toStdString(),
-                  marcdumpFields(c.bytes, charset).join(u'\n').toStdString());
+        EXPECT_EQ(record->encoding(), c.written);
+        // GBK as GB18030, its superset, reads it: a four-byte letter too.
+        const auto charset = [](marc::Encoding e) {
+            return e == marc::Encoding::Utf8 ? "UTF-8" : e == marc::Encoding::Gbk ? "GB18030" : "MARC-8";
+        };
+        QString original = marcdumpFields(c.bytes, charset(c.encoding)).join(u'\n');
+        if (c.written != c.encoding) // a record with a letter GBK lacks declares UTF-8 in 100 $a
+            original.replace(QStringLiteral("0120    ea"), QStringLiteral("50      ea"));
+        EXPECT_EQ(marcdumpFields(written, charset(c.written)).join(u'\n').toStdString(), original.toStdString());
     }
 }
 

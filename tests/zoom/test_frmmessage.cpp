@@ -46,16 +46,16 @@ TEST(MessageLog, EverySaveAppendsOneBlockWithItsTimeLine)
     EXPECT_FALSE(error.isEmpty());
 }
 
-// A report holding letters GBK lacks (a UTF-8 record's) keeps them: its
-// block is GB18030, whose Chinese text has GBK's bytes; a GBK block beside it
-// stays GBK.
+// A report holding letters GBK lacks (a UTF-8 record's, a rare name's) keeps
+// them: its block is GB18030, whose Chinese text has GBK's bytes, and the
+// suite reads the file back whole; a GBK block beside it stays GBK.
 TEST(MessageLog, LettersGbkLacksAreWrittenWholeInGb18030)
 {
     QTemporaryDir dir;
     const QString folder = AddBackslash(dir.path());
     const QDateTime t(QDate(2024, 3, 5), QTime(8, 7, 6));
     const QString plain = QStringLiteral("数据结构\r\n");
-    const QString letters = QStringLiteral("200 1  $a 数据结构 Straße ς İ \u212A \U0001F600\r\n");
+    const QString letters = QStringLiteral("200 1  $a 数据结构 Straße ς İ \u212A \U0001F600 王\U00020000明\r\n");
     ASSERT_TRUE(MessageLog::SaveMessages(folder, plain, t));
     ASSERT_TRUE(MessageLog::SaveMessages(folder, letters, t));
     QFile f(folder + QStringLiteral("errorlog.txt"));
@@ -68,6 +68,7 @@ TEST(MessageLog, LettersGbkLacksAreWrittenWholeInGb18030)
     EXPECT_TRUE(bytes.contains(marc::toGbk(QStringLiteral("数据结构 Stra"))));
     QStringDecoder gb18030("GB18030");
     EXPECT_EQ(gb18030.decode(bytes.mid(first.size())), head + letters + QStringLiteral("\r\n"));
+    EXPECT_EQ(marc::fromGbk(bytes), head + plain + QStringLiteral("\r\n") + head + letters + QStringLiteral("\r\n"));
 }
 
 TEST(FrmMessage, FormShowsTheReportAndSavesItBesideTheProgram)

@@ -6,6 +6,7 @@
 #include "cataloguing/copycat/serverlist.h"
 #include "cataloguing/copycat/titleformfill.h"
 #include "cataloguing/copycat/zoom/remoterecord.h"
+#include "common/marc/iso2709.h"
 #include "cataloguing/copycat/zoom/renderedrecord.h"
 #include "cataloguing/copycat/ui/bmccfrm.h"
 #include "cataloguing/copycat/ui/dataserver.h"
@@ -155,12 +156,41 @@ TEST_F(RemoteSearchTest, SearchOfOneTarget)
     EXPECT_EQ(out.hits[0].title, QStringLiteral("他说\"你好\""));
 }
 
+namespace {
+
+// The rendered record of a charset case, and the title form 套录 fills from
+// it, hold the title read in the set the record declares.
+void expectReadInItsSet(const test::CharsetCase &c, const QString &rendered)
+{
+    EXPECT_TRUE(rendered.contains(QStringLiteral("$a ") + c.title)) << rendered.toStdString();
+    EXPECT_EQ(zoom::recordSummary(rendered).title, c.title);
+    const QStringList types{QStringLiteral("图书")};
+    const QDate today(2024, 1, 2);
+    TitleFormFill fill;
+    if (c.format == marc::Format::Cnmarc) {
+        const QString record = zoom::RenderedToIso2709(rendered);
+        ASSERT_FALSE(record.isEmpty());
+        fill = TitleFormFiller::fromRemote(record, QStringLiteral("op"), today, types);
+        EXPECT_EQ(fill.fields.value(5), QStringLiteral("张三"));
+        EXPECT_EQ(fill.fields.value(15), QStringLiteral("清华大学出版社"));
+    } else {
+        fill = TitleFormFiller::fromMarc21(zoom::marc21Values(zoom::renderedFields(rendered)), QStringLiteral("op"),
+                                           today, types);
+        EXPECT_EQ(fill.fields.value(15), QStringLiteral("Tsinghua"));
+    }
+    EXPECT_EQ(fill.fields.value(2), c.title);
+    EXPECT_EQ(fill.fields.value(7), c.isbn);
+}
+
+} // namespace
+
 // Every way a record declares its character set, fetched from a server as
 // it was sent: the hit's rendered record and title, and the title form that
 // 套录 fills from it, hold the title read in the set the record declares.
 // Each record comes twice: as it is, and with a leader whose position 22 is
 // no digit ("45  ", as many CNMARC records have it), above which YAZ writes a
-// remark on the line before the leader line.
+// remark on the line before the leader line. As the bibliographic record of
+// an OPAC record, each is read in its own set too, its GBK holdings in GBK.
 TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
 {
     const QList<test::CharsetCase> &cases = test::charsetCases();
@@ -184,25 +214,22 @@ TEST(RemoteCharsets, EachDeclarationReachesTheHitsAndTheTitleFormWhole)
         const test::CharsetCase &c = cases[i % cases.size()];
         SCOPED_TRACE(std::string(c.name) + (i < cases.size() ? "" : ", leader mended by YAZ"));
         const RemoteHit &hit = out.hits[i];
-        EXPECT_TRUE(hit.rendered.contains(QStringLiteral("$a ") + c.title)) << hit.rendered.toStdString();
-        EXPECT_EQ(zoom::recordSummary(hit.rendered).title, c.title);
-        const QStringList types{QStringLiteral("图书")};
-        const QDate today(2024, 1, 2);
-        TitleFormFill fill;
-        if (c.format == marc::Format::Cnmarc) {
-            EXPECT_EQ(hit.title, c.title);
-            const QString record = zoom::RenderedToIso2709(hit.rendered);
-            ASSERT_FALSE(record.isEmpty());
-            fill = TitleFormFiller::fromRemote(record, QStringLiteral("op"), today, types);
-            EXPECT_EQ(fill.fields.value(5), QStringLiteral("张三"));
-            EXPECT_EQ(fill.fields.value(15), QStringLiteral("清华大学出版社"));
-        } else {
-            fill = TitleFormFiller::fromMarc21(zoom::marc21Values(zoom::renderedFields(hit.rendered)),
-                                               QStringLiteral("op"), today, types);
-            EXPECT_EQ(fill.fields.value(15), QStringLiteral("Tsinghua"));
-        }
-        EXPECT_EQ(fill.fields.value(2), c.title);
-        EXPECT_EQ(fill.fields.value(7), c.isbn);
+        EXPECT_EQ(hit.title, c.title);
+        expectReadInItsSet(c, hit.rendered);
+    }
+
+    auto c = zoom::ZoomFactory().CreateZoomConnection(z->host(), z->port());
+    c->SetOption(QStringLiteral("databaseName"), TestZServer::fixtureDatabase());
+    c->SetOption(QStringLiteral("preferredRecordSyntax"), QStringLiteral("OPAC"));
+    const auto opac = c->Search(*zoom::ZoomFactory().CreateZoomQuery(QStringLiteral("@attr 1=1003 CSET")));
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].name) + ", as an OPAC record");
+        const std::shared_ptr<zoom::ZoomRecord> record = opac->GetRecord(i);
+        ASSERT_EQ(record->GetRecordSyntax(), QStringLiteral("OPAC"));
+        const QString rendered = record->RenderRecord();
+        ASSERT_TRUE(rendered.startsWith(QStringLiteral("<opacRecord>"))) << rendered.toStdString();
+        EXPECT_TRUE(rendered.contains(QStringLiteral("总书库"))) << rendered.toStdString();
+        expectReadInItsSet(cases[i], rendered);
     }
 }
 
@@ -224,6 +251,81 @@ TEST_F(RemoteSearchTest, TestsEndWithinTheTimeOut)
     EXPECT_EQ(remotesearch::test(target(*Servers::fixtures, TestZServer::fixtureDatabase()), remotesearch::testQuery())
                   .kind,
               RemoteOutcome::Kind::Hits);
+}
+
+// Everything a search sends goes out in GBK. A letter GBK lacks would be
+// sent as "?": "Straße" would find the record titled "Stra?e" of this
+// server. Such a search is refused before anything is sent, naming the
+// letters (of a password, none), in the searches and tests of one target and
+// of the chain, which keeps the endpoint it remembers.
+TEST_F(RemoteSearchTest, TextGbkLacksIsRefusedBeforeItIsSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("question.iso"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const char *title : {"Stra?e", "?zmir ?"}) {
+            marc::Record r;
+            r.leader = "00000nam0 2200000   450 ";
+            r.addControlField("001", "q");
+            r.addField("200", {{'a', title}}, "1 ");
+            file.write(marc::writeRecord(r) + "\r\n");
+        }
+    }
+    auto z = TestZServer::start(TestZServer::Kind::Fixtures, path);
+    ASSERT_TRUE(z);
+    const RemoteServer plain = target(*z, TestZServer::fixtureDatabase());
+    const QString tail = QStringLiteral("不能用GBK编码发送给远程服务器，没有进行检索。");
+    const struct {
+        const char *name;
+        QString query;
+        QString RemoteServer::*part;
+        QString value;
+        QString message;
+    } cases[] = {
+        {"term", remotesearch::titleQuery(QStringLiteral("Straße")), nullptr, {},
+         QStringLiteral("检索词中的“ß”") + tail},
+        {"term, two letters", remotesearch::titleQuery(QStringLiteral("İzmir \U00020000")), nullptr, {},
+         QStringLiteral("检索词中的“İ”、“\U00020000”") + tail},
+        {"user", remotesearch::titleQuery(QStringLiteral("Stra")), &RemoteServer::user, QStringLiteral("ßmith"),
+         QStringLiteral("用户名中的“ß”") + tail},
+        {"database", remotesearch::titleQuery(QStringLiteral("Stra")), &RemoteServer::database,
+         QStringLiteral("Straße"), QStringLiteral("数据库名中的“ß”") + tail},
+        {"password", remotesearch::titleQuery(QStringLiteral("Stra")), &RemoteServer::password,
+         QStringLiteral("paßwort"), QStringLiteral("密码中有不能用GBK编码发送给远程服务器的字符，没有进行检索。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteServer t = plain;
+        if (c.part)
+            t.*c.part = c.value;
+        RemoteOutcome out = remotesearch::search(t, c.query, QString(), remotesearch::searchFailurePrefix());
+        EXPECT_EQ(out.kind, RemoteOutcome::Kind::Refused);
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_TRUE(out.hits.isEmpty());
+        out = remotesearch::test(t, c.query);
+        EXPECT_EQ(out.kind, RemoteOutcome::Kind::Refused);
+        EXPECT_EQ(out.message, c.message);
+    }
+    // GBK's own letters go out as they are.
+    const RemoteOutcome found = remotesearch::search(plain, remotesearch::titleQuery(QStringLiteral("Stra")),
+                                                     QString(), remotesearch::searchFailurePrefix());
+    ASSERT_EQ(found.kind, RemoteOutcome::Kind::Hits) << found.message.toStdString();
+    EXPECT_EQ(found.hits.size(), 1);
+
+    BuiltInChain chain({plain});
+    ASSERT_EQ(chain.search(remotesearch::titleQuery(QStringLiteral("Stra")), QString()).kind,
+              RemoteOutcome::Kind::Hits);
+    ASSERT_TRUE(chain.rememberedEndpoint());
+    const RemoteOutcome refused = chain.search(cases[0].query, QString());
+    EXPECT_EQ(refused.kind, RemoteOutcome::Kind::Refused);
+    EXPECT_EQ(refused.message, cases[0].message);
+    EXPECT_TRUE(chain.rememberedEndpoint());
+    BuiltInChain fresh({plain, plain});
+    EXPECT_EQ(fresh.search(cases[0].query, QString()).kind, RemoteOutcome::Kind::Refused);
+    EXPECT_EQ(fresh.test(cases[0].query).kind, RemoteOutcome::Kind::Refused);
+    EXPECT_FALSE(fresh.rememberedEndpoint());
 }
 
 TEST_F(RemoteSearchTest, BuiltInChainTriesEndpointsInTurnAndRemembersTheOneThatAnswered)
@@ -384,6 +486,17 @@ TEST_P(RemoteFormsTest, NothingLocalSearchesTheChosenDatabase)
     searchFor(QStringLiteral("computer"), true);
     EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
     EXPECT_EQ(cellText(search->Grid1(), 0, 4), QStringLiteral("总书库"));
+}
+
+// A remote search for letters GBK lacks is refused by name, not searched.
+TEST_P(RemoteFormsTest, ARemoteSearchGbkCannotCarryIsRefused)
+{
+    openOn(QStringLiteral("cnmarc"), QStringLiteral("cnmarc"));
+    searchFor(QStringLiteral("Straße"), true);
+    EXPECT_EQ(fakeUi().texts(),
+              QStringList{QStringLiteral("检索词中的“ß”不能用GBK编码发送给远程服务器，没有进行检索。")});
+    EXPECT_EQ(cellText(search->Grid1(), 0, 0), QString());
+    EXPECT_FALSE(search->Command1(2)->isEnabled());
 }
 
 TEST_P(RemoteFormsTest, LimitBoxAndConnectionTests)

@@ -116,6 +116,9 @@ TEST_F(ZtestFixture, OptionsQueriesAndDefaults)
     EXPECT_EQ(raisedCode([&] { f.CreateZoomQuery(QString()); }, &e), 103);
     EXPECT_EQ(e.number(), -2147221301);
     EXPECT_EQ(raisedCode([&] { f.CreateZoomQuery(QStringLiteral("@and @attr 1=4")); }), 103);
+    // Sent in GBK, "Straße" would be searched as "Stra?e".
+    EXPECT_EQ(raisedCode([&] { f.CreateZoomQuery(QStringLiteral("@attr 1=4 Straße")); }, &e), 103);
+    EXPECT_EQ(e.arguments(), QStringList{QStringLiteral("@attr 1=4 Straße")});
     EXPECT_EQ(raisedCode([&] { f.CreateZoomQuery(QStringLiteral("@attr 1=4 x"), 1); }, &e), 101);
     EXPECT_EQ(e.arguments(), QStringList{QStringLiteral("1")});
     auto q = f.CreateZoomQuery(QStringLiteral("@attr 1=7 7-101-00001-3"));
@@ -158,6 +161,10 @@ TEST_F(FixtureServer, ScanGivesTermsAndTheirFields)
     EXPECT_EQ(scan->SetOption(QStringLiteral("number"), QStringLiteral("20")), before);
     EXPECT_EQ(scan->GetOption(QStringLiteral("number")), QStringLiteral("20"));
     EXPECT_EQ(scan->ErrorCode(), 0);
+    // A start term GBK cannot carry is not sent.
+    auto unsent = connectTo(*server, TestZServer::fixtureDatabase());
+    EXPECT_EQ(raisedCode([&] { unsent->Scan(QStringLiteral("@attr 1=4 Straße")); }), 103);
+    EXPECT_FALSE(unsent->isConnected());
 }
 
 TEST(ZoomTimeout, ClosedPortAndSilentPeerFailWithinTheTimeout)

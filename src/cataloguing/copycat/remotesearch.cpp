@@ -5,6 +5,7 @@
 #include "cataloguing/copycat/zoom/zoomerrors.h"
 #include "cataloguing/copycat/zoom/zoomrecord.h"
 #include "cataloguing/copycat/zoom/zoomresultset.h"
+#include "common/marc/marctext.h"
 
 #include <functional>
 
@@ -62,6 +63,11 @@ RemoteOutcome run(const RemoteServer &target, const QString &query, const QStrin
                   const std::function<void(ZoomResultSet &, RemoteOutcome *)> &fetch)
 {
     RemoteOutcome out;
+    out.message = remotesearch::refusal(target, query);
+    if (!out.message.isEmpty()) {
+        out.kind = RemoteOutcome::Kind::Refused;
+        return out;
+    }
     std::shared_ptr<ZoomConnection> c;
     std::shared_ptr<ZoomQuery> q;
     try {
@@ -111,6 +117,25 @@ QString searchFailurePrefix()
 QString testFailurePrefix()
 {
     return QStringLiteral("连接失败！详细信息如下: ");
+}
+
+QString refusal(const RemoteServer &target, const QString &query)
+{
+    const auto quoted = [](const QStringList &letters) {
+        return QStringLiteral("“") + letters.join(QStringLiteral("”、“")) + QStringLiteral("”");
+    };
+    const std::pair<QString, const QString *> named[] = {{QStringLiteral("检索词"), &query},
+                                                         {QStringLiteral("服务器地址"), &target.host},
+                                                         {QStringLiteral("用户名"), &target.user},
+                                                         {QStringLiteral("数据库名"), &target.database}};
+    for (const auto &[what, text] : named) {
+        const QStringList letters = marc::lettersNotCarried(*text, marc::Encoding::Gbk);
+        if (!letters.isEmpty())
+            return QStringLiteral("%1中的%2不能用GBK编码发送给远程服务器，没有进行检索。").arg(what, quoted(letters));
+    }
+    if (!marc::carries(target.password, marc::Encoding::Gbk))
+        return QStringLiteral("密码中有不能用GBK编码发送给远程服务器的字符，没有进行检索。");
+    return QString();
 }
 
 QString isbnQuery(const QString &text)
@@ -244,6 +269,8 @@ RemoteOutcome BuiltInChain::search(const QString &query, const QString &limitTex
             m_remembered = e;
             return out;
         }
+        if (out.kind == RemoteOutcome::Kind::Refused)
+            return out;
     }
     return out;
 }
@@ -259,6 +286,8 @@ RemoteOutcome BuiltInChain::test(const QString &query)
             m_remembered = e;
             return out;
         }
+        if (out.kind == RemoteOutcome::Kind::Refused)
+            return out;
     }
     return out;
 }

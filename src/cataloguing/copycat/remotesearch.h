@@ -39,6 +39,7 @@ struct RemoteOutcome {
         NoHits,     // the search went through and found nothing
         Failed,     // connecting or searching failed: message holds the server's error
         Unexpected, // anything else (a port that is no number, a record that cannot be fetched)
+        Refused,    // nothing was sent: the query or the server's settings hold text GBK cannot carry
     };
     Kind kind = Kind::NoHits;
     QString message;
@@ -61,6 +62,14 @@ namespace remotesearch {
 QString searchFailurePrefix(); // "连接远程服务器失败！详细信息如下: "
 QString testFailurePrefix();   // "连接失败！详细信息如下: "
 
+// Why a search or test of target with query is not sent: every text goes to
+// a server in GBK, and a letter GBK lacks would go as "?" ("Straße" searched
+// as "Stra?e"). The message names the letters of the query, or the server's
+// address, user name or database name that GBK lacks ("检索词中的“ß”不能用
+// GBK编码发送给远程服务器，没有进行检索。"); of a password it names none.
+// "" when everything can be sent.
+QString refusal(const RemoteServer &target, const QString &query);
+
 // The PQF queries: by ISBN (use 7) or by title (use 4), the text trimmed and
 // quoted as one term.
 QString isbnQuery(const QString &text);
@@ -77,7 +86,8 @@ QString normalisedLimit(const QString &text);
 
 // Searches target with query and fetches the records shown (limitText as
 // shownCount reads it). Failed carries failurePrefix + CR LF + code + " " +
-// message + " (" + additional information + ")".
+// message + " (" + additional information + ")"; Refused, before anything
+// is sent, the refusal.
 RemoteOutcome search(const RemoteServer &target, const QString &query, const QString &limitText,
                      const QString &failurePrefix);
 // The one message after a search some of whose records came as
@@ -104,7 +114,8 @@ public:
 
     // qvTest: the remembered endpoint alone, else the endpoints in turn
     // until one has hits. NoHits when none had any; otherwise the last
-    // endpoint's failure.
+    // endpoint's failure. A refused search (Refused) tries no further
+    // endpoint and forgets nothing.
     RemoteOutcome search(const QString &query, const QString &limitText);
     // qvTestConnect: the remembered endpoint alone, else the endpoints in
     // turn until one accepts the search; the last failure otherwise.

@@ -7,8 +7,9 @@
 namespace korvel::marced {
 
 // The editor's configuration files, installed with the programs (see
-// common/datafiles.h): GBK text with CR LF line ends, read anew at every
-// call and never written.
+// common/datafiles.h): GBK text with CR LF line ends (read by
+// marc::fromGbk, a GB18030 four-byte letter whole), read anew at every call
+// and never written.
 //   "cnmarc_default.QvS"  the field list: lines of tag (or "???") + note
 //   "cnmarc_zzdtshi.QvS"  the subfields of each field: "[tag]" sections of
 //                         "$a" + separator + note lines

@@ -169,12 +169,13 @@ public:
     // it declares when that carries its text; else UTF-8, which the leader
     // (MARC 21) or field 100 (CNMARC, a 100 added when there is none) is
     // made to declare.
-    marc::Encoding encoding(QString *leader)
+    marc::Encoding encoding(QString *leader, marc::Format *format)
     {
         marc::TextRecord text;
         text.leader = *leader;
         for (const auto &[tag, body] : m_fields)
             text.fields.append({tag.toLatin1(), body});
+        *format = text.format();
         const marc::Encoding enc = marc::prepareToWrite(&text, marc::Written::AsBytes);
         *leader = text.leader;
         m_fields.clear();
@@ -274,7 +275,8 @@ QByteArray madeMyMarc(const MarcGrid &grid, const QString &publicTouBiao, const 
         }
     }
 
-    const marc::Encoding enc = b.encoding(&leader);
+    marc::Format format = marc::Format::Cnmarc;
+    const marc::Encoding enc = b.encoding(&leader, &format);
     if (marc::encodeText(leader, enc).size() != 24)
         return failed(QStringLiteral("【madeMyMarc】头标区不是24个字符"));
     if (!b.assemble(enc))
@@ -284,7 +286,11 @@ QByteArray madeMyMarc(const MarcGrid &grid, const QString &publicTouBiao, const 
     if (length.isEmpty())
         return failed(QStringLiteral("【madeMyMarc】记录长度超过99999字节"));
     const QString baseAddress = PadNumber(5, int(b.m_directory.size() + 25));
-    const QString newLeader = length + leader.mid(5, 7) + baseAddress + leader.mid(17, 7);
+    // The entry map of the directory written (4-digit lengths, 5-digit
+    // starts), "4500" in MARC 21; CNMARC leaves position 23 undefined and
+    // keeps it as typed.
+    const QString entryMap = QStringLiteral("450") + (format == marc::Format::Marc21 ? QChar(u'0') : leader[23]);
+    const QString newLeader = length + leader.mid(5, 7) + baseAddress + leader.mid(17, 3) + entryMap;
     return marc::encodeText(newLeader, enc) + b.m_directory + kFieldEnd + b.m_data + kRecordEnd;
 }
 

@@ -50,7 +50,9 @@ QString controlNumber(const QDateTime &now);
 // UTF-8 and made to declare it (marc::prepareToWrite: leader position 9
 // "a" in MARC 21, 100 $a positions 26-29 "50  " in CNMARC, a 100 added
 // when there is none), never with "?". Lengths, starts and the record
-// length count bytes of that encoding.
+// length count bytes of that encoding. The leader's entry map (positions
+// 20-23) is "4500" in a MARC 21 record and "450" with position 23 as typed
+// in CNMARC, where it is undefined ("450 ").
 // Returns the record, or an empty array with *error set to
 // "【madeMyMarc】" + the reason: a leader not 24 characters long, a cell
 // holding a field or record terminator, a field over 9999 bytes, a start or

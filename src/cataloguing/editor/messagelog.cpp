@@ -8,15 +8,14 @@ namespace korvel {
 
 namespace {
 
-// A block in GBK; one holding a letter GBK lacks (a UTF-8 record's "ß") in
-// GB18030, which writes the rest as GBK does and that letter whole.
+// A block in GBK, a letter GBK lacks (a UTF-8 record's "ß", "𠀀") in its
+// GB18030 four-byte form, as the suite reads GBK (marc::toGb18030).
 QByteArray blockBytes(const QString &block)
 {
     if (marc::carries(block, marc::Encoding::Gbk))
         return marc::toGbk(block);
-    QStringEncoder gb18030("GB18030");
-    if (gb18030.isValid())
-        return gb18030.encode(block);
+    if (QStringEncoder("GB18030").isValid())
+        return marc::toGb18030(block);
     return block.toUtf8(); // Qt without ICU: whole in UTF-8 all the same
 }
 

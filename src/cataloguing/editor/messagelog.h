@@ -6,9 +6,10 @@ namespace korvel {
 
 // The report file "errorlog.txt" of the message-list window: GBK text that
 // grows by one block per save, "【操作时间：" + date and time + "】" CR LF,
-// then the report and CR LF. A block holding a letter GBK lacks is written
-// in GB18030, GBK's superset: its Chinese text has the same bytes, and no
-// letter becomes "?".
+// then the report and CR LF. A letter GBK lacks is written in its GB18030
+// four-byte form (marc::toGb18030; GB18030 is GBK's superset): the Chinese
+// text keeps its GBK bytes, no letter becomes "?", and the suite reads the
+// file back whole.
 class MessageLog {
 public:
     static QString fileName() { return QStringLiteral("errorlog.txt"); }

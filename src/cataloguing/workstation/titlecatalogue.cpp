@@ -152,8 +152,12 @@ TitleCatalogue::Deleted TitleCatalogue::deleteUnlessBusy(const QString &where, c
     bool stored = false;
     if (!TitleStatements::lockTitle(m_conn, titleId, &stored, &m_error))
         return Deleted::Failed;
+    // The copies are locked as they are read: a loan of one of them at
+    // another desk (which takes its copy's row first) either ends before
+    // the check below, which then finds it, or waits and finds the copy gone.
     QSqlQuery q;
-    if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE %1 ORDER BY barcode").arg(where), values, &q)) {
+    if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE %1 ORDER BY barcode%2").arg(where, m_conn.dialect().rowLock()),
+                     values, &q)) {
         m_error = m_conn.errorText();
         return Deleted::Failed;
     }

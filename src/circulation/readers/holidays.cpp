@@ -128,9 +128,14 @@ HolidayChange HolidayStore::update(const QString &oldName, const QString &name, 
         if (taken > 0)
             return {HolidayChange::Duplicate};
     }
+    QSqlQuery q;
     if (!m_conn.exec(QStringLiteral("UPDATE global SET code = ?, memo = ? WHERE type = ? AND memo = ?"),
-                     {holidayCode(first, last), name, kHoliday, oldName})
-        || !tx.commit())
+                     {holidayCode(first, last), name, kHoliday, oldName}, &q))
+        return failed();
+    // Deleted or renamed at another desk since the list was read.
+    if (q.numRowsAffected() == 0)
+        return {HolidayChange::Failed, holidaymsg::gone(oldName)};
+    if (!tx.commit())
         return failed();
     return {};
 }

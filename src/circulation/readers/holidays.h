@@ -99,6 +99,8 @@ inline QString shortYear() { return QStringLiteral("请输入完整的日期格�
 inline QString reversed() { return QStringLiteral("假期开始时间不能大于结束时间。"); }
 inline QString saveFailed() { return QStringLiteral("假期保存失败！详细资料如下："); }
 inline QString deleteFailed() { return QStringLiteral("假期删除失败！详细资料如下："); }
+// A period deleted or renamed at another desk since it was read.
+inline QString gone(const QString &name) { return QStringLiteral("假期‘") + name + QStringLiteral("’已经不存在。"); }
 } // namespace holidaymsg
 
 } // namespace korvel::circulation

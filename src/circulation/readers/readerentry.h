@@ -99,6 +99,8 @@ inline QString missingRules() { return QStringLiteral("有一些必须的参数�
 inline QString duplicateOnSave() { return QStringLiteral("该读者证号已经存在，请重新输入！"); }
 inline QString addFailed() { return QStringLiteral("读者增加失败！请检查后重新操作！详细资料如下："); }
 inline QString editFailed() { return QStringLiteral("读者修改失败！请检查后重新操作！详细资料如下："); }
+// A reader another desk deleted or renumbered since it was read.
+inline QString gone(const QString &readercode) { return QStringLiteral("读者证号【%1】在读者库中不存在。").arg(readercode); }
 } // namespace readermsg
 
 } // namespace korvel::circulation

@@ -168,11 +168,15 @@ BatchDeleteResult ReaderList::removeAll(const QStringList &readercodes)
     return b;
 }
 
-bool ReaderList::reportLoss(const QString &readercode)
+bool ReaderList::reportLoss(const QString &readercode, bool *found)
 {
     m_error.clear();
-    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET readstatus = ? WHERE readercode = ?"), {cardLost(), readercode}))
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("UPDATE dzk SET readstatus = ? WHERE readercode = ?"), {cardLost(), readercode},
+                     &q))
         return fail();
+    if (found)
+        *found = q.numRowsAffected() > 0;
     return true;
 }
 

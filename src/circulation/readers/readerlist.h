@@ -84,7 +84,9 @@ public:
     BatchDeleteResult removeAll(const QStringList &readercodes);
 
     // Sets the card state 挂失 whatever it was; false when the statement failed.
-    bool reportLoss(const QString &readercode);
+    // *found false when no reader has the card number (deleted or renumbered
+    // at another desk since the list was read): nothing was changed.
+    bool reportLoss(const QString &readercode, bool *found = nullptr);
 
     // Sets the unit of each reader in turn, as given (not trimmed). Stops at
     // the first failure (false, errorText()); the readers done keep the new unit.

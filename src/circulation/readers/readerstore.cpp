@@ -210,8 +210,12 @@ bool ReaderStore::writeExtension(const QString &key, const ReaderEntry &e, bool 
     }
     if (q.numRowsAffected() > 0)
         return true;
+    // Another desk saving the same reader may have made the row since the
+    // update found none: then this save's values go into that row.
     if (!m_conn.exec(QStringLiteral("INSERT INTO dzkx (readercode, email, zhenghaolx, zhenghao, dizhi) "
-                                    "VALUES (?, ?, ?, ?, ?)"),
+                                    "VALUES (?, ?, ?, ?, ?) ON CONFLICT (readercode) DO UPDATE SET "
+                                    "email = excluded.email, zhenghaolx = excluded.zhenghaolx, "
+                                    "zhenghao = excluded.zhenghao, dizhi = excluded.dizhi"),
                      {e.readercode, e.email, e.zhenghaolx, e.zhenghao, e.dizhi})) {
         *r = failed();
         return false;
@@ -270,7 +274,7 @@ bool ReaderStore::updateReader(const QString &where, const ReaderEntry &e, Reade
     }
     if (q.numRowsAffected() == 0) {
         // Deleted on another desk since the dialog read it.
-        m_error = QStringLiteral("读者证号【%1】在读者库中不存在。").arg(where);
+        m_error = readermsg::gone(where);
         *r = {ReaderSaveResult::Failed, m_error};
         return false;
     }
@@ -300,8 +304,17 @@ ReaderSaveResult ReaderStore::changeNumber(const QString &oldCode, const ReaderE
     Transaction tx(m_conn);
     if (!tx.started())
         return failed();
-    // The reader's row first: its lock keeps the desks from adding loans or
+    // The reader's loans and reservations are locked before the reader's
+    // row, in the order a return (the loan, then its reader) and the
+    // clearing of lapsed holds (the holds, then their readers) take them: a
+    // desk doing either meanwhile is waited for, never met in a deadlock.
+    // The reader's row lock then keeps the desks from adding loans or
     // reservations under the old number until the change is done.
+    for (const char *table : {"jhsk", "yyk"})
+        if (!m_conn.exec(QStringLiteral("SELECT readercode FROM %1 WHERE readercode = ?%2")
+                             .arg(QLatin1String(table), m_conn.dialect().rowLock()),
+                         {oldCode}))
+            return failed();
     ReaderSaveResult r;
     if (!updateReader(oldCode, e, &r) || !writeExtension(oldCode, e, true, &r))
         return r;

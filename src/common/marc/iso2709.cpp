@@ -297,7 +297,7 @@ QByteArray recordBytesOfText(QStringView record)
     QByteArray utf8 = record.toUtf8();
     if (recordEncoding(utf8) == Encoding::Utf8)
         return utf8;
-    return toGbk(record);
+    return toGb18030(record);
 }
 
 QByteArrayView nextRecord(QByteArrayView file, qsizetype *pos)

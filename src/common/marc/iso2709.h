@@ -56,7 +56,9 @@ QString recordText(QByteArrayView record);
 // The bytes of a record held as text whose lengths count UTF-8 bytes when it
 // declares UTF-8 and GBK bytes otherwise (recordText of a GBK or UTF-8
 // record, or a record string built as text): its UTF-8 form when that
-// declares UTF-8, else its GBK form. A record held as text is never MARC-8.
+// declares UTF-8, else its GBK form, in which a letter its GBK bytes held
+// as a GB18030 four-byte sequence has those four bytes again (toGb18030).
+// A record held as text is never MARC-8.
 QByteArray recordBytesOfText(QStringView record);
 
 // The next record of a record file, starting at *pos: line breaks (CR LF,

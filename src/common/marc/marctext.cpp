@@ -11,18 +11,104 @@ namespace korvel::marc {
 
 namespace {
 
+constexpr char kGbk[] = "GBK";
+constexpr char kGb18030[] = "GB18030";
+
 // ICU converters are costly to open; each thread keeps one of each and
 // resets its state before every use.
-QStringDecoder &gbkDecoder()
+template <class Converter, const char *name>
+Converter &converter()
 {
-    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    return decoder;
+    thread_local Converter c(name, QStringConverter::Flag::Stateless);
+    return c;
 }
 
-QStringEncoder &gbkEncoder()
+QStringDecoder &gbkDecoder() { return converter<QStringDecoder, kGbk>(); }
+QStringEncoder &gbkEncoder() { return converter<QStringEncoder, kGbk>(); }
+QStringDecoder &gb18030Decoder() { return converter<QStringDecoder, kGb18030>(); }
+QStringEncoder &gb18030Encoder() { return converter<QStringEncoder, kGb18030>(); }
+
+QString gbkText(QByteArrayView bytes)
 {
-    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    return encoder;
+    if (bytes.isEmpty())
+        return QString();
+    QStringDecoder &d = gbkDecoder();
+    d.resetState();
+    return d.decode(bytes);
+}
+
+QByteArray gbkBytes(QStringView text)
+{
+    QStringEncoder &e = gbkEncoder();
+    e.resetState();
+    return e.encode(text);
+}
+
+bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x81 && b <= 0xFE;
+}
+
+bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+// The UTF-16 units of the character at i: 2 for a surrogate pair, else 1.
+qsizetype unitsAt(QStringView text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// The character of the GB18030 four-byte sequence at `at` (lead byte, digit,
+// lead byte, digit), as long as GBK has no form of it: so that the text
+// written back in GBK with four-byte forms (toGb18030) is these same bytes.
+// Empty where no such character stands there.
+QString fourByteCharacter(QByteArrayView bytes, qsizetype at)
+{
+    if (at + 3 >= bytes.size() || !isLeadByte(bytes[at]) || !isDigitByte(bytes[at + 1])
+        || !isLeadByte(bytes[at + 2]) || !isDigitByte(bytes[at + 3]))
+        return QString();
+    QStringDecoder &d = gb18030Decoder();
+    d.resetState();
+    const QString c = d.decode(bytes.sliced(at, 4));
+    if (c.isEmpty() || c.contains(QChar(0xFFFD)) || gbkText(gbkBytes(c)) == c)
+        return QString();
+    return c;
+}
+
+// GBK bytes as text, each GB18030 four-byte sequence among them read as the
+// character it stands for (GBK has no four-byte sequences: its second byte
+// is never a digit). Everything else goes through the GBK converter
+// unchanged, so GBK text reads exactly as before.
+QString gbkOrFourByteText(QByteArrayView bytes)
+{
+    QString out;
+    qsizetype from = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (isDigitByte(i + 1 < bytes.size() ? bytes[i + 1] : 0)) {
+            const QString c = fourByteCharacter(bytes, i);
+            if (!c.isEmpty()) {
+                out += gbkText(bytes.sliced(from, i - from));
+                out += c;
+                i += 4;
+                from = i;
+                continue;
+            }
+        }
+        // A GBK pair (lead byte, a trail byte 0x40-0xFE but 0x7F), or one
+        // byte the converter reads on its own.
+        const auto t = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        i += isLeadByte(char(b)) && t >= 0x40 && t <= 0xFE && t != 0x7F ? 2 : 1;
+    }
+    if (from == 0)
+        return gbkText(bytes);
+    out += gbkText(bytes.sliced(from));
+    return out;
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -143,11 +229,9 @@ QString decodeText(QByteArrayView bytes, Encoding encoding)
     }
     if (encoding == Encoding::Utf8 || isAscii(bytes))
         return QString::fromUtf8(bytes);
-    QStringDecoder &d = gbkDecoder();
-    if (!d.isValid()) // Qt built without ICU: keep the bytes readable at least
+    if (!gbkDecoder().isValid() || !gb18030Decoder().isValid()) // Qt built without ICU: keep the bytes readable at least
         return QString::fromLatin1(bytes);
-    d.resetState();
-    return d.decode(bytes);
+    return gbkOrFourByteText(bytes);
 }
 
 QByteArray encodeText(QStringView text, Encoding encoding)
@@ -178,6 +262,45 @@ QByteArray encodeText(QStringView text, Encoding encoding)
         return text.toLatin1();
     e.resetState();
     return e.encode(text);
+}
+
+QByteArray toGb18030(QStringView text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    if (!gbkEncoder().isValid() || !gb18030Encoder().isValid())
+        return encodeText(text, Encoding::Gbk);
+    const QByteArray whole = encodeText(text, Encoding::Gbk);
+    if (decodeText(whole, Encoding::Gbk) == text)
+        return whole;
+    QByteArray out;
+    out.reserve(whole.size() + 16);
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+        n = unitsAt(text, i);
+        const QStringView c = text.sliced(i, n);
+        const QByteArray two = encodeText(c, Encoding::Gbk);
+        if (decodeText(two, Encoding::Gbk) == c) {
+            out += two;
+            continue;
+        }
+        QStringEncoder &e = gb18030Encoder();
+        e.resetState();
+        const QByteArray four = e.encode(c);
+        out += four.size() == 4 && decodeText(four, Encoding::Gbk) == c ? four : QByteArray("?");
+    }
+    return out;
+}
+
+QStringList lettersNotCarried(QStringView text, Encoding encoding)
+{
+    QStringList out;
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+        n = unitsAt(text, i);
+        const QString c = text.sliced(i, n).toString();
+        if (!carries(c, encoding) && !out.contains(c))
+            out << c;
+    }
+    return out;
 }
 
 bool carries(QStringView text, Encoding encoding)

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace korvel::marc {
@@ -59,16 +60,22 @@ Encoding declaredEncoding(QByteArrayView leader, Format format, QByteArrayView f
 QString field100aDeclaringUtf8(QString field100a);
 
 // Bytes of the given encoding as text. Bytes that do not form a character
-// become U+FFFD (or ICU's private-use mapping for GBK); never fails. MARC-8
-// goes through YAZ's converter (common/libyaz.h), each call starting in the
-// default sets, and comes out composed (NFC: "e" and its combining
-// circumflex become "ê"); without YAZ it is read as GBK.
+// become U+FFFD (or ICU's private-use mapping for GBK); never fails. GBK
+// bytes are read as GB18030, GBK's superset, reads them: a four-byte
+// sequence (GB18030 systems write a rare name such as "王𠀀明", or a letter
+// GBK lacks, with one) is the character it stands for, and every GBK
+// sequence reads as GBK reads it. MARC-8 goes through YAZ's converter
+// (common/libyaz.h), each call starting in the default sets, and comes out
+// composed (NFC: "e" and its combining circumflex become "ê"); without YAZ
+// it is read as GBK.
 QString decodeText(QByteArrayView bytes, Encoding encoding = Encoding::Gbk);
 
 // Text as bytes of the given encoding. A character that has no GBK (or
 // MARC-8) form becomes "?" (one byte), so lengths counted on the result
-// always match the bytes written: a writer checks carries() first. Never
-// fails; without YAZ, MARC-8 is written as GBK.
+// always match the bytes written: a writer checks carries() first. GBK is
+// GBK alone here: "𠀀", which GB18030 writes in four bytes, becomes "?"
+// too (toGb18030 keeps it). Never fails; without YAZ, MARC-8 is written as
+// GBK.
 QByteArray encodeText(QStringView text, Encoding encoding = Encoding::Gbk);
 
 // Whether text reads back the same from its bytes in the encoding
@@ -79,6 +86,20 @@ QByteArray encodeText(QStringView text, Encoding encoding = Encoding::Gbk);
 // surrogate. A writer whose text its encoding does not carry writes UTF-8
 // instead (textrecord.h), never "?".
 bool carries(QStringView text, Encoding encoding);
+
+// Text as decodeText reads GBK: GBK's bytes for every character GBK has, the
+// GB18030 four-byte form for every other one; so text read from GBK bytes
+// (four-byte sequences among them) gives those bytes back, and lengths that
+// counted them still hold. U+FFFD, which stands for a byte that formed no
+// character, and half a character become "?". Writers of records use
+// encodeText and declare UTF-8 for a letter GBK lacks (textrecord.h); this
+// is for text held in the bytes it came in, and for the suite's own GBK
+// files, which keep such a letter whole.
+QByteArray toGb18030(QStringView text);
+
+// The characters of text (a surrogate pair is one) the encoding does not
+// carry (carries()), each once, in the order they first stand.
+QStringList lettersNotCarried(QStringView text, Encoding encoding);
 
 // Text bound for one field value with each ISO 2709 separator (0x1D record
 // terminator, 0x1E field terminator, 0x1F subfield delimiter) turned into a

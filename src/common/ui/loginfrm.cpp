@@ -134,6 +134,10 @@ void LoginFrm::cmdLogin_Click()
     switch (m_check.attempt(conn, name, password)) {
     case LoginOutcome::QueryFailed:
         SubLib::CloseConnection(conn);
+        // A session that ended under the check (the server stopped since the
+        // connection was last used) is a connection failure.
+        if (SubLib::connectionFailureShown(m_check.errorText(), this))
+            break;
         if (msgBox(QStringLiteral("[") + m_check.errorText() + QStringLiteral("]\n是否重新输入连接数据库的信息？"),
                    MsgButtons::YesNo, MsgIcon::Information, kPrompt, this)
             == MsgResult::Yes)

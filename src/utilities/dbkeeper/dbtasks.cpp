@@ -48,6 +48,13 @@ std::function<void(const QString &)> g_swapStep;
 
 // The first key of the session locks that mark running restores.
 constexpr int kRestoreLockClass = 74612;
+// The first key of the session locks of the runs that look at a restore's
+// name (NameLook).
+constexpr int kLookLockClass = 74613;
+// How long a run waits for another one that looks at a restore's name: a
+// sweep holds it for a moment, a run that finishes a swap for a rename and
+// the drop of the old copy.
+constexpr int kLookWaitMs = 10000;
 
 TaskResult fail(const QString &error, ConnectFailure failure = ConnectFailure::Other)
 {
@@ -1660,10 +1667,70 @@ void releaseRestoreName(Connection &maintenance, const QString &name)
 
 namespace {
 
+// A run's look at a restore's name (korvel_restore_<suffix>) for as long
+// as the object lives. The runs that look at one (the sweep of leftovers,
+// the run that finishes an interrupted swap, the check for a pending swap)
+// take the look lock of the name before they try the restore's lock, so
+// that among them one at a time holds the restore's lock: once a run looks,
+// the restore's lock held by anybody else is a restore that runs, never
+// another run looking. A sweep only tries the look lock (a leftover it
+// cannot look at now stays for the next run); the others wait for it at
+// most kLookWaitMs. The server grants a waiting run the lock before a
+// sweep that comes later.
+class NameLook {
+public:
+    enum class Wait { No, Bounded };
+    NameLook(Connection &c, const QString &name, Wait wait) : m_c(c), m_name(name)
+    {
+        m_looking = wait == Wait::No ? tryLook() : waitForLook();
+        m_held = m_looking && holdRestoreName(c, name);
+    }
+    NameLook(const NameLook &) = delete;
+    NameLook &operator=(const NameLook &) = delete;
+    ~NameLook()
+    {
+        if (m_held)
+            releaseRestoreName(m_c, m_name);
+        if (m_looking)
+            m_c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kLookLockClass, m_name});
+    }
+    // No restore runs under the name, and no other run looks at it.
+    bool held() const { return m_held; }
+
+private:
+    bool tryLook()
+    {
+        return m_c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kLookLockClass, m_name})
+            .toBool();
+    }
+    // The wait is the server's (a lock wait ended by lock_timeout), set for
+    // this transaction only; the session lock outlasts it.
+    bool waitForLook()
+    {
+        if (!m_c.begin())
+            return false;
+        if (!m_c.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(kLookWaitMs))
+            || !m_c.exec(QStringLiteral("SELECT pg_advisory_lock(?, hashtext(?))"), {kLookLockClass, m_name})) {
+            m_c.rollback();
+            return false;
+        }
+        if (m_c.commit())
+            return true;
+        m_c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kLookLockClass, m_name});
+        return false;
+    }
+
+    Connection &m_c;
+    QString m_name;
+    bool m_looking = false;
+    bool m_held = false;
+};
+
 // A swap a restore began, as its marks tell: the library's name and the
 // databases the swap works with.
 struct Swap {
     QString database; // the database that carries the mark
+    QString mark;     // the mark as it was read
     QString name;     // the library's name
     QString suffix;
     bool restored = false; // the mark of the restored copy (else of the old library)
@@ -1684,7 +1751,8 @@ QList<Swap> markedDatabases(Connection &c, bool *ok)
     while (*ok && q.next()) {
         Swap s;
         s.database = q.value(0).toString();
-        const QString mark = q.value(1).toString();
+        s.mark = q.value(1).toString();
+        const QString &mark = s.mark;
         s.restored = mark.startsWith(kRestoredMark);
         const QString rest = mark.mid(s.restored ? kRestoredMark.size() : kSwapMark.size());
         s.suffix = rest.section(QLatin1Char(':'), 0, 0);
@@ -1739,9 +1807,14 @@ QStringList finishInterruptedRestores(Connection &maintenance)
         // The copy's own mark alone is looked at when no old copy is left;
         // one under another name is a leftover of a restore cut off before
         // its swap (dropRestoreLeftovers()).
-        if ((s.restored && (s.database != name || exists(c, old) || !isRestoredCopy(c, s)))
-            || (g_swapScope && !g_swapScope(name)) || !holdRestoreName(c, temp))
-            continue; // not ours, or its restore still runs
+        const auto copysMarkAlone = [&] { return s.database == name && !exists(c, old) && isRestoredCopy(c, s); };
+        if ((g_swapScope && !g_swapScope(name)) || (s.restored && !copysMarkAlone()))
+            continue;
+        // Its restore still runs; or another run finished the swap while
+        // this one waited, and the mark it read is gone.
+        const NameLook look(c, temp, NameLook::Wait::Bounded);
+        if (!look.held() || commentOf(c, s.database) != s.mark || (s.restored && !copysMarkAlone()))
+            continue;
         const QString lead = QStringLiteral("上次恢复数据库【%1】时被中断：").arg(name);
         QString note;
         if (s.restored) {
@@ -1780,7 +1853,6 @@ QStringList finishInterruptedRestores(Connection &maintenance)
         } else {
             note = lead + QStringLiteral("无法完成也无法撤销这次恢复（原数据库在 %1）：%2").arg(old, c.errorText());
         }
-        releaseRestoreName(c, temp);
         notes << note;
         toSystemLog(note, LOG_WARNING);
     }
@@ -1799,9 +1871,10 @@ bool pendingSwap(Connection &maintenance, const QString &name, QString *why)
     for (const Swap &s : marked) {
         if (s.name != name || s.restored)
             continue;
-        const bool running = !holdRestoreName(c, s.temp());
-        if (!running)
-            releaseRestoreName(c, s.temp());
+        const NameLook look(c, s.temp(), NameLook::Wait::Bounded);
+        const bool running = !look.held();
+        if (!running && commentOf(c, s.database) != s.mark)
+            continue; // another run finished it while this one waited
         if (s.database == s.old() && exists(c, name) && isRestoredCopy(c, s))
             continue; // swapped; only the old copy is still to go
         if (running)
@@ -1834,30 +1907,34 @@ QStringList dropRestoreLeftovers(Connection &maintenance)
 {
     static const QRegularExpression ours(QStringLiteral("^korvel_restore_[0-9]+_[0-9]+$"));
     // The restored copy of a swap cut off half-way is the library to be, no
-    // leftover. Its restore may have marked the swap and been killed after
-    // the names were read: the marks are read again once the name is held.
-    const auto swapping = [&maintenance](const QString &n, bool *ok) {
+    // leftover, and the sweep never looks at it: the run that finishes the
+    // swap would wait for it. Its restore may have marked the swap and been
+    // killed after the marks were read: they are read again once the name
+    // is held.
+    const auto swapping = [&maintenance](bool *ok) {
+        QSet<QString> copies;
         for (const Swap &s : markedDatabases(maintenance, ok))
-            if (!s.restored && s.temp() == n)
-                return true;
-        return false;
+            if (!s.restored)
+                copies.insert(s.temp());
+        return copies;
     };
+    bool ok = false;
+    const QSet<QString> pending = swapping(&ok);
     QSqlQuery q;
-    if (!maintenance.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel%restore%'"), {}, &q))
+    if (!ok || !maintenance.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'korvel%restore%'"), {}, &q))
         return {};
     QStringList names;
     while (q.next())
-        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch())
+        if (const QString n = q.value(0).toString(); ours.match(n).hasMatch() && !pending.contains(n))
             names << n;
     QStringList dropped;
     for (const QString &n : std::as_const(names)) {
-        if (!holdRestoreName(maintenance, n))
-            continue; // its restore still runs
-        bool ok = false;
-        if (!swapping(n, &ok) && ok
+        const NameLook look(maintenance, n, NameLook::Wait::No);
+        if (!look.held())
+            continue; // its restore still runs, or another run looks at it
+        if (!swapping(&ok).contains(n) && ok
             && maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdentifier(n))))
             dropped << n;
-        releaseRestoreName(maintenance, n);
     }
     return dropped;
 }

@@ -172,6 +172,11 @@ int restoreLockWaitMs();
 // dropRestoreLeftovers() drops every database of that naming whose lock
 // nobody holds (the restore that made it has ended) and answers their
 // names. Its own failures are left unsaid: a leftover stays for the next run.
+// The restored copy of a pending swap is no leftover and never locked by
+// it. The runs that look at such a name (this sweep, the run that finishes
+// a swap, the check for a pending swap) look at it one at a time, so that
+// none of them takes another for a restore that runs: a sweep passes over
+// a name another run looks at, the others wait for it a bounded while.
 bool holdRestoreName(Connection &maintenance, const QString &name);
 void releaseRestoreName(Connection &maintenance, const QString &name);
 QStringList dropRestoreLeftovers(Connection &maintenance);
@@ -188,6 +193,9 @@ QStringList dropRestoreLeftovers(const ConnectionSpec &login);
 // the library's name carries the restored copy's own mark. When another
 // database took the name meanwhile (made again after the kill), nothing is
 // dropped or renamed and the line says what stands where and what to do.
+// Runs at once (DbKeeper's start, the weekday run, another DbKeeper's
+// sweep) finish each swap once: a swap another run finished while this
+// one waited for it is left unsaid.
 // Answers one line per swap for the librarian, each also written to the
 // system log. Nothing on SQLite.
 QStringList finishInterruptedRestores(Connection &maintenance);

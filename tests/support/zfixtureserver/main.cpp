@@ -2,7 +2,9 @@
 // for byte, as Unimarc (or as USmarc when asked for that syntax), from the
 // database "cnmarc". Asked for XML ("text-XML"), it writes a record as
 // MARCXML in UTF-8 the way careless servers do: "<" and ">" escaped, "&"
-// left as it stands.
+// left as it stands. Asked for OPAC, it sends an OPAC record: the record as
+// its bibliographic record and one holding whose location "总书库" and call
+// number "TP311/1" are GBK, as the holdings of Chinese servers are.
 //   korvel_zfixtureserver <records.iso> [-drop N] <YAZ server options> tcp:127.0.0.1:<port>
 // With -drop N the server hands out N records and then goes away while the
 // next one is asked for: the client's connection drops in mid-present.
@@ -18,6 +20,8 @@
 #include <yaz/diagbib1.h>
 #include <yaz/oid_std.h>
 #include <yaz/oid_util.h>
+#include <yaz/prt-ext.h>
+#include <yaz/z-opac.h>
 
 #include <unistd.h>
 
@@ -166,6 +170,24 @@ std::string marcXml(const std::string &iso)
     return out + "</record>\n";
 }
 
+// The OPAC record of a stored record (see the top of the file).
+Z_OPACRecord *opacRecord(ODR o, const std::string &iso)
+{
+    auto *opac = static_cast<Z_OPACRecord *>(odr_malloc(o, sizeof(Z_OPACRecord)));
+    opac->bibliographicRecord = z_ext_record_oid(o, yaz_oid_recsyn_unimarc, iso.data(), int(iso.size()));
+    auto *circ = static_cast<Z_HoldingsAndCircData *>(odr_malloc(o, sizeof(Z_HoldingsAndCircData)));
+    std::memset(circ, 0, sizeof(Z_HoldingsAndCircData));
+    circ->localLocation = odr_strdup(o, "\xD7\xDC\xCA\xE9\xBF\xE2"); // 总书库
+    circ->callNumber = odr_strdup(o, "TP311/1");
+    auto *holding = static_cast<Z_HoldingsRecord *>(odr_malloc(o, sizeof(Z_HoldingsRecord)));
+    holding->which = Z_HoldingsRecord_holdingsAndCirc;
+    holding->u.holdingsAndCirc = circ;
+    opac->num_holdingsData = 1;
+    opac->holdingsData = static_cast<Z_HoldingsRecord **>(odr_malloc(o, sizeof(Z_HoldingsRecord *)));
+    opac->holdingsData[0] = holding;
+    return opac;
+}
+
 int fetch(void *handle, bend_fetch_rr *rr)
 {
     auto *session = static_cast<Session *>(handle);
@@ -178,6 +200,8 @@ int fetch(void *handle, bend_fetch_rr *rr)
     if (g_dropAfter >= 0 && g_handedOut++ >= g_dropAfter)
         ::_exit(0); // every connection ends with the process, no answer sent
     const std::string &stored = g_records[set->second[size_t(rr->number) - 1]];
+    rr->basename = odr_strdup(rr->stream, "cnmarc");
+    rr->last_in_set = size_t(rr->number) == set->second.size();
     const Odr_oid *asked = rr->request_format;
     const Odr_oid *syntax = yaz_oid_recsyn_unimarc;
     std::string record = stored;
@@ -186,13 +210,16 @@ int fetch(void *handle, bend_fetch_rr *rr)
     } else if (asked && oid_oidcmp(asked, yaz_oid_recsyn_xml) == 0) {
         syntax = yaz_oid_recsyn_xml;
         record = marcXml(stored);
+    } else if (asked && oid_oidcmp(asked, yaz_oid_recsyn_opac) == 0) {
+        rr->len = -1; // a structured record
+        rr->record = reinterpret_cast<char *>(opacRecord(rr->stream, stored));
+        rr->output_format = odr_oiddup(rr->stream, yaz_oid_recsyn_opac);
+        return 0;
     }
     rr->len = int(record.size());
     rr->record = static_cast<char *>(odr_malloc(rr->stream, record.size()));
     std::memcpy(rr->record, record.data(), record.size());
     rr->output_format = odr_oiddup(rr->stream, syntax);
-    rr->basename = odr_strdup(rr->stream, "cnmarc");
-    rr->last_in_set = size_t(rr->number) == set->second.size();
     return 0;
 }
 

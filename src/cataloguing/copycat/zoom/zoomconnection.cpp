@@ -31,7 +31,8 @@ ZoomQuery::~ZoomQuery()
 
 void ZoomQuery::SetPrefixQuery(const QString &text)
 {
-    if (text.isEmpty())
+    // The query goes out in GBK: a letter GBK lacks would be searched as "?".
+    if (text.isEmpty() || !marc::carries(text, marc::Encoding::Gbk))
         RaiseZoomError(kQuery, PrefixQuery, {text});
     if (yaz().ZOOM_query_prefix(m_handle, marc::toGbk(text).constData()) == -1)
         RaiseZoomError(kQuery, PrefixQuery, {text});
@@ -127,6 +128,8 @@ std::shared_ptr<ZoomResultSet> ZoomConnection::Search(const ZoomQuery &query)
 
 std::shared_ptr<ZoomScanSet> ZoomConnection::Scan(const QString &startTerm)
 {
+    if (!marc::carries(startTerm, marc::Encoding::Gbk))
+        RaiseZoomError(kConnection, PrefixQuery, {startTerm});
     Connect();
     ZOOM_scanset ss = yaz().ZOOM_connection_scan(m_handle, marc::toGbk(startTerm).constData());
     if (ErrorCode() != 0 && ss) {

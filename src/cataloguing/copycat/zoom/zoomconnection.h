@@ -32,7 +32,9 @@ public:
 private:
     friend class ZoomFactory;
     ZoomQuery();
-    // Raises 103 for an empty text or one the library cannot parse.
+    // Raises 103 for an empty text, one the library cannot parse, or one
+    // holding a letter GBK lacks (queries go out in GBK, where it would be
+    // "?").
     void SetPrefixQuery(const QString &text);
 
     ZOOM_query m_handle = nullptr;
@@ -62,7 +64,8 @@ public:
     // Connects if need be and searches; raises 102 when the library reports
     // an error (the library's result set of a failed search is released).
     std::shared_ptr<ZoomResultSet> Search(const ZoomQuery &query);
-    // Connects if need be and scans from startTerm (PQF).
+    // Connects if need be and scans from startTerm (PQF, sent in GBK);
+    // raises 103 before connecting for a term holding a letter GBK lacks.
     std::shared_ptr<ZoomScanSet> Scan(const QString &startTerm);
     // Sets an option of the list; returns its previous value ("" when unset).
     QString SetOption(const QString &name, const QString &value);
@@ -98,7 +101,7 @@ public:
     std::shared_ptr<ZoomConnection> CreateZoomConnection(const QString &hostname = QString(),
                                                          int portnum = 0);
     // A prefix query (typ must be Z_PQF, else 101); raises 103 for an empty
-    // or unparsable text.
+    // or unparsable text, or one GBK cannot carry.
     std::shared_ptr<ZoomQuery> CreateZoomQuery(const QString &qry, int typ = Z_PQF);
 
     QString className() const { return QStringLiteral("ZoomFactory"); }

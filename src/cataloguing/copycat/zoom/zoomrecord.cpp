@@ -6,6 +6,8 @@
 #include <libxml/xmlerror.h>
 #include <yaz/proto.h>
 
+#include <optional>
+
 namespace korvel::zoom {
 
 using namespace ZoomUtil;
@@ -152,45 +154,84 @@ ZoomRecord::Diagnostic ZoomRecord::GetDiagnostic() const
     return out;
 }
 
+namespace {
+
+// YAZ's rendering of a MARC record (a leader line first, after the remarks
+// YAZ writes above a record whose leader it had to mend: "(Length
+// implementation at offset 22 should hold a number. Assuming 0)"), read in
+// the encoding the record declares in its format (marc::declaredEncoding:
+// the leader in MARC 21, 100 $a in CNMARC), a line at a time as each field
+// starts in MARC-8's default sets. Nullopt for text that is no such
+// rendering.
+std::optional<QString> marcRenderingText(QByteArrayView bytes)
+{
+    const QList<QByteArray> lines = bytes.toByteArray().split('\n');
+    qsizetype leader = 0;
+    while (leader + 1 < lines.size() && lines[leader].startsWith('(') && lines[leader].endsWith(')'))
+        ++leader;
+    if (lines.size() < 2 || lines[leader].size() != 24)
+        return std::nullopt;
+    marc::FormatByTags format;
+    QByteArrayView field100a;
+    for (qsizetype i = leader + 1; i < lines.size(); ++i) {
+        const QByteArrayView line(lines[i]);
+        format.see(line.first(qMin<qsizetype>(3, line.size())));
+        // "100 ", the indicators, " $a ", then the value.
+        if (line.startsWith("100 ") && field100a.isEmpty() && line.indexOf(" $a ") == 6)
+            field100a = line.sliced(10);
+    }
+    const marc::Encoding encoding = marc::declaredEncoding(lines[leader], format.format(), field100a);
+    if (encoding == marc::Encoding::Gbk)
+        return marc::fromGbk(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += u'\n';
+        out += marc::decodeText(lines[i], encoding);
+    }
+    return out;
+}
+
+// YAZ's rendering of an OPAC record: "<opacRecord>", the lines of its
+// bibliographic record between the lines holding "<bibliographicRecord>"
+// and "</bibliographicRecord>", then the holdings. The bibliographic record
+// is read in the set it declares (marcRenderingText), the rest, holdings
+// strings the server sends in its own set, as GBK. Nullopt for any other
+// text.
+std::optional<QString> opacRenderingText(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("<opacRecord>"))
+        return std::nullopt;
+    const qsizetype open = bytes.indexOf("<bibliographicRecord>");
+    const qsizetype close = bytes.indexOf("</bibliographicRecord>");
+    if (open < 0 || close < open)
+        return std::nullopt;
+    const qsizetype from = bytes.indexOf('\n', open) + 1;
+    const qsizetype to = bytes.first(close).lastIndexOf('\n') + 1;
+    if (from <= 0 || to <= from)
+        return std::nullopt;
+    const std::optional<QString> bibliographic = marcRenderingText(bytes.sliced(from, to - from));
+    if (!bibliographic)
+        return std::nullopt;
+    return marc::fromGbk(bytes.first(from)) + *bibliographic + marc::fromGbk(bytes.sliced(to));
+}
+
+} // namespace
+
 QString ZoomRecord::RenderRecord() const
 {
     int length = 0;
     const char *text = yaz().ZOOM_record_get(m_handle, "render", &length);
     if (text) {
-        // A MARC record (a leader line first, after the remarks YAZ writes
-        // above a record whose leader it had to mend: "(Length
-        // implementation at offset 22 should hold a number. Assuming 0)") is
-        // read in the encoding it declares in its format
-        // (marc::declaredEncoding: the leader in MARC 21, 100 $a in CNMARC),
-        // a line at a time as each field starts in MARC-8's default sets;
-        // other records as GBK.
+        // A MARC record, or an OPAC one holding it, in the set the record
+        // declares; other records as GBK.
         const QByteArrayView bytes(text, length < 0 ? qsizetype(qstrlen(text)) : qsizetype(length));
-        const QList<QByteArray> lines = bytes.toByteArray().split('\n');
-        qsizetype leader = 0;
-        while (leader + 1 < lines.size() && lines[leader].startsWith('(') && lines[leader].endsWith(')'))
-            ++leader;
-        if (lines.size() < 2 || lines[leader].size() != 24)
-            return CopyCString(text, length);
-        marc::FormatByTags format;
-        QByteArrayView field100a;
-        for (qsizetype i = leader + 1; i < lines.size(); ++i) {
-            const QByteArrayView line(lines[i]);
-            format.see(line.first(qMin<qsizetype>(3, line.size())));
-            // "100 ", the indicators, " $a ", then the value.
-            if (line.startsWith("100 ") && field100a.isEmpty() && line.indexOf(" $a ") == 6)
-                field100a = line.sliced(10);
-        }
-        const marc::Encoding encoding = marc::declaredEncoding(lines[leader], format.format(), field100a);
-        if (encoding == marc::Encoding::Gbk)
-            return CopyCString(text, length);
-        QString out;
-        out.reserve(bytes.size());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                out += u'\n';
-            out += marc::decodeText(lines[i], encoding);
-        }
-        return out;
+        if (std::optional<QString> marc = marcRenderingText(bytes))
+            return *marc;
+        if (std::optional<QString> opac = opacRenderingText(bytes))
+            return *opac;
+        return CopyCString(text, length);
     }
     if (m_opac && isOpacSyntax(GetRecordSyntax()) && !m_opac->OPAC_DOM().isEmpty())
         return MarcXmlDom::nodeXml(reinterpret_cast<xmlNodePtr>(m_opac->OPAC_DOM().document()));

@@ -34,9 +34,11 @@ public:
     // library writes about a leader it had to mend, the leader line, then
     // one line per field, read in the encoding the record declares,
     // marc::declaredEncoding: by the leader in MARC 21, UTF-8 or MARC-8; by
-    // 100 $a in CNMARC, UTF-8 or GBK);
-    // for an OPAC record the library does not
-    // render, the XML of its OPAC document; otherwise "".
+    // 100 $a in CNMARC, UTF-8 or GBK); for an OPAC record
+    // ("<opacRecord>"), the lines of its bibliographic record read in the
+    // set that record declares in the same way, the rest (the holdings) as
+    // GBK; for an OPAC record the library does not render, the XML of its
+    // OPAC document; otherwise "".
     QString RenderRecord() const;
     // The name of the database that gave the record.
     QString Database() const;

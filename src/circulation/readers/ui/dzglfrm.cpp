@@ -1,5 +1,6 @@
 #include "circulation/readers/ui/dzglfrm.h"
 #include "circulation/readers/cardstate.h"
+#include "circulation/readers/readerentry.h"
 #include "circulation/readers/readerexport.h"
 #include "circulation/readers/readerlist.h"
 #include "circulation/readers/ui/dzaddfrm.h"
@@ -292,10 +293,16 @@ void DzglFrm::reportLoss()
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
-    const bool done = ReaderList(conn).reportLoss(code);
+    bool found = true;
+    const bool done = ReaderList(conn).reportLoss(code, &found);
     SubLib::CloseConnection(conn);
     if (!done)
         return;
+    if (!found) {
+        msgBox(readermsg::gone(code), MsgButtons::Ok, MsgIcon::Information, tipTitle(), this);
+        Grid1Fresh();
+        return;
+    }
     const int row = m_grid->currentRow();
     if (QTableWidgetItem *item = m_grid->item(row, 9))
         item->setText(cardLost());
