@@ -651,9 +651,10 @@ bool readAfter(Connection &conn, const QString &col, const QString &typed, const
         };
         if (!run(walked(kWalkedIds), Plan::FirstRows))
             return false;
-        // Where the walk held an eighth of a batch, eight times as far holds
-        // the batch (the walk stops at its last title).
-        if (rows.size() < size_t(limit) && rows.size() * 8 >= size_t(limit) && !run(walked(kWalkedIds * 8), Plan::FirstRows))
+        // Where the walk held half a batch, four times as far holds the
+        // batch (the walk stops at its last title); a rarer text costs less
+        // through the index than the check of every title walked.
+        if (rows.size() < size_t(limit) && rows.size() * 2 >= size_t(limit) && !run(walked(kWalkedIds * 4), Plan::FirstRows))
             return false;
         if (rows.size() < size_t(limit)) {
             const SqlWhere s = containsAfter(d, col, typed, select, after, limit);

@@ -193,9 +193,9 @@ constexpr int kWalkedIds = 16384;
 // (all without it), at most limit, in id order: a list's batch, costing no
 // more than a walk of kWalkedIds ids or the index's titles, whatever the
 // planner would estimate of the fragment. PostgreSQL first walks the next
-// kWalkedIds ids, each title checked by holds(), and where those hold an
-// eighth of limit titles or more, eight times as many (the walk stops at
-// the batch's last title); where the walk holds fewer than limit titles
+// kWalkedIds ids, each title checked by holds(), and where those hold
+// half of limit titles or more, four times as many (the walk stops at the
+// batch's last title); where the walk holds fewer than limit titles
 // it asks the index instead (containsAfter() through its bitmap scans).
 // SQLite walks its index (containsAfter()). Each row's values (of select,
 // over zsk's columns qualified "zsk.") go to take, in id order. False with

@@ -547,10 +547,14 @@ bool TitleIdReader::readFirst(int n, std::vector<qint64> *ids, QString *error)
         q = QSqlQuery();
     };
     take();
-    // Ids read page after page: where the walk held an eighth of a batch,
-    // eight times as far holds the batch (and stops at its last title).
-    if (walked && m_order.isEmpty() && rows.size() < size_t(n) && rows.size() * 8 >= size_t(n)) {
-        if (!run(statement(Source::Bounded, true, nullptr, n, true, 8), titleindex::Plan::FirstRows))
+    // Ids read page after page: where the walk held half a batch, four
+    // times as far holds the batch (the walk stops at its last title, about
+    // twice the first walk). Rarer titles are gathered through the index:
+    // checking each walked title costs more than reading one the index
+    // names (a class of one title in 200, 4,708 at 1,000,000: 42 ms through
+    // the index, 104 ms walking the 57,000 ids that hold a batch).
+    if (walked && m_order.isEmpty() && rows.size() < size_t(n) && rows.size() * 2 >= size_t(n)) {
+        if (!run(statement(Source::Bounded, true, nullptr, n, true, 4), titleindex::Plan::FirstRows))
             return false;
         take();
     }

@@ -178,9 +178,9 @@ public:
     // found within so many titles when more than one title in 64 holds the
     // condition, and a list of fewer costs less to gather than to walk.
     // An unsorted list walks as many ids (titleindex::kWalkedIds), and
-    // where they hold an eighth of a batch or more, eight times as many
-    // (read page after page in the table's own order, the walk stops at the
-    // batch's last title); one sorted by a column the condition searches
+    // where they hold half a batch or more, four times as many (read page
+    // after page in the table's own order, the walk stops at the batch's
+    // last title); one sorted by a column the condition searches
     // an eighth (its titles lie together in that order, unless most hold
     // the fragment).
     static constexpr int kWalkedRows = 16384;
