@@ -104,26 +104,13 @@ bool TaoluBrowse::load(Connection &conn, const SqlWhere &where, const QString &o
     return true;
 }
 
-bool TaoluBrowse::deleteIds(Connection &conn, const QList<qint64> &ids, QString *error)
+std::optional<DeletedRows> TaoluBrowse::deleteIds(Connection &conn, const QList<qint64> &ids, QString *error)
 {
-    Transaction t(conn);
-    if (!t.started()) {
-        *error = conn.errorText();
-        return false;
-    }
-    for (qint64 id : ids) {
-        if (id < 1)
-            continue;
-        if (!conn.exec(QStringLiteral("delete from taoluTable where zskid=?"), {id})) {
-            *error = conn.errorText();
-            return false;
-        }
-    }
-    if (!t.commit()) {
-        *error = conn.errorText();
-        return false;
-    }
-    return true;
+    QVariantList keys;
+    for (qint64 id : ids)
+        if (id >= 1)
+            keys << id;
+    return deleteRows(conn, {QStringLiteral("taoluTable"), QStringLiteral("zskid"), {}, {}, {}}, keys, error);
 }
 
 bool TaoluBrowse::deleteAll(Connection &conn, const SqlWhere &where, QString *error)
