@@ -25,17 +25,84 @@ bool isNumber(const QVariant &v)
     }
 }
 
-bool keyLess(const QVariant &a, const QVariant &b)
+bool valueLess(const QVariant &a, const QVariant &b)
 {
     if (isNumber(a) && isNumber(b))
         return a.toLongLong() < b.toLongLong();
     return a.toString() < b.toString();
 }
 
-QString marks(qsizetype n)
+// The key's columns: one, or several for a key of several columns.
+QStringList keyColumns(const QString &key)
 {
-    return QStringLiteral("?,").repeated(int(n)).chopped(1);
+    QStringList columns = key.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &c : columns)
+        c = c.trimmed();
+    return columns;
 }
+
+// The values of one key: the key itself, or the list it holds for a key of
+// several columns.
+QVariantList keyValues(const QVariant &key, qsizetype columns)
+{
+    return columns == 1 ? QVariantList{key} : key.toList();
+}
+
+bool keyLess(const QVariant &a, const QVariant &b, qsizetype columns)
+{
+    const QVariantList x = keyValues(a, columns), y = keyValues(b, columns);
+    for (qsizetype i = 0; i < x.size() && i < y.size(); ++i) {
+        if (valueLess(x[i], y[i]))
+            return true;
+        if (valueLess(y[i], x[i]))
+            return false;
+    }
+    return x.size() < y.size();
+}
+
+QString keyText(const QVariant &key, qsizetype columns)
+{
+    QStringList parts;
+    for (const QVariant &v : keyValues(key, columns))
+        parts << v.toString();
+    return parts.join(QChar(0x1f));
+}
+
+// The keys of a statement: the column, or the columns as a row value.
+struct KeyShape {
+    QStringList columns;
+
+    QString expression() const
+    {
+        return columns.size() == 1 ? columns[0] : QStringLiteral("(%1)").arg(columns.join(QStringLiteral(", ")));
+    }
+    QString list() const { return columns.join(QStringLiteral(", ")); }
+    // What follows "IN" for n keys, bound with values(): a row value's keys
+    // as a VALUES list, as both databases take them.
+    QString marks(qsizetype n) const
+    {
+        if (columns.size() == 1)
+            return QStringLiteral("(%1)").arg(QStringLiteral("?,").repeated(int(n)).chopped(1));
+        const QString one = QStringLiteral("(%1)").arg(QStringLiteral("?,").repeated(int(columns.size())).chopped(1));
+        return QStringLiteral("(VALUES %1)").arg((one + QLatin1Char(',')).repeated(int(n)).chopped(1));
+    }
+    QVariantList values(const QVariantList &keys) const
+    {
+        QVariantList out;
+        for (const QVariant &k : keys)
+            out += keyValues(k, columns.size());
+        return out;
+    }
+    QVariant read(const QSqlQuery &q) const
+    {
+        if (columns.size() == 1)
+            return q.value(0);
+        QVariantList key;
+        for (int i = 0; i < columns.size(); ++i)
+            key << q.value(i);
+        return key;
+    }
+};
 
 QList<QVariantList> chunks(const QVariantList &keys)
 {
@@ -60,40 +127,43 @@ std::optional<DeletedRows> deleteOnce(Connection &conn, const ListedRows &rows, 
     Transaction tx(conn);
     if (!tx.started())
         return failed();
+    const KeyShape shape{keyColumns(rows.key)};
     const QString lock = conn.dialect().rowLock();
     const QString where = rows.where.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(rows.where);
     for (const LinkedRows &l : rows.linked)
         for (const QVariantList &part : chunks(keys))
-            if (!conn.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %1")
-                                   .arg(l.key, l.table, l.link, marks(part.size()))
+            if (!conn.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4 ORDER BY %1")
+                                   .arg(l.key, l.table, l.link, shape.marks(part.size()))
                                + lock,
-                           part, &q))
+                           shape.values(part), &q))
                 return failed();
     // The listed rows still there, locked: a row another desk deleted while
     // this desk waited for it is not among them.
     QVariantList found;
     QSet<QString> seen;
     for (const QVariantList &part : chunks(keys)) {
-        if (!conn.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)%4 ORDER BY %1")
-                               .arg(rows.key, rows.table, marks(part.size()), where)
+        if (!conn.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN %4%5 ORDER BY %1")
+                               .arg(shape.list(), rows.table, shape.expression(), shape.marks(part.size()), where)
                            + lock,
-                       part + rows.whereValues, &q))
+                       shape.values(part) + rows.whereValues, &q))
             return failed();
         while (q.next()) {
-            const QVariant key = q.value(0);
-            if (!seen.contains(key.toString())) {
-                seen.insert(key.toString());
+            const QVariant key = shape.read(q);
+            const QString text = keyText(key, shape.columns.size());
+            if (!seen.contains(text)) {
+                seen.insert(text);
                 found << key;
             }
         }
     }
     for (const QVariantList &part : chunks(found)) {
         for (const LinkedRows &l : rows.linked)
-            if (!conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(l.table, l.link, marks(part.size())),
-                           part, &q))
+            if (!conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN %3").arg(l.table, l.link, shape.marks(part.size())),
+                           shape.values(part), &q))
                 return failed();
-        if (!conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)%4").arg(rows.table, rows.key, marks(part.size()), where),
-                       part + rows.whereValues, &q))
+        if (!conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN %3%4")
+                           .arg(rows.table, shape.expression(), shape.marks(part.size()), where),
+                       shape.values(part) + rows.whereValues, &q))
             return failed();
     }
     if (!tx.commit())
@@ -106,14 +176,16 @@ std::optional<DeletedRows> deleteOnce(Connection &conn, const ListedRows &rows, 
 std::optional<DeletedRows> deleteRows(Connection &conn, const ListedRows &rows, const QVariantList &keys,
                                       QString *error)
 {
+    const qsizetype columns = keyColumns(rows.key).size();
     QVariantList sorted;
     QSet<QString> seen;
     for (const QVariant &k : keys)
-        if (!seen.contains(k.toString())) {
-            seen.insert(k.toString());
+        if (!seen.contains(keyText(k, columns))) {
+            seen.insert(keyText(k, columns));
             sorted << k;
         }
-    std::sort(sorted.begin(), sorted.end(), keyLess);
+    std::sort(sorted.begin(), sorted.end(),
+              [columns](const QVariant &a, const QVariant &b) { return keyLess(a, b, columns); });
     if (sorted.isEmpty())
         return DeletedRows{};
     bool conflict = false;

@@ -20,7 +20,10 @@ struct LinkedRows {
 
 // The rows a list shows, each named by its key: the rows of `table` whose
 // column `key` holds one of the keys and, when `where` is given, that meet
-// it (bound with whereValues), with their linked rows in other tables.
+// it (bound with whereValues), with their linked rows in other tables. A
+// key of several columns names them in `key` separated by commas
+// ("readercode, barcode"), each key then a QVariantList of their values (a
+// linked table's `link` is then a row value, "(a, b)").
 //
 // Every delete of a table's rows locks the tables in one order: the linked
 // tables as listed, the listed table last. Deletes over the same tables list
