@@ -1,5 +1,6 @@
 #include "recordfiles/catalogueviews.h"
 #include "common/database.h"
+#include "common/dialect.h"
 #include "common/money.h"
 #include "common/titlelistprint.h"
 
@@ -116,8 +117,13 @@ std::optional<DeletedRows> TaoluBrowse::deleteIds(Connection &conn, const QList<
 bool TaoluBrowse::deleteAll(Connection &conn, const SqlWhere &where, QString *error)
 {
     Transaction t(conn);
-    if (!t.started() || !conn.exec(withConditions(QStringLiteral("delete from taoluTable"), where, QString()),
-                                   where.values)) {
+    // The rows are locked first in the order of their keys, as a delete of
+    // selected rows takes them, so that the two never wait for each other.
+    if (!t.started()
+        || !conn.exec(withConditions(QStringLiteral("select zskid from taoluTable"), where, QStringLiteral("zskid"))
+                          + conn.dialect().rowLock(),
+                      where.values)
+        || !conn.exec(withConditions(QStringLiteral("delete from taoluTable"), where, QString()), where.values)) {
         *error = conn.errorText();
         return false;
     }
