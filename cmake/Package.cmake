@@ -9,26 +9,16 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 configure_file(${packaging}/korvel.in ${PROJECT_BINARY_DIR}/packaging/korvel @ONLY)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/korvel DESTINATION bin)
 
-# One menu entry a line: program|icon|name|comment. The launcher's entry runs
-# the start command, the others their program directly.
-set(entries
-  "korvel|korvel|Korvel图书馆管理集成系统|采购、编目、流通、期刊与检索的图书馆管理集成系统"
-  "CatDesk|korvel-catdesk|图书编目子系统|图书编目、馆藏管理与编目统计"
-  "CircDesk|korvel-circdesk|图书流通子系统|借书、还书、续借、预约与读者管理"
-  "BuyDesk|korvel-buydesk|图书采购子系统|订购、验收与采购统计"
-  "SerialDesk|korvel-serialdesk|期刊管理子系统|期刊预订、记到、目次与装订"
-  "SearchDesk|korvel-searchdesk|图书检索子系统|馆藏书目检索"
-  "RecDesk|korvel-recdesk|CNMARC工具|CNMARC记录文件的导入、导出、拆分与合并"
-  "RemoteDesk|korvel-remotedesk|Z39.50客户端|从远程书目数据库检索并下载MARC记录"
-  "DbKeeper|korvel-dbkeeper|数据库工具|创建、恢复数据库与自动备份设置"
-  "WebDbConf|korvel-webdbconf|Web检索连接设置|设置Web检索使用的数据库连接")
+# The menu entries (packaging/menu-entries).
+file(STRINGS ${packaging}/menu-entries entries REGEX "^[^#]" ENCODING UTF-8)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging}/menu-entries)
 foreach(entry ${entries})
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 program)
   list(GET fields 1 entry_icon)
   list(GET fields 2 entry_name)
   list(GET fields 3 entry_comment)
-  if(program STREQUAL "korvel")
+  if(program STREQUAL "Korvel")
     set(entry_exec "${CMAKE_INSTALL_PREFIX}/bin/korvel")
   else()
     set(entry_exec "${KORVEL_PROGRAMS_DIR}/${program}")
@@ -159,5 +149,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME korvel.deb)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Removal disables and removes the weekday backup job that DbKeeper
+# installed; a purge removes its setting too (the backups stay).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${packaging}/prerm;${packaging}/postrm")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -17,7 +17,7 @@ build=${KORVEL_BUILD_DIR:-$root/build}
 count=${KORVEL_BENCH_RECORDS:-100000}
 runs=${KORVEL_BENCH_RUNS:-5}
 passes=${KORVEL_BENCH_PASSES:-10}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"${KORVEL_JOBS:-$(nproc)}" --target bench_marc
 bench="$build/bench/bench_marc"

@@ -3,7 +3,9 @@
 existing file and, with a #fragment, to a heading of that file (anchors made
 as GitHub makes them: lower case, punctuation dropped, blanks as hyphens,
 a repeated heading numbered -1, -2, ...). Without arguments it checks every
-tracked .md file. Exits 1 when a link is broken."""
+tracked .md file (in a tree that is no git checkout, or without git, every
+.md file outside hidden, build and kit folders). Exits 1 when a link is
+broken."""
 import os
 import re
 import subprocess
@@ -46,11 +48,24 @@ def check(path):
     return broken
 
 
+def documents():
+    try:
+        return subprocess.run(['git', 'ls-files', '*.md'], capture_output=True, text=True,
+                              check=True).stdout.split()
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    found = []
+    for folder, subfolders, names in os.walk('.'):
+        subfolders[:] = sorted(d for d in subfolders if not d.startswith('.') and d != 'dist'
+                               and not os.path.exists(os.path.join(folder, d, 'CMakeCache.txt')))
+        found += [os.path.normpath(os.path.join(folder, n)) for n in sorted(names) if n.endswith('.md')]
+    return found
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     os.chdir(root)
-    files = sys.argv[1:] or subprocess.run(['git', 'ls-files', '*.md'], capture_output=True,
-                                           text=True, check=True).stdout.split()
+    files = sys.argv[1:] or documents()
     broken = [b for f in files for b in check(f)]
     for b in broken:
         print(b, file=sys.stderr)

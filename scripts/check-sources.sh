@@ -54,5 +54,7 @@ report "reference to a design document (say what the code does instead):" \
   "$(grep -rnP "\bPart[s]? [0-9]+\.[0-9]+|piece-[0-9]{2}|(?i:\bthe spe[c](ification)?\b)|overview\.md" \
      src tests bench fuzz scripts packaging)"
 # Every relative link of the documents reaches its file and heading.
+command -v python3 >/dev/null 2>&1 \
+  || { echo "check-sources: python3 is missing (bash scripts/install-deps.sh test installs it)" >&2; exit 1; }
 report "broken link in the documents:" "$(python3 scripts/check-doc-links.py 2>&1)"
 exit "$fail"

@@ -76,7 +76,7 @@ total_start=$(date +%s.%N)
 
 # The apt installs first: the source checks need python3, which a fresh
 # machine may not have.
-step apt bash "$root/scripts/install-deps.sh"
+step apt bash "$root/scripts/install-deps.sh" ci
 step checks bash "$root/scripts/check-sources.sh"
 # The package check's fresh Debian root, made beside the build when this
 # machine has none cached yet (debootstrap: some five minutes of downloads

@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-60}
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" ci
 # Without precompiled headers: clang's own (one a target, as it refuses a
 # shared one) saved nothing here, and clang is given their paths behind
 # -Xclang, which ccache cannot make relative, so no other checkout would hit

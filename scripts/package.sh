@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVEL_PACKAGE_BUILD_DIR:-$root/build-package}
 out=${KORVEL_PACKAGE_DIR:-$root/dist}
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" package
 # Paths below the checkout reach the compiler cache relative to the build
 # folder, so a checkout elsewhere (CI's clone) finds what any build made.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}

@@ -33,6 +33,11 @@ ConnectFailure failureForSqlState(const QString &sqlState)
         return ConnectFailure::RestorePending;
     if (sqlState == QLatin1String("53100"))
         return ConnectFailure::DiskFull;
+    if (sqlState == QLatin1String("42501"))
+        return ConnectFailure::NoPrivilege;
+    // Internal errors, corrupted data or index: the server's own trouble.
+    if (sqlState.startsWith(QLatin1String("XX")))
+        return ConnectFailure::ServerFault;
     return ConnectFailure::Other;
 }
 
@@ -146,10 +151,27 @@ QString connectFailureLead(ConnectFailure failure)
                               "中断的恢复由 DbKeeper 完成：请系统管理员启动 DbKeeper（自动备份运行时也会完成它），"
                               "然后重新操作。");
     case ConnectFailure::DiskFull: return diskFullLead({});
+    case ConnectFailure::NoPrivilege: return noPrivilegeLead({}, {});
+    case ConnectFailure::ServerFault:
+        return QStringLiteral("数据库服务器出现内部错误，没有接受这次连接。请服务器的管理员查看服务器的日志，"
+                              "并检查服务器存放数据的磁盘是否还有空间（磁盘已满时，服务器可能不能开始新的连接）。");
     case ConnectFailure::None:
     case ConnectFailure::Other: break;
     }
     return QString();
+}
+
+QString rightsAdvice()
+{
+    return QStringLiteral("请让数据库管理员给本用户授权（用DbKeeper恢复数据库时，可以在“工作站登录角色”中填写本用户），"
+                          "或者改用有权限的用户登录。");
+}
+
+QString noPrivilegeLead(const QString &login, const QString &object)
+{
+    const QString who = login.isEmpty() ? QStringLiteral("本登录用户") : QStringLiteral("本登录用户【%1】").arg(login);
+    const QString what = object.isEmpty() ? QStringLiteral("这次操作用到的数据库对象") : object;
+    return QStringLiteral("权限不足：%1对%2没有所需的权限，这次操作没有完成。").arg(who, what) + rightsAdvice();
 }
 
 ConnectFailure failureForSqliteCode(int code, const QStringList &folders)

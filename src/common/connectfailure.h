@@ -17,6 +17,9 @@ enum class ConnectFailure {
     RestorePending, // the database takes no sessions (SQLSTATE 55000): a restore is swapping it in,
                     // or was cut off in its swap and DbKeeper finishes it
     DiskFull,    // no space left on a disk (SQLite's SQLITE_FULL, SQLSTATE 53100)
+    NoPrivilege, // the login lacks a right on the database or one of its objects (SQLSTATE 42501)
+    ServerFault, // a session the server refused with an internal error (SQLSTATE class XX), as one
+                 // whose data disk is full may
     Other,
 };
 
@@ -48,6 +51,14 @@ ConnectFailure probePostgresFailure(const PostgresParams &params);
 
 // The user's words for a failure class, put before the database's own text.
 QString connectFailureLead(ConnectFailure failure);
+
+// The words for a login that lacks a right (SQLSTATE 42501): the login and
+// what it may not use when they are known (`object` as the words name it,
+// "数据库【korvel】", "数据库对象【public.jhsk】"), and whom to ask.
+QString noPrivilegeLead(const QString &login, const QString &object);
+// Whom a login without rights on the library asks, and how DbKeeper's
+// restore gives a login the desks' rights.
+QString rightsAdvice();
 
 // The reasons Connection gave for its recent failed opens of the program's
 // database (gConnectionString) and for statements whose session had ended:

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlField>
+#include <QSqlResult>
 #include <QThread>
 #include <QUuid>
 #include <atomic>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace korvel {
@@ -370,7 +372,12 @@ QString openPhysical(const QString &key, bool createFile, Backend *backend, Read
                 : probePostgresFailure(params);
             if (*failure == ConnectFailure::None)
                 *failure = ConnectFailure::Other;
-            *error = failureText(*failure, describe(db.lastError()));
+            // A login without the right to connect: named with the database.
+            *error = *failure == ConnectFailure::NoPrivilege
+                ? noPrivilegeLead(params.user, params.database.isEmpty() ? QString()
+                                                                         : QStringLiteral("数据库【%1】").arg(params.database))
+                    + QLatin1Char('\n') + describe(db.lastError())
+                : failureText(*failure, describe(db.lastError()));
         }
         if (!ok) {
             db.close();
@@ -531,16 +538,46 @@ QString executeText(const QString &name, const QVariantList &values, const QSqlD
     return QStringLiteral("EXECUTE %1 (%2)").arg(name, literals.join(QStringLiteral(", ")));
 }
 
+// True when the idle PostgreSQL session under `name` has been ended by its
+// server: an idle session is sent nothing unasked but a notice, so a
+// socket with something to read is read, and a server that ended the
+// session (a restore, an administrator, a server stopping or restarting)
+// has sent its last words and closed it. No round trip: a session whose
+// server went away without a word (a cable, a host switched off) is not
+// seen so.
+bool endedWhileIdle(const QString &name)
+{
+    pg_conn *pg = postgresHandle(QSqlDatabase::database(name, false));
+    const LibPq *pq = libPq();
+    if (!pg || !pq)
+        return false;
+    if (pq->PQstatus(pg) == CONNECTION_BAD)
+        return true;
+    pollfd p{pq->PQsocket(pg), short(POLLIN | POLLRDHUP), 0};
+    if (p.fd < 0)
+        return true;
+    // Something came unasked: the server's last words, and (a moment
+    // later, should it not be there yet) the close that follows them.
+    for (int wait : {0, 100}) {
+        if (::poll(&p, 1, wait) <= 0)
+            return false;
+        if (!pq->PQconsumeInput(pg) || pq->PQstatus(pg) == CONNECTION_BAD || (p.revents & (POLLRDHUP | POLLHUP)) != 0)
+            return true;
+    }
+    return false;
+}
+
 // A pooled PostgreSQL connection may have died with its server. One given
-// back moments ago is taken as alive: the check would double the round
-// trips of a desk that opens a connection for each small step.
+// back moments ago is taken as alive unless its server has ended it
+// (endedWhileIdle): a check by round trip would double the round trips of
+// a desk that opens a connection for each small step.
 bool stillAlive(const QString &name, Backend backend)
 {
     if (backend == Backend::SQLite)
         return true;
     const qint64 at = threadPool().givenBack.take(name);
     if (at > 0 && monotonicMs() - at < g_trustedIdleMs)
-        return true;
+        return !endedWhileIdle(name);
     ++threadPool().livenessChecks;
     QSqlQuery q(QSqlDatabase::database(name, false));
     observe(QStringLiteral("SELECT 1"));
@@ -595,9 +632,28 @@ QString idleOrNew(const QString &key, bool createFile, Backend *backend, QString
 }
 
 // The words before the server's when a statement failed because its session
-// ended.
+// ended: outside a transaction, where nothing was saved (a read, or a
+// change the server undid as it ended the session)...
 const QString kSessionLost =
     QStringLiteral("与数据库服务器的连接已断开（服务器重新启动、停止或结束了这个会话），请重新操作。");
+// ... inside one, which the server undoes...
+const QString kSessionLostInTransaction =
+    QStringLiteral("与数据库服务器的连接已断开（服务器重新启动、停止或结束了这个会话）：这次操作没有完成，"
+                   "所做的修改都没有保存，请重新操作。");
+// ... and while a change was being saved (a COMMIT, a change outside a
+// transaction) with no word from the server: it may have been saved
+// before the connection broke.
+const QString kSessionLostWhileSaving =
+    QStringLiteral("与数据库服务器的连接在保存修改时断开了（服务器停止、重新启动或者网络中断）：不能确定这次的修改是否已经保存。"
+                   "请先查看数据，确认没有保存后再重新操作。");
+
+// SQLSTATE admin_shutdown: the server ended the session (a restore, an
+// administrator, a server stopping) and with it undid the statement it was
+// running, committing nothing.
+bool endedBeforeCommit(const QString &code)
+{
+    return code == QLatin1String("57P01");
+}
 
 // The words for a statement refused because the library's file was replaced.
 QString replacedFileText(const QString &name)
@@ -627,17 +683,58 @@ QString serverDataFolder(const QString &name)
     return folder;
 }
 
+// The table a failed statement's result names in its error fields
+// (schema.table, or the schema alone), else empty.
+QString errorObject(const LibPq *pq, const pg_result *r)
+{
+    if (!pq || !r)
+        return QString();
+    const QString schema = QString::fromUtf8(pq->PQresultErrorField(r, PG_DIAG_SCHEMA_NAME));
+    const QString table = QString::fromUtf8(pq->PQresultErrorField(r, PG_DIAG_TABLE_NAME));
+    if (table.isEmpty())
+        return schema;
+    return schema.isEmpty() ? table : schema + QLatin1Char('.') + table;
+}
+
+// libpq's result under a query run through Qt's PostgreSQL driver, else
+// nullptr.
+const pg_result *postgresResult(const QSqlQuery &q)
+{
+    const QSqlResult *result = q.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (!handle.isValid() || !libPq()
+        || (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0))
+        return nullptr;
+    return *static_cast<const pg_result *const *>(handle.constData());
+}
+
+// The same for a query run through Qt's driver.
+QString errorObject(const QSqlQuery &q)
+{
+    return errorObject(libPq(), postgresResult(q));
+}
+
+// How a statement that failed stood to the work it was part of, for the
+// words when its session ended.
+struct StatementPlace {
+    bool inTransaction = false; // the transaction is lost with the session
+    bool saves = false;         // a COMMIT or a change outside a transaction: it may have been saved
+};
+
 // The reason of a failed statement on the physical connection `name`, with
 // its class in *failure: DiskFull for want of disk space (SQLite's
 // SQLITE_FULL, the server's SQLSTATE 53100), whose reason leads with the
-// words naming the folder, else Other. `code` is the SQLSTATE on
-// PostgreSQL, SQLite's result code on SQLite. A PostgreSQL session that has
-// ended (SQLSTATE class 08, 57P01 to 57P03, or libpq's connection gone) and
-// an SQLite connection whose file was replaced are marked lost, so that
-// they are dropped instead of pooled when their handle closes and the next
-// action gets a live one; the reason says so. A reason is never empty.
+// words naming the folder; NoPrivilege for a right the login lacks (SQLSTATE
+// 42501), led by words naming the login, the object when the server's error
+// fields name it (`object`, schema.table), and whom to ask; else Other.
+// `code` is the SQLSTATE on PostgreSQL, SQLite's result code on SQLite. A
+// PostgreSQL session that has ended (SQLSTATE class 08, 57P01 to 57P03, or
+// libpq's connection gone) and an SQLite connection whose file was replaced
+// are marked lost, so that they are dropped instead of pooled when their
+// handle closes and the next action gets a live one; the reason says so,
+// and what became of the work (`place`). A reason is never empty.
 QString failedStatement(const QString &name, const Dialect &dialect, const QString &detail, const QString &code,
-                        ConnectFailure *failure)
+                        ConnectFailure *failure, StatementPlace place = {}, const QString &object = {})
 {
     *failure = ConnectFailure::Other;
     if (!dialect.isPostgres()) {
@@ -671,13 +768,24 @@ QString failedStatement(const QString &name, const Dialect &dialect, const QStri
         reason = QString::fromUtf8(pq->PQerrorMessage(pg)).trimmed();
     if (lost) {
         threadPool().lost.insert(name);
-        const QString text = reason.isEmpty() ? kSessionLost : kSessionLost + QLatin1Char('\n') + reason;
+        const QString &lead = place.saves && !endedBeforeCommit(code) ? kSessionLostWhileSaving
+            : place.inTransaction                                     ? kSessionLostInTransaction
+                                                                      : kSessionLost;
+        const QString text = reason.isEmpty() ? lead : lead + QLatin1Char('\n') + reason;
         noteConnectionFailure(text);
         return text;
     }
-    if (failureForSqlState(code) == ConnectFailure::DiskFull) {
+    switch (failureForSqlState(code)) {
+    case ConnectFailure::DiskFull:
         *failure = ConnectFailure::DiskFull;
         return serverDiskFullLead(serverDataFolder(name)) + QLatin1Char('\n') + reason;
+    case ConnectFailure::NoPrivilege:
+        *failure = ConnectFailure::NoPrivilege;
+        return noPrivilegeLead(QString::fromUtf8(pq->PQuser(pg)),
+                               object.isEmpty() ? QString() : QStringLiteral("数据库对象【%1】").arg(object))
+            + QLatin1Char('\n') + reason;
+    default:
+        break;
     }
     if (reason.isEmpty())
         reason = code.isEmpty() ? QStringLiteral("数据库没有给出原因。")
@@ -790,10 +898,31 @@ bool Connection::takeFreshSession()
     QString error;
     ConnectFailure failure = ConnectFailure::None;
     const QString name = idleOrNew(m_key, false, &backend, &error, &failure);
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        // What the fresh session met is what the user is told: a library a
+        // restore has closed, a server that is gone. Its open is one of the
+        // program's database, as open() would note it.
+        m_error = error;
+        m_failure = failure;
+        if (m_key == gConnectionString)
+            noteConnectionFailure(m_error);
         return false;
+    }
     m_ended << std::exchange(m_name, name);
     return true;
+}
+
+bool Connection::onLiveSession()
+{
+    if (!m_dialect.isPostgres() || m_inTransaction || !m_ended.isEmpty() || !endedWhileIdle(m_name))
+        return true;
+    threadPool().lost.insert(m_name);
+    if (mayTakeFreshSession())
+        return takeFreshSession();
+    // The session's state is not to be had on another: the statement, not
+    // sent, fails as one on an ended session.
+    m_error = failedStatement(m_name, m_dialect, QString(), QStringLiteral("08006"), &m_failure);
+    return false;
 }
 
 bool Connection::onCurrentFile()
@@ -867,8 +996,18 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
         return false;
     }
     const bool read = startsWithWord(sql, u"SELECT");
-    if (!read && !startsWithWord(sql, u"BEGIN"))
-        m_wrote = true;
+    if (!onLiveSession()) {
+        if (out)
+            *out = QSqlQuery();
+        return false;
+    }
+    // Whatever happens to it, a statement that may write is one that a
+    // fresh session would not know of.
+    struct NoteWrite {
+        Connection *c;
+        bool wrote;
+        ~NoteWrite() { c->m_wrote = c->m_wrote || wrote; }
+    } noteWrite{this, !read && !startsWithWord(sql, u"BEGIN")};
     observe(sql, values);
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
@@ -891,10 +1030,14 @@ bool Connection::run(const QString &sql, const QVariantList &values, QSqlQuery *
         }
     }
     if (!ok) {
-        m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), q.lastError().nativeErrorCode(),
-                                  &m_failure);
-        // Once: the ended session stays with the handle, which mayTakeFreshSession() then refuses.
-        if (read && mayTakeFreshSession() && takeFreshSession())
+        const QString code = q.lastError().nativeErrorCode();
+        m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), code, &m_failure,
+                                  {m_inTransaction, !read && !m_inTransaction}, errorObject(q));
+        // Once (the ended session stays with the handle, which
+        // mayTakeFreshSession() then refuses): a SELECT, or a change the
+        // server undid as it ended the session. A change cut off without
+        // the server's word may have been saved and is not sent again.
+        if ((read || endedBeforeCommit(code)) && mayTakeFreshSession() && takeFreshSession())
             return run(sql, values, out, forwardOnly);
     }
     if (out)
@@ -1076,7 +1219,7 @@ bool Connection::scan(const QString &sql, const QVariantList &values, const std:
         m_error = QStringLiteral("一次只能执行一条语句。");
         return false;
     }
-    if (!onCurrentFile())
+    if (!onCurrentFile() || !onLiveSession())
         return false;
     const QSqlDatabase db = database();
     pg_conn *pg = postgresHandle(db);
@@ -1087,7 +1230,18 @@ bool Connection::scan(const QString &sql, const QVariantList &values, const std:
     }
     observe(sql, values);
     ++threadPool().roundTrips;
-    return pg ? scanPostgres(pg, sql, values, each) : scanSqlite(lib, sql, values, each);
+    if (!pg)
+        return scanSqlite(lib, sql, values, each);
+    // A session that turns out to have ended before the first row: once
+    // more on a fresh one, as a SELECT of exec().
+    bool handed = false;
+    const bool ok = scanPostgres(pg, sql, values, [&](const ScanRow &row) {
+        handed = true;
+        each(row);
+    });
+    if (!ok && !handed && mayTakeFreshSession() && takeFreshSession())
+        return scan(sql, values, each);
+    return ok;
 }
 
 bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantList &values,
@@ -1114,7 +1268,7 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
     const QByteArray text = numberedPlaceholders(sql).toUtf8();
     if (!pq->PQsendQueryParams(pg, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
         m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQerrorMessage(pg)).trimmed(), QString(),
-                                  &m_failure);
+                                  &m_failure, {m_inTransaction, false});
         return false;
     }
     // Row by row; should the mode not take, the rows come in one result
@@ -1146,7 +1300,7 @@ bool Connection::scanPostgres(pg_conn *pg, const QString &sql, const QVariantLis
             if (ok)
                 m_error = failedStatement(m_name, m_dialect, QString::fromUtf8(pq->PQresultErrorMessage(r)).trimmed(),
                                           QString::fromLatin1(pq->PQresultErrorField(r, PG_DIAG_SQLSTATE)),
-                                          &m_failure);
+                                          &m_failure, {m_inTransaction, false}, errorObject(pq, r));
             ok = false;
         }
     }
@@ -1199,6 +1353,8 @@ bool Connection::begin()
         return false;
     bool ok;
     if (m_dialect.isPostgres()) {
+        if (!onLiveSession())
+            return false;
         // Again on a fresh session, once, when the session had ended.
         do {
             QSqlDatabase db = database();
@@ -1223,10 +1379,32 @@ bool Connection::commit()
     QSqlDatabase db = database();
     observe(QStringLiteral("COMMIT"));
     ++threadPool().roundTrips;
-    const bool ok = db.commit();
-    if (!ok) {
-        m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode(),
-                                  &m_failure);
+    bool ok;
+    bool undone = false; // the server has ended the transaction itself
+    if (m_dialect.isPostgres()) {
+        // As a statement, so that a session ended under it keeps the
+        // server's code (the driver's own COMMIT loses it to libpq's words
+        // about the closed connection). A transaction a failed statement
+        // spoilt is answered "ROLLBACK".
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("COMMIT"));
+        const pg_result *r = ok ? postgresResult(q) : nullptr;
+        if (r && qstrcmp(libPq()->PQcmdStatus(const_cast<pg_result *>(r)), "ROLLBACK") == 0) {
+            ok = false;
+            undone = true;
+            m_error = QStringLiteral("事务中有语句失败，整个事务已经撤销，没有保存任何修改。");
+            m_failure = ConnectFailure::Other;
+        } else if (!ok) {
+            m_error = failedStatement(m_name, m_dialect, describe(q.lastError()), q.lastError().nativeErrorCode(),
+                                      &m_failure, {true, true});
+        }
+    } else {
+        ok = db.commit();
+        if (!ok)
+            m_error = failedStatement(m_name, m_dialect, describe(db.lastError()), db.lastError().nativeErrorCode(),
+                                      &m_failure, {true, true});
+    }
+    if (!ok && !undone) {
         ++threadPool().roundTrips;
         db.rollback();
     }

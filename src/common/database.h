@@ -108,11 +108,17 @@ public:
     QSqlQuery query() const { return QSqlQuery(database()); }
 
     // Runs one statement with positional values; on failure returns false and
-    // sets errorText(). A SELECT whose session turns out to have ended (a
-    // pooled session after a server restart) runs once more on a fresh
-    // session, as long as nothing but SELECTs was sent on this handle
-    // since open() and no transaction is open; the first failure's reason
-    // stands when no fresh session can be had. *out receives the executed query when given. Text
+    // sets errorText(). Outside a transaction, and as long as nothing but
+    // SELECTs was sent on this handle since open(), a PostgreSQL session
+    // its server has ended is left for a fresh one: before the statement is
+    // sent when the session ended while idle (a restore, an administrator, a
+    // server restart), and once more after it failed for a SELECT and for a
+    // change the server undid as it ended the session (SQLSTATE 57P01). A
+    // change whose connection broke without the server's word may have been
+    // saved and is not sent again; a transaction's statements never are.
+    // When no fresh session can be had, errorText() and failure() are what
+    // its open met (a closed library, a server gone). *out receives the
+    // executed query when given. Text
     // holding more than one statement is refused (isSingleStatement()), so
     // a statement runs one at a time on both backends.
     // The result is read forwards only (next() until the end; no previous(),
@@ -135,7 +141,8 @@ public:
     // library's row (SQLite's statement, libpq's rows one at a time),
     // without a QVariant or a copy. Nothing else may run on the connection
     // until it returns. False with errorText() on failure (rows handed over
-    // before a failure may have been used already).
+    // before a failure may have been used already). A session that turns out
+    // to have ended before the first row is left as exec() leaves it.
     bool scan(const QString &sql, const QVariantList &values, const std::function<void(const ScanRow &)> &each);
     // The first column of the first row of a statement, or an invalid value
     // when there is no row or the statement failed (see errorText()).
@@ -144,7 +151,9 @@ public:
     // Transactions; on SQLite begin() takes the write lock at once
     // (BEGIN IMMEDIATE) so counters read inside are safe from other writers.
     // A begin() whose session has ended is tried once more on a fresh one
-    // under the same conditions as a SELECT.
+    // under the same conditions as a SELECT. A commit() whose session ended
+    // says whether the transaction is surely lost (the server's word) or
+    // may have been saved (the connection broke).
     bool begin();
     bool commit();
     void rollback();
@@ -162,6 +171,11 @@ private:
     QStringList m_ended;    // sessions this handle left because they had ended; dropped by close()
     void endTransaction();
     bool mayTakeFreshSession() const;
+    // Outside a transaction, moves the handle off a PostgreSQL session that
+    // its server has ended while the handle held it idle, onto a fresh one
+    // (under the conditions of a retried SELECT); false, with the reason,
+    // when none can be had.
+    bool onLiveSession();
     bool onCurrentFile();
     bool takeFreshSession();
     bool runPrepared(const QString &sql, const QVariantList &values, QSqlQuery &q);

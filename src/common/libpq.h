@@ -17,7 +17,7 @@ namespace korvel {
     X(PQencryptPasswordConn) X(PQerrorMessage) X(PQescapeLiteral) X(PQfinish) X(PQfreemem) X(PQfreeCancel)      \
     X(PQgetCancel) X(PQgetResult) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQntuples)                      \
     X(PQresultErrorField) X(PQresultErrorMessage) X(PQresultStatus) X(PQsendQueryParams)                        \
-    X(PQsetErrorVerbosity) X(PQsetSingleRowMode) X(PQsocket) X(PQstatus)
+    X(PQsetErrorVerbosity) X(PQsetSingleRowMode) X(PQsocket) X(PQstatus) X(PQconsumeInput) X(PQuser) X(PQcmdStatus)
 
 struct LibPq {
     KORVEL_LIBPQ_CALLS(KORVEL_CALL_MEMBER)

@@ -212,9 +212,9 @@ bool checkPostgresRights(Connection &conn, const Definition &def, bool *allOwned
         }
         if (!q.value(2).toBool()) {
             *error = QStringLiteral("本登录用户【%1】对数据库【%2】没有权限：数据库里已经有本系统的数据表（所有者是【%3】），"
-                                    "但本用户不能读取它们。请让数据库管理员给本用户授权（用DbKeeper恢复数据库时，"
-                                    "可以在“工作站登录角色”中填写本用户），或者改用有权限的用户登录。")
-                         .arg(q.value(4).toString(), q.value(5).toString(), q.value(1).toString());
+                                    "但本用户不能读取它们。")
+                         .arg(q.value(4).toString(), q.value(5).toString(), q.value(1).toString())
+                + rightsAdvice();
             return false;
         }
     }

@@ -93,6 +93,32 @@ TEST_P(LendingDeskTest, AnUnreachableLibraryIsToldInTheConnectionFailureBox)
     });
 }
 
+// A desks' role given its table rights by hand before an upgrade added the
+// loan counts (dznjtj): the loan is refused with words naming the login and
+// whom to ask before the server's, and nothing is lent.
+TEST_P(LendingDeskTest, ALoginWithoutARightIsToldWhomToAsk)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded library has no rights";
+    QString desk;
+    makeLoginRole({QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"),
+                   QStringLiteral("REVOKE ALL ON dznjtj FROM %1")},
+                  &desk);
+    if (desk.isEmpty())
+        return;
+    QString error;
+    ASSERT_TRUE(writeConnectionSetting(desk, &error)) << error.toStdString();
+    TsjhFrm f;
+    borrowFor(f, QStringLiteral("R1"), QStringLiteral("B1"));
+    ASSERT_EQ(fakeUi().messages.size(), 1u) << fakeUi().lastText().toStdString();
+    const QString shown = fakeUi().lastText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n权限不足：本登录用户【%1】").arg(ConnectionSpec::parse(desk).user)))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("数据库管理员"))) << shown.toStdString();
+    EXPECT_NE(f.message(), QStringLiteral("借书成功"));
+    EXPECT_EQ(loans(), 0);
+}
+
 TEST_P(LendingDeskTest, HoldQuestionDefaultsToNoAndNoWritesNothing)
 {
     reserved(QStringLiteral("R2"), 1, QDate(2024, 3, 1), QStringLiteral("B1"), kToday);

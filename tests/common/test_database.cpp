@@ -1,4 +1,5 @@
 #include "common/database.h"
+#include "common/globals.h"
 #include "common/ui/sublib.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -44,6 +47,22 @@ TEST_P(DatabaseTest, StatementsBindValuesAndTransactionsRollBack)
         ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES ('b')")));
     } // not committed
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+
+    // A transaction a failed statement spoilt commits nothing on PostgreSQL
+    // (which answers its COMMIT with ROLLBACK) and says so; on SQLite the
+    // failed statement alone is undone.
+    {
+        Transaction tx(c);
+        ASSERT_TRUE(tx.started());
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES ('c')")));
+        EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("O'Neil")}));
+        const bool committed = tx.commit();
+        EXPECT_EQ(committed, !c.dialect().isPostgres()) << c.errorText().toStdString();
+        if (!committed)
+            EXPECT_TRUE(c.errorText().contains(QStringLiteral("事务已经撤销"))) << c.errorText().toStdString();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = 'c'")).toInt(), c.dialect().isPostgres() ? 0 : 1);
+    EXPECT_TRUE(c.exec(QStringLiteral("DELETE FROM t WHERE name = 'c'")));
 
     EXPECT_FALSE(c.exec(QStringLiteral("INSERT INTO t (name) VALUES (?)"), {QStringLiteral("O'Neil")}));
     QSqlQuery q = c.query();
@@ -129,7 +148,8 @@ TEST_P(DatabaseTest, RecentlyUsedConnectionsSkipTheLivenessCheck)
 
 // A TCP relay in front of the PostgreSQL test server that can be stopped
 // (the server gone: open sessions cut, new ones refused) and started again
-// on the same port (the server back).
+// on the same port (the server back), or cut its open sessions without a
+// word while it takes new ones (the network lost for a moment).
 class Relay {
 public:
     ~Relay() { stop(); }
@@ -150,6 +170,14 @@ public:
         m_port = ntohs(a.sin_port);
         m_thread = std::thread([this] { run(); });
         return true;
+    }
+    // Closes the open sessions' sockets; returns once they are closed.
+    void cut()
+    {
+        m_cut = false;
+        (void)!::write(m_wake[1], "c", 1);
+        while (!m_cut)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void stop()
     {
@@ -182,8 +210,19 @@ private:
             }
             if (::poll(fds.data(), fds.size(), -1) < 0)
                 continue;
-            if (fds[0].revents)
-                break;
+            if (fds[0].revents) {
+                char what = 'x';
+                (void)!::read(m_wake[0], &what, 1);
+                if (what != 'c')
+                    break;
+                for (const auto &l : links) {
+                    ::close(l.first);
+                    ::close(l.second);
+                }
+                links.clear();
+                m_cut = true;
+                continue;
+            }
             if (fds[1].revents & POLLIN) {
                 const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
                 const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -226,103 +265,244 @@ private:
     quint16 m_port = 0;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_cut{false};
     std::thread m_thread;
 };
 
-// A statement that fails because its session ended drops that session: the
-// next action gets a live one (or, while the server is away, says that no
-// server answers), and every failure gives its reason. The pooled session
-// is trusted without a check, as within the first seconds after it was
-// given back. A SELECT sent before anything that may write runs once more
-// on a fresh session; any other statement fails with the reason.
-TEST_P(DatabaseTest, AnEndedSessionIsDroppedAndTheNextActionGetsALiveOne)
+// The test library reached through a Relay, as the program's own library
+// (gConnectionString): what its sessions meet is a connection failure.
+// Waits (through `watch`) until the session `pid` is gone.
+struct RelayedLibrary {
+    quint16 upstream = 0;
+    Relay relay;
+    QString setting;
+    bool start(const ConnectionSpec &direct)
+    {
+        upstream = quint16(direct.server.section(QLatin1Char(':'), 1).toInt());
+        if (!relay.start(upstream))
+            return false;
+        ConnectionSpec through = direct;
+        through.server = QStringLiteral("127.0.0.1:%1").arg(relay.port());
+        setting = through.toString();
+        gConnectionString = setting;
+        return true;
+    }
+    // The server back on the same port after stop().
+    bool restart() { return relay.start(upstream, relay.port()); }
+};
+
+void waitUntilGone(Connection &watch, int pid)
+{
+    for (int i = 0; i < 250 && watch.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
+        QThread::msleep(20);
+}
+
+// A PostgreSQL session that its server ended, or that was cut without a
+// word, while no statement ran on it: while it lay in the pool (given back
+// moments ago, so handed out without a round trip) or while a handle held
+// it between statements. Whatever the statement, it goes to a fresh
+// session before it reaches the dead one, and nothing is shown. When no
+// fresh session can be had, the failure is what the fresh one met, in its
+// own words (a library a restore has closed, a server gone), a connection
+// failure.
+TEST_P(DatabaseTest, AStatementLeavesASessionItsServerEndedForAFreshOne)
 {
     if (backend() != Backend::PostgreSQL)
         GTEST_SKIP() << "an embedded database has no server";
     struct Restore { ~Restore() { pool::setTrustedIdleMs(5000); } } restore;
     pool::setTrustedIdleMs(60000);
+    RelayedLibrary library;
+    ASSERT_TRUE(library.start(spec()));
+    exec(QStringLiteral("CREATE TABLE written (n INTEGER)"));
+    Connection killer = connect();
+    // A library is closed to new sessions from another database.
+    ConnectionSpec maintenance = spec();
+    maintenance.database = QStringLiteral("postgres");
+    Connection closer;
+    ASSERT_TRUE(closer.open(maintenance.toString(), false)) << closer.errorText().toStdString();
     const QString pidSql = QStringLiteral("SELECT pg_backend_pid()");
-    const QString lost = QStringLiteral("与数据库服务器的连接已断开");
+    const QString rowsSql = QStringLiteral("SELECT count(*) FROM written");
 
-    // The session ended by the server's administrator (SQLSTATE 57P01).
-    Connection killer;
-    auto endPooledSession = [&] {
-        int pid = 0;
-        {
-            Connection c = connect();
-            pid = c.scalar(pidSql).toInt();
-            if (!killer.isOpen())
-                killer = connect(); // a second session, while the first is out
-        }
-        EXPECT_TRUE(killer.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
-        for (int i = 0; i < 250 && killer.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
-            QThread::msleep(20);
-        return pid;
+    enum class Meets { Live, Closed, Gone };
+    const struct {
+        const char *what;
+        bool byServer; // pg_terminate_backend (57P01); else the relay cuts or stops
+        Meets meets;
+        ConnectFailure failure;
+    } endings[] = {
+        {"ended by an administrator", true, Meets::Live, ConnectFailure::None},
+        {"cut without the server's word", false, Meets::Live, ConnectFailure::None},
+        {"ended by a restore that closed the library", true, Meets::Closed, ConnectFailure::RestorePending},
+        {"the server gone", false, Meets::Gone, ConnectFailure::Unreachable},
     };
-    // The dead session, handed out unchecked: a statement that may write
-    // fails with the reason, and the session is dropped.
-    int pid = endPooledSession();
-    for (int action = 0; action < 3; ++action) {
-        SCOPED_TRACE(action);
-        Connection c = connect();
-        if (action == 0) {
-            EXPECT_FALSE(c.exec(QStringLiteral("SET application_name TO 'desk'")));
-            EXPECT_TRUE(c.errorText().startsWith(lost)) << c.errorText().toStdString();
-            EXPECT_TRUE(c.errorText().contains(QLatin1Char('\n'))) << "the server's own words follow";
-            EXPECT_TRUE(c.sessionEnded());
-        } else {
-            const int now = c.scalar(pidSql).toInt();
-            EXPECT_NE(now, 0) << c.errorText().toStdString();
-            EXPECT_NE(now, pid);
-        }
-    }
-    // A SELECT on it runs again on a fresh session; one after a write on
-    // the same handle does not.
-    pid = endPooledSession();
-    {
-        Connection c = connect();
-        const int now = c.scalar(pidSql).toInt();
-        EXPECT_NE(now, 0) << c.errorText().toStdString();
-        EXPECT_NE(now, pid);
-        EXPECT_FALSE(c.sessionEnded());
-    }
-    pid = endPooledSession();
-    {
-        Connection c = connect();
-        EXPECT_FALSE(c.exec(QStringLiteral("SET application_name TO 'desk'")));
-        EXPECT_EQ(c.scalar(pidSql).toInt(), 0);
-        EXPECT_TRUE(c.errorText().startsWith(lost)) << c.errorText().toStdString();
-    }
-    killer.close();
+    const struct {
+        const char *what;
+        int rows; // written when it runs
+        std::function<bool(Connection &)> run;
+    } statements[] = {
+        {"a SELECT", 0, [](Connection &c) { return c.exec(QStringLiteral("SELECT 1")); }},
+        {"a SET", 0, [](Connection &c) { return c.exec(QStringLiteral("SET application_name TO 'desk'")); }},
+        {"an INSERT with values", 1,
+         [](Connection &c) { return c.exec(QStringLiteral("INSERT INTO written (n) VALUES (?)"), {1}); }},
+        {"a transaction", 1,
+         [](Connection &c) {
+             Transaction tx(c);
+             return tx.started() && c.exec(QStringLiteral("INSERT INTO written (n) VALUES (2)")) && tx.commit();
+         }},
+        {"a scan", 0,
+         [](Connection &c) { return c.scan(QStringLiteral("SELECT n FROM written"), {}, [](const ScanRow &) {}); }},
+    };
+    for (const auto &ending : endings)
+        for (const bool held : {false, true})
+            for (const auto &statement : statements) {
+                SCOPED_TRACE(std::string(ending.what) + (held ? ", held by the handle, " : ", in the pool, ")
+                             + statement.what);
+                pool::clear();
+                const int before = killer.scalar(rowsSql).toInt();
+                Connection c;
+                ASSERT_TRUE(c.open(library.setting)) << c.errorText().toStdString();
+                const int pid = c.scalar(pidSql).toInt();
+                ASSERT_NE(pid, 0) << c.errorText().toStdString();
+                if (!held)
+                    c.close();
+                if (ending.meets == Meets::Closed)
+                    ASSERT_TRUE(closer.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(spec().database)));
+                if (ending.byServer) {
+                    ASSERT_TRUE(killer.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+                    waitUntilGone(killer, pid);
+                } else if (ending.meets == Meets::Gone) {
+                    library.relay.stop();
+                } else {
+                    library.relay.cut();
+                }
+                const bool ok = (held || c.open(library.setting)) && statement.run(c);
+                if (ending.meets == Meets::Live) {
+                    EXPECT_TRUE(ok) << c.errorText().toStdString();
+                    const int now = c.scalar(pidSql).toInt();
+                    EXPECT_NE(now, 0) << c.errorText().toStdString();
+                    EXPECT_NE(now, pid);
+                    EXPECT_EQ(killer.scalar(rowsSql).toInt(), before + statement.rows);
+                } else {
+                    EXPECT_FALSE(ok);
+                    EXPECT_EQ(c.failure(), ending.failure) << c.errorText().toStdString();
+                    EXPECT_TRUE(c.errorText().startsWith(connectFailureLead(ending.failure))) << c.errorText().toStdString();
+                    EXPECT_TRUE(isConnectionFailure(c.errorText())) << c.errorText().toStdString();
+                    EXPECT_EQ(killer.scalar(rowsSql).toInt(), before);
+                }
+                c.close();
+                if (ending.meets == Meets::Closed)
+                    ASSERT_TRUE(closer.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(spec().database)));
+                if (ending.meets == Meets::Gone)
+                    ASSERT_TRUE(library.restart());
+            }
+}
 
-    // The server gone and back.
-    Relay relay;
-    ASSERT_TRUE(relay.start(quint16(spec().server.section(QLatin1Char(':'), 1).toInt())));
-    ConnectionSpec through = spec();
-    through.server = QStringLiteral("127.0.0.1:%1").arg(relay.port());
-    const QString setting = through.toString();
-    {
+// A session that ends while its statement runs. A SELECT, and a change the
+// server undid as it ended the session (SQLSTATE 57P01, which a restore's
+// or an administrator's end of a session gives), run once more on a fresh
+// session. A transaction is lost with its session: it is not run again, and
+// the words say that nothing of it was saved. A change cut off without the
+// server's word (a COMMIT, a change outside a transaction) may have been
+// saved there after all: it is not sent again, and the words say that it
+// cannot be told. `runs` counts how often the statement was run by the
+// server; `rows` what the library holds afterwards.
+TEST_P(DatabaseTest, ASessionEndedUnderAStatementRunsItAgainOnlyWhereNothingCanBeSavedTwice)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded database has no server";
+    RelayedLibrary library;
+    ASSERT_TRUE(library.start(spec()));
+    // ended_once(how) ends its own session the first time it runs
+    // ('ended': as pg_terminate_backend does) or sleeps while the relay
+    // cuts it ('cut'); after that it answers at once. at_commit runs it when
+    // its transaction commits.
+    for (const char *sql : {
+             "CREATE SEQUENCE runs",
+             "CREATE TABLE saved (how TEXT)",
+             "CREATE TABLE at_commit (how TEXT)",
+             "CREATE FUNCTION ended_once(how TEXT) RETURNS INTEGER LANGUAGE plpgsql AS $$ BEGIN "
+             "IF nextval('runs') = 1 THEN "
+             "IF how = 'ended' THEN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(10); "
+             "ELSE PERFORM pg_sleep(1); END IF; END IF; RETURN 1; END $$",
+             "CREATE FUNCTION at_commit_run() RETURNS TRIGGER LANGUAGE plpgsql AS $$ BEGIN "
+             "PERFORM ended_once(NEW.how); RETURN NULL; END $$",
+             "CREATE CONSTRAINT TRIGGER at_commit_run AFTER INSERT ON at_commit DEFERRABLE INITIALLY DEFERRED "
+             "FOR EACH ROW EXECUTE FUNCTION at_commit_run()"})
+        exec(QString::fromLatin1(sql));
+    Connection watch = connect();
+    const QString savedSql = QStringLiteral("INSERT INTO saved SELECT ? WHERE ended_once(?) = 1");
+    const auto alone = [](const QString &sql, const QVariantList &values) {
+        return [sql, values](Connection &c) { return c.exec(sql, values); };
+    };
+    const auto inTransaction = [](const QString &sql, const QVariantList &values) {
+        return [sql, values](Connection &c) {
+            Transaction tx(c);
+            return tx.started() && c.exec(sql, values) && tx.commit();
+        };
+    };
+    const QString notSaved = QStringLiteral("所做的修改都没有保存");
+    const QString mayBeSaved = QStringLiteral("不能确定这次的修改是否已经保存");
+    const struct {
+        const char *what;
+        bool cut;
+        std::function<bool(Connection &)> run;
+        bool ok;
+        QString words; // in the reason when it fails
+        int rows;
+        int runs;
+    } cases[] = {
+        {"a SELECT ended", false, alone(QStringLiteral("SELECT ended_once(?)"), {QStringLiteral("ended")}), true, {}, 0, 2},
+        {"a SELECT cut", true, alone(QStringLiteral("SELECT ended_once(?)"), {QStringLiteral("cut")}), true, {}, 0, 2},
+        {"a change ended", false, alone(savedSql, {QStringLiteral("ended"), QStringLiteral("ended")}), true, {}, 1, 2},
+        {"a change cut", true, alone(savedSql, {QStringLiteral("cut"), QStringLiteral("cut")}), false, mayBeSaved, 1, 1},
+        {"a transaction's change ended", false, inTransaction(savedSql, {QStringLiteral("ended"), QStringLiteral("ended")}),
+         false, notSaved, 0, 1},
+        {"a transaction's COMMIT ended", false,
+         inTransaction(QStringLiteral("INSERT INTO at_commit VALUES (?)"), {QStringLiteral("ended")}), false, notSaved, 0, 1},
+        {"a transaction's COMMIT cut", true,
+         inTransaction(QStringLiteral("INSERT INTO at_commit VALUES (?)"), {QStringLiteral("cut")}), false, mayBeSaved, 1, 1},
+    };
+    const QString busy = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                        "AND pid <> pg_backend_pid() AND state = 'active'");
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        pool::clear();
+        for (const char *sql : {"ALTER SEQUENCE runs RESTART", "DELETE FROM saved", "DELETE FROM at_commit"})
+            ASSERT_TRUE(watch.exec(QString::fromLatin1(sql))) << watch.errorText().toStdString();
+        // The relay cuts the session once it sleeps in ended_once.
+        std::thread cutter;
+        if (k.cut)
+            cutter = std::thread([&library, setting = m_setting] {
+                Connection w;
+                if (!w.open(setting))
+                    return;
+                for (int i = 0; i < 500; ++i) {
+                    if (w.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                                "AND wait_event = 'PgSleep'")).toInt() > 0)
+                        break;
+                    QThread::msleep(5);
+                }
+                library.relay.cut();
+            });
         Connection c;
-        ASSERT_TRUE(c.open(setting)) << c.errorText().toStdString();
-        ASSERT_NE(c.scalar(pidSql).toInt(), 0);
+        ASSERT_TRUE(c.open(library.setting)) << c.errorText().toStdString();
+        const bool ok = k.run(c);
+        if (cutter.joinable())
+            cutter.join();
+        EXPECT_EQ(ok, k.ok) << c.errorText().toStdString();
+        if (!k.ok) {
+            EXPECT_TRUE(c.errorText().startsWith(QStringLiteral("与数据库服务器的连接"))) << c.errorText().toStdString();
+            EXPECT_TRUE(c.errorText().contains(k.words)) << c.errorText().toStdString();
+            EXPECT_TRUE(isConnectionFailure(c.errorText())) << c.errorText().toStdString();
+        }
+        c.close();
+        // The cut session's server goes on to the end of its statement.
+        for (int i = 0; i < 250 && watch.scalar(busy).toInt() > 0; ++i)
+            QThread::msleep(20);
+        EXPECT_EQ(watch.scalar(QStringLiteral("SELECT (SELECT count(*) FROM saved) + (SELECT count(*) FROM at_commit)")).toInt(),
+                  k.rows);
+        EXPECT_EQ(watch.scalar(QStringLiteral("SELECT last_value FROM runs")).toInt(), k.runs);
     }
-    relay.stop();
-    {
-        Connection c;
-        ASSERT_TRUE(c.open(setting)); // the pooled session, trusted
-        EXPECT_FALSE(c.exec(pidSql));
-        EXPECT_TRUE(c.errorText().startsWith(lost)) << c.errorText().toStdString();
-    }
-    {
-        Connection c;
-        EXPECT_FALSE(c.open(setting));
-        EXPECT_EQ(c.failure(), ConnectFailure::Unreachable) << c.errorText().toStdString();
-        EXPECT_TRUE(c.errorText().startsWith(connectFailureLead(ConnectFailure::Unreachable))) << c.errorText().toStdString();
-    }
-    ASSERT_TRUE(relay.start(quint16(spec().server.section(QLatin1Char(':'), 1).toInt()), through.server.section(QLatin1Char(':'), 1).toUShort()));
-    Connection c;
-    ASSERT_TRUE(c.open(setting)) << c.errorText().toStdString();
-    EXPECT_NE(c.scalar(pidSql).toInt(), 0) << c.errorText().toStdString();
 }
 
 TEST_P(DatabaseTest, WritersOnTwoConnectionsDoNotCorruptCounter)
@@ -453,6 +633,78 @@ TEST_P(DatabaseTest, AFullDiskIsToldByItsCodeWhereverItIsMet)
     Connection c;
     ASSERT_TRUE(c.open(setting, false)) << c.errorText().toStdString();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM LibUse WHERE username = ?"), {QStringLiteral("王五")}).toInt(), 0);
+}
+
+// A right the login lacks (SQLSTATE 42501), as a desks' role given its
+// table rights by hand and none on sequences meets it, leads the reason
+// with words naming the login, the object where the server's error fields
+// name it, and whom to ask, the server's words after them: however the
+// statement is sent, inside a transaction or not, and at the open of a
+// library the login may not connect to. It is no connection failure.
+TEST_P(DatabaseTest, AMissingRightNamesTheLoginAndWhomToAsk)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded library has no rights";
+    // numbered's own sequence, as a serial column has, is not granted;
+    // unshared is made after the grants.
+    exec(QStringLiteral("CREATE TABLE numbered (id SERIAL PRIMARY KEY, n INTEGER)"));
+    QString desk;
+    makeLoginRole({QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")}, &desk);
+    if (desk.isEmpty())
+        return;
+    exec(QStringLiteral("CREATE TABLE unshared (n INTEGER)"));
+    const QString role = ConnectionSpec::parse(desk).user;
+    const QString lead = QStringLiteral("权限不足：本登录用户【%1】对").arg(role);
+    const QString anyObject = QStringLiteral("这次操作用到的数据库对象");
+    const struct {
+        const char *what;
+        std::function<bool(Connection &)> run;
+        QString object;
+    } cases[] = {
+        {"an insert that draws the sequence",
+         [](Connection &c) { return c.exec(QStringLiteral("INSERT INTO numbered (n) VALUES (?)"), {1}); }, anyObject},
+        {"the same inside a transaction",
+         [](Connection &c) {
+             Transaction tx(c);
+             return tx.started() && c.exec(QStringLiteral("INSERT INTO numbered (n) VALUES (?)"), {1}) && tx.commit();
+         },
+         anyObject},
+        {"a SELECT without values", [](Connection &c) { return c.exec(QStringLiteral("SELECT n FROM unshared")); }, anyObject},
+        {"a scan",
+         [](Connection &c) { return c.scan(QStringLiteral("SELECT n FROM unshared"), {}, [](const ScanRow &) {}); },
+         anyObject},
+        {"a refusal whose fields name its table",
+         [](Connection &c) {
+             return c.exec(QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'permission denied for table jhsk' USING "
+                                          "ERRCODE = 'insufficient_privilege', SCHEMA = 'public', TABLE = 'jhsk'; END$$"));
+         },
+         QStringLiteral("数据库对象【public.jhsk】")},
+    };
+    Connection c;
+    ASSERT_TRUE(c.open(desk)) << c.errorText().toStdString();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_FALSE(k.run(c));
+        EXPECT_EQ(c.failure(), ConnectFailure::NoPrivilege) << c.errorText().toStdString();
+        EXPECT_TRUE(c.errorText().startsWith(lead + k.object)) << c.errorText().toStdString();
+        for (const QString &word : {QStringLiteral("数据库管理员"), QStringLiteral("工作站登录角色"), QStringLiteral("permission denied")})
+            EXPECT_TRUE(c.errorText().contains(word)) << c.errorText().toStdString();
+        EXPECT_FALSE(isConnectionFailure(c.errorText()));
+    }
+    EXPECT_FALSE(c.exec(QStringLiteral("SELECT 1/0")));
+    EXPECT_EQ(c.failure(), ConnectFailure::Other);
+    EXPECT_FALSE(c.errorText().contains(QStringLiteral("权限不足"))) << c.errorText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM numbered")).toInt(), 0);
+    c.close();
+
+    // The library itself refused to the login.
+    exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(spec().database));
+    pool::clear();
+    Connection refused;
+    EXPECT_FALSE(refused.open(desk));
+    EXPECT_EQ(refused.failure(), ConnectFailure::NoPrivilege) << refused.errorText().toStdString();
+    EXPECT_TRUE(refused.errorText().startsWith(lead + QStringLiteral("数据库【%1】").arg(spec().database)))
+        << refused.errorText().toStdString();
 }
 
 // Refused statements, inside and outside transactions, leave no prepared

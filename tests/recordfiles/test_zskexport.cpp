@@ -543,9 +543,10 @@ TEST_P(ZskExportTest, StoreBrowserTellsAConnectionFailureApartFromABadQuery)
 }
 
 // RecDesk tells of a library it cannot reach in its own words: a failed open
-// as "连接数据库失败" (错误提示, critical icon), a session that ended under the
-// open window as its unexpected error; never the work programs' box that
-// offers the connection settings.
+// as "连接数据库失败" (错误提示, critical icon), also when its pooled session
+// was ended by the server (a restore closing the library): the fresh session
+// it takes instead is refused. Never the work programs' box that offers the
+// connection settings.
 TEST_P(ZskExportTest, AnUnreachableLibraryKeepsRecDesksOwnMessages)
 {
     addTitle(1, QStringLiteral("甲"));
@@ -564,12 +565,8 @@ TEST_P(ZskExportTest, AnUnreachableLibraryKeepsRecDesksOwnMessages)
         const korvel::test::ShownMessage &m = fakeUi().messages.back();
         EXPECT_EQ(m.buttons, MsgButtons::Ok);
         EXPECT_EQ(m.icon, MsgIcon::Critical);
-        if (how == korvel::test::LibraryLoss::Moved) {
-            EXPECT_EQ(m.text, QStringLiteral("连接数据库失败"));
-            EXPECT_EQ(m.title, QStringLiteral("错误提示"));
-        } else {
-            EXPECT_TRUE(m.text.startsWith(QStringLiteral("出现意外错误！详细信息如下："))) << m.text.toStdString();
-        }
+        EXPECT_EQ(m.text, QStringLiteral("连接数据库失败"));
+        EXPECT_EQ(m.title, QStringLiteral("错误提示"));
     }
 }
 

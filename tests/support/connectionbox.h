@@ -25,7 +25,9 @@ inline void expectConnectionFailureBox(const ShownMessage &m)
 // Loses the test's library in each way its backend has (the server stopped
 // under the open window, the library moved away), runs act each time and
 // expects the first message it shows after `before` others (questions act
-// answers itself) to be the connection-failure box.
+// answers itself) to be the connection-failure box. A library closed as a
+// restore closes it is named so, whatever session the window had: never
+// the server's words about the session it ended.
 inline void expectEachLossInTheConnectionFailureBox(DbTest &test, const std::function<void()> &act,
                                                     size_t before = 0)
 {
@@ -35,7 +37,11 @@ inline void expectEachLossInTheConnectionFailureBox(DbTest &test, const std::fun
         fakeUi().reset();
         act();
         ASSERT_GT(fakeUi().messages.size(), before) << fakeUi().lastText().toStdString();
-        expectConnectionFailureBox(fakeUi().messages[before]);
+        const ShownMessage &box = fakeUi().messages[before];
+        expectConnectionFailureBox(box);
+        if (how == LibraryLoss::Closed)
+            EXPECT_TRUE(box.text.section(QLatin1Char('\n'), 1).startsWith(connectFailureLead(ConnectFailure::RestorePending)))
+                << box.text.toStdString();
     }
 }
 

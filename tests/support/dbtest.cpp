@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace korvel::test {
 
@@ -285,6 +286,60 @@ void DbTest::TearDown()
         QString error;
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(testDatabase()), &error);
     }
+    // The roles' rights went with the database.
+    if (!m_roles.isEmpty())
+        if (const std::optional<ConnectionSpec> super = superuserLogin()) {
+            Connection c;
+            if (c.open(super->toString(), false))
+                for (const QString &role : std::as_const(m_roles))
+                    c.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        }
+    m_roles.clear();
+    pool::clear();
+}
+
+std::optional<ConnectionSpec> DbTest::superuserLogin(const QString &database) const
+{
+    const QString info = qEnvironmentVariable("KORVEL_TEST_PG_ADMIN");
+    if (backend() != Backend::PostgreSQL || info.isEmpty())
+        return std::nullopt;
+    ConnectionSpec admin = spec();
+    admin.database = database;
+    for (const QString &pair : info.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (pair.startsWith(QLatin1String("user=")))
+            admin.user = pair.mid(5);
+        else if (pair.startsWith(QLatin1String("password=")))
+            admin.password = pair.mid(9);
+    }
+    return admin;
+}
+
+void DbTest::makeLoginRole(const QStringList &grants, QString *setting)
+{
+    setting->clear();
+    ASSERT_EQ(backend(), Backend::PostgreSQL);
+    const std::optional<ConnectionSpec> super = superuserLogin();
+    if (!super) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            FAIL() << "KORVEL_TEST_PG_ADMIN is not set: the PostgreSQL server's administrator is required under CI";
+        GTEST_SKIP() << "needs the PostgreSQL server's administrator (scripts/test.sh gives it)";
+    }
+    const QString role = QStringLiteral("korvel_role_%1_%2").arg(QCoreApplication::applicationPid()).arg(m_roles.size());
+    const QString password = QStringLiteral("desk-pw");
+    {
+        Connection admin;
+        ASSERT_TRUE(admin.open(super->toString(), false)) << admin.errorText().toStdString();
+        ASSERT_TRUE(admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role))) << admin.errorText().toStdString();
+        ASSERT_TRUE(admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)))
+            << admin.errorText().toStdString();
+        m_roles << role;
+    }
+    for (const QString &grant : grants)
+        exec(grant.arg(role));
+    ConnectionSpec login = spec();
+    login.user = role;
+    login.password = password;
+    *setting = login.toString();
 }
 
 void DbTest::loseLibrary(LibraryLoss how)
@@ -298,6 +353,18 @@ void DbTest::loseLibrary(LibraryLoss how)
                                   .arg(testDatabase()),
                               &error))
             << error.toStdString();
+        // Until they are gone, as they are by the time a librarian acts
+        // again (each has sent its last words by then).
+        for (int i = 0; i < 250; ++i) {
+            QSqlQuery q;
+            ASSERT_TRUE(adminExec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                                                 "AND usesysid IS NOT NULL").arg(testDatabase()),
+                                  &error, &q) && q.next())
+                << error.toStdString();
+            if (q.value(0).toInt() == 0)
+                break;
+            QThread::msleep(20);
+        }
         return;
     }
     pool::clear();

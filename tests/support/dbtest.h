@@ -5,7 +5,9 @@
 #include "support/qtprint.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
 #include <vector>
 
 namespace korvel::test {
@@ -16,8 +18,8 @@ QString postgresSetting();
 // How a library goes away under a program's open windows. Moved: the stored
 // setting and gConnectionString name a library that is not there (a missing
 // file, a missing database). Closed (PostgreSQL): the library takes no new
-// sessions and its sessions are ended, as when its server stops under the
-// windows or a restore swaps it in.
+// sessions and its sessions are ended (and gone when it returns), as when
+// its server stops under the windows or a restore swaps it in.
 enum class LibraryLoss { Moved, Closed };
 
 // The database a DbTest runs on.
@@ -69,6 +71,17 @@ protected:
     const QString &setting() const { return m_setting; }
     ConnectionSpec spec() const { return ConnectionSpec::parse(m_setting); }
 
+    // The PostgreSQL server's administrator (KORVEL_TEST_PG_ADMIN, which
+    // scripts/test.sh gives) on `database`; none without it.
+    std::optional<ConnectionSpec> superuserLogin(const QString &database = QStringLiteral("postgres")) const;
+    // A login role of the test's own on the test database (PostgreSQL),
+    // holding only the rights that `grants` give, each run by the tables'
+    // owner with %1 for the role's name: a desks' role given its rights by
+    // hand. *setting is its login's setting. Made by the server's
+    // administrator and dropped after the test; without one the test is
+    // skipped (*setting empty), under CI it fails.
+    void makeLoginRole(const QStringList &grants, QString *setting);
+
     // An open connection to the test database (schema included).
     Connection connect();
     // Runs a statement on a connection of its own; fails the test on error.
@@ -78,6 +91,9 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_setting;
+
+private:
+    QStringList m_roles; // made by makeLoginRole, dropped by TearDown
 };
 
 std::string backendName(const ::testing::TestParamInfo<TestDatabase> &info);

@@ -81,22 +81,6 @@ protected:
         s.database = backend() == Backend::SQLite ? m_dir.filePath(base + QStringLiteral(".db")) : base;
         return s;
     }
-    // The PostgreSQL server's administrator (KORVEL_TEST_PG_ADMIN, which
-    // scripts/test.sh gives), on its database "postgres"; none without it.
-    std::optional<ConnectionSpec> superuserLogin() const
-    {
-        const QString info = qEnvironmentVariable("KORVEL_TEST_PG_ADMIN");
-        if (backend() != Backend::PostgreSQL || info.isEmpty())
-            return std::nullopt;
-        ConnectionSpec admin = adminLogin(QStringLiteral("postgres"));
-        for (const QString &pair : info.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (pair.startsWith(QLatin1String("user=")))
-                admin.user = pair.mid(5);
-            else if (pair.startsWith(QLatin1String("password=")))
-                admin.password = pair.mid(9);
-        }
-        return admin;
-    }
     QString nameOf(const QString &base)
     {
         const QString n = QStringLiteral("%1_%2").arg(base).arg(QCoreApplication::applicationPid());

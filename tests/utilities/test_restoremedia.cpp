@@ -438,6 +438,51 @@ TEST_P(RestoreMediaTest, AFullServerDiskLeadsEveryTaskAndLeavesTheServerAsItWas)
     EXPECT_FALSE(server.log().contains(QLatin1String("PANIC"))) << server.log().toStdString();
 }
 
+// A server whose data disk is full refuses a session on a database it has
+// not opened since it was made: it cannot write that database's cache file
+// ("could not write init file", SQLSTATE XX000, no code of its own). A
+// desk's open and DbKeeper's backup lead with the words of a server that
+// failed inside, naming its disk among what to check, the server's words
+// below them: not those of a full disk, which only the wording tells.
+TEST_P(RestoreMediaTest, ASessionAFullServerRefusesLeadsWithTheServersFault)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the server's own disk";
+    if (!inOwnMountNamespace())
+        return;
+    ServerOnDisk server(128 << 20);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    const ConnectionSpec admin = server.login(spec());
+    const QString library = QStringLiteral("libdata94_%1").arg(QCoreApplication::applicationPid());
+    ConnectionSpec desk = admin;
+    desk.database = library;
+    {
+        Connection sql;
+        ASSERT_TRUE(sql.open(admin.toString(), false)) << sql.errorText().toStdString();
+        ASSERT_TRUE(sql.exec(QStringLiteral("CREATE DATABASE %1").arg(library))) << sql.errorText().toStdString();
+        ASSERT_TRUE(sql.exec(QStringLiteral("CHECKPOINT")));
+    }
+    pool::clear();
+    ASSERT_TRUE(server.disk().fill());
+    const QString lead = connectFailureLead(ConnectFailure::ServerFault);
+    {
+        Connection c;
+        EXPECT_FALSE(c.open(desk.toString(), false));
+        EXPECT_EQ(c.failure(), ConnectFailure::ServerFault) << c.errorText().toStdString();
+        EXPECT_TRUE(c.errorText().startsWith(lead + QLatin1Char('\n'))) << c.errorText().toStdString();
+        EXPECT_TRUE(c.errorText().contains(QLatin1String("init file"))) << c.errorText().toStdString();
+    }
+    const TaskResult b = backupDatabase(admin, library, m_dir.path(), kWednesday);
+    EXPECT_FALSE(b.ok);
+    EXPECT_EQ(b.failure, ConnectFailure::ServerFault) << b.error.toStdString();
+    EXPECT_TRUE(b.error.startsWith(lead)) << b.error.toStdString();
+    EXPECT_TRUE(lead.contains(QStringLiteral("磁盘"))) << "the disk is among what to check";
+    server.disk().empty();
+    Connection c;
+    EXPECT_TRUE(c.open(desk.toString(), false)) << c.errorText().toStdString();
+}
+
 // A desk in a process of its own. Each command runs one statement there and
 // answers "ok <first column>" or "err <reason>": "held <sql>" on a handle the
 // desk keeps open, "new <sql>" on a handle opened for it (a new action),

@@ -76,8 +76,10 @@ TEST(SetupWizard, PackageEntryInstallsThroughTheKitsStartOrNamesTheCommand)
     };
     const Case cases[] = {
         {"installed", 0, "", "Korvel图书馆管理集成系统已经安装", true},
-        {"no route", 3, "setup: 无法在此安装Korvel", "Korvel图书馆管理集成系统没有安装（apt的退出码 3）", false},
+        {"no route", 3, "setup: 无法在此安装Korvel", "Korvel图书馆管理集成系统没有安装（没有找到以管理员身份安装的途径）", false},
+        {"refused", 4, "sudo: 3 incorrect password attempts", "Korvel图书馆管理集成系统没有安装（管理员口令被拒绝，apt没有运行）", false},
         {"apt failed", 100, "E: Unable to locate package", "Korvel图书馆管理集成系统没有安装（apt的退出码 100）", false},
+        {"apt failed with 1", 1, "E: Sub-process /usr/bin/dpkg returned an error code (1)", "Korvel图书馆管理集成系统没有安装（apt的退出码 1）", false},
         {"no start", -1, "", "Korvel图书馆管理集成系统没有安装（无法运行安装程序", false},
     };
     QTemporaryDir dir;
@@ -94,8 +96,10 @@ TEST(SetupWizard, PackageEntryInstallsThroughTheKitsStartOrNamesTheCommand)
         f.show();
         f.Label3_Click(3);
         ASSERT_EQ(fakeUi().started.size(), 1u);
-        EXPECT_EQ(fakeUi().started[0].program, dir.filePath(QStringLiteral("setup"))); // no separator doubled
-        EXPECT_EQ(fakeUi().started[0].arguments, QStringList{QStringLiteral("--install")});
+        // Through the shell: a start that lost its execute bit still runs.
+        EXPECT_EQ(fakeUi().started[0].program, QStringLiteral("/bin/sh"));
+        EXPECT_EQ(fakeUi().started[0].arguments,
+                  (QStringList{dir.filePath(QStringLiteral("setup")), QStringLiteral("--install")})); // no separator doubled
         ASSERT_EQ(fakeUi().messages.size(), 1u);
         const QString text = fakeUi().lastText();
         EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.told))) << text.toStdString();

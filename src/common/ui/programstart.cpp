@@ -6,6 +6,7 @@
 #include "common/schema.h"
 #include "common/ui/commonresources.h"
 #include "common/ui/designedfonts.h"
+#include "common/ui/selftest.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 
@@ -195,10 +196,17 @@ std::unique_ptr<QLockFile> claimSingleInstance(const QString &fileName)
     return lock;
 }
 
+QString desktopEntryName(const QString &fileName)
+{
+    const QString lower = fileName.toLower();
+    return lower == QLatin1String("korvel") ? lower : QStringLiteral("korvel-") + lower;
+}
+
 void initProgram(QApplication &app, const QString &fileName)
 {
     app.setApplicationName(fileName);
     app.setOrganizationName(QStringLiteral("Korvel"));
+    QGuiApplication::setDesktopFileName(desktopEntryName(fileName));
     auto *qt = new QTranslator(&app);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -208,6 +216,10 @@ void initProgram(QApplication &app, const QString &fileName)
     installAppBehaviour(app);
     if (qEnvironmentVariableIsSet("KORVEL_EXIT_AT_FIRST_WINDOW"))
         app.installEventFilter(new ExitAtFirstWindow(&app));
+    // `<program> --self-test`: the libraries loaded when first needed are
+    // tried, and the program ends (common/ui/selftest.h).
+    if (app.arguments().contains(QStringLiteral("--self-test")))
+        std::exit(runSelfTest(app.arguments()));
 }
 
 void installAppBehaviour(QApplication &app)

@@ -52,9 +52,18 @@ private:
 std::unique_ptr<QLockFile> claimSingleInstance(const QString &fileName);
 
 // Prepares the application object of every program: Chinese texts of Qt's
-// own dialogs, the application name, the schema set-up on first open, and
-// installAppBehaviour.
+// own dialogs, the application name (which X11 gives its windows as their
+// class, the StartupWMClass of its menu entry) and desktop file name
+// (desktopEntryName: Wayland's app id), the schema set-up on first open, and
+// installAppBehaviour. With --self-test on the command line it runs the
+// self-test (common/ui/selftest.h) and ends the program with its status.
 void initProgram(QApplication &app, const QString &fileName);
+
+// The menu entry that a program's windows belong to, for the desktop's task
+// bar to show its name and icon: "korvel" for the launcher (Korvel),
+// "korvel-" and the file name in lower case for the others
+// (korvel-circdesk.desktop), as packaging/menu-entries names them.
+QString desktopEntryName(const QString &fileName);
 
 // What every window of every program shares, installed once on the
 // application object (the test main installs it too):

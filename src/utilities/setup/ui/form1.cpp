@@ -79,6 +79,21 @@ QPixmap faded(const QPixmap &picture, const QSize &size)
 
 } // namespace
 
+QString Form1::installOutcome(int status, const QString &installer)
+{
+    // The kit's start's own statuses where apt never ran (packaging/setup).
+    switch (status) {
+    case -1:
+        return QStringLiteral("无法运行安装程序 %1").arg(installer);
+    case 3:
+        return QStringLiteral("没有找到以管理员身份安装的途径");
+    case 4:
+        return QStringLiteral("管理员口令被拒绝，apt没有运行");
+    default:
+        return QStringLiteral("apt的退出码 %1").arg(status);
+    }
+}
+
 Form1::Form1(const QString &programFolder, QWidget *parent) : QWidget(parent), m_folder(programFolder)
 {
     initCommonResources();
@@ -198,16 +213,17 @@ void Form1::Label3_Click(int index)
     }
     // Debian has no graphical installer for a package file by default: the
     // kit's start installs it with apt, and the wizard reports its outcome.
+    // It runs through the shell, which needs no execute bit on the start.
     QString output;
-    const int status = ui().runProgram(installerPath(), {QStringLiteral("--install")}, &output);
+    const int status = ui().runProgram(QStringLiteral("/bin/sh"), {installerPath(), QStringLiteral("--install")},
+                                       &output);
     if (status == 0) {
         msgBox(QStringLiteral("Korvel图书馆管理集成系统已经安装，可以从系统菜单启动。"), MsgButtons::Ok,
                MsgIcon::Information, QStringLiteral("操作提示"), this);
         close();
         return;
     }
-    const QString reason = status < 0 ? QStringLiteral("无法运行安装程序 %1").arg(installerPath())
-                                      : QStringLiteral("apt的退出码 %1").arg(status);
+    const QString reason = installOutcome(status, installerPath());
     QString message = QStringLiteral("Korvel图书馆管理集成系统没有安装（%1）。\n"
                                      "请在终端中进入安装文件夹 %2 并运行：\n"
                                      "sudo apt install ./korvel40/korvel.deb")

@@ -11,9 +11,9 @@ namespace korvel::setup {
 //
 // The kit: its start `setup` (packaging/setup), and korvel40/ with the
 // package korvel.deb and this wizard. The install entry runs the kit's start
-// as `setup --install`, which installs the package with apt through the
+// as `sh setup --install`, which installs the package with apt through the
 // route the PC offers (pkexec on a desktop, sudo in a terminal); its exit
-// status tells whether the package was installed. Where it was not, the
+// status tells whether the package was installed, or why apt never ran. Where it was not, the
 // wizard names the command that installs it and stays open.
 class Form1 : public QWidget {
     Q_OBJECT
@@ -28,6 +28,11 @@ public:
 
     // A menu entry clicked (3: install the package, 4: quit).
     void Label3_Click(int index);
+
+    // What became of an install that the kit's start ended with `status`
+    // (-1: it could not be run): "apt的退出码 100", or, where apt never ran,
+    // no route to the administrator's rights (3) or a refused password (4).
+    static QString installOutcome(int status, const QString &installer);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
