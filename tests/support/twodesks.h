@@ -43,6 +43,21 @@ inline QSet<qint64> drawOnTwoDesks(const QString &setting, int n, const std::fun
     return ids;
 }
 
+// True in the other desk's own thread (OtherDeskAt together, OtherDeskInStep).
+inline bool &inOtherDesk()
+{
+    static thread_local bool other = false;
+    return other;
+}
+
+// Runs act on a connection of its own to setting, as the other desk.
+inline void actOnOwnConnection(const QString &setting, const std::function<void(Connection &)> &act)
+{
+    Connection c;
+    EXPECT_TRUE(c.open(setting)) << c.errorText().toStdString();
+    act(c);
+}
+
 // Another desk that acts while this desk is between its checks and its
 // write: the first time this thread sends a statement that begins with
 // `at` (the statement observer sees it before the database does), or at
@@ -89,17 +104,11 @@ public:
         m_ran = true;
         m_inOther = true;
         if (m_timing == Timing::Apart) {
-            Connection c;
-            EXPECT_TRUE(c.open(m_setting)) << c.errorText().toStdString();
-            m_act(c);
+            actOnOwnConnection(m_setting, m_act);
         } else {
             m_other = std::thread([this] {
-                inOtherThread() = true;
-                {
-                    Connection c;
-                    EXPECT_TRUE(c.open(m_setting)) << c.errorText().toStdString();
-                    m_act(c);
-                }
+                inOtherDesk() = true;
+                actOnOwnConnection(m_setting, m_act);
                 signalAtCommit(); // no transaction of its own: nothing to hold
             });
             std::unique_lock<std::mutex> lock(m_lock);
@@ -114,19 +123,13 @@ private:
         static OtherDeskAt *desk = nullptr;
         return desk;
     }
-    // True in the other desk's own thread (Together).
-    static bool &inOtherThread()
-    {
-        static thread_local bool other = false;
-        return other;
-    }
 
     static void observed(const QString &sql, const QVariantList &)
     {
         OtherDeskAt *d = active();
         if (!d)
             return;
-        if (inOtherThread()) {
+        if (inOtherDesk()) {
             if (sql == QLatin1String("COMMIT"))
                 d->holdCommit();
             return;
@@ -199,12 +202,8 @@ public:
         active() = this;
         setStatementObserver(&OtherDeskInStep::observed);
         m_other = std::thread([this] {
-            inOtherThread() = true;
-            {
-                Connection c;
-                EXPECT_TRUE(c.open(m_setting)) << c.errorText().toStdString();
-                m_act(c);
-            }
+            inOtherDesk() = true;
+            actOnOwnConnection(m_setting, m_act);
             finished(1);
         });
     }
@@ -220,23 +219,11 @@ public:
     OtherDeskInStep(const OtherDeskInStep &) = delete;
     OtherDeskInStep &operator=(const OtherDeskInStep &) = delete;
 
-    // The statements each desk sent from its first BEGIN (this desk 0).
-    int sent(int desk) const
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        return m_sent[desk];
-    }
-
 private:
     static OtherDeskInStep *&active()
     {
         static OtherDeskInStep *desk = nullptr;
         return desk;
-    }
-    static bool &inOtherThread()
-    {
-        static thread_local bool other = false;
-        return other;
     }
 
     static void observed(const QString &sql, const QVariantList &)
@@ -244,7 +231,7 @@ private:
         OtherDeskInStep *d = active();
         if (!d)
             return;
-        const int desk = inOtherThread() ? 1 : 0;
+        const int desk = inOtherDesk() ? 1 : 0;
         if (desk == 0 && std::this_thread::get_id() != d->m_desk)
             return;
         d->step(desk, sql);
@@ -273,7 +260,7 @@ private:
     std::function<void(Connection &)> m_act;
     std::thread::id m_desk;
     std::thread m_other;
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
     std::condition_variable m_signal;
     int m_sent[2] = {0, 0};
     bool m_done[2] = {false, false};
