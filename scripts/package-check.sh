@@ -368,12 +368,13 @@ z_port=$(free_port 25900)
 yaz-ztest -l "$servers/ztest.log" "tcp:127.0.0.1:$z_port" &
 ztest_pid=$!
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$z_port") 2>/dev/null && break; sleep 0.1; done
-self_test=(--self-test --pg "PROVIDER=MSDASQL;Driver=PostgreSQL;Server=127.0.0.1:$pg_port;UID=desk;PWD=desk-check;Database=library;"
+# The password goes by the environment, as INSTALL.md says, never on the command line.
+self_test=(--self-test --pg "PROVIDER=MSDASQL;Driver=PostgreSQL;Server=127.0.0.1:$pg_port;UID=desk;Database=library;"
            --z3950 "127.0.0.1:$z_port/Default")
 for program in "${programs[@]}"; do
   fresh_home
   log=$work/selftest-$program.log
-  as_desk timeout 120 "/usr/lib/korvel/$program" "${self_test[@]}" >"$log" 2>&1 \
+  as_desk PGPASSWORD=desk-check timeout 120 "/usr/lib/korvel/$program" "${self_test[@]}" >"$log" 2>&1 \
     || { cat "$log" >&2; fail "$program's self-test failed"; }
   grep -q '^通过 PostgreSQL连接.*上的【library】' "$log" && grep -q '^通过 Z39.50检索.*条命中' "$log" \
     || { cat "$log" >&2; fail "$program's self-test reached no server"; }
@@ -397,7 +398,7 @@ broken_kit() {
   done
   fresh_home
   local log=$work/broken-$1.log
-  if as_desk timeout 120 /usr/lib/korvel/RecDesk "${self_test[@]}" >"$log" 2>&1; then
+  if as_desk PGPASSWORD=desk-check timeout 120 /usr/lib/korvel/RecDesk "${self_test[@]}" >"$log" 2>&1; then
     cat "$log" >&2
     fail "the self-test passed with a kit without $*"
   fi
@@ -412,7 +413,7 @@ broken_kit '内嵌数据库 (Qt SQLite驱动)' libqt6sql6-sqlite
 mapfile -t fonts < <(dpkg-deb --field "$deb" Depends | tr ',' '\n' | awk '$1 ~ /^fonts-/ { print $1 }')
 broken_kit 'PDF打印' "${fonts[@]}"
 changed=$(in_root dpkg --verify korvel || true)
-[ -z "$changed" ] && as_desk /usr/lib/korvel/RecDesk "${self_test[@]}" >"$work/put-back.log" 2>&1 \
+[ -z "$changed" ] && as_desk PGPASSWORD=desk-check /usr/lib/korvel/RecDesk "${self_test[@]}" >"$work/put-back.log" 2>&1 \
   || { cat "$work/put-back.log" >&2; fail "the kit put back does not pass its self-test"; }
 lap "self-test red for 5 kits that lack a library"
 

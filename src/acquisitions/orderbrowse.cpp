@@ -48,25 +48,13 @@ std::optional<QList<QStringList>> OrderBrowse::list(const SqlWhere &where, const
     return rows;
 }
 
-bool OrderBrowse::deleteOrders(const QList<qint64> &ids)
+std::optional<DeletedRows> OrderBrowse::deleteOrders(const QList<qint64> &ids)
 {
     m_error.clear();
-    Transaction t(m_conn);
-    if (!t.started()) {
-        m_error = m_conn.errorText();
-        return false;
-    }
-    for (qint64 id : ids) {
-        if (!m_conn.exec(QStringLiteral("DELETE FROM cgk WHERE cgkid = ?"), {id})) {
-            m_error = m_conn.errorText();
-            return false;
-        }
-    }
-    if (!t.commit()) {
-        m_error = m_conn.errorText();
-        return false;
-    }
-    return true;
+    QVariantList keys;
+    for (qint64 id : ids)
+        keys << id;
+    return deleteRows(m_conn, {QStringLiteral("cgk"), QStringLiteral("cgkid"), {}, {}, {}}, keys, &m_error);
 }
 
 } // namespace korvel::acquisitions

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/querybuilder.h"
+#include "common/rowdelete.h"
 
 #include <QList>
 #include <QStringList>
@@ -27,8 +28,9 @@ public:
     // order) in the order of orderBy, each as its 21 cells' texts: the
     // order date as yyyy/mm/dd, the price as "0.00", NULL as "".
     std::optional<QList<QStringList>> list(const SqlWhere &where, const QString &orderBy);
-    // Deletes the lines of these ids in one transaction: all or none.
-    bool deleteOrders(const QList<qint64> &ids);
+    // Deletes the lines of these ids in one transaction (deleteRows): all
+    // or none; nothing on failure.
+    std::optional<DeletedRows> deleteOrders(const QList<qint64> &ids);
 
     QString errorText() const { return m_error; }
 

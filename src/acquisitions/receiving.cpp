@@ -4,6 +4,7 @@
 #include "common/dialect.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace korvel::acquisitions {
 
@@ -121,7 +122,13 @@ bool Receiving::accept(const QList<ReceivedLine> &lines, const AcceptanceHeader 
                                        " fpcode = ?, sjcode = ?, ysjine = ?, status = 1"
                                        " WHERE cgkid = ? AND status = 0");
     const QVariant date = m_conn.dialect().dateParam(header.date);
-    for (const ReceivedLine &l : lines) {
+    // The lines in the order of their keys, whatever the grid's order: two
+    // desks accepting lines at once take their rows in one order, so that
+    // one waits for the other and never both for each other.
+    QList<ReceivedLine> inKeyOrder = lines;
+    std::sort(inKeyOrder.begin(), inKeyOrder.end(),
+              [](const ReceivedLine &a, const ReceivedLine &b) { return a.cgkid < b.cgkid; });
+    for (const ReceivedLine &l : std::as_const(inKeyOrder)) {
         if (!changeOneRow(m_conn, sql,
                           {header.operatorName, date, header.batch, l.price.param(), l.count,
                            textOrNull(header.invoice), textOrNull(header.receipt), header.amount.param(), l.cgkid},
@@ -202,10 +209,19 @@ bool SupplementaryOrders::make(const QList<ReorderLine> &lines, const QString &o
                                           " WHERE cgkid = ?")
                                .arg(copied);
     const QVariant orderDate = m_conn.dialect().dateParam(date);
+    // Every short line is closed, in the order of the keys, before the
+    // counter of new ids is taken: two desks reordering lines at once take
+    // the lines in one order and the counter after them, so that one waits
+    // for the other and never both for each other.
+    QList<qint64> keys;
+    for (const ReorderLine &l : lines)
+        keys << l.cgkid;
+    std::sort(keys.begin(), keys.end());
+    for (qint64 key : std::as_const(keys))
+        if (!changeOneRow(m_conn, close, {key}, &m_error))
+            return false;
     Totals made;
     for (const ReorderLine &l : lines) {
-        if (!changeOneRow(m_conn, close, {l.cgkid}, &m_error))
-            return false;
         const qint64 id = nextOrderId(m_conn, &m_error);
         if (id == 0)
             return false;

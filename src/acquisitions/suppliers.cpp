@@ -111,23 +111,13 @@ bool SupplierStore::update(const QString &doName, const QList<int> &changed, con
     return true;
 }
 
-bool SupplierStore::remove(const QStringList &names)
+std::optional<DeletedRows> SupplierStore::remove(const QStringList &names)
 {
-    Transaction tx(m_conn);
-    if (!tx.started()) {
-        m_error = m_conn.errorText();
-        return false;
-    }
+    m_error.clear();
+    QVariantList keys;
     for (const QString &name : names)
-        if (!m_conn.exec(QStringLiteral("DELETE FROM cggys WHERE publisher = ?"), {name})) {
-            m_error = m_conn.errorText();
-            return false;
-        }
-    if (!tx.commit()) {
-        m_error = m_conn.errorText();
-        return false;
-    }
-    return true;
+        keys << name;
+    return deleteRows(m_conn, {QStringLiteral("cggys"), QStringLiteral("publisher"), {}, {}, {}}, keys, &m_error);
 }
 
 int validateSupplier(const QStringList &values, QString *message)

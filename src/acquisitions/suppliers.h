@@ -1,5 +1,6 @@
 #pragma once
 #include "common/querybuilder.h"
+#include "common/rowdelete.h"
 
 #include <QList>
 #include <QString>
@@ -42,8 +43,9 @@ public:
     // is another supplier's.
     bool update(const QString &doName, const QList<int> &changed, const QStringList &values);
     bool nameTaken() const { return m_taken; }
-    // Deletes the suppliers of the names in one transaction: all or none.
-    bool remove(const QStringList &names);
+    // Deletes the suppliers of the names in one transaction (deleteRows):
+    // all or none; nothing on failure.
+    std::optional<DeletedRows> remove(const QStringList &names);
 
     QString errorText() const { return m_error; }
 

@@ -56,22 +56,13 @@ std::optional<GridRows> SerialBrowseStore::grid(const QString &sql, const QVaria
     return out;
 }
 
-bool SerialBrowseStore::deleteRows(const QStringList &statements, const QList<qint64> &ids)
+std::optional<DeletedRows> SerialBrowseStore::deleteRows(const ListedRows &rows, const QList<qint64> &ids)
 {
-    Transaction t(m_conn);
-    if (!t.started()) {
-        m_error = m_conn.errorText();
-        return false;
-    }
+    m_error.clear();
+    QVariantList keys;
     for (qint64 id : ids)
-        for (const QString &sql : statements)
-            if (!run(sql, {id}))
-                return false;
-    if (!t.commit()) {
-        m_error = m_conn.errorText();
-        return false;
-    }
-    return true;
+        keys << id;
+    return korvel::deleteRows(m_conn, rows, keys, &m_error);
 }
 
 std::optional<ReportData> SerialBrowseStore::readRun(const QString &table, const QStringList &columns,
@@ -121,11 +112,16 @@ std::optional<GridRows> SerialBrowseStore::subscriptions(const SqlWhere &where, 
     return grid(sql, where.values, {8, 10});
 }
 
-bool SerialBrowseStore::deleteSubscriptions(const QList<qint64> &ids)
+std::optional<DeletedRows> SerialBrowseStore::deleteSubscriptions(const QList<qint64> &ids)
 {
-    return deleteRows({QStringLiteral("DELETE FROM qkgq WHERE qkid = ?"),
-                       QStringLiteral("DELETE FROM qkcontent WHERE fkid IN (SELECT fkid FROM qkfk WHERE qkid = ?)"),
-                       QStringLiteral("DELETE FROM qkfk WHERE qkid = ?"), QStringLiteral("DELETE FROM qk WHERE qkid = ?")},
+    return deleteRows({QStringLiteral("qk"),
+                       QStringLiteral("qkid"),
+                       {},
+                       {},
+                       {{QStringLiteral("qkcontent"), QStringLiteral("wzid"),
+                         QStringLiteral("(SELECT qkid FROM qkfk WHERE qkfk.fkid = qkcontent.fkid)")},
+                        {QStringLiteral("qkfk"), QStringLiteral("fkid"), QStringLiteral("qkid")},
+                        {QStringLiteral("qkgq"), QStringLiteral("gqid"), QStringLiteral("qkid")}}},
                       ids);
 }
 
@@ -226,9 +222,13 @@ std::optional<GridRows> SerialBrowseStore::issuesOf(qint64 qkid)
     return grid(issueSelect(m_conn.dialect()) + QStringLiteral(" WHERE qkfk.qkid = ? ORDER BY qkfk.fkid"), {qkid}, {});
 }
 
-bool SerialBrowseStore::deleteIssues(const QList<qint64> &ids)
+std::optional<DeletedRows> SerialBrowseStore::deleteIssues(const QList<qint64> &ids)
 {
-    return deleteRows({QStringLiteral("DELETE FROM qkcontent WHERE fkid = ?"), QStringLiteral("DELETE FROM qkfk WHERE fkid = ?")},
+    return deleteRows({QStringLiteral("qkfk"),
+                       QStringLiteral("fkid"),
+                       {},
+                       {},
+                       {{QStringLiteral("qkcontent"), QStringLiteral("wzid"), QStringLiteral("fkid")}}},
                       ids);
 }
 
@@ -279,9 +279,9 @@ std::optional<GridRows> SerialBrowseStore::articlesOf(qint64 fkid)
     return grid(kArticleSelect + kArticleFrom + QStringLiteral(" WHERE qkcontent.fkid = ? ORDER BY wzid"), {fkid}, {});
 }
 
-bool SerialBrowseStore::deleteArticles(const QList<qint64> &ids)
+std::optional<DeletedRows> SerialBrowseStore::deleteArticles(const QList<qint64> &ids)
 {
-    return deleteRows({QStringLiteral("DELETE FROM qkcontent WHERE wzid = ?")}, ids);
+    return deleteRows({QStringLiteral("qkcontent"), QStringLiteral("wzid"), {}, {}, {}}, ids);
 }
 
 std::optional<ReportData> SerialBrowseStore::printArticles(qint64 fkid, const SqlWhere &where, const QString &orderBy)
@@ -338,9 +338,9 @@ std::optional<GridRows> SerialBrowseStore::bindings(const SqlWhere &where, const
                 where.values, {});
 }
 
-bool SerialBrowseStore::deleteBindings(const QList<qint64> &ids)
+std::optional<DeletedRows> SerialBrowseStore::deleteBindings(const QList<qint64> &ids)
 {
-    return deleteRows({QStringLiteral("DELETE FROM qkgq WHERE gqid = ?")}, ids);
+    return deleteRows({QStringLiteral("qkgq"), QStringLiteral("gqid"), {}, {}, {}}, ids);
 }
 
 std::optional<ReportData> SerialBrowseStore::printBindings(const SqlWhere &where, const QString &orderBy)

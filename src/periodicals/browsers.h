@@ -1,5 +1,6 @@
 #pragma once
 #include "common/querybuilder.h"
+#include "common/rowdelete.h"
 #include "common/report/reportdata.h"
 
 #include <QList>
@@ -22,7 +23,9 @@ struct GridRows {
 // The statements of SerialDesk's browse windows. Every list takes a
 // finished filter (text "" or " Where …" with bound values) and order
 // ("" or " Order By …"), as the find dialog gives them. A delete runs in one
-// transaction, children first, and changes nothing when a statement fails.
+// transaction (deleteRows), children first, and changes nothing when a
+// statement fails; every delete locks the tables in one order: articles,
+// issues, bindings, subscriptions.
 // A print fills its work table under a run id of its own, reads back only
 // that run's rows in the order they were inserted and removes them again,
 // so prints of several stations never mix. A failure gives nothing (or
@@ -34,7 +37,7 @@ public:
     // Subscriptions (期刊订购浏览).
     std::optional<GridRows> subscriptions(const SqlWhere &where, const QString &orderBy);
     // Removes subscriptions with their bindings, issues and the issues' articles.
-    bool deleteSubscriptions(const QList<qint64> &ids);
+    std::optional<DeletedRows> deleteSubscriptions(const QList<qint64> &ids);
     // The register "征订期刊管理登记表": name, years, type, price, counts, jine
     // and the totals row "合  计".
     std::optional<ReportData> printSubscriptions(const SqlWhere &where, const QString &orderBy);
@@ -52,7 +55,7 @@ public:
     // The issues of one subscription, in fkid order.
     std::optional<GridRows> issuesOf(qint64 qkid);
     // Removes issues with their articles.
-    bool deleteIssues(const QList<qint64> &ids);
+    std::optional<DeletedRows> deleteIssues(const QList<qint64> &ids);
     // "分刊管理登记表": name, qishu, count, bookplace, ysdate, totals row
     // "合  计" / "共N期" / the copies. With qkid > 0 the issues of that
     // subscription, else those of the filter and order.
@@ -61,7 +64,7 @@ public:
     // Articles that a query selects, and the articles of one issue.
     std::optional<GridRows> articles(const SqlWhere &where, const QString &orderBy);
     std::optional<GridRows> articlesOf(qint64 fkid);
-    bool deleteArticles(const QList<qint64> &ids);
+    std::optional<DeletedRows> deleteArticles(const QList<qint64> &ids);
     // Article lists: name (the heading "2004年/3《…》目录"), qishu (the
     // column), subject, author, memo. With fkid > 0 the articles of that
     // issue, else those of the filter and order.
@@ -69,7 +72,7 @@ public:
 
     // Bindings (过期期刊装订浏览).
     std::optional<GridRows> bindings(const SqlWhere &where, const QString &orderBy);
-    bool deleteBindings(const QList<qint64> &ids);
+    std::optional<DeletedRows> deleteBindings(const QList<qint64> &ids);
     // "过期期刊装订登记表": name, months, count ("5本"), memo, totals row.
     std::optional<ReportData> printBindings(const SqlWhere &where, const QString &orderBy);
 
@@ -77,7 +80,7 @@ public:
 
 private:
     std::optional<GridRows> grid(const QString &sql, const QVariantList &values, const QList<int> &moneyColumns);
-    bool deleteRows(const QStringList &statements, const QList<qint64> &ids);
+    std::optional<DeletedRows> deleteRows(const ListedRows &rows, const QList<qint64> &ids);
     bool run(const QString &sql, const QVariantList &values = {});
     std::optional<ReportData> readRun(const QString &table, const QStringList &columns, const QString &runId,
                                       const QList<int> &moneyColumns);

@@ -1,5 +1,6 @@
 #include "recordfiles/catalogueviews.h"
 #include "common/database.h"
+#include "common/dialect.h"
 #include "common/money.h"
 #include "common/titlelistprint.h"
 
@@ -104,33 +105,25 @@ bool TaoluBrowse::load(Connection &conn, const SqlWhere &where, const QString &o
     return true;
 }
 
-bool TaoluBrowse::deleteIds(Connection &conn, const QList<qint64> &ids, QString *error)
+std::optional<DeletedRows> TaoluBrowse::deleteIds(Connection &conn, const QList<qint64> &ids, QString *error)
 {
-    Transaction t(conn);
-    if (!t.started()) {
-        *error = conn.errorText();
-        return false;
-    }
-    for (qint64 id : ids) {
-        if (id < 1)
-            continue;
-        if (!conn.exec(QStringLiteral("delete from taoluTable where zskid=?"), {id})) {
-            *error = conn.errorText();
-            return false;
-        }
-    }
-    if (!t.commit()) {
-        *error = conn.errorText();
-        return false;
-    }
-    return true;
+    QVariantList keys;
+    for (qint64 id : ids)
+        if (id >= 1)
+            keys << id;
+    return deleteRows(conn, {QStringLiteral("taoluTable"), QStringLiteral("zskid"), {}, {}, {}}, keys, error);
 }
 
 bool TaoluBrowse::deleteAll(Connection &conn, const SqlWhere &where, QString *error)
 {
     Transaction t(conn);
-    if (!t.started() || !conn.exec(withConditions(QStringLiteral("delete from taoluTable"), where, QString()),
-                                   where.values)) {
+    // The rows are locked first in the order of their keys, as a delete of
+    // selected rows takes them, so that the two never wait for each other.
+    if (!t.started()
+        || !conn.exec(withConditions(QStringLiteral("select zskid from taoluTable"), where, QStringLiteral("zskid"))
+                          + conn.dialect().rowLock(),
+                      where.values)
+        || !conn.exec(withConditions(QStringLiteral("delete from taoluTable"), where, QString()), where.values)) {
         *error = conn.errorText();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/querybuilder.h"
 #include "common/report/report.h"
+#include "common/rowdelete.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -55,8 +56,9 @@ public:
     static bool load(Connection &conn, const SqlWhere &where, const QString &orderby, QList<TaoluListRow> *rows,
                      QString *error);
     // Deletes the rows of these ids (ids below 1 are passed over), all or
-    // none: false with *error and nothing deleted when one fails.
-    static bool deleteIds(Connection &conn, const QList<qint64> &ids, QString *error);
+    // none (deleteRows): nothing, with *error, and nothing deleted when one
+    // fails.
+    static std::optional<DeletedRows> deleteIds(Connection &conn, const QList<qint64> &ids, QString *error);
     // Deletes every row the conditions select, all or none.
     static bool deleteAll(Connection &conn, const SqlWhere &where, QString *error);
 };

@@ -1,5 +1,6 @@
 #include "acquisitions/orderbrowse.h"
 #include "acquisitions/orderprints.h"
+#include "acquisitions/suppliers.h"
 #include "acquisitions/ui/buyfindfrm.h"
 #include "acquisitions/app/buydeskforms.h"
 #include "acquisitions/ui/buyforms.h"
@@ -20,6 +21,7 @@
 #include "support/dbtest.h"
 #include "support/documents.h"
 #include "support/fakeui.h"
+#include "support/listdeleterace.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -28,6 +30,9 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <future>
 #include <thread>
 
 using namespace korvel;
@@ -408,6 +413,103 @@ TEST_P(OrderBrowserTest, PrintsAndDeletesTheLinesInForce)
             EXPECT_EQ(keys(w), (QStringList{"1", "4"}));
         }
     }
+}
+
+// The order lines and the suppliers, three deleted while another desk
+// deletes two of them, taking them in the opposite order: neither desk
+// fails, each row goes once, and the list says how many it deleted and
+// that the others were gone, as it does when the other desk came first.
+TEST_P(OrderBrowserTest, ADeleteMetByAnotherDesksDeleteSaysWhichRowsWereGone)
+{
+    const QString words = QStringLiteral("已删除1条记录；另有2条记录已经不存在（已在另一台电脑上删除）。");
+    const korvel::test::ListDeleteRace races[] = {
+        {"采购浏览",
+         [this] {
+             exec(QStringLiteral("DELETE FROM cgk"));
+             for (int i = 1; i <= 3; ++i)
+                 add({i, QStringLiteral("书") + QString::number(i), 0, QDate(2024, 1, i)});
+         },
+         [] {
+             // Lines 1, 2, 3 selected: deleted bottom up, 3 first.
+             auto w = std::make_shared<CaiGoufindfrm>();
+             w->loadGridData({}, OrderBrowse::initialOrder());
+             w->grid()->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+             w->grid()->setRowsSelected(0, 2);
+             return std::function<void()>([w] { w->runCommand(1); });
+         },
+         [](Connection &c) { return OrderBrowse(c).deleteOrders({2, 3}); }, words, QStringLiteral("操作提示"),
+         [this] { return count(QStringLiteral("cgk")); }},
+        {"供应商",
+         [this] {
+             exec(QStringLiteral("DELETE FROM cggys"));
+             exec(QStringLiteral("INSERT INTO cggys (publisher, pubplace, address, pubclass) VALUES "
+                                 "('A书店', 'a', 'b', '出版商'), ('B书店', 'a', 'b', '出版商'), ('C书店', 'a', 'b', '出版商')"));
+         },
+         [] {
+             // A, B, C selected: deleted top down, A first.
+             auto w = std::make_shared<cgGYSfrm>();
+             w->loadGridData({}, QStringLiteral(" Order By publisher"));
+             w->grid()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 0), true);
+             return std::function<void()>([w] { w->Command1_Click(1); });
+         },
+         [](Connection &c) { return SupplierStore(c).remove({QStringLiteral("B书店"), QStringLiteral("A书店")}); }, words,
+         QStringLiteral("操作提示"), [this] { return count(QStringLiteral("cggys")); }},
+    };
+    for (const auto &race : races)
+        korvel::test::expectSlowOrderWords(race, setting(), backend());
+}
+
+// A delete that meets another desk's writes of its rows in the opposite
+// order (a transaction that holds line 3 and then wants line 1): the
+// database gives up the delete, which waited first (deadlock), and the
+// delete runs once more after the other desk's transaction, as it would a
+// moment later: every line goes, and nothing but the question is shown.
+TEST_P(OrderBrowserTest, ADeleteGivenUpForADeadlockRunsOnceMore)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded library's transactions take the whole file one at a time";
+    for (int i = 1; i <= 3; ++i)
+        add({i, QStringLiteral("书") + QString::number(i), 0, QDate(2024, 1, i)});
+    CaiGoufindfrm w;
+    w.loadGridData({}, OrderBrowse::initialOrder());
+    w.grid()->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+    w.grid()->setRowsSelected(0, 2);
+
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    bool committed = false;
+    std::thread other([&] {
+        Connection c, watch;
+        const bool open = c.open(setting()) && watch.open(setting());
+        Transaction t(c);
+        const bool holds = open && t.started()
+                           && c.exec(QStringLiteral("UPDATE cgk SET bookname = '改3' WHERE cgkid = 3"));
+        holding.set_value();
+        if (!holds) {
+            ADD_FAILURE() << c.errorText().toStdString();
+            return;
+        }
+        // Once this desk's delete waits for line 3, line 1, which it holds.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000
+               && watch.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                              "AND wait_event_type = 'Lock'"))
+                          .toInt()
+                      == 0)
+            QThread::msleep(20);
+        QThread::msleep(200);
+        EXPECT_TRUE(c.exec(QStringLiteral("UPDATE cgk SET bookname = '改1' WHERE cgkid = 1"))) << c.errorText().toStdString();
+        committed = t.commit();
+    });
+    held.wait();
+    fakeUi().answers = {MsgResult::Yes};
+    w.runCommand(1);
+    other.join();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(fakeUi().messages.size(), 1u) << fakeUi().lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("cgk")), 0);
+    EXPECT_EQ(keys(w), QStringList());
 }
 
 // The find form's own prints: its OK runs the report its printType names;

@@ -1,9 +1,11 @@
 #include "admin/ui/systemzladdfrm.h"
 #include "admin/ui/systemzlfrm.h"
 #include "admin/ui/xtszmainfrm.h"
+#include "common/codetables.h"
 #include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/listdeleterace.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -100,6 +102,40 @@ TEST_P(BasicDataTest, LocationsAddRefuseTwiceEditAndDelete)
     EXPECT_EQ(column(list, 0), QStringList{QString()});
     press(list, 1);   // nothing to delete: no question
     EXPECT_EQ(fakeUi().messages.size(), 1u);
+}
+
+// Three rows of a list deleted, one statement each, while another desk
+// deletes two of them first: the list says how many it deleted and that the
+// others were gone, never that all went.
+TEST_P(BasicDataTest, ADeleteMetByAnotherDesksDeleteSaysWhichRowsWereGone)
+{
+    const korvel::test::ListDeleteRace race{
+        "馆藏地址",
+        [this] {
+            exec(QStringLiteral("DELETE FROM czk"));
+            exec(QStringLiteral("INSERT INTO czk (bookplace) VALUES ('一楼'), ('二楼'), ('三楼')"));
+        },
+        [] {
+            auto main = std::make_shared<XtszMainFrm>();
+            SystemZLfrm *list = main->showBasicData(QStringLiteral("馆藏地址"));
+            list->grid()->setCurrentCell(0, 0);
+            list->grid()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 1), true);
+            return std::function<void()>([main, list] { press(list, 1); });
+        },
+        [](Connection &c) {
+            CodeTables tables(c);
+            DeletedRows done;
+            for (const QString &place : {QStringLiteral("三楼"), QStringLiteral("二楼")})
+                ++(tables.remove(CodeKind::Location, place) > 0 ? done.deleted : done.gone);
+            return std::optional<DeletedRows>(done);
+        },
+        QStringLiteral("已删除1条记录；另有2条记录已经不存在（已在另一台电脑上删除）。"),
+        QStringLiteral("操作提示"),
+        [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM czk")).toInt(); },
+        QStringLiteral("DELETE"),
+        false,
+    };
+    korvel::test::expectSlowOrderWords(race, setting(), backend());
 }
 
 // A code list on a library it cannot reach: the connection-failure box.

@@ -4,15 +4,18 @@
 #include "cataloguing/codetables/ui/bmcsfrm.h"
 #include "cataloguing/codetables/ui/codetableforms.h"
 #include "cataloguing/codetables/ui/publisheradd.h"
+#include "cataloguing/codetables/publishers.h"
 #include "cataloguing/codetables/ui/publisherfrm.h"
 #include "cataloguing/workstation/ui/bmmainfrm.h"
 #include "cataloguing/workstation/ui/catforms.h"
 #include "common/globals.h"
 #include "common/isbn.h"
+#include "common/rowdelete.h"
 #include "common/ui/queryfrm.h"
 #include "support/connectionbox.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/listdeleterace.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -428,6 +431,52 @@ TEST_P(CodeTableFormsTest, PublisherFindAndDelete)
     emit grid->cellDoubleClicked(0, 0);
     EXPECT_EQ(fakeUi().messages.size(), shown);
     EXPECT_EQ(fakeUi().dialogsShown.size(), 2u);   // the two finds only
+}
+
+// A code list and the publishers, three rows deleted while another desk
+// deletes two of them, taking them in the opposite order: neither desk
+// fails, each row goes once, and the list says how many it deleted and that
+// the others were gone, as it does when the other desk came first.
+TEST_P(CodeTableFormsTest, ADeleteMetByAnotherDesksDeleteSaysWhichRowsWereGone)
+{
+    const QString words = QStringLiteral("已删除1条记录；另有2条记录已经不存在（已在另一台电脑上删除）。");
+    const korvel::test::ListDeleteRace races[] = {
+        {"著者号",
+         [this] {
+             exec(QStringLiteral("DELETE FROM zzh"));
+             exec(QStringLiteral("INSERT INTO zzh (zzhid, zzxs, zzhm) VALUES (1, '李', 'L20'), (2, '王', 'W12'), (3, '吴', 'W15')"));
+         },
+         [] {
+             // Rows 1 to 3 selected: deleted bottom up, 3 first.
+             auto f = std::make_shared<BmcsFrm>();
+             f->Option1_Click(2);
+             f->Grid1()->setCurrentCell(0, 0);
+             f->Grid1()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 1), true);
+             return std::function<void()>([f] { f->CmdDel_Click(); });
+         },
+         [](Connection &c) {
+             QString error;
+             return deleteRowsById(c, QStringLiteral("zzh"), QStringLiteral("zzhid"), {2, 3}, &error);
+         },
+         words, QStringLiteral("操作提示"), [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM zzh")).toInt(); }},
+        {"出版社",
+         [this] {
+             exec(QStringLiteral("DELETE FROM cbk"));
+             exec(QStringLiteral("INSERT INTO cbk (cbkid, c_sbn, c_cbd, c_cbs) VALUES (1, '7-01', '北京', '甲'), "
+                                 "(2, '7-02', '北京', '乙'), (3, '7-03', '上海', '丙')"));
+         },
+         [] {
+             auto list = std::make_shared<publisherfrm>();
+             list->loadData({}, QStringLiteral("c_sbn"));
+             list->Grid1()->setCurrentCell(0, 0);
+             list->Grid1()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 3), true);
+             return std::function<void()>([list] { list->CmdDcgl(1)->click(); });
+         },
+         [](Connection &c) { return Publishers(c).remove({2, 3}); }, words, QStringLiteral("操作提示"),
+         [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM cbk")).toInt(); }},
+    };
+    for (const auto &race : races)
+        korvel::test::expectSlowOrderWords(race, setting(), backend());
 }
 
 KORVEL_DB_TESTS(CodeTableFormsTest);

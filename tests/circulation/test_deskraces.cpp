@@ -430,26 +430,57 @@ TEST_P(DeskRaceTest, AReaderOrHoldsMetByAnotherDesksActionShowWhatTheyShowAMomen
 }
 
 // The hand-over of a returned copy, answered Yes while another desk lends
-// that copy: no hold on a lent copy, and the desk says why.
-TEST_P(DeskRaceTest, AHoldOnACopyLentMeanwhileIsNotPlaced)
+// that copy or a cataloguer deletes it: no hold on a lent or deleted copy,
+// and the desk says why, as it does when the other desk came first. Apart,
+// the other desk acts while the question is shown; together (PostgreSQL),
+// its transaction is still open when this desk holds the copy.
+TEST_P(DeskRaceTest, AHoldOnACopyLentOrDeletedMeanwhileIsNotPlaced)
 {
-    lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(10));
-    reserved(QStringLiteral("R3"), 1, QDate(2024, 3, 1));
-    TsjhFrm f;
-    fakeUi().answers = {MsgResult::Yes};
-    {
-        OtherDeskAt other(setting(), QStringLiteral("UPDATE yyk SET oldtime"),
-                          [](Connection &c) { lends(c, QStringLiteral("R2"), QStringLiteral("B1")); });
-        EXPECT_EQ(scan(f, 1, "TxtRetBook", QStringLiteral("B1")), QStringLiteral("还书成功"));
-        EXPECT_TRUE(other.ran());
-    }
+    // As CatDesk deletes a copy: the copy locked, no loan and no hold of it
+    // found, its row deleted.
+    auto deletesB1 = [](Connection &c) {
+        Transaction t(c);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(c.exec(QStringLiteral("SELECT barcode FROM sck WHERE barcode = 'B1'") + c.dialect().rowLock()));
+        ASSERT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM jhsk WHERE barcode = 'B1'")).toInt(), 0);
+        ASSERT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM yyk WHERE barcode = 'B1'")).toInt(), 0);
+        ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM sck WHERE barcode = 'B1'")));
+        ASSERT_TRUE(t.commit());
+    };
     WaitingReservation r;
     r.readerCode = QStringLiteral("R3");
-    EXPECT_EQ(fakeUi().lastText(), r.copyTakenText());
-    EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R3'")).toString(), QString());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT orderstatus FROM yyk WHERE readercode = 'R3'")).toInt(), 0);
-    EXPECT_EQ(copy(QStringLiteral("B1")), QStringLiteral("借出/0"));
+    const struct {
+        const char *what;
+        std::function<void(Connection &)> other;
+        QString words;
+        QString copyAfter;
+    } cases[] = {
+        {"lent at the other desk", [](Connection &c) { lends(c, QStringLiteral("R2"), QStringLiteral("B1")); },
+         r.copyTakenText(), QStringLiteral("借出/0")},
+        {"deleted by a cataloguer", deletesB1, r.copyGoneText(), QStringLiteral("/")},
+    };
+    for (const auto &c : cases)
+        for (const auto &race : korvel::test::racesOn(backend(), QString(), QString())) {
+            SCOPED_TRACE(std::string(c.what) + (race.timing == OtherDeskAt::Timing::Apart ? " apart" : " together"));
+            reseed();
+            lent(QStringLiteral("R1"), QStringLiteral("B1"), kToday.addDays(10));
+            reserved(QStringLiteral("R3"), 1, QDate(2024, 3, 1));
+            TsjhFrm f;
+            fakeUi().reset();
+            fakeUi().answers = {MsgResult::Yes};
+            {
+                OtherDeskAt other(setting(), QString(), c.other, race.timing);
+                fakeUi().whileShown = [&other](const ShownMessage &) { other.actNow(); };
+                EXPECT_EQ(scan(f, 1, "TxtRetBook", QStringLiteral("B1")), QStringLiteral("还书成功"));
+                fakeUi().whileShown = nullptr;
+                EXPECT_TRUE(other.ran());
+            }
+            EXPECT_EQ(fakeUi().lastText(), c.words);
+            EXPECT_EQ(fakeUi().messages.back().title, QStringLiteral("操作提示"));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT barcode FROM yyk WHERE readercode = 'R3'")).toString(), QString());
+            EXPECT_EQ(scalar(QStringLiteral("SELECT orderstatus FROM yyk WHERE readercode = 'R3'")).toInt(), 0);
+            EXPECT_EQ(copy(QStringLiteral("B1")), c.copyAfter);
+        }
 }
 
 KORVEL_DB_TESTS(DeskRaceTest);

@@ -1,8 +1,10 @@
+#include "circulation/readers/holidays.h"
 #include "circulation/readers/ui/holidayfrm.h"
 #include "support/blockdelete.h"
 #include "common/ui/errmessagefrm.h"
 #include "support/dbtest.h"
 #include "support/fakeui.h"
+#include "support/listdeleterace.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -192,6 +194,34 @@ TEST_P(HolidayFrmTest, ADeleteOfSelectedRowsIsAllOrNone)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'holiday'")).toInt(), 2);
     ASSERT_EQ(f->grid1()->rowCount(), 2);
     EXPECT_EQ(cell(1, 0), QStringLiteral("乙"));
+}
+
+// Three periods deleted while another desk deletes two of them, taking them
+// in the opposite order: the list says how many it deleted and that the
+// others were gone; a row of another kind with a period's name stays.
+TEST_P(HolidayFrmTest, ADeleteMetByAnotherDesksDeleteSaysWhichRowsWereGone)
+{
+    const korvel::test::ListDeleteRace race{
+        "假期管理",
+        [this] {
+            exec(QStringLiteral("DELETE FROM global WHERE type IN ('holiday', 'language')"));
+            exec(QStringLiteral("INSERT INTO global (type, code, memo) VALUES ('holiday', '2003-01-01 2003-01-02', '甲'), "
+                                "('holiday', '2003-02-01 2003-02-02', '乙'), ('holiday', '2003-03-01 2003-03-02', '丙'), "
+                                "('language', '英语', '甲')"));
+        },
+        [this] {
+            HolidayFrm *f = open();
+            f->grid1()->setCurrentCell(0, 0);
+            f->grid1()->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 1), true);
+            return std::function<void()>([f] { f->command1(1)->click(); });
+        },
+        [](Connection &c) { return HolidayStore(c).remove({QStringLiteral("乙"), QStringLiteral("甲")}); },
+        QStringLiteral("已删除1条记录；另有2条记录已经不存在（已在另一台电脑上删除）。"),
+        QStringLiteral("操作提示"),
+        [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'holiday'")).toInt(); },
+    };
+    korvel::test::expectSlowOrderWords(race, setting(), backend());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM global WHERE type = 'language' AND memo = '甲'")).toInt(), 1);
 }
 
 KORVEL_DB_TESTS(HolidayFrmTest);

@@ -8,6 +8,7 @@
 #include "common/globals.h"
 #include "common/ui/sublib.h"
 #include "support/fakeui.h"
+#include "support/listdeleterace.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -98,7 +99,7 @@ TEST_P(LostBookTest, OneRegistrationPerReaderAndBarcode)
     EXPECT_TRUE(found);
     EXPECT_EQ(books.redate({QStringLiteral("R2"), QStringLiteral("B6")}, QDate(2004, 2, 29)), LostBooks::Result::Done);
     EXPECT_EQ(books.redate({QStringLiteral("R3"), QStringLiteral("B6")}, QDate(2004, 2, 29)), LostBooks::Result::Gone);
-    ASSERT_EQ(books.remove({{QStringLiteral("R1"), QStringLiteral("B6")}}), LostBooks::Result::Done);
+    ASSERT_TRUE(books.remove({{QStringLiteral("R1"), QStringLiteral("B6")}})) << books.errorText().toStdString();
     EXPECT_EQ(stored(), QStringList({QStringLiteral("B6|书||R2|读者R2|12.50|2004-02-29")}));
 }
 
@@ -291,6 +292,40 @@ TEST_P(LostBookTest, DeleteTakesTheSelectedRegistrationsOnly)
     fakeUi().messages.clear();
     list.deleteRegistrations();
     EXPECT_TRUE(fakeUi().messages.empty());
+}
+
+// Three registrations deleted while another desk deletes two of them,
+// taking them in the opposite order; each is named by its reader and
+// barcode, and R1's registration of B1 shares its barcode with R3's and its
+// reader with R1's of B6.
+TEST_P(LostBookTest, ADeleteMetByAnotherDesksDeleteSaysWhichRowsWereGone)
+{
+    const korvel::test::ListDeleteRace race{
+        "丢失管理",
+        [this] {
+            exec(QStringLiteral("DELETE FROM diushik"));
+            for (const auto &[reader, barcode] : {std::pair{"R1", "B6"}, {"R2", "B6"}, {"R3", "B1"}, {"R1", "B1"}})
+                ASSERT_EQ(add(reader, barcode), LostBooks::Result::Done);
+        },
+        [] {
+            // By card number: R1's B1 and B6, R2's B6, R3's B1. The last three
+            // selected, deleted bottom up.
+            auto list = std::make_shared<LostMangerfrm>();
+            list->loadData({}, QStringLiteral("readercode, barcode"));
+            auto *grid = list->findChild<QTableWidget *>(QStringLiteral("Grid1"));
+            grid->setCurrentCell(3, 0);
+            grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 6), true);
+            return std::function<void()>([list] { list->deleteRegistrations(); });
+        },
+        [](Connection &c) {
+            return LostBooks(c).remove({{QStringLiteral("R2"), QStringLiteral("B6")}, {QStringLiteral("R1"), QStringLiteral("B6")}});
+        },
+        QStringLiteral("已删除1条记录；另有2条记录已经不存在（已在另一台电脑上删除）。"),
+        QStringLiteral("操作提示"),
+        [this] { return scalar(QStringLiteral("SELECT COUNT(*) FROM diushik WHERE NOT (readercode = 'R1' AND barcode = 'B1')")).toInt(); },
+    };
+    korvel::test::expectSlowOrderWords(race, setting(), backend());
+    EXPECT_EQ(stored(), QStringList({QStringLiteral("B1|书|计算机系|R1|读者R1|12.50|2003-01-05")}));
 }
 
 TEST_P(LostBookTest, AnEditRedatesTheRowItWasOpenedOn)

@@ -8,6 +8,7 @@
 #include "common/ui/report/reportprinter.h"
 #include "support/connectionbox.h"
 #include "support/documents.h"
+#include "support/listdeleterace.h"
 #include "serialfixture.h"
 
 #include <QListWidget>
@@ -338,6 +339,113 @@ TEST_P(SerialBrowserWindowTest, BindingDeleteRunsInOneTransaction)
             EXPECT_EQ(count(QStringLiteral("qkgq")), 2);
             EXPECT_EQ(gridKeys(g), (QStringList{QStringLiteral("1"), QStringLiteral("6")}));
         }
+    }
+}
+
+// Each browser's delete of three rows while another desk deletes two of
+// them, taking them in the opposite order: neither desk fails, each row goes
+// once with the rows that go with it, and the browser says how many it
+// deleted and that the others were gone, as when the other desk came first.
+TEST_P(SerialBrowserWindowTest, ADeleteMetByAnotherDesksDeleteSaysWhichRowsWereGone)
+{
+    // Three subscriptions, each with an issue, an article and a binding.
+    auto rows = [this] {
+        for (const char *table : {"qkcontent", "qkfk", "qkgq", "qk"})
+            exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        for (int id = 1; id <= 3; ++id) {
+            addSubscription(id, QStringLiteral("期刊") + QString::number(id), QStringLiteral("2024"));
+            addIssue(id, id, QString::number(id), 1);
+            addArticle(id, id, QStringLiteral("文章") + QString::number(id));
+            addBinding(id, id, 2);
+        }
+    };
+    // Rows 1 to 3 selected, the first current: deleted bottom up, 3 first.
+    auto window = [this](const char *name, const char *order, int command) {
+        return [this, name, order, command] {
+            auto *w = open<SerialBrowser>(QString::fromLatin1(name));
+            w->loadGridData({}, QString::fromLatin1(order));
+            w->grid()->setCurrentCell(0, 0);
+            w->grid()->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+            w->grid()->setRowsSelected(0, 2);
+            return std::function<void()>([w, command] { w->runCommand(command); });
+        };
+    };
+    const QString words = QStringLiteral("已删除1条记录；另有2条记录已经不存在（已在另一台电脑上删除）。");
+    const QString prompt = QStringLiteral("操作提示");
+    // What stays of the three: subscriptions with anything of theirs,
+    // issues with their articles, articles, bindings.
+    const korvel::test::ListDeleteRace races[] = {
+        {"期刊订购浏览", rows, window("YuDingBrowerfrm", " Order By qkid", 4),
+         [](Connection &c) { return SerialBrowseStore(c).deleteSubscriptions({2, 3}); }, words, prompt,
+         [this] { return count(QStringLiteral("qk")) + count(QStringLiteral("qkfk")) + count(QStringLiteral("qkcontent")) + count(QStringLiteral("qkgq")); }},
+        {"分刊浏览", rows, window("qkFKbrowerMXfrm", " Order By qkfk.fkid", 0),
+         [](Connection &c) { return SerialBrowseStore(c).deleteIssues({2, 3}); }, words, prompt,
+         [this] { return count(QStringLiteral("qkfk")) + count(QStringLiteral("qkcontent")); }},
+        {"分刊目录浏览", rows, window("qkContentBrowerMXfrm", " Order By wzid", 0),
+         [](Connection &c) { return SerialBrowseStore(c).deleteArticles({2, 3}); }, words, prompt,
+         [this] { return count(QStringLiteral("qkcontent")); }},
+        {"过期期刊装订浏览", rows, window("writeoffBrowerfrm", " Order By qkgq.gqid", 4),
+         [](Connection &c) { return SerialBrowseStore(c).deleteBindings({2, 3}); }, words, prompt,
+         [this] { return count(QStringLiteral("qkgq")); }},
+    };
+    for (const auto &race : races)
+        korvel::test::expectSlowOrderWords(race, setting(), backend());
+}
+
+// Deletes of different kinds at once over the same rows, each desk taking
+// them in the order its own kind would: a subscription with its issues
+// and another desk's delete of those issues, issues and their articles,
+// subscriptions and their bindings. Every delete takes the tables in one
+// order (articles, issues, bindings, subscriptions), so neither desk fails.
+TEST_P(SerialBrowseTest, DeletesOfDifferentKindsAtOnceNeverFail)
+{
+    if (backend() != Backend::PostgreSQL)
+        GTEST_SKIP() << "an embedded library's transactions take the whole file one at a time";
+    auto rows = [this] {
+        for (const char *table : {"qkcontent", "qkfk", "qkgq", "qk"})
+            exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        addSubscription(1, QStringLiteral("读者"), QStringLiteral("2024"));
+        addSubscription(2, QStringLiteral("知音"), QStringLiteral("2024"));
+        addIssue(1, 1, QStringLiteral("1"), 1);
+        addIssue(2, 1, QStringLiteral("2"), 1);
+        // Issue 2's article was written before issue 1's.
+        addArticle(1, 2, QStringLiteral("甲"));
+        addArticle(2, 1, QStringLiteral("乙"));
+        addBinding(1, 1, 2);
+        addBinding(2, 2, 2);
+    };
+    using Delete = std::function<std::optional<DeletedRows>(SerialBrowseStore &)>;
+    const struct {
+        const char *what;
+        Delete mine, theirs;
+        // What is left: subscriptions, issues, articles, bindings.
+        QList<int> left;
+    } cases[] = {
+        {"a subscription and its issues", [](SerialBrowseStore &s) { return s.deleteSubscriptions({1}); },
+         [](SerialBrowseStore &s) { return s.deleteIssues({1, 2}); }, {1, 0, 0, 1}},
+        {"issues and their articles", [](SerialBrowseStore &s) { return s.deleteIssues({1, 2}); },
+         [](SerialBrowseStore &s) { return s.deleteArticles({1, 2}); }, {2, 0, 0, 2}},
+        {"subscriptions and their bindings", [](SerialBrowseStore &s) { return s.deleteSubscriptions({1, 2}); },
+         [](SerialBrowseStore &s) { return s.deleteBindings({2, 1}); }, {0, 0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rows();
+        std::optional<DeletedRows> theirs;
+        QString theirError;
+        {
+            korvel::test::OtherDeskInStep other(setting(), [&](Connection &oc) {
+                SerialBrowseStore s(oc);
+                theirs = c.theirs(s);
+                theirError = s.errorText();
+            });
+            SerialBrowseStore s(conn);
+            EXPECT_TRUE(c.mine(s)) << s.errorText().toStdString();
+        }
+        EXPECT_TRUE(theirs) << theirError.toStdString();
+        EXPECT_EQ((QList<int>{count(QStringLiteral("qk")), count(QStringLiteral("qkfk")), count(QStringLiteral("qkcontent")),
+                              count(QStringLiteral("qkgq"))}),
+                  c.left);
     }
 }
 

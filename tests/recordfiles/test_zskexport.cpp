@@ -20,6 +20,7 @@
 #include "support/dbtest.h"
 #include "support/documents.h"
 #include "support/fakeui.h"
+#include "support/listdeleterace.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -498,6 +499,36 @@ TEST_P(ZskExportTest, StoreBrowserDeletesTheSelectionAllOrNone)
     EXPECT_EQ(fakeUi().messages.front().text, QStringLiteral("你确定将检索出的数据从套录库中删除吗？"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from taoluTable")).toInt(), 2);
     EXPECT_EQ(w.lCounts->text(), QStringLiteral("记录数：0"));
+}
+
+// Three rows deleted while another desk deletes two of them, taking them in
+// the opposite order: the list says, under its own title, how many it
+// deleted and that the others were gone.
+TEST_P(ZskExportTest, StoreBrowserDeleteMetByAnotherDesksDeleteSaysWhichRowsWereGone)
+{
+    const korvel::test::ListDeleteRace race{
+        "套录库",
+        [this] {
+            exec(QStringLiteral("delete from taoluTable"));
+            exec(QStringLiteral("insert into taoluTable (zskid,bookname) values (1,'书1'),(2,'书2'),(3,'书3')"));
+        },
+        [] {
+            // Rows 3 up to 1.
+            auto w = std::make_shared<TLKListFrm>();
+            w->loadData({}, QStringLiteral("zskid Asc"));
+            w->grid()->setCurrentCell(2, 1);
+            w->grid()->setRowsSelected(0, 2);
+            return std::function<void()>([w] { w->runCommand(0); });
+        },
+        [](Connection &c) {
+            QString error;
+            return TaoluBrowse::deleteIds(c, {3, 2}, &error);
+        },
+        QStringLiteral("已删除1条记录；另有2条记录已经不存在（已在另一台电脑上删除）。"),
+        QStringLiteral("提示"),
+        [this] { return scalar(QStringLiteral("select count(*) from taoluTable")).toInt(); },
+    };
+    korvel::test::expectSlowOrderWords(race, setting(), backend());
 }
 
 TEST_P(ZskExportTest, StoreBrowserTellsAConnectionFailureApartFromABadQuery)

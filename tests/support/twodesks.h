@@ -43,10 +43,25 @@ inline QSet<qint64> drawOnTwoDesks(const QString &setting, int n, const std::fun
     return ids;
 }
 
+// True in the other desk's own thread (OtherDeskAt together, OtherDeskInStep).
+inline bool &inOtherDesk()
+{
+    static thread_local bool other = false;
+    return other;
+}
+
+// Runs act on a connection of its own to setting, as the other desk.
+inline void actOnOwnConnection(const QString &setting, const std::function<void(Connection &)> &act)
+{
+    Connection c;
+    EXPECT_TRUE(c.open(setting)) << c.errorText().toStdString();
+    act(c);
+}
+
 // Another desk that acts while this desk is between its checks and its
 // write: the first time this thread sends a statement that begins with
-// `at` (the statement observer sees it before the database does), `act`
-// runs on a connection of its own to `setting`.
+// `at` (the statement observer sees it before the database does), or at
+// actNow(), `act` runs on a connection of its own to `setting`.
 //
 // Apart (the default): the other desk's action runs to its end first, as
 // when it commits between this desk's checks and its write.
@@ -80,17 +95,33 @@ public:
     bool ran() const { return m_ran; }
     bool waitedFor() const { return m_waited; }
 
+    // The other desk acts now, once (with an empty `at`, from what this desk
+    // does between its statements: a message box it shows, whileShown).
+    void actNow()
+    {
+        if (std::this_thread::get_id() != m_desk || m_ran || m_inOther)
+            return;
+        m_ran = true;
+        m_inOther = true;
+        if (m_timing == Timing::Apart) {
+            actOnOwnConnection(m_setting, m_act);
+        } else {
+            m_other = std::thread([this] {
+                inOtherDesk() = true;
+                actOnOwnConnection(m_setting, m_act);
+                signalAtCommit(); // no transaction of its own: nothing to hold
+            });
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_signal.wait_for(lock, std::chrono::seconds(10), [this] { return m_atCommit; });
+        }
+        m_inOther = false;
+    }
+
 private:
     static OtherDeskAt *&active()
     {
         static OtherDeskAt *desk = nullptr;
         return desk;
-    }
-    // True in the other desk's own thread (Together).
-    static bool &inOtherThread()
-    {
-        static thread_local bool other = false;
-        return other;
     }
 
     static void observed(const QString &sql, const QVariantList &)
@@ -98,33 +129,14 @@ private:
         OtherDeskAt *d = active();
         if (!d)
             return;
-        if (inOtherThread()) {
+        if (inOtherDesk()) {
             if (sql == QLatin1String("COMMIT"))
                 d->holdCommit();
             return;
         }
-        if (std::this_thread::get_id() != d->m_desk || d->m_ran || d->m_inOther || !sql.startsWith(d->m_at, Qt::CaseInsensitive))
+        if (d->m_at.isEmpty() || !sql.startsWith(d->m_at, Qt::CaseInsensitive))
             return;
-        d->m_ran = true;
-        d->m_inOther = true;
-        if (d->m_timing == Timing::Apart) {
-            Connection c;
-            EXPECT_TRUE(c.open(d->m_setting)) << c.errorText().toStdString();
-            d->m_act(c);
-        } else {
-            d->m_other = std::thread([d] {
-                inOtherThread() = true;
-                {
-                    Connection c;
-                    EXPECT_TRUE(c.open(d->m_setting)) << c.errorText().toStdString();
-                    d->m_act(c);
-                }
-                d->signalAtCommit(); // no transaction of its own: nothing to hold
-            });
-            std::unique_lock<std::mutex> lock(d->m_lock);
-            d->m_signal.wait_for(lock, std::chrono::seconds(10), [d] { return d->m_atCommit; });
-        }
-        d->m_inOther = false;
+        d->actNow();
     }
 
     void signalAtCommit()
@@ -173,6 +185,85 @@ private:
     bool m_ran = false;
     bool m_inOther = false;
     bool m_waited = false;
+};
+
+// Another desk that works at the same moment as this desk, statement by
+// statement: `act` runs on a connection of its own in a thread of its own
+// from construction on. From each desk's first BEGIN, each statement a desk
+// sends waits until the other desk has sent as many (a moment at most, while
+// the other waits for a lock), so that the two transactions interleave: both
+// desks' first writes go out before either's second. A desk that takes rows
+// in the opposite order of the other's then meets it in the middle.
+class OtherDeskInStep {
+public:
+    OtherDeskInStep(QString setting, std::function<void(Connection &)> act)
+        : m_setting(std::move(setting)), m_act(std::move(act)), m_desk(std::this_thread::get_id())
+    {
+        active() = this;
+        setStatementObserver(&OtherDeskInStep::observed);
+        m_other = std::thread([this] {
+            inOtherDesk() = true;
+            actOnOwnConnection(m_setting, m_act);
+            finished(1);
+        });
+    }
+    // Waits for the other desk to end.
+    ~OtherDeskInStep()
+    {
+        finished(0);
+        if (m_other.joinable())
+            m_other.join();
+        setStatementObserver(nullptr);
+        active() = nullptr;
+    }
+    OtherDeskInStep(const OtherDeskInStep &) = delete;
+    OtherDeskInStep &operator=(const OtherDeskInStep &) = delete;
+
+private:
+    static OtherDeskInStep *&active()
+    {
+        static OtherDeskInStep *desk = nullptr;
+        return desk;
+    }
+
+    static void observed(const QString &sql, const QVariantList &)
+    {
+        OtherDeskInStep *d = active();
+        if (!d)
+            return;
+        const int desk = inOtherDesk() ? 1 : 0;
+        if (desk == 0 && std::this_thread::get_id() != d->m_desk)
+            return;
+        d->step(desk, sql);
+    }
+
+    void step(int desk, const QString &sql)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_sent[desk] == 0 && !sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
+            return;
+        const int mine = ++m_sent[desk];
+        m_signal.notify_all();
+        // The first BEGIN waits long for the other desk to come; then a moment.
+        const auto wait = mine == 1 ? std::chrono::seconds(10) : std::chrono::milliseconds(400);
+        m_signal.wait_for(lock, wait, [&] { return m_done[1 - desk] || m_sent[1 - desk] >= mine; });
+    }
+
+    void finished(int desk)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_done[desk] = true;
+        m_signal.notify_all();
+    }
+
+    QString m_setting;
+    std::function<void(Connection &)> m_act;
+    std::thread::id m_desk;
+    std::thread m_other;
+    std::mutex m_lock;
+    std::condition_variable m_signal;
+    int m_sent[2] = {0, 0};
+    bool m_done[2] = {false, false};
 };
 
 // One race of a table: the other desk's timing and the statement of this

@@ -5,6 +5,7 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/uiseam.h"
 
 #include <QKeyEvent>
@@ -74,11 +75,14 @@ void CaiGoufindfrm::deleteOrders()
         return;
     Connection conn;
     OrderBrowse browse(conn);
-    if (!conn.open(gConnectionString) || !browse.deleteOrders(ids)) {
+    std::optional<DeletedRows> done;
+    if (!conn.open(gConnectionString) || !(done = browse.deleteOrders(ids))) {
         unexpectedError(conn.isOpen() ? browse.errorText() : conn.errorText(), this);
         return;
     }
+    conn.close();
     removeKeyRows(keys);
+    tellGoneRows(*done, QStringLiteral("操作提示"), this);
 }
 
 void CaiGoufindfrm::printOrderList()

@@ -5,6 +5,7 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/uiseam.h"
 
 #include <QHBoxLayout>
@@ -135,10 +136,12 @@ void cgGYSfrm::deleteSuppliers()
         return;
     Connection conn;
     SupplierStore store(conn);
-    if (!conn.open(gConnectionString) || !store.remove(names)) {
+    std::optional<DeletedRows> done;
+    if (!conn.open(gConnectionString) || !(done = store.remove(names))) {
         unexpectedError(conn.isOpen() ? store.errorText() : conn.errorText(), this);
         return;
     }
+    conn.close();
     // Committed: the rows leave the grid, bottom up; the last one stays as
     // the empty placeholder.
     std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -150,6 +153,7 @@ void cgGYSfrm::deleteSuppliers()
                 delete m_grid->takeItem(r, c);
         }
     }
+    tellGoneRows(*done, kPrompt, this);
 }
 
 void cgGYSfrm::popup(const QPoint &at)

@@ -2,6 +2,7 @@
 #include "admin/ui/systemzladdfrm.h"
 #include "common/codetables.h"
 #include "common/globals.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
@@ -137,23 +138,33 @@ void SystemZLfrm::DeleteSelected()
     }
     const auto [first, last] = selectedRowSpan(m_grid, m_grid->currentRow());
     CodeTables tables(conn);
-    // Bottom row first, one statement each, no transaction.
+    // Bottom row first, one statement each, no transaction; a value no row
+    // holds any more was deleted at another desk.
+    DeletedRows done;
+    bool failed = false;
     for (int row = last; row >= first && row >= 0; --row) {
-        if (tables.remove(*kind, valueAt(row)) < 0) {
+        const int removed = tables.remove(*kind, valueAt(row));
+        if (removed < 0) {
             unexpectedError(tables.errorText(), this);
+            failed = true;
             break;
         }
+        ++(removed > 0 ? done.deleted : done.gone);
         if (m_grid->rowCount() == 1)
             setEmpty();
         else
             m_grid->removeRow(row);
     }
+    conn.close();
+    wait.release();
     renumber();
     const int current = qBound(0, m_grid->currentRow(), m_grid->rowCount() - 1);
     m_grid->clearSelection();
     m_grid->setCurrentCell(current, 0);
     m_grid->selectRow(current);
     gridFix();
+    if (!failed)
+        tellGoneRows(done, QStringLiteral("操作提示"), this);
 }
 
 void SystemZLfrm::gridFix()

@@ -208,7 +208,7 @@ CodeTablePages::Outcome CodeTablePages::add(int index, const QStringList &fields
     return Outcome::Added;
 }
 
-bool CodeTablePages::remove(int index, const QList<int> &ids)
+std::optional<DeletedRows> CodeTablePages::remove(int index, const QList<int> &ids)
 {
     const CodePage &p = page(index);
     m_error.clear();

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/rowdelete.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,9 +64,9 @@ public:
     // of the new entry, its id the one the insert returned.
     Outcome add(int index, const QStringList &fields, CodeRow *row, int *emptyField = nullptr);
 
-    // Deletes the rows of these ids, all or none: one transaction, rolled
-    // back on the first failure.
-    bool remove(int index, const QList<int> &ids);
+    // Deletes the rows of these ids, all or none (deleteRowsById): nothing
+    // on failure.
+    std::optional<DeletedRows> remove(int index, const QList<int> &ids);
 
     QString errorText() const { return m_error; }
 

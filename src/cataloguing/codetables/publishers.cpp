@@ -140,7 +140,7 @@ bool Publishers::update(int id, const PublisherFields &loaded, const PublisherFi
     return true;
 }
 
-bool Publishers::remove(const QList<int> &ids)
+std::optional<DeletedRows> Publishers::remove(const QList<int> &ids)
 {
     m_error.clear();
     return deleteRowsById(m_conn, QStringLiteral("cbk"), QStringLiteral("cbkid"), ids, &m_error);

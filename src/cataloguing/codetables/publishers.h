@@ -1,5 +1,6 @@
 #pragma once
 #include "common/querybuilder.h"
+#include "common/rowdelete.h"
 
 #include <QList>
 #include <QString>
@@ -62,8 +63,9 @@ public:
     // Sets exactly the changed columns of row id (nothing runs when none
     // changed). False on failure, also when the row is gone (no row changed).
     bool update(int id, const PublisherFields &loaded, const PublisherFields &fields);
-    // Deletes the rows of these ids, all or none (one transaction).
-    bool remove(const QList<int> &ids);
+    // Deletes the rows of these ids, all or none (deleteRowsById): nothing
+    // on failure.
+    std::optional<DeletedRows> remove(const QList<int> &ids);
 
     QString errorText() const { return m_error; }
 

@@ -188,13 +188,19 @@ bool HoldingsList::changeBookPlace(Connection &conn, const SqlWhere &where, cons
 {
     // The copies the list shows, and no others: the same join, status
     // condition and filter as the copy list.
-    const QString sql = QStringLiteral("UPDATE sck SET bookplace = ? WHERE sckid IN (SELECT sck.sckid%1%2)")
-                            .arg(kListedCopiesFrom, whereClause(where.text));
+    const QString listed = QStringLiteral("sckid IN (SELECT sck.sckid%1%2)").arg(kListedCopiesFrom, whereClause(where.text));
     QVariantList values{place};
     values += where.values;
     Transaction t(conn);
     QSqlQuery q;
-    if (!t.started() || !conn.exec(sql, values, &q)) {
+    // The copies are locked first in the order of their barcodes, as a
+    // delete of copies locks them: a desk that deletes or moves some of them
+    // at the same moment waits for this one, or this one for it, never both
+    // for each other.
+    if (!t.started()
+        || !conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE %1 ORDER BY barcode%2").arg(listed, conn.dialect().rowLock()),
+                      where.values, &q)
+        || !conn.exec(QStringLiteral("UPDATE sck SET bookplace = ? WHERE ") + listed, values, &q)) {
         setError(error, conn.errorText());
         return false;
     }

@@ -88,6 +88,12 @@ QString WaitingReservation::copyTakenText() const
            + QStringLiteral("】的读者：这本书已在另一台电脑上借出或预约给了别的读者。该读者的预约仍在等待。");
 }
 
+QString WaitingReservation::copyGoneText() const
+{
+    return QStringLiteral("这本书没有预约给读者证号为【") + readerCode
+           + QStringLiteral("】的读者：这本书的书册记录已在另一台电脑上删除。该读者的预约仍在等待。");
+}
+
 QString WaitingReservation::notPlacedText() const
 {
     return QStringLiteral("这本书没有预约给读者证号为【") + readerCode
@@ -400,6 +406,26 @@ std::optional<WaitingReservation> Circulation::reservationToOffer(const QString 
 HoldOutcome Circulation::placeHold(const WaitingReservation &r, const QString &barcode, const QDate &today,
                                    HoldCopy copy)
 {
+    m_error.clear();
+    // The copy's row is locked first, as a loan and a delete of the copy
+    // take it: a cataloguer deleting the copy at the same moment either
+    // finds it held and keeps it, or deletes it first and no hold is placed.
+    std::optional<Transaction> tx;
+    if (!m_conn.inTransaction()) {
+        tx.emplace(m_conn);
+        if (!tx->started()) {
+            m_error = m_conn.errorText();
+            return HoldOutcome::Failed;
+        }
+    }
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT barcode FROM sck WHERE barcode = ?") + m_conn.dialect().rowLock(), {barcode},
+                     &q)) {
+        m_error = m_conn.errorText();
+        return HoldOutcome::Failed;
+    }
+    if (!q.next())
+        return HoldOutcome::CopyGone;
     // The copy is held only while it is held for no one and, after a return
     // of its own, on the shelf and lendable: the question before may have
     // taken long enough for another desk to lend it or hold it.
@@ -414,13 +440,17 @@ HoldOutcome Circulation::placeHold(const WaitingReservation &r, const QString &b
                               "AND sck.borrowstatus = ?)");
         values << barcode << kOnShelf << kLendable;
     }
-    QSqlQuery q;
     if (!m_conn.exec(sql, values, &q)) {
         m_error = m_conn.errorText();
         return HoldOutcome::Failed;
     }
-    if (q.numRowsAffected() > 0)
+    if (q.numRowsAffected() > 0) {
+        if (tx && !tx->commit()) {
+            m_error = m_conn.errorText();
+            return HoldOutcome::Failed;
+        }
         return HoldOutcome::Placed;
+    }
     // Which of the two changed: the reservation, or the copy.
     if (!m_conn.exec(QStringLiteral("SELECT 1 FROM yyk WHERE readercode = ? AND zskid = ? AND orderstatus = ? "
                                     "AND (barcode = '' OR barcode IS NULL)"),

@@ -117,13 +117,16 @@ struct WaitingReservation {
     QString notPlacedText() const;
     // The same when the copy itself was taken meanwhile (lent or held).
     QString copyTakenText() const;
+    // The same when the copy's record was deleted meanwhile.
+    QString copyGoneText() const;
 };
 
 // What placing a hold did: placed; not placed because the reservation no
 // longer waits (another copy is held for it, or it is gone), or because the
 // copy is no longer on the shelf (lent, or held for another reader, at
-// another desk meanwhile); failed.
-enum class HoldOutcome { Placed, NotWaiting, CopyTaken, Failed };
+// another desk meanwhile), or because the copy itself is gone (deleted at
+// another desk); failed.
+enum class HoldOutcome { Placed, NotWaiting, CopyTaken, CopyGone, Failed };
 
 // A renewal check: count >= 1 is the new loan's renewal count; -1 refused
 // with `notice`, and the renewal box is cleared when clearBox; -1 with
@@ -199,8 +202,10 @@ public:
     // Holds the copy for the reservation until today + its hold days, only
     // while it still waits and the copy is still on the shelf, held for no
     // one: NotWaiting when another copy was held for it or it was cancelled
-    // meanwhile, CopyTaken when the copy was lent or held meanwhile (nothing
-    // changed); Failed with errorText() when the statement fails.
+    // meanwhile, CopyTaken when the copy was lent or held meanwhile, CopyGone
+    // when the copy was deleted meanwhile (nothing changed); Failed with
+    // errorText() when a statement fails. The copy's row is locked first
+    // (in a transaction of its own unless one is open).
     // BeingReturned: the hold goes into the copy's own return, whose
     // transaction has its loan locked (the fine form's settlement).
     enum class HoldCopy { OnShelf, BeingReturned };

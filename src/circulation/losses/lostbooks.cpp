@@ -74,16 +74,14 @@ LostBooks::Result LostBooks::redate(const LostKey &key, const QDate &date)
     return q.numRowsAffected() == 1 ? Result::Done : Result::Gone;
 }
 
-LostBooks::Result LostBooks::remove(const QList<LostKey> &keys)
+std::optional<DeletedRows> LostBooks::remove(const QList<LostKey> &keys)
 {
-    Transaction t(m_conn);
-    if (!t.started())
-        return failed();
+    m_error.clear();
+    QVariantList values;
     for (const LostKey &k : keys)
-        if (!m_conn.exec(QStringLiteral("Delete From diushik Where readercode=? And barcode=?"),
-                         {k.readercode, k.barcode}))
-            return failed();
-    return t.commit() ? Result::Done : failed();
+        values << QVariant(QVariantList{k.readercode, k.barcode});
+    return deleteRows(m_conn, {QStringLiteral("diushik"), QStringLiteral("readercode, barcode"), {}, {}, {}}, values,
+                      &m_error);
 }
 
 } // namespace korvel::circulation

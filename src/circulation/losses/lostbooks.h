@@ -1,6 +1,7 @@
 #pragma once
 #include "common/money.h"
 #include "common/querybuilder.h"
+#include "common/rowdelete.h"
 
 #include <QDate>
 #include <QList>
@@ -69,8 +70,9 @@ public:
     Result add(LostRegistration *r);
     // Changes the date of the registration of key; Gone when it has none.
     Result redate(const LostKey &key, const QDate &date);
-    // Deletes the registrations of keys, all or none.
-    Result remove(const QList<LostKey> &keys);
+    // Deletes the registrations of keys, all or none (deleteRows); nothing
+    // on failure.
+    std::optional<DeletedRows> remove(const QList<LostKey> &keys);
 
     QString errorText() const { return m_error; }
 

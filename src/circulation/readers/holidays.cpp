@@ -140,13 +140,14 @@ HolidayChange HolidayStore::update(const QString &oldName, const QString &name, 
     return {};
 }
 
-bool HolidayStore::remove(const QStringList &names)
+std::optional<DeletedRows> HolidayStore::remove(const QStringList &names)
 {
     m_error.clear();
-    QList<QVariantList> keys;
+    QVariantList keys;
     for (const QString &name : names)
-        keys.append(QVariantList{kHoliday, name});
-    return deleteRows(m_conn, QStringLiteral("DELETE FROM global WHERE type = ? AND memo = ?"), keys, &m_error);
+        keys << name;
+    return deleteRows(m_conn, {QStringLiteral("global"), QStringLiteral("memo"), QStringLiteral("type = ?"), {kHoliday}, {}},
+                      keys, &m_error);
 }
 
 HolidayCheck checkHoliday(const QString &name, const QString &firstText, const QString &lastText)

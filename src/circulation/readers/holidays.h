@@ -4,6 +4,8 @@
 // characters, "yyyy-mm-dd yyyy-mm-dd" (first day, blank, last day), which
 // the due-date computation reads by position; memo is the period's name.
 
+#include "common/rowdelete.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -58,9 +60,9 @@ public:
     // Rewrites the period named oldName; Duplicate when the name changes to
     // one another period has.
     HolidayChange update(const QString &oldName, const QString &name, const QDate &first, const QDate &last);
-    // Deletes the periods with these names in one transaction: all or
-    // none; false on failure.
-    bool remove(const QStringList &names);
+    // Deletes the periods with these names in one transaction (deleteRows):
+    // all or none; nothing on failure.
+    std::optional<DeletedRows> remove(const QStringList &names);
 
     QString errorText() const { return m_error; }
 

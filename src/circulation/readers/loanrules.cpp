@@ -159,22 +159,28 @@ LoanRuleSave LoanRuleStore::save(bool adding, const QString &type, const LoanRul
         if (q.numRowsAffected() == 0)
             return {LoanRuleSave::Missing};
     }
+    // The readers are locked first in the order of their card numbers, as
+    // every change of several readers at once takes them, so that two such
+    // changes wait for each other in one direction only.
     if (push
-        && !m_conn.exec(QStringLiteral("UPDATE dzk SET %1 WHERE readerclass = ?").arg(ruleAssignments()),
-                        ruleValues(rules) + QVariantList{name}))
+        && (!m_conn.exec(QStringLiteral("SELECT readercode FROM dzk WHERE readerclass = ? ORDER BY readercode")
+                             + m_conn.dialect().rowLock(),
+                         {name})
+            || !m_conn.exec(QStringLiteral("UPDATE dzk SET %1 WHERE readerclass = ?").arg(ruleAssignments()),
+                            ruleValues(rules) + QVariantList{name})))
         return failed();
     if (!tx.commit())
         return failed();
     return {};
 }
 
-bool LoanRuleStore::remove(const QStringList &types)
+std::optional<DeletedRows> LoanRuleStore::remove(const QStringList &types)
 {
     m_error.clear();
-    QList<QVariantList> keys;
+    QVariantList keys;
     for (const QString &type : types)
-        keys.append(QVariantList{trimBlanks(type)});
-    return deleteRows(m_conn, QStringLiteral("DELETE FROM jycs WHERE readerclass = ?"), keys, &m_error);
+        keys << trimBlanks(type);
+    return deleteRows(m_conn, {QStringLiteral("jycs"), QStringLiteral("readerclass"), {}, {}, {}}, keys, &m_error);
 }
 
 Report ltcsPrint()

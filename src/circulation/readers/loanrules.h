@@ -6,6 +6,7 @@
 #include "circulation/readers/readerstore.h"
 #include "common/report/report.h"
 #include "common/report/reportdata.h"
+#include "common/rowdelete.h"
 
 #include <QList>
 #include <QString>
@@ -74,9 +75,9 @@ public:
     // counters, card state and term stay.
     LoanRuleSave save(bool adding, const QString &type, const LoanRules &rules, bool push);
 
-    // Deletes the rules rows of these types in one transaction: all or
-    // none; false on failure.
-    bool remove(const QStringList &types);
+    // Deletes the rules rows of these types in one transaction
+    // (deleteRows): all or none; nothing on failure.
+    std::optional<DeletedRows> remove(const QStringList &types);
 
     QString errorText() const { return m_error; }
 

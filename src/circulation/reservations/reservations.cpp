@@ -217,13 +217,20 @@ bool Reservations::clearLapsedHolds(const QDate &today, int *cleared)
     const QString lapsed = QStringLiteral("orderstatus = 1 AND oldtime < ?");
     QSqlQuery q;
     // Locks the lapsed rows, so that no desk changes them between the count
-    // and the delete.
-    if (!m_conn.exec(QStringLiteral("SELECT readercode FROM yyk WHERE %1%2").arg(lapsed, m_conn.dialect().rowLock()),
+    // and the delete, then their readers in the order of their card
+    // numbers, as every change of several readers at once takes them.
+    if (!m_conn.exec(QStringLiteral("SELECT readercode FROM yyk WHERE %1 ORDER BY readercode, zskid%2")
+                         .arg(lapsed, m_conn.dialect().rowLock()),
                      {day}, &q))
         return fail();
     int n = 0;
     while (q.next())
         ++n;
+    if (!m_conn.exec(QStringLiteral("SELECT readercode FROM dzk WHERE readercode IN (SELECT readercode FROM yyk WHERE %1) "
+                                    "ORDER BY readercode%2")
+                         .arg(lapsed, m_conn.dialect().rowLock()),
+                     {day}, &q))
+        return fail();
     if (!m_conn.exec(QStringLiteral("UPDATE dzk SET yordercshu = yordercshu - (SELECT COUNT(*) FROM yyk "
                                     "WHERE yyk.readercode = dzk.readercode AND yyk.%1) "
                                     "WHERE readercode IN (SELECT readercode FROM yyk WHERE %1)")

@@ -9,8 +9,9 @@
 
 namespace korvel {
 
-bool deleteSelectedRows(QTableWidget *grid, QWidget *parent, const RowsDeleteTexts &texts,
-                        const std::function<bool(Connection &conn, const QStringList &keys, QString *error)> &remove)
+bool deleteSelectedRows(
+    QTableWidget *grid, QWidget *parent, const RowsDeleteTexts &texts,
+    const std::function<std::optional<DeletedRows>(Connection &conn, const QStringList &keys, QString *error)> &remove)
 {
     const int row = grid->currentRow();
     int top = row, bottom = row;
@@ -32,10 +33,12 @@ bool deleteSelectedRows(QTableWidget *grid, QWidget *parent, const RowsDeleteTex
         SubLib::ShowErrorMessage(texts.failed, conn.errorText());
         return false;
     }
-    if (!remove(conn, keys, &error)) {
+    const std::optional<DeletedRows> done = remove(conn, keys, &error);
+    if (!done) {
         SubLib::ShowErrorMessage(texts.failed, error);
         return false;
     }
+    conn.close();
     for (int r = bottom; r >= top; --r) {
         if (grid->rowCount() > 1) {
             grid->removeRow(r);
@@ -45,7 +48,15 @@ bool deleteSelectedRows(QTableWidget *grid, QWidget *parent, const RowsDeleteTex
             if (QTableWidgetItem *item = grid->item(r, c))
                 item->setText(QString());
     }
+    tellGoneRows(*done, texts.title, parent);
     return true;
+}
+
+void tellGoneRows(const DeletedRows &done, const QString &title, QWidget *parent)
+{
+    const QString text = goneRowsText(done);
+    if (!text.isEmpty())
+        msgBox(text, MsgButtons::Ok, MsgIcon::Information, title, parent);
 }
 
 } // namespace korvel

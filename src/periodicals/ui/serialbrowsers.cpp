@@ -8,6 +8,7 @@
 #include "common/globals.h"
 #include "common/storecall.h"
 #include "common/ui/report/reportpreview.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/uiseam.h"
 
 #include <QKeyEvent>
@@ -63,8 +64,9 @@ void SerialBrowser::find(const QString &doType)
     delete f;
 }
 
-void SerialBrowser::deleteSelected(const QString &line1, const QString &line2,
-                                   const std::function<bool(SerialBrowseStore &, const QList<qint64> &)> &remove)
+void SerialBrowser::deleteSelected(
+    const QString &line1, const QString &line2,
+    const std::function<std::optional<DeletedRows>(SerialBrowseStore &, const QList<qint64> &)> &remove)
 {
     if (!selectionHasKey())
         return;
@@ -75,8 +77,11 @@ void SerialBrowser::deleteSelected(const QString &line1, const QString &line2,
     const QList<qint64> ids = idsOf(keys);
     if (ids.isEmpty())
         return;
-    if (withStore([&](SerialBrowseStore &s) { return remove(s, ids); }))
-        removeKeyRows(keys);
+    std::optional<DeletedRows> done;
+    if (!withStore([&](SerialBrowseStore &s) { return bool(done = remove(s, ids)); }))
+        return;
+    removeKeyRows(keys);
+    tellGoneRows(*done, kPrompt, this);
 }
 
 void SerialBrowser::showReport(const Report &report, const std::optional<ReportData> &data)

@@ -45,9 +45,10 @@ protected:
     // Shows the find dialog for doType, reporting to this window.
     void find(const QString &doType);
     // The delete pattern: one question over the selection, then one
-    // transaction; the rows leave the grid after the commit.
+    // transaction; the rows leave the grid after the commit, and rows found
+    // gone are told.
     void deleteSelected(const QString &line1, const QString &line2,
-                        const std::function<bool(SerialBrowseStore &, const QList<qint64> &)> &remove);
+                        const std::function<std::optional<DeletedRows>(SerialBrowseStore &, const QList<qint64> &)> &remove);
     // Shows the report on the rows when there is at least one.
     void showReport(const Report &report, const std::optional<ReportData> &data);
     // The numeric key of the current row (0 when empty).

@@ -3,6 +3,7 @@
 #include "recordfiles/ui/recsublib.h"
 #include "common/database.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
 
@@ -20,9 +21,11 @@ using gridformat::px;
 const QString kHeaders = QStringLiteral("zskid|控制号|正题名|第一责任者|ISBN|分类号|页数|尺寸|版本");
 const QString kDeleting = QStringLiteral("正在删除，请稍候................");
 
+const QString kTip = QStringLiteral("提示");
+
 void tellTip(QWidget *parent, const QString &text)
 {
-    msgBox(text, MsgButtons::Ok, MsgIcon::Information, QStringLiteral("提示"), parent);
+    msgBox(text, MsgButtons::Ok, MsgIcon::Information, kTip, parent);
 }
 
 enum Command { DeleteSelected, DeleteAll, Close };
@@ -130,11 +133,13 @@ void TLKListFrm::delSelected()
     QString error;
     if (ConnectDatabase(conn) != 0)
         return;
-    const bool ok = TaoluBrowse::deleteIds(conn, ids, &error);
+    const std::optional<DeletedRows> done = TaoluBrowse::deleteIds(conn, ids, &error);
     conn.close();
     loadData(m_where, m_orderby);
-    if (!ok)
+    if (!done)
         tellTip(this, error);
+    else
+        tellGoneRows(*done, kTip, this);
 }
 
 void TLKListFrm::delAll()

@@ -3,6 +3,7 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/listtools.h"
 
@@ -200,7 +201,8 @@ void BmcsFrm::CmdDel_Click()
         return;
     }
     CodeTablePages pages(conn);
-    if (!pages.remove(index, ids)) {
+    const std::optional<DeletedRows> done = pages.remove(index, ids);
+    if (!done) {
         // Nothing was deleted: the list stays as it is.
         unexpectedError(pages.errorText(), this);
         return;
@@ -216,6 +218,7 @@ void BmcsFrm::CmdDel_Click()
     m_grid->setCurrentCell(qMin(first, m_grid->rowCount() - 1), 0);
     selectCurrentRow();
     grid_Width();
+    tellGoneRows(*done, kPrompt, this);
 }
 
 void BmcsFrm::done(int result)

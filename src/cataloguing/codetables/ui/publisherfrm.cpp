@@ -3,6 +3,7 @@
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/ui/gridformat.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/listtools.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
@@ -177,11 +178,13 @@ void publisherfrm::deleteSelected()
 
     Connection conn;
     QString error;
+    std::optional<DeletedRows> done;
     if (!conn.open(gConnectionString)) {
         error = conn.errorText();
     } else {
         Publishers publishers(conn);
-        if (!publishers.remove(ids))
+        done = publishers.remove(ids);
+        if (!done)
             error = publishers.errorText();
     }
     if (!error.isEmpty()) {
@@ -199,6 +202,7 @@ void publisherfrm::deleteSelected()
     selectRow(qMin(first, m_grid->rowCount() - 1));
     gridFix();
     updateButtons();
+    tellGoneRows(*done, QStringLiteral("操作提示"), this);
 }
 
 void publisherfrm::resizeEvent(QResizeEvent *event)

@@ -675,6 +675,9 @@ void TsjhFrm::offerHold(circulation::Circulation &circ, const QString &barcode, 
     case circulation::HoldOutcome::CopyTaken:
         msgBox(r->copyTakenText(), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
         break;
+    case circulation::HoldOutcome::CopyGone:
+        msgBox(r->copyGoneText(), MsgButtons::Ok, MsgIcon::Information, kPrompt, this);
+        break;
     case circulation::HoldOutcome::Failed:
         msgBox(QStringLiteral("预约失败！原因如下：\r\n") + circ.errorText(), MsgButtons::Ok, MsgIcon::Information,
                kPrompt, this);

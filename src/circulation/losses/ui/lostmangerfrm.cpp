@@ -4,6 +4,7 @@
 #include "common/ui/createmenu.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/listtools.h"
+#include "common/ui/rowsdelete.h"
 #include "common/ui/sublib.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
@@ -184,10 +185,12 @@ void LostMangerfrm::deleteRegistrations()
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
     LostBooks books(conn);
-    if (books.remove(keys) != LostBooks::Result::Done) {
+    const std::optional<DeletedRows> done = books.remove(keys);
+    if (!done) {
         unexpectedError(books.errorText(), this);
         return;
     }
+    conn.close();
     for (int r : rows) {
         if (m_grid->rowCount() > 1) {
             m_grid->removeRow(r);
@@ -198,6 +201,7 @@ void LostMangerfrm::deleteRegistrations()
     }
     showCount();
     selectRow(qMin(first, m_grid->rowCount() - 1));
+    tellGoneRows(*done, msg::prompt(), this);
 }
 
 void LostMangerfrm::registrationAdded(const QStringList &row)

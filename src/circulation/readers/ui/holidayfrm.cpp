@@ -145,7 +145,7 @@ void HolidayFrm::DeleteHolidays()
     deleteSelectedRows(m_grid, this, {holidaymsg::askDelete(), holidaymsg::promptTitle(), holidaymsg::deleteFailed()},
                        [](Connection &conn, const QStringList &names, QString *error) {
                            HolidayStore store(conn);
-                           const bool removed = store.remove(names);
+                           const std::optional<DeletedRows> removed = store.remove(names);
                            *error = store.errorText();
                            return removed;
                        });

@@ -159,7 +159,7 @@ void JycsFrm::DeleteParams()
     deleteSelectedRows(m_grid, this, {rulemsg::askDelete(), rulemsg::promptTitle(), rulemsg::deleteFailed()},
                        [](Connection &conn, const QStringList &types, QString *error) {
                            LoanRuleStore store(conn);
-                           const bool removed = store.remove(types);
+                           const std::optional<DeletedRows> removed = store.remove(types);
                            *error = store.errorText();
                            return removed;
                        });
