@@ -28,12 +28,17 @@
 #include "cataloguing/workstation/titlecatalogue.h"
 #include "cataloguing/workstation/titlefinder.h"
 #include "cataloguing/workstation/titlesave.h"
+#include "cataloguing/workstation/ui/bmfindfrm.h"
 #include "common/database.h"
 #include "common/globals.h"
 #include "common/schema.h"
 #include "common/titleindex.h"
+#include "common/ui/lazyrowsmodel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -170,14 +175,16 @@ void finder(benchmark::State &state, TitleFinder::By by, const QString &text)
 // Three runs: median_ms and p95_ms; hits, the titles listed; first_batch_ms
 // and last_batch_ms, the first and the last full batch of the last run
 // (a keyed batch costs the same wherever it lies); bare_ms, the same
-// condition read whole by one statement through QSqlQuery (its target
-// ratio 2).
+// condition read whole by one statement through QSqlQuery (the slowest
+// run's target ratio 2). One run untimed first.
 void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &text)
 {
     qint64 hits = 0;
     double firstBatch = 0, lastBatch = 0;
     Laps laps;
-    for (auto _ : state) {
+    // One run untimed first, as every case is warm: the sessions the list
+    // reads on are opened once a program runs, not once a list.
+    const auto once = [&](Laps *into) {
         QElapsedTimer run;
         run.start();
         hits = 0;
@@ -204,8 +211,17 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
             (after == TitleFinder::kBeforeFirst ? firstBatch : lastBatch) = double(t.nsecsElapsed()) / 1e6;
             after = found.last().id.toLongLong();
         }
-        laps.addNs(run.nsecsElapsed());
+        if (into)
+            into->addNs(run.nsecsElapsed());
+    };
+    once(nullptr);
+    for (auto _ : state) {
+        if (state.error_occurred())
+            break;
+        once(&laps);
     }
+    if (state.error_occurred())
+        return;
     laps.report(state);
     Connection c;
     if (!c.open(g_setting)) {
@@ -215,28 +231,64 @@ void finderToEnd(benchmark::State &state, TitleFinder::By by, const QString &tex
     const QString col = by == TitleFinder::By::Title ? QStringLiteral("bookname") : QStringLiteral("author");
     const SqlWhere w = titleindex::contains(c.dialect(), {col}, text);
     Laps whole;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery q(c.database());
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(w.text));
-        for (const QVariant &v : w.values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            state.SkipWithError(qPrintable(q.lastError().text()));
-            return;
-        }
-        while (q.next())
-            q.value(1).toString();
-        whole.addNs(t.nsecsElapsed());
+    QString error;
+    if (!readWhole(c.database(), QStringLiteral("SELECT zskid, bookname, isbn FROM zsk WHERE %1 ORDER BY zskid").arg(w.text),
+                   w.values, 3, &whole, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
     }
     state.counters["hits"] = double(hits);
     state.counters["first_batch_ms"] = firstBatch;
     state.counters["last_batch_ms"] = lastBatch;
     state.counters["bare_ms"] = whole.median();
     state.counters["app/bare"] = whole.median() > 0 ? laps.median() / whole.median() : 0;
-    state.counters["target_ratio"] = 2;
+    // Any list within twice the whole read: judged by the slowest run.
+    state.counters["target_slowest_ratio"] = 2;
+}
+
+// The finder's window read to its end as a cataloguer scrolls it (a batch
+// whenever the grid reaches its last row), then shown at its middle and its
+// top again: median_ms of three runs; anon_mb, the program's own memory at
+// its peak (target: under 100 MB whatever the list's length); titles, the
+// rows listed; pages_held, the pages of rows the grid held at the end.
+void finderWindowToEnd(benchmark::State &state, const QString &text)
+{
+    Laps laps;
+    qint64 titles = 0;
+    int held = 0;
+    double anon = 0;
+    {
+        const AnonPeak peak;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            BMfindfrm window(nullptr);
+            window.resize(640, 420);
+            window.show();
+            window.Option1(1)->setChecked(true);
+            window.Text1()->setText(text);
+            window.FindTitles();
+            QTableView *grid = window.Grid1();
+            while (grid->model()->canFetchMore(QModelIndex())) {
+                grid->scrollToBottom();
+                QCoreApplication::processEvents();
+            }
+            for (int part : {2, 0}) {
+                const int n = grid->model()->rowCount();
+                grid->scrollTo(grid->model()->index(part ? n / part : 0, 1), QAbstractItemView::PositionAtTop);
+                QCoreApplication::processEvents();
+            }
+            laps.addNs(t.nsecsElapsed());
+            titles = window.rows()->keyCount();
+            held = window.rows()->keyedPagesHeld();
+        }
+        anon = peak.megabytes();
+    }
+    laps.report(state);
+    state.counters["titles"] = double(titles);
+    state.counters["pages_held"] = held;
+    state.counters["anon_mb"] = anon;
+    state.counters["target_mb"] = 100;
 }
 
 void preCatalogue(benchmark::State &state, PreCatalogueSearch::By by, const QString &text)
@@ -484,11 +536,21 @@ void registerAll()
         benchmark::RegisterBenchmark((std::string("finder_title_to_end_") + text).c_str(), [text](benchmark::State &s) {
             finderToEnd(s, TitleFinder::By::Title, QString::fromUtf8(text));
         })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    // The finder's window over "论" (a fifth of the titles: 219,758 at
+    // 1,000,000) read to its end: its memory bounded.
+    benchmark::RegisterBenchmark("finder_window_to_end_论", [](benchmark::State &s) {
+        finderWindowToEnd(s, QStringLiteral("论"));
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     add("precatalogue_isbn", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Isbn, isbn); });
     add("precatalogue_title", [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase); },
         100, Measure::P95);
     add("precatalogue_title_2chars",
         [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, phrase.right(2)); }, 100,
+        Measure::P95);
+    // A pair of characters in one title of eight (the volumes' "卷）"):
+    // its first batch through the index in id order, not every hit first.
+    add("precatalogue_title_common_pair",
+        [=](benchmark::State &s) { preCatalogue(s, PreCatalogueSearch::By::Title, QStringLiteral("卷）")); }, 100,
         Measure::P95);
     add("title_load", &titleLoad);
     add("booknumber_leave", &bookNumberLeave, 1);
@@ -537,7 +599,10 @@ int main(int argc, char **argv)
 {
     g_cfg = BenchConfig::fromEnvironment(&argc, argv);
     const BenchHome home;
-    QCoreApplication app(argc, argv);
+    // The finder's window is shown offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     g_setting = openGenerated("bench_catalogue", g_cfg, catalogue::fillers());
     if (g_setting.isEmpty())
         return 1;

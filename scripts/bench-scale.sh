@@ -18,22 +18,26 @@
 # Each row: the database, the step, its target, the median and 95th
 # percentile of its calls, the ratio of the median to the bare statements
 # of the same work (where the case measures them), the one-minute load of
-# the machine when the program started, the machine's speed (ref: the
-# milliseconds of a fixed piece of work, a Python loop, on the processors
-# the program ran on, before and after it), and the verdict (ok / MISSED;
-# none for a step without a target). A virtual machine's processors do not
-# all run at one speed: its host lends some of them to others at times, and
-# those run the same work up to 1.8 times slower. So before each program
-# the loop is timed on every processor, and the program and the PostgreSQL
-# server run on those within 1.2 times the fastest (KORVEL_BENCH_CPUS names
-# them instead, "all" for every one). A step is read from the benchmark's user
-# counters median_ms, p95_ms, bare_ms, the target of the measure it names
-# (target_ms: the median, target_p95_ms: the 95th percentile) and, where
-# given, target_ratio (the ratio's limit), target_mb with anon_mb or peak_mb
-# (memory), and cpu_median_ms (the processor time of a program's start,
-# shown after its memory); a counter that is missing leaves its column
-# empty. The steps every run must cover (the search shapes, the lists read
-# to their end) are listed below: one that a program which ran did not
+# the machine when the program started, the processors it ran on (cpus),
+# the machine's speed (ref: the milliseconds of a fixed piece of work, a
+# Python loop, on those processors, before and after it), and the verdict
+# (ok / MISSED; none for a step without a target). A virtual machine's
+# processors do not all run at one speed: its host lends some of them to
+# others at times, and those run the same work up to 1.8 times slower. So
+# each program runs twice (KORVEL_BENCH_PINNING=both, the default):
+# "fastest", the program and the PostgreSQL server on the processors within
+# 1.2 times the fastest as timed just before (KORVEL_BENCH_CPUS names them
+# instead), and "all", on every processor as a library's desk runs it;
+# "pinned" or "unpinned" runs one of them. A step is read from the
+# benchmark's user counters median_ms, p95_ms, slowest_ms, bare_ms, the
+# target of the measure it names (target_ms: the median, target_p95_ms: the
+# 95th percentile) and, where given, target_ratio (the median's limit in
+# times bare), target_slowest_ratio (the slowest run's: a list read to its
+# end, any run), target_mb with anon_mb or peak_mb (memory), and
+# cpu_median_ms (the processor time of a program's start, shown after its
+# memory); a counter that is missing leaves its column empty. The steps
+# every run must cover (the search shapes, the lists read to their end, the
+# finder's window) are listed below: one that a program which ran did not
 # report is a row of its own, MISSING.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,7 +47,11 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/korvel-bench
 if [ "${1:-}" != "--run" ]; then
   size=${1:-1000000}
   export KORVEL_BENCH_DIR=${KORVEL_BENCH_DIR:-$cache/sqlite}
-  export KORVEL_BENCH_PGDATA=${KORVEL_BENCH_PGDATA:-$cache/pg}
+  # The server runs as postgres, which cannot enter root's home: root keeps
+  # the server's files under /var/tmp.
+  pgcache=$cache/pg
+  [ "$(id -u)" -eq 0 ] && pgcache=/var/tmp/korvel-bench/pg
+  export KORVEL_BENCH_PGDATA=${KORVEL_BENCH_PGDATA:-$pgcache}
   mkdir -p "$KORVEL_BENCH_DIR" "$KORVEL_BENCH_PGDATA"
   # The server as a library of this size would set it up (INSTALL.md,
   # "Databases"): a quarter of a 4 GB server's memory for its buffers, so
@@ -94,6 +102,12 @@ pin_server() {
   for p in $pm $(pgrep -P "$pm"); do taskset -a -p -c "$1" "$p" >/dev/null 2>&1 || true; done
 }
 
+every="0-$(($(nproc --all) - 1))"
+case ${KORVEL_BENCH_PINNING:-both} in
+  pinned) pinnings=fastest ;;
+  unpinned) pinnings=all ;;
+  *) pinnings="fastest all" ;;
+esac
 echo "bench-scale: $size titles; SQLite in $KORVEL_BENCH_DIR, PostgreSQL in $KORVEL_BENCH_PGDATA; results in $out"
 echo "start: $(date '+%Y-%m-%d %H:%M'), $(uptime)"
 for b in $benches; do
@@ -118,16 +132,19 @@ for b in $benches; do
         || { echo "bench-scale: generating $b on $db failed, see $out/$b-$db.generate.log" >&2; continue; }
       grep '^filled ' "$out/$b-$db.generate.log" | sed "s/^/  $db: /" || true
     fi
-    echo "running $b on $db (load $(load))..."
-    printf '%s\n' "$(load)" >"$out/$b-$db.load"
-    cpus=$(fastest)
-    pin_server "$cpus"
-    before=$(ref "$cpus")
-    echo "  on processors $cpus"
-    taskset -c "$cpus" "$build/bench/$b" "${args[@]}" ${KORVEL_BENCH_FLAGS:---benchmark_min_time=3} \
-      --benchmark_out="$out/$b-$db.json" --benchmark_out_format=json \
-      >"$out/$b-$db.log" 2>&1 || echo "bench-scale: $b on $db failed, see $out/$b-$db.log" >&2
-    printf '%s-%s\n' "$before" "$(ref "$cpus")" >"$out/$b-$db.ref"
+    for pinning in $pinnings; do
+      name=$b-$db-$pinning
+      echo "running $b on $db, $pinning processors (load $(load))..."
+      printf '%s\n' "$(load)" >"$out/$name.load"
+      if [ "$pinning" = fastest ]; then cpus=$(fastest); else cpus=$every; fi
+      pin_server "$cpus"
+      before=$(ref "$cpus")
+      echo "  on processors $cpus"
+      taskset -c "$cpus" "$build/bench/$b" "${args[@]}" ${KORVEL_BENCH_FLAGS:---benchmark_min_time=3} \
+        --benchmark_out="$out/$name.json" --benchmark_out_format=json \
+        >"$out/$name.log" 2>&1 || echo "bench-scale: $b on $db failed, see $out/$name.log" >&2
+      printf '%s-%s\n' "$before" "$(ref "$cpus")" >"$out/$name.ref"
+    done
   done
 done
 echo "end: $(date '+%Y-%m-%d %H:%M'), $(uptime)"
@@ -143,15 +160,27 @@ required = {
     "bench_search": ["search_title_1char", "search_title_2chars", "search_title_fragment", "search_isbn_whole",
                      "search_publisher_long_many", "search_class_busy", "search_title_wildcard",
                      "search_title_wildcard_no_hit", "search_title_1char_by_bookname",
-                     "search_title_fragment_by_bookname", "search_whole_by_bookname"],
-    "bench_catalogue": ["finder_title", "precatalogue_title", "finder_title_to_end_稿", "finder_title_to_end_论"],
+                     "search_title_fragment_by_bookname", "search_whole_by_bookname",
+                     "search_combined_title3_and_author2", "search_combined_title2_and_author2",
+                     "search_combined_title1_and_author1", "search_combined_title1_or_author2",
+                     "search_combined_title2_and_author1_by_bookname_desc",
+                     "search_combined_title2_and_author1_by_bookname_asc", "search_isbn_prefix_most",
+                     "search_publisher_full_list"]
+                    + ["search_publisher_2chars_by_%s%s" % (k, d)
+                       for k in ("bookname", "author", "isbn", "classcode", "publisher", "catatime")
+                       for d in ("", "_desc")],
+    "bench_catalogue": ["finder_title", "precatalogue_title", "precatalogue_title_common_pair",
+                        "finder_title_to_end_稿", "finder_title_to_end_论", "finder_window_to_end_论"],
     "bench_periodreports": ["YearPerReaderWindowToLastRow", "YearPerReaderWindowJumps"],
 }
 rows = []
 seen = {}
 for path in sorted(glob.glob(os.path.join(out, "*.json"))):
     name = os.path.basename(path)[:-5]
-    program, _, db = name.rpartition("-")
+    run, _, pinning = name.rpartition("-")
+    program, _, db = run.rpartition("-")
+    if pinning not in ("fastest", "all"):
+        continue
     try:
         with open(path) as f:
             data = json.load(f)
@@ -163,15 +192,15 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
                 return f.read().strip()
         except OSError:
             return ""
-    machine = (side(".load"), side(".ref"))
+    machine = (side(".load"), pinning, side(".ref"))
     for b in data.get("benchmarks", []):
         if b.get("run_type", "iteration") != "iteration" or b.get("aggregate_name"):
             continue
         # The step without the library's suffixes ("/real_time", "/min_time:2.000").
         b["step"] = b["name"].split("/")[0]
         rows.append((db, program, b, machine))
-        seen.setdefault((program, db), set()).add(b["step"])
-    seen.setdefault((program, db), set())
+        seen.setdefault((program, db, pinning), set()).add(b["step"])
+    seen.setdefault((program, db, pinning), set())
 
 def num(b, key):
     v = b.get(key)
@@ -180,7 +209,7 @@ def num(b, key):
 def ms(v):
     return "" if v is None else ("%.3g" % v if v < 10 else "%.0f" % v)
 
-header = ("database", "step", "target", "median ms", "p95 ms", "ratio", "load", "ref ms", "verdict")
+header = ("database", "step", "target", "median ms", "p95 ms", "ratio", "load", "cpus", "ref ms", "verdict")
 table = []
 for db, program, b, machine in rows:
     if b.get("error_occurred"):
@@ -188,9 +217,11 @@ for db, program, b, machine in rows:
         continue
     median, p95, bare = num(b, "median_ms"), num(b, "p95_ms"), num(b, "bare_ms")
     target, target_ratio, target_mb = num(b, "target_ms"), num(b, "target_ratio"), num(b, "target_mb")
-    target_p95 = num(b, "target_p95_ms")
+    target_p95, target_slowest = num(b, "target_p95_ms"), num(b, "target_slowest_ratio")
+    slowest = num(b, "slowest_ms")
     memory = num(b, "anon_mb") if num(b, "anon_mb") is not None else num(b, "peak_mb")
     ratio = median / bare if median is not None and bare else None
+    slowest_ratio = slowest / bare if slowest is not None and bare else None
     wanted, verdicts = [], []
     if target is not None:
         wanted.append("< %s ms" % ms(target))
@@ -204,11 +235,17 @@ for db, program, b, machine in rows:
         wanted.append("<= %.1fx bare" % target_ratio)
         if ratio is not None:
             verdicts.append(ratio <= target_ratio)
+    if target_slowest is not None:
+        wanted.append("slowest <= %.1fx bare" % target_slowest)
+        if slowest_ratio is not None:
+            verdicts.append(slowest_ratio <= target_slowest)
     if target_mb is not None:
         wanted.append("< %.0f MB" % target_mb)
         if memory is not None:
             verdicts.append(memory < target_mb)
     shown_ratio = "" if ratio is None else "%.2f" % ratio
+    if slowest_ratio is not None and target_slowest is not None:
+        shown_ratio += ("; " if shown_ratio else "") + "slowest %.2f" % slowest_ratio
     if memory is not None and target_mb is not None:
         shown_ratio += ("; " if shown_ratio else "") + "%.0f MB" % memory
     if num(b, "cpu_median_ms") is not None:
@@ -216,15 +253,50 @@ for db, program, b, machine in rows:
     verdict = "" if not wanted else ("ok" if verdicts and all(verdicts) else "MISSED" if verdicts else "?")
     table.append((db, b["step"], ", ".join(wanted), ms(median), ms(p95), shown_ratio, *machine, verdict))
 
-for (program, db), steps in sorted(seen.items()):
+for (program, db, pinning), steps in sorted(seen.items()):
     for step in required.get(program, []):
         if step not in steps:
-            table.append((db, step, "", "", "", "", "", "", "MISSING (%s)" % program))
+            table.append((db, step, "", "", "", "", "", pinning, "", "MISSING (%s)" % program))
 
-widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
-line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()
-print(line(header))
-print("-|-".join("-" * w for w in widths))
+def render(header, table):
+    widths = [max(len(str(r[i])) for r in [header] + table) for i in range(len(header))]
+    line = lambda r: " | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip()
+    return "\n".join([line(header), "-|-".join("-" * w for w in widths)] + [line(r) for r in table])
+
+full = render(header, table)
+with open(os.path.join(out, "table.txt"), "w") as f:
+    f.write(full + "\n")
+print(full)
+
+# The summary: one row a step, the measure its target names (the median
+# where it names none) on each database and set of processors, with its
+# verdict; and the load and speed each program met.
+runs = [(db, pinning) for db in ("sqlite", "postgres", "none") for pinning in ("fastest", "all")
+        if any(r[0] == db and r[7] == pinning for r in table)]
+steps, cells, targets = [], {}, {}
 for r in table:
-    print(line(r))
+    db, step, wanted, median, p95, ratio, load, pinning, ref, verdict = r
+    if step not in targets:
+        steps.append(step)
+        targets[step] = wanted
+    targets[step] = targets[step] or wanted
+    if verdict.startswith(("MISSING", "ERROR")):
+        shown = verdict.split(" ")[0]
+    else:
+        shown = p95 if "p95" in wanted and not wanted.startswith("<") else median
+        if "bare" in wanted or "MB" in wanted:
+            shown = ratio if shown == "" else "%s (%s)" % (shown, ratio)
+        if verdict == "MISSED":
+            shown += " MISSED"
+    cells[(step, db, pinning)] = shown
+summary_header = ("step", "target") + tuple("%s %s" % run for run in runs)
+summary = [(step, targets[step]) + tuple(cells.get((step, db, pinning), "") for db, pinning in runs) for step in steps]
+print()
+print(render(summary_header, summary))
+print()
+seen_runs = {}
+for db, program, b, machine in rows:
+    seen_runs.setdefault((program, db, machine[1]), machine)
+for (program, db, pinning), (load, _, ref) in sorted(seen_runs.items()):
+    print("%s on %s, %s processors: load %s, ref ms %s" % (program, db, pinning, load, ref))
 PY

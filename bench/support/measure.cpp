@@ -96,6 +96,27 @@ bool replayStatements(QSqlDatabase db, const QList<Statement> &log, bool rollbac
     return true;
 }
 
+bool readWhole(QSqlDatabase db, const QString &sql, const QVariantList &values, int runs, Laps *laps, QString *error)
+{
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        while (q.next())
+            benchmark::DoNotOptimize(q.value(0));
+        laps->addNs(t.nsecsElapsed());
+    }
+    return true;
+}
+
 double Laps::quantile(double q) const
 {
     if (m_ms.empty())
@@ -112,6 +133,7 @@ void Laps::report(benchmark::State &state) const
         return;
     state.counters["median_ms"] = median();
     state.counters["p95_ms"] = p95();
+    state.counters["slowest_ms"] = slowest();
 }
 
 void setTarget(benchmark::State &state, double ms, Measure measure)

@@ -1,10 +1,12 @@
 #pragma once
 // What every timed case reports, as user counters the scale run
 // (scripts/bench-scale.sh) reads: median_ms and p95_ms of the timed calls,
-// bare_ms (the median of the same work's statements run directly through
-// QSqlQuery in the same process), target_ms or target_p95_ms where the case
-// has a target (of the median or of the 95th percentile),
-// and anon_mb, the peak of the process's own (anonymous) memory.
+// slowest_ms, bare_ms (the median of the same work's statements run
+// directly through QSqlQuery in the same process), target_ms or
+// target_p95_ms where the case has a target (of the median or of the 95th
+// percentile), target_ratio (the median's limit in times bare_ms) or
+// target_slowest_ratio (the slowest call's: "any list"), and anon_mb, the
+// peak of the process's own (anonymous) memory.
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -35,6 +37,12 @@ QList<Statement> recordStatements(const Op &op, bool *ok, QString *error);
 bool replayStatements(QSqlDatabase db, const QList<Statement> &log, bool rollback, QString *error,
                       QList<qint64> *nanoseconds = nullptr);
 
+class Laps;
+
+// Reads the rows of sql with values whole on db, runs times, every row
+// fetched and its first column read; each run's time into *laps.
+bool readWhole(QSqlDatabase db, const QString &sql, const QVariantList &values, int runs, Laps *laps, QString *error);
+
 // Per-call times in milliseconds.
 class Laps {
 public:
@@ -44,8 +52,9 @@ public:
     size_t count() const { return m_ms.size(); }
     double median() const { return quantile(0.5); }
     double p95() const { return quantile(0.95); }
+    double slowest() const { return quantile(1.0); }
     double quantile(double q) const;
-    // median_ms and p95_ms.
+    // median_ms, p95_ms and slowest_ms.
     void report(benchmark::State &state) const;
 
 private:

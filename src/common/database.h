@@ -91,6 +91,8 @@ public:
     bool sessionEnded() const;
 
     bool isOpen() const { return !m_name.isEmpty(); }
+    // The connection setting it was opened on; empty when it is not open.
+    QString setting() const { return m_key; }
     QSqlDatabase database() const;
     const Dialect &dialect() const { return m_dialect; }
     QString errorText() const { return m_error; }

@@ -2,6 +2,7 @@
 #include "common/connectionstring.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace korvel {
 
@@ -131,6 +132,7 @@ bool QueryBuilder::addCondition(int field, const QString &word, const QString &v
         m_whereGroup.text += QStringLiteral(" And ");
     m_whereGroup.text += c.text;
     m_whereGroup.values += c.values;
+    m_openTerms.append({field, word, value});
     const QString shown = m_fields[field].caption + QLatin1Char('\'') + word + QLatin1Char('\'')
                           + doubled(value);
     m_shownGroup = m_shownGroup.isEmpty() ? shown : m_shownGroup + QLatin1Char(';') + shown;
@@ -148,6 +150,7 @@ bool QueryBuilder::closeGroup()
     m_whereAll.values += m_whereGroup.values;
     m_shownGroup.clear();
     m_whereGroup = {};
+    m_closedTerms.append(std::exchange(m_openTerms, {}));
     return true;
 }
 
@@ -176,8 +179,18 @@ SqlWhere QueryBuilder::where() const
             m_whereAll.values + m_whereGroup.values};
 }
 
+QList<QList<QueryBuilder::Term>> QueryBuilder::groups() const
+{
+    QList<QList<Term>> all = m_closedTerms;
+    if (!m_openTerms.isEmpty())
+        all.append(m_openTerms);
+    return all;
+}
+
 void QueryBuilder::clear()
 {
+    m_closedTerms.clear();
+    m_openTerms.clear();
     m_whereGroup = {};
     m_whereAll = {};
     m_orderList.clear();

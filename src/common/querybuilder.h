@@ -97,6 +97,17 @@ public:
     // Forgets every condition and the sort list; the fields stay.
     void clear();
 
+    // A condition as the user added it: the field (by position), the
+    // operator word and the value as typed.
+    struct Term {
+        int field = -1;
+        QString word;
+        QString value;
+    };
+    // The conditions of where(), group by group in its order (the open
+    // group last): a receiver may build its own statement from them.
+    QList<QList<Term>> groups() const;
+
 private:
     Dialect m_dialect;
     QList<QueryField> m_fields;
@@ -106,6 +117,8 @@ private:
     QString m_shownGroup;
     QStringList m_closedShown;
     QString m_shownOrder;
+    QList<QList<Term>> m_closedTerms;
+    QList<Term> m_openTerms;
 };
 
 } // namespace korvel

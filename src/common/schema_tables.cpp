@@ -600,6 +600,18 @@ bool keptLoansPerReader(Connection &c, QString *error)
            && analyseIfFigured(c, QStringLiteral("ix_dzk_unit_card"), error);
 }
 
+// The title lists' orders besides 正题名 read from indexes of their own,
+// analysed where the database has figures, as the fund statistics' index.
+bool titleOrderIndexes(Connection &c, QString *error)
+{
+    if (!titleindex::createOrderIndexes(c, error))
+        return false;
+    for (const char *index : {"ix_zsk_author", "ix_zsk_publisher", "ix_zsk_catatime", "ix_zsk_callnumber"})
+        if (!analyseIfFigured(c, QString::fromLatin1(index), error))
+            return false;
+    return true;
+}
+
 bool analyseFundIndex(Connection &c, QString *error)
 {
     return analyseIfFigured(c, QStringLiteral("ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime"), error);
@@ -619,8 +631,8 @@ Definition makeSuiteSchema()
     // of a class with the fields of the fund statistics; 48 the loans per
     // reader and year kept by the database; 49 PostgreSQL's case folding
     // of the searches as SQLite's; 50 that folding whatever the database's
-    // ctype.
-    def.version = 50;
+    // ctype; 51 the title lists' other orders from indexes.
+    def.version = 51;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -683,7 +695,11 @@ Definition makeSuiteSchema()
                  // Version 50: PostgreSQL folds letter case under ICU, so that
                  // a database whose ctype is "C" folds beyond ASCII too:
                  // korvel_fold() and the fragment indexes over it again.
-                 {50, &titleindex::refold}};
+                 {50, &titleindex::refold},
+                 // Version 51: the title lists in the order of 著者, 出版社,
+                 // 入库日期, ISBN or the call number read their first rows
+                 // from an index of that order.
+                 {51, &titleOrderIndexes}};
     return def;
 }
 

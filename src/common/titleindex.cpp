@@ -3,6 +3,7 @@
 #include "common/sqlitetext.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <utility>
 #include <vector>
 
@@ -245,6 +246,18 @@ QString piecesMatch(const QStringList &cols, const QStringList &runs)
     return QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), quoted.join(QStringLiteral(" AND ")));
 }
 
+// SQLite: the MATCH expression of the trigram table for a pattern's runs of
+// three characters and more in the given columns, each a phrase (its
+// quotes doubled); shorter runs are left to the LIKE.
+QString trigramMatch(const QStringList &cols, const QString &pattern)
+{
+    QStringList phrases;
+    for (QString run : runsOf(pattern))
+        if (usableFor(run))
+            phrases << QLatin1Char('"') + run.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND ")));
+}
+
 // True when text holds a letter outside ASCII that has a case.
 bool hasNonAsciiCase(const QString &text)
 {
@@ -330,11 +343,6 @@ bool usableFor(const QString &pattern)
     return false;
 }
 
-bool indexFirst(const Dialect &dialect, const QString &pattern)
-{
-    return runsOf(pattern).size() > 1 || (!dialect.isPostgres() && usableFor(pattern));
-}
-
 bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out, Plan plan)
 {
     if (!conn.dialect().isPostgres())
@@ -357,14 +365,108 @@ QString preselect(const Dialect &dialect, const QStringList &cols, const QString
 {
     if (dialect.isPostgres() || cols.isEmpty() || !usableFor(pattern))
         return QString();
-    // Each run as an FTS5 string (its quotes doubled); runs too short for
-    // a trigram are left to the LIKE.
-    QStringList phrases;
-    for (QString run : runsOf(pattern))
-        if (usableFor(run))
-            phrases << QLatin1Char('"') + run.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    *value = QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND ")));
+    *value = trigramMatch(cols, pattern);
     return QStringLiteral("zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH ?)");
+}
+
+Fragment fragmentOf(const QStringList &cols, const QString &typed)
+{
+    const QStringList runs = runsOf(typed);
+    bool indexed = !cols.isEmpty() && !runs.isEmpty();
+    for (const QString &col : cols)
+        indexed = indexed && columns().contains(col);
+    if (!indexed)
+        return {};
+    return {usableFor(typed) && !hasNonAsciiCase(typed) ? trigramMatch(cols, typed) : QString(), piecesMatch(cols, runs)};
+}
+
+QString Walk::from(bool backwards) const
+{
+    // Backwards the walk keeps its own order (a subquery with a LIMIT is
+    // read as it comes, not merged into the statement).
+    return QStringLiteral("(SELECT rowid AS id FROM %1 WHERE %1 MATCH ?%3) AS zsk_walk CROSS JOIN zsk ON zsk.zskid = %2")
+        .arg(table, key(), backwards ? QStringLiteral(" ORDER BY rowid DESC LIMIT -1") : QString());
+}
+
+QString Walk::key()
+{
+    return QStringLiteral("zsk_walk.id");
+}
+
+Walk walkOf(const QList<QList<Fragment>> &groups)
+{
+    // The OR of the groups, each the AND of what the table names of it;
+    // empty when a group has nothing it names. *named counts the fragments.
+    const auto expression = [&groups](QString Fragment::*table, int *named) {
+        QStringList any;
+        for (const QList<Fragment> &group : groups) {
+            QStringList all;
+            for (const Fragment &f : group)
+                if (!(f.*table).isEmpty())
+                    all << QLatin1Char('(') + f.*table + QLatin1Char(')');
+            if (all.isEmpty())
+                return QString();
+            *named += int(all.size());
+            any << (all.size() == 1 ? all.first() : QLatin1Char('(') + all.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
+        }
+        return any.join(QStringLiteral(" OR "));
+    };
+    int byTrigrams = 0, byPieces = 0;
+    const QString trigrams = expression(&Fragment::trigrams, &byTrigrams);
+    const QString pieces = expression(&Fragment::pieces, &byPieces);
+    if (!trigrams.isEmpty() && byTrigrams == byPieces)
+        return {QStringLiteral("zsk_fts"), trigrams};
+    if (!pieces.isEmpty())
+        return {QStringLiteral("zsk_pieces"), pieces};
+    return {};
+}
+
+QString callNumber(const QString &prefix)
+{
+    return QStringLiteral("COALESCE(%1classcode, '') || '/' || COALESCE(CAST(%1zch AS VARCHAR(12)), '') || "
+                          "COALESCE(%1fzqfh, '')")
+        .arg(prefix);
+}
+
+namespace {
+
+// The columns of the orders besides 正题名 with an index of their own, and
+// the call number's.
+const char *const kOrderColumns[] = {"author", "publisher", "catatime", "isbn"};
+
+} // namespace
+
+bool createOrderIndexes(Connection &conn, QString *error)
+{
+    const bool pg = conn.dialect().isPostgres();
+    for (const char *column : kOrderColumns) {
+        const QString col = QString::fromLatin1(column);
+        // SQLite's index on isbn is declared with the table.
+        if (!pg && col == QLatin1String("isbn"))
+            continue;
+        if (!run(conn, pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_%1_zskid ON zsk (%1, zskid)").arg(col)
+                          : QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_%1 ON zsk (%1)").arg(col),
+                 error))
+            return false;
+    }
+    return run(conn,
+               pg ? QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_callnumber_zskid ON zsk ((%1), zskid)")
+                        .arg(callNumber(QString()))
+                  : QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_callnumber ON zsk ((%1))").arg(callNumber(QString())),
+               error);
+}
+
+QString orderIndex(const QString &key)
+{
+    if (key == callNumber(QStringLiteral("zsk.")))
+        return QStringLiteral("ix_zsk_callnumber");
+    const QString col = key.startsWith(QLatin1String("zsk.")) ? key.mid(4) : key;
+    if (col == QLatin1String("bookname") || col == QLatin1String("isbn"))
+        return QStringLiteral("ix_zsk_") + col;
+    for (const char *column : kOrderColumns)
+        if (col == QLatin1String(column))
+            return QStringLiteral("ix_zsk_") + col;
+    return QString();
 }
 
 } // namespace korvel::titleindex
@@ -480,32 +582,16 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
 {
     // The final word is the LIKE of contains(); on PostgreSQL with its
     // index conditions, which the planner weighs against walking the ids.
-    // SQLite's walk below checks each row the index names by holds().
+    // SQLite walks the index's titles in id order from `after` on and checks
+    // each by holds(), so that a batch reads only the candidates it needs;
+    // an IN over the index would gather every candidate of the list for
+    // each batch.
     SqlWhere w = dialect.isPostgres() ? contains(dialect, {col}, typed) : holds(dialect, QStringLiteral("zsk.") + col, typed);
-    QString from = QStringLiteral("zsk");
-    QString key = QStringLiteral("zsk.zskid");
-    QVariantList walk;
-    const QStringList runs = runsOf(typed);
-    if (!dialect.isPostgres() && columns().contains(col) && !runs.isEmpty()) {
-        // SQLite: the index's rows are walked in id order from `after` on
-        // and each is looked up in zsk, so that a batch reads only the
-        // candidates it needs; an IN over the index would gather every
-        // candidate of the list for each batch.
-        QString table;
-        if (usableFor(typed) && !hasNonAsciiCase(typed)) {
-            table = QStringLiteral("zsk_fts");
-            w.text = QStringLiteral("zsk_fts.%1 LIKE ? AND (%2)").arg(col, w.text);
-            walk << QString(QLatin1Char('%') + typed + QLatin1Char('%'));
-        } else {
-            table = QStringLiteral("zsk_pieces");
-            w.text = QStringLiteral("zsk_pieces MATCH ? AND (%1)").arg(w.text);
-            walk << piecesMatch({col}, runs);
-        }
-        // CROSS JOIN keeps the index's walk the outer loop.
-        from = table + QStringLiteral(" CROSS JOIN zsk ON zsk.zskid = %1.rowid").arg(table);
-        key = table + QStringLiteral(".rowid");
-    }
-    w.values = walk + w.values;
+    const Walk walk = dialect.isPostgres() ? Walk() : walkOf({{fragmentOf({col}, typed)}});
+    const QString from = walk.isEmpty() ? QStringLiteral("zsk") : walk.from();
+    const QString key = walk.isEmpty() ? QStringLiteral("zsk.zskid") : Walk::key();
+    if (!walk.isEmpty())
+        w.values.prepend(walk.match);
     w.text = QLatin1Char('(') + w.text + QLatin1Char(')');
     if (after) {
         w.text += QStringLiteral(" AND %1 > ?").arg(key);
@@ -515,6 +601,72 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
     if (limit > 0)
         w.text += QStringLiteral(" LIMIT %1").arg(limit);
     return w;
+}
+
+} // namespace korvel::titleindex
+
+namespace korvel::titleindex {
+
+bool readAfter(Connection &conn, const QString &col, const QString &typed, const QString &select,
+               std::optional<qint64> after, int limit, const std::function<void(const QVariantList &row)> &take)
+{
+    const Dialect &d = conn.dialect();
+    QSqlQuery q;
+    std::vector<QVariantList> rows;
+    const auto run = [&](const SqlWhere &s, Plan plan) {
+        rows.clear();
+        if (!execFirstRows(conn, s.text, s.values, &q, plan))
+            return false;
+        const int columnsOf = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columnsOf);
+            for (int c = 0; c < columnsOf; ++c)
+                row << q.value(c);
+            rows.push_back(std::move(row));
+        }
+        q = QSqlQuery();
+        return true;
+    };
+    if (d.isPostgres()) {
+        // The next ids walked, each title checked as it stands.
+        SqlWhere walk = holds(d, QStringLiteral("zsk.") + col, typed);
+        QVariantList values;
+        if (after)
+            values << *after;
+        // Only the columns the batch reads and checks are taken from each row.
+        const QString checked = QStringLiteral("zsk.") + col;
+        bool selected = false;
+        for (const QString &part : select.split(QLatin1Char(',')))
+            selected = selected || part.trimmed() == checked;
+        const QString taken = selected ? select : select + QStringLiteral(", ") + checked;
+        const auto walked = [&](int ids) {
+            return SqlWhere{QStringLiteral("SELECT %1 FROM (SELECT %2 FROM zsk%3 ORDER BY zsk.zskid LIMIT %4) AS zsk "
+                                           "WHERE %5 ORDER BY zsk.zskid LIMIT %6")
+                                .arg(select, taken, after ? QStringLiteral(" WHERE zsk.zskid > ?") : QString())
+                                .arg(ids)
+                                .arg(walk.text)
+                                .arg(limit),
+                            values + walk.values};
+        };
+        if (!run(walked(kWalkedIds), Plan::FirstRows))
+            return false;
+        // Where the walk held half a batch, four times as far holds the
+        // batch (the walk stops at its last title); a rarer text costs less
+        // through the index than the check of every title walked.
+        if (rows.size() < size_t(limit) && rows.size() * 2 >= size_t(limit) && !run(walked(kWalkedIds * 4), Plan::FirstRows))
+            return false;
+        if (rows.size() < size_t(limit)) {
+            const SqlWhere s = containsAfter(d, col, typed, select, after, limit);
+            if (!run(s, Plan::ThroughIndex))
+                return false;
+        }
+    } else if (!run(containsAfter(d, col, typed, select, after, limit), Plan::FirstRows)) {
+        return false;
+    }
+    for (const QVariantList &row : rows)
+        take(row);
+    return true;
 }
 
 } // namespace korvel::titleindex

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 class QSqlQuery;
@@ -87,17 +88,6 @@ bool caseless(const QString &text);
 // answer it (FTS5's trigram LIKE matches nothing for shorter runs).
 bool usableFor(const QString &pattern);
 
-// True when the index should name the rows of a contains-search of pattern
-// (as typed) before any order is walked, where the planner cannot know how
-// many rows hold it: runs cut apart by wildcards (no statistics tell how
-// many rows hold them all, let alone in their order), and on SQLite a run
-// of three characters (its planner knows nothing of the full-text index's
-// hits). PostgreSQL's statistics of the trigrams and the pieces know a
-// single run well enough; counting its rows through the index first would
-// cost a long fragment of many rows more than the walk to its first
-// screen.
-bool indexFirst(const Dialect &dialect, const QString &pattern);
-
 // The pre-selection for a contains-search of pattern (as typed) in any of
 // the columns: "zsk.zskid IN (SELECT rowid FROM zsk_fts WHERE zsk_fts MATCH
 // ?)", bound to the runs of three characters and more of the pattern as
@@ -107,6 +97,62 @@ bool indexFirst(const Dialect &dialect, const QString &pattern);
 // the condition itself) and when usableFor(pattern) is false; *value is
 // the placeholder's value.
 QString preselect(const Dialect &dialect, const QStringList &cols, const QString &pattern, QString *value);
+
+// What SQLite's two fragment tables know of a contains-search of typed
+// (as contains() takes it) in any of cols, indexed columns: the MATCH of
+// each table that names every title holding it, empty where that table
+// cannot name them (zsk_fts: no run of three characters, or a letter
+// outside ASCII that has a case, which its trigrams do not fold; zsk_pieces:
+// a pattern of wildcards alone).
+struct Fragment {
+    QString trigrams;  // zsk_fts: the runs of three characters and more, each a phrase
+    QString pieces;    // zsk_pieces: the pieces of every run
+};
+Fragment fragmentOf(const QStringList &cols, const QString &typed);
+
+// A walk of one of SQLite's fragment tables in id order: the titles its
+// MATCH names, each looked up in zsk, read as it goes (never gathered
+// first, as an IN over the index is). A statement reads "SELECT ... FROM
+// from() WHERE <condition over zsk's columns> ORDER BY key()" with match
+// bound first; only zsk's columns are seen by the condition.
+struct Walk {
+    QString table;  // "zsk_fts" or "zsk_pieces"; empty: the index cannot name the rows
+    QString match;
+    bool isEmpty() const { return table.isEmpty(); }
+    // backwards: the titles from the highest id down (a list whose ties go
+    // down by id sorts its titles as they come: a sort keeping the first
+    // rows turns few of them away otherwise).
+    QString from(bool backwards = false) const;
+    static QString key();
+    bool operator==(const Walk &) const = default;
+};
+
+// The walk of a condition that is an OR of groups, each the AND of its
+// conditions, given as the fragments of each group (its contains-searches;
+// the group's other conditions are no concern of the index): a group is
+// named by the AND of its fragments a table can name, and the condition by
+// the OR of the groups. Empty when some group has none. zsk_fts where it
+// names every fragment zsk_pieces names (its trigrams are the narrower),
+// else zsk_pieces.
+Walk walkOf(const QList<QList<Fragment>> &groups);
+
+// The call number of a title (classcode "/" zch fzqfh, a missing part
+// empty) over the columns of zsk with the prefix given ("zsk." or none):
+// the text the search lists show, sort by and an index holds.
+QString callNumber(const QString &prefix);
+
+// The indexes of the orders a title list offers besides 正题名: on
+// PostgreSQL (key, zskid) of author, publisher, catatime, isbn and the call
+// number, so that a list's first rows in any of them come from an index
+// walk and the whole catalogue from the index alone; on SQLite (key),
+// whose rowid is zskid (isbn has one already). Meant for a schema upgrade
+// step; a later step that rebuilds zsk on SQLite makes them again.
+bool createOrderIndexes(Connection &conn, QString *error);
+
+// SQLite's index of a list's first sort key (a column of zsk, or
+// callNumber("zsk.")), which INDEXED BY names for a walk in that order;
+// empty for another key.
+QString orderIndex(const QString &key);
 
 // How execFirstRows() has PostgreSQL plan its statement.
 enum class Plan {
@@ -137,6 +183,25 @@ SqlWhere containsAfter(const Dialect &dialect, const QString &col, const QString
 // fails.
 bool execFirstRows(Connection &conn, const QString &sql, const QVariantList &values, QSqlQuery *out,
                    Plan plan = Plan::FirstRows);
+
+// The ids a list's batch walks on PostgreSQL before it asks the index: a
+// fragment held by more than one title in 64 fills a batch of 256 within
+// them; a rarer one costs less to gather through the index.
+constexpr int kWalkedIds = 16384;
+
+// The next titles of a contains-search of typed in col after the id after
+// (all without it), at most limit, in id order: a list's batch, costing no
+// more than a walk of kWalkedIds ids or the index's titles, whatever the
+// planner would estimate of the fragment. PostgreSQL first walks the next
+// kWalkedIds ids, each title checked by holds(), and where those hold
+// half of limit titles or more, four times as many (the walk stops at the
+// batch's last title); where the walk holds fewer than limit titles
+// it asks the index instead (containsAfter() through its bitmap scans).
+// SQLite walks its index (containsAfter()). Each row's values (of select,
+// over zsk's columns qualified "zsk.") go to take, in id order. False with
+// conn's errorText().
+bool readAfter(Connection &conn, const QString &col, const QString &typed, const QString &select,
+               std::optional<qint64> after, int limit, const std::function<void(const QVariantList &row)> &take);
 
 } // namespace titleindex
 } // namespace korvel

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace korvel::search {
 
@@ -81,11 +82,6 @@ QString FieldSearch::prompt(const QString &key)
     return k ? QString::fromUtf16(k->prompt) : QStringLiteral("检索条件:");
 }
 
-bool FieldSearch::indexFirst(const Dialect &dialect, const QString &key, const QString &value)
-{
-    return isFragmentKey(key) && titleindex::indexFirst(dialect, value);
-}
-
 bool FieldSearch::isFragmentKey(const QString &key)
 {
     return !keyColumns(key).isEmpty();
@@ -108,21 +104,119 @@ bool wholeIsbn(const QString &value)
 
 } // namespace
 
-SqlWhere FieldSearch::condition(const Dialect &dialect, const QString &key, const QString &value)
+SqlWhere FieldSearch::containsCondition(const Dialect &dialect, const QStringList &cols, const QString &value)
 {
-    const QStringList cols = keyColumns(key);
-    if (cols.isEmpty())
-        return {};
     SqlWhere w = titleindex::contains(dialect, cols, value);
     // A whole ISBN on PostgreSQL, where no isbn is longer: only an isbn equal
     // to it but for letter case holds it (no other letter than x folds to
     // one of its characters), which the index on UPPER(isbn) finds at once,
     // where the trigrams of digits are in most rows.
-    if (dialect.isPostgres() && key == QLatin1String("ISBN") && wholeIsbn(value)) {
+    if (dialect.isPostgres() && cols == QStringList{QStringLiteral("isbn")} && wholeIsbn(value)) {
         w.text = QStringLiteral("UPPER(zsk.isbn) = UPPER(?) AND (") + w.text + QLatin1Char(')');
         w.values.prepend(value);
     }
     return w;
+}
+
+TitleCondition FieldSearch::search(const Dialect &dialect, const QString &key, const QString &value)
+{
+    const QStringList cols = keyColumns(key);
+    if (cols.isEmpty())
+        return {};
+    return TitleCondition::of(dialect, {{TitleCondition::Term{cols, value, {}}}});
+}
+
+SqlWhere FieldSearch::condition(const Dialect &dialect, const QString &key, const QString &value)
+{
+    return search(dialect, key, value).where;
+}
+
+TitleCondition FieldSearch::combined(const QueryBuilder &query)
+{
+    // The dialog's other conditions name their columns without the table;
+    // a walk of the index joins a second one.
+    QList<QueryField> qualified = query.fields();
+    for (QueryField &f : qualified)
+        f.column = QStringLiteral("zsk.") + f.column;
+    QueryBuilder others(query.dialect());
+    others.setFields(qualified);
+    static const QStringList fragmentColumns = {QStringLiteral("bookname"), QStringLiteral("author"),
+                                                QStringLiteral("isbn"), QStringLiteral("classcode"),
+                                                QStringLiteral("publisher")};
+    QList<QList<TitleCondition::Term>> groups;
+    for (const QList<QueryBuilder::Term> &group : query.groups()) {
+        QList<TitleCondition::Term> terms;
+        for (const QueryBuilder::Term &t : group) {
+            const QString column = query.fields().value(t.field).column;
+            if (QueryBuilder::operatorSymbol(t.word) == QLatin1String("Like") && fragmentColumns.contains(column))
+                terms << TitleCondition::Term{{column}, t.value, {}};
+            else
+                terms << TitleCondition::Term{{}, QString(), others.condition(t.field, t.word, t.value)};
+        }
+        groups << terms;
+    }
+    return TitleCondition::of(query.dialect(), groups);
+}
+
+TitleCondition TitleCondition::of(const Dialect &dialect, const QList<QList<Term>> &groups)
+{
+    TitleCondition c;
+    QList<QList<titleindex::Fragment>> fragments;
+    std::optional<QStringList> searched;
+    QStringList whereGroups, checkGroups;
+    QVariantList whereValues, checkValues;
+    for (const QList<Term> &group : groups) {
+        QStringList where, check, columns;
+        QList<titleindex::Fragment> named;
+        for (const Term &t : group) {
+            SqlWhere w = t.other, k = t.other;
+            if (!t.cols.isEmpty()) {
+                w = FieldSearch::containsCondition(dialect, t.cols, t.typed);
+                QStringList any;
+                k = {};
+                for (const QString &col : t.cols) {
+                    const SqlWhere h = titleindex::holds(dialect, QStringLiteral("zsk.") + col, t.typed);
+                    any << h.text;
+                    k.values += h.values;
+                }
+                k.text = any.size() == 1 ? any.first() : QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+                named << titleindex::fragmentOf(t.cols, t.typed);
+                for (const QString &col : t.cols)
+                    columns << QStringLiteral("zsk.") + col;
+            }
+            if (w.isEmpty())
+                continue;
+            where << w.text;
+            whereValues += w.values;
+            check << k.text;
+            checkValues += k.values;
+        }
+        if (where.isEmpty())
+            continue;
+        const auto joined = [](const QStringList &parts) {
+            return parts.size() == 1 ? parts.first()
+                                     : QLatin1Char('(') + parts.join(QStringLiteral(") And (")) + QLatin1Char(')');
+        };
+        whereGroups << joined(where);
+        checkGroups << joined(check);
+        fragments << named;
+        if (!searched)
+            searched = columns;
+        else
+            searched->removeIf([&columns](const QString &col) { return !columns.contains(col); });
+    }
+    const auto any = [](const QStringList &parts) {
+        return parts.size() == 1 ? parts.first()
+                                 : QLatin1Char('(') + parts.join(QStringLiteral(") OR (")) + QLatin1Char(')');
+    };
+    if (whereGroups.isEmpty())
+        return c;
+    c.where = {any(whereGroups), whereValues};
+    c.check = {any(checkGroups), checkValues};
+    if (!dialect.isPostgres())
+        c.walk = titleindex::walkOf(fragments);
+    c.searched = searched.value_or(QStringList());
+    return c;
 }
 
 SqlWhere FieldSearch::barcodeCondition(Connection &conn, const QString &barcode)
@@ -139,58 +233,212 @@ SqlWhere FieldSearch::barcodeCondition(Connection &conn, const QString &barcode)
 
 QString TitleSearch::callNumberExpr(const Dialect &)
 {
-    return QStringLiteral("COALESCE(zsk.classcode, '') || '/' || COALESCE(CAST(zsk.zch AS VARCHAR(12)), '') || "
-                          "COALESCE(zsk.fzqfh, '')");
-}
-
-QString TitleSearch::orderExpression(const Dialect &dialect, const QString &orderby)
-{
-    QString order = orderby;
-    order.replace(QStringLiteral("classcode"), QLatin1Char('(') + callNumberExpr(dialect) + QLatin1Char(')'));
-    return order;
-}
-
-QString TitleSearch::idStatement(const Dialect &dialect, const SqlWhere &where, const QString &orderby,
-                                 const QString &index)
-{
-    QString sql = QStringLiteral("SELECT zsk.zskid FROM zsk") + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index)
-                  + whereClause(where);
-    if (!orderby.trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + orderExpression(dialect, orderby) + QStringLiteral(", zsk.zskid");
-    return sql;
-}
-
-QString TitleSearch::idBatchStatement(const SqlWhere &where, int limit)
-{
-    return QStringLiteral("SELECT zsk.zskid FROM zsk WHERE ") + (where.isEmpty() ? QString() : QLatin1Char('(') + where.text + QStringLiteral(") AND "))
-           + QStringLiteral("zsk.zskid > ? ORDER BY zsk.zskid LIMIT %1").arg(limit);
+    return titleindex::callNumber(QStringLiteral("zsk."));
 }
 
 namespace {
 
-// True when an order's first key is the title, which an index holds with
-// the id after it (PostgreSQL: ix_zsk_bookname_zskid; SQLite's index on
-// bookname ends in the rowid).
-bool byTitleFirst(const QString &orderby)
+// True for a column name as an order names it.
+bool isName(const QString &word)
 {
-    const QString first = orderby.section(QLatin1Char(','), 0, 0).trimmed();
-    return first.compare(QLatin1String("bookname"), Qt::CaseInsensitive) == 0
-           || first.compare(QLatin1String("zsk.bookname"), Qt::CaseInsensitive) == 0;
+    if (word.isEmpty() || word.at(0).isDigit())
+        return false;
+    for (const QChar ch : word)
+        if (!(ch.isLetterOrNumber() && ch.unicode() < 0x80) && ch != QLatin1Char('_'))
+            return false;
+    return true;
 }
 
 } // namespace
 
-bool TitleIdReader::readFew(Connection &conn, const SqlWhere &where, const QString &orderby, bool *few,
-                            QString *error)
+TitleOrder TitleOrder::parse(const QString &orderby)
+{
+    TitleOrder order;
+    if (orderby.trimmed().isEmpty())
+        return order;
+    for (const QString &piece : orderby.split(QLatin1Char(','))) {
+        const QStringList words = piece.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString name = words.value(0);
+        if (name.startsWith(QLatin1String("zsk."), Qt::CaseInsensitive))
+            name = name.mid(4);
+        const QString direction = words.value(1);
+        const bool descending = direction.compare(QLatin1String("Desc"), Qt::CaseInsensitive) == 0;
+        if (words.isEmpty() || words.size() > 2 || !isName(name)
+            || (words.size() == 2 && !descending && direction.compare(QLatin1String("Asc"), Qt::CaseInsensitive) != 0)) {
+            // Words of another kind: the order as it stands, "classcode"
+            // sorting by the whole call number.
+            order.keys.clear();
+            order.raw = orderby;
+            order.raw.replace(QStringLiteral("classcode"), QLatin1Char('(') + titleindex::callNumber(QStringLiteral("zsk.")) + QLatin1Char(')'));
+            return order;
+        }
+        // "classcode" (as spelt) sorts by the call number, as the list shows it.
+        order.keys << Key{name == QLatin1String("classcode") ? titleindex::callNumber(QStringLiteral("zsk."))
+                                                              : QStringLiteral("zsk.") + name.toLower(),
+                          descending};
+    }
+    // Nothing sorts after the id, which no two titles share.
+    for (qsizetype i = 0; i < order.keys.size(); ++i)
+        if (order.keys[i].expression == QLatin1String("zsk.zskid")) {
+            order.keys.resize(i + 1);
+            break;
+        }
+    return order;
+}
+
+QList<TitleOrder::Key> TitleOrder::withId() const
+{
+    QList<Key> all = keys;
+    if (all.isEmpty() || all.last().expression != QLatin1String("zsk.zskid"))
+        all << Key{QStringLiteral("zsk.zskid"), !all.isEmpty() && all.last().descending};
+    return all;
+}
+
+QString TitleOrder::sql() const
+{
+    QStringList parts;
+    if (!raw.isEmpty())
+        parts << raw;
+    for (const Key &k : withId())
+        parts << k.expression + (k.descending ? QStringLiteral(" DESC") : QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TitleSearch::idStatement(const Dialect &, const SqlWhere &where, const QString &orderby, const QString &index)
+{
+    QString sql = QStringLiteral("SELECT zsk.zskid FROM zsk") + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index)
+                  + whereClause(where);
+    const TitleOrder order = TitleOrder::parse(orderby);
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.sql();
+    return sql;
+}
+
+namespace {
+
+// The condition that a row comes after the one given by values (the keys'
+// values as read) in the order of keys, each key's NULLs where the
+// database sorts them: PostgreSQL after every value going up and before
+// going down, SQLite the other way round.
+SqlWhere after(bool pg, const QList<TitleOrder::Key> &keys, const QVariantList &values)
+{
+    QStringList any;
+    QVariantList bound;
+    QStringList equal;
+    QVariantList equalValues;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const TitleOrder::Key &k = keys[i];
+        const QVariant v = values.value(i);
+        // The id is never NULL.
+        const bool nullsLast = pg != k.descending && k.expression != QLatin1String("zsk.zskid");
+        // Beyond v in this key, the keys before it equal.
+        QString beyond;
+        QVariantList beyondValues;
+        if (v.isNull()) {
+            if (!nullsLast)
+                beyond = k.expression + QStringLiteral(" IS NOT NULL");
+        } else {
+            beyond = k.expression + (k.descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            beyondValues << v;
+            if (nullsLast)
+                beyond = QLatin1Char('(') + beyond + QStringLiteral(" OR ") + k.expression + QStringLiteral(" IS NULL)");
+        }
+        if (!beyond.isEmpty()) {
+            any << (equal.isEmpty() ? beyond : equal.join(QStringLiteral(" AND ")) + QStringLiteral(" AND ") + beyond);
+            bound += equalValues + beyondValues;
+        }
+        if (v.isNull()) {
+            equal << k.expression + QStringLiteral(" IS NULL");
+        } else {
+            equal << k.expression + QStringLiteral(" = ?");
+            equalValues << v;
+        }
+    }
+    return {any.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("((") + any.join(QStringLiteral(") OR (")) + QStringLiteral("))"),
+            bound};
+}
+
+} // namespace
+
+SqlWhere TitleIdReader::statement(Source source, bool withKeys, const QVariantList *afterRow, int limit,
+                                  bool ordered, int times) const
+{
+    SqlWhere s;
+    QString sql = QStringLiteral("SELECT zsk.zskid");
+    if (withKeys)
+        for (const TitleOrder::Key &k : m_order.keys)
+            sql += QStringLiteral(", ") + k.expression;
+    const TitleCondition &c = m_condition;
+    const SqlWhere &condition = source == Source::Where ? c.where : c.check;
+    const QString index = m_pg || m_order.keys.isEmpty() ? QString() : titleindex::orderIndex(m_order.keys.first().expression);
+    const QString indexed = index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index;
+    switch (source) {
+    case Source::Walk:
+        sql += QStringLiteral(" FROM ") + c.walk.from(ordered && !m_order.keys.isEmpty() && m_order.withId().last().descending);
+        s.values << c.walk.match;
+        break;
+    case Source::Bounded: {
+        // The first walkedRows titles in the order, each checked: as far
+        // as a first batch walks the order's index before it gathers. The
+        // keys go along as columns, by which PostgreSQL sees the order the
+        // titles come in.
+        QString keys;
+        for (qsizetype k = 0; k < m_order.keys.size(); ++k)
+            keys += QStringLiteral(", %1 AS korvel_key%2").arg(m_order.keys[k].expression).arg(k);
+        const int walked = m_order.keys.isEmpty() ? qMin(m_walkedRows, titleindex::kWalkedIds)
+                           : c.searched.contains(m_order.keys.first().expression) ? m_walkedRows / 8
+                                                                                  : m_walkedRows;
+        sql += QStringLiteral(" FROM (SELECT zsk.*%1 FROM %2 ORDER BY %3 LIMIT %4) AS zsk")
+                   .arg(keys, indexed, m_order.sql())
+                   .arg(qMax(walked, 1) * times);
+        break;
+    }
+    case Source::Where:
+        sql += QStringLiteral(" FROM zsk");
+        break;
+    }
+    QStringList where;
+    if (!condition.isEmpty()) {
+        where << QLatin1Char('(') + condition.text + QLatin1Char(')');
+        s.values += condition.values;
+    }
+    if (afterRow) {
+        const SqlWhere a = after(m_pg, m_order.withId(), *afterRow);
+        where << a.text;
+        s.values += a.values;
+    }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // SQLite hands the rows of a subquery over in its order; an ORDER BY
+    // after it would have every walked row read and sorted first.
+    // PostgreSQL orders them by the key columns as they come.
+    if (ordered && source == Source::Bounded && m_pg) {
+        QStringList keys;
+        const QList<TitleOrder::Key> all = m_order.withId();
+        for (qsizetype k = 0; k < all.size(); ++k)
+            keys << (k < m_order.keys.size() ? QStringLiteral("zsk.korvel_key%1").arg(k) : all[k].expression)
+                        + (all[k].descending ? QStringLiteral(" DESC") : QString());
+        sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    } else if (ordered && source != Source::Bounded) {
+        sql += QStringLiteral(" ORDER BY ")
+               + (source == Source::Walk && m_order.isEmpty() ? titleindex::Walk::key() : m_order.sql());
+    }
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    s.text = sql;
+    return s;
+}
+
+bool TitleIdReader::readFew(Connection &conn, bool *few, QString *error)
 {
     using titleindex::Plan;
     *few = false;
     QSqlQuery q;
-    // No order: the index's rows as it gives them, a row more than a short
-    // list has.
-    const QString probe = QStringLiteral("SELECT zsk.zskid FROM zsk") + whereClause(where)
-                          + QStringLiteral(" LIMIT %1").arg(m_fewRows + 1);
-    if (!titleindex::execFirstRows(conn, probe, where.values, &q, Plan::ThroughIndex)) {
+    // SQLite walks its index in id order; PostgreSQL takes the index's rows
+    // as it gives them: a row more than a short list has.
+    const Source source = m_pg ? Source::Where : Source::Walk;
+    const SqlWhere probe = statement(source, false, nullptr, m_fewRows + 1, false);
+    if (!titleindex::execFirstRows(conn, probe.text, probe.values, &q, Plan::ThroughIndex)) {
         *error = conn.errorText();
         return false;
     }
@@ -201,14 +449,14 @@ bool TitleIdReader::readFew(Connection &conn, const SqlWhere &where, const QStri
     if (ids.size() > size_t(m_fewRows))
         return true;
     *few = true;
-    if (orderby.trimmed().isEmpty()) {
+    if (m_order.isEmpty()) {
         std::sort(ids.begin(), ids.end());
         m_held = std::move(ids);
         return true;
     }
     // So few rows are sorted at once, the index asked again.
-    if (!titleindex::execFirstRows(conn, TitleSearch::idStatement(conn.dialect(), where, orderby), where.values, &q,
-                                   Plan::ThroughIndex)) {
+    const SqlWhere sorted = statement(source, false, nullptr, 0);
+    if (!titleindex::execFirstRows(conn, sorted.text, sorted.values, &q, Plan::ThroughIndex)) {
         *error = conn.errorText();
         return false;
     }
@@ -217,147 +465,134 @@ bool TitleIdReader::readFew(Connection &conn, const SqlWhere &where, const QStri
     return true;
 }
 
-bool TitleIdReader::open(Connection &&conn, const SqlWhere &where, const QString &orderby, QString *error,
-                         bool indexFirst)
+bool TitleIdReader::open(Connection &&conn, const TitleCondition &condition, const QString &orderby, QString *error)
 {
     close();
-    const bool sorted = !orderby.trimmed().isEmpty();
-    const bool pg = conn.dialect().isPostgres();
-    // PostgreSQL's list of a single run in the order 正题名: the first
-    // screen as the planner's statistics choose it for a LIMIT (the walk of
-    // the order's index for a common fragment, the index and a short sort
-    // for a rare one), the rest walked on from there.
-    if (pg && !indexFirst && !where.isEmpty()
-        && orderby.trimmed().compare(QLatin1String("bookname"), Qt::CaseInsensitive) == 0) {
-        m_mode = Mode::FirstThenWalk;
-        m_conn = std::move(conn);
-        m_where = where;
-        return true;
-    }
-    if (!where.isEmpty() && ((pg && (sorted || indexFirst)) || (!pg && sorted && indexFirst))) {
+    m_pg = conn.dialect().isPostgres();
+    m_condition = condition;
+    m_order = TitleOrder::parse(orderby);
+    const bool sorted = !m_order.isEmpty();
+    const bool keyed = m_order.raw.isEmpty();
+    const bool walk = !m_pg && !condition.walk.isEmpty();
+    if (keyed && walk && sorted) {
         bool few = false;
-        if (!readFew(conn, where, orderby, &few, error))
+        if (!readFew(conn, &few, error))
             return false;
         if (few) {
             m_mode = Mode::Held;
             return true;
         }
     }
-    if (pg && !sorted) {
-        m_mode = Mode::Batches;
+    if (keyed && (m_pg || (walk && sorted))) {
+        m_mode = Mode::FirstThenRest;
         m_conn = std::move(conn);
-        m_where = where;
-        m_last = std::numeric_limits<qint32>::min(); // below every id (zskid is an integer)
         return true;
     }
+    // One statement read as it comes: SQLite's walk in id order, or the
+    // list as its planner likes it (an order without condition through
+    // the order's index).
+    return openCursor(std::move(conn), statement(walk ? Source::Walk : Source::Where, false, nullptr, 0), error);
+}
+
+bool TitleIdReader::openCursor(Connection &&conn, const SqlWhere &s, QString *error)
+{
     m_mode = Mode::Cursor;
-    // SQLite hands an unsorted list over in id order as it reads it. A
-    // sorted list walks its order's index; here the condition holds many
-    // rows (or none is given), so the first screen comes after a short walk.
-    const bool walk = sorted && byTitleFirst(orderby);
-    const QString sql = TitleSearch::idStatement(conn.dialect(), where, sorted ? orderby : QStringLiteral("zsk.zskid"),
-                                                 walk && !pg && !where.isEmpty() ? QStringLiteral("ix_zsk_bookname")
-                                                                                 : QString());
-    RowCursor::Settings settings;
-    if (walk && pg)
-        settings = {{QStringLiteral("enable_sort"), QStringLiteral("off")},
-                    {QStringLiteral("max_parallel_workers_per_gather"), QStringLiteral("0")}};
-    if (!m_cursor.open(std::move(conn), sql, where.values, settings)) {
+    if (!m_cursor.open(std::move(conn), s.text, s.values)) {
         *error = m_cursor.errorText();
+        close();
         return false;
     }
     return true;
 }
 
-bool TitleIdReader::readFirstThenWalk(int n, std::vector<qint64> *ids, QString *error)
+bool TitleIdReader::readFirst(int n, std::vector<qint64> *ids, QString *error)
 {
     if (!m_conn.isOpen() || n <= 0)
         return true;
+    // The rest after the first batch's last row, as one statement read as
+    // it comes, started when it is first read (not before the first screen
+    // is shown): PostgreSQL as its planner likes it for the whole rest,
+    // SQLite gathering the titles its walk names after that row and sorting
+    // them.
+    if (!m_last.isEmpty())
+        return openCursor(std::move(m_conn), statement(m_pg ? Source::Where : Source::Walk, false, &m_last, 0), error)
+               && read(n, ids, error);
+    // The first batch: without condition as PostgreSQL plans it for its
+    // LIMIT (the walk of the ids or of the order's index); with one by
+    // walking the first walkedRows titles in the list's order, else by
+    // gathering its titles through the condition's index and keeping the
+    // first n (the condition's titles are few, or lie elsewhere in the
+    // order).
+    const bool walked = !m_condition.isEmpty();
     QSqlQuery q;
-    if (!titleindex::execFirstRows(m_conn,
-                                   QStringLiteral("SELECT zsk.zskid, zsk.bookname FROM zsk WHERE %1 "
-                                                  "ORDER BY zsk.bookname, zsk.zskid LIMIT %2")
-                                       .arg(m_where.text)
-                                       .arg(n),
-                                   m_where.values, &q)) {
+    const auto run = [&](const SqlWhere &s, titleindex::Plan plan) {
+        q = QSqlQuery();
+        if (titleindex::execFirstRows(m_conn, s.text, s.values, &q, plan))
+            return true;
         *error = m_conn.errorText();
         close();
         return false;
+    };
+    if (!run(statement(walked ? Source::Bounded : Source::Where, true, nullptr, n), titleindex::Plan::FirstRows))
+        return false;
+    std::vector<QVariantList> rows;
+    const auto take = [&] {
+        rows.clear();
+        while (q.next()) {
+            QVariantList row;
+            for (qsizetype k = 0; k <= m_order.keys.size(); ++k)
+                row << q.value(int(k));
+            rows.push_back(std::move(row));
+        }
+        q = QSqlQuery();
+    };
+    take();
+    // Ids read page after page: where the walk held half a batch, four
+    // times as far holds the batch (the walk stops at its last title, about
+    // twice the first walk). Rarer titles are gathered through the index:
+    // checking each walked title costs more than reading one the index
+    // names (a class of one title in 200, 4,708 at 1,000,000: 42 ms through
+    // the index, 104 ms walking the 57,000 ids that hold a batch).
+    if (walked && m_order.isEmpty() && rows.size() < size_t(n) && rows.size() * 2 >= size_t(n)) {
+        if (!run(statement(Source::Bounded, true, nullptr, n, true, 4), titleindex::Plan::FirstRows))
+            return false;
+        take();
     }
-    int read = 0;
-    QVariant lastTitle;
-    while (q.next()) {
-        m_last = q.value(0).toLongLong();
-        lastTitle = q.value(1);
-        ids->push_back(m_last);
-        ++read;
+    if (walked && rows.size() < size_t(n)) {
+        if (!run(statement(m_pg ? Source::Where : Source::Walk, true, nullptr, n), titleindex::Plan::ThroughIndex))
+            return false;
+        take();
     }
-    q = QSqlQuery();
-    if (read < n) {
+    for (const QVariantList &row : rows)
+        ids->push_back(row.first().toLongLong());
+    if (rows.size() < size_t(n)) {
         close();
         return true;
     }
-    // The rest after the last row read, in the order's index (NULL titles
-    // come last), as one statement read as it comes.
-    QVariantList values = m_where.values;
-    QString after;
-    if (lastTitle.isNull()) {
-        after = QStringLiteral("zsk.bookname IS NULL AND zsk.zskid > ?");
-        values << m_last;
-    } else {
-        after = QStringLiteral("zsk.bookname > ? OR (zsk.bookname = ? AND zsk.zskid > ?) OR zsk.bookname IS NULL");
-        values << lastTitle << lastTitle << m_last;
-    }
-    const QString sql = QStringLiteral("SELECT zsk.zskid FROM zsk WHERE (%1) AND (%2) ORDER BY zsk.bookname, zsk.zskid")
-                            .arg(m_where.text, after);
-    m_mode = Mode::Cursor;
-    if (!m_cursor.open(std::move(m_conn), sql, values,
-                       {{QStringLiteral("enable_sort"), QStringLiteral("off")},
-                        {QStringLiteral("max_parallel_workers_per_gather"), QStringLiteral("0")}})) {
-        *error = m_cursor.errorText();
-        close();
-        return false;
-    }
+    // The last row's keys in the order's turn, the id last (unless it is a key).
+    const QVariantList &last = rows.back();
+    m_last = last.mid(1);
+    if (m_order.withId().size() > m_order.keys.size())
+        m_last << last.first();
     return true;
 }
 
 bool TitleIdReader::read(int n, std::vector<qint64> *ids, QString *error)
 {
-    if (m_mode == Mode::FirstThenWalk)
-        return readFirstThenWalk(n, ids, error);
+    if (m_mode == Mode::FirstThenRest)
+        return readFirst(n, ids, error);
     if (m_mode == Mode::Held) {
         const size_t end = std::min(m_held.size(), m_next + size_t(qMax(n, 0)));
         ids->insert(ids->end(), m_held.begin() + qptrdiff(m_next), m_held.begin() + qptrdiff(end));
         m_next = end;
         return true;
     }
-    if (m_mode == Mode::Cursor) {
-        m_cursor.read(n, [&](const QSqlQuery &q) { ids->push_back(q.value(0).toLongLong()); });
-        if (!m_cursor.errorText().isEmpty()) {
-            *error = m_cursor.errorText();
-            close();
-            return false;
-        }
-        return true;
-    }
-    if (!m_conn.isOpen() || n <= 0)
-        return true;
-    QVariantList values = m_where.values;
-    values << m_last;
-    QSqlQuery q;
-    if (!titleindex::execFirstRows(m_conn, TitleSearch::idBatchStatement(m_where, n), values, &q)) {
-        *error = m_conn.errorText();
+    m_cursor.read(n, [&](const QSqlQuery &q) { ids->push_back(q.value(0).toLongLong()); });
+    if (!m_cursor.errorText().isEmpty()) {
+        *error = m_cursor.errorText();
         close();
         return false;
     }
-    int read = 0;
-    while (q.next()) {
-        m_last = q.value(0).toLongLong();
-        ids->push_back(m_last);
-        ++read;
-    }
-    if (read < n)
-        close();
     return true;
 }
 
@@ -366,8 +601,7 @@ bool TitleIdReader::atEnd() const
     switch (m_mode) {
     case Mode::Held:
         return m_next >= m_held.size();
-    case Mode::Batches:
-    case Mode::FirstThenWalk:
+    case Mode::FirstThenRest:
         return !m_conn.isOpen();
     case Mode::Cursor:
         break;
@@ -381,6 +615,7 @@ void TitleIdReader::close()
     m_conn.close();
     m_held.clear();
     m_next = 0;
+    m_last.clear();
     m_mode = Mode::Cursor;
 }
 

@@ -9,7 +9,8 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
+#include "common/ui/lazyrowsmodel.h"
 #include <memory>
 
 using namespace korvel;
@@ -97,15 +98,15 @@ TEST_P(TitleFinderTest, ShowMovesTheTitleFormAndCloses)
     finder.Option1(3)->setChecked(true);
     finder.Text1()->setText(QStringLiteral("Nobody"));
     finder.FindTitles();
-    ASSERT_EQ(finder.Grid1()->rowCount(), 1); // one empty row
+    ASSERT_EQ(finder.rows()->rowCount(), 1); // one empty row
     finder.showTitle();
     EXPECT_EQ(finder.result(), int(QDialog::Rejected)); // stays open
     EXPECT_EQ(form.nowZSKID, 9);
 
     finder.Text1()->setText(QStringLiteral("O'Brien"));
     finder.FindTitles();
-    ASSERT_EQ(finder.Grid1()->rowCount(), 1);
-    EXPECT_EQ(finder.Grid1()->item(0, 1)->text(), QStringLiteral("The Country Girls"));
+    ASSERT_EQ(finder.rows()->rowCount(), 1);
+    EXPECT_EQ(finder.rows()->index(0, 1).data().toString(), QStringLiteral("The Country Girls"));
     finder.showTitle();
     EXPECT_EQ(form.nowZSKID, 2);
     EXPECT_EQ(form.txtZSK(2)->text(), QStringLiteral("The Country Girls"));
@@ -117,11 +118,11 @@ TEST_P(TitleFinderTest, ShowMovesTheTitleFormAndCloses)
     isbn.FindTitles();
     ASSERT_EQ(fakeUi().messages.size(), 1u);
     EXPECT_TRUE(fakeUi().lastText().endsWith(QStringLiteral("\r\n是否使用该错误的ISBN号？(y/n)")));
-    EXPECT_EQ(isbn.Grid1()->item(0, 0), nullptr);
+    EXPECT_EQ(isbn.rows()->index(0, 0).data(), QVariant());
     fakeUi().answers = {MsgResult::Yes};
     isbn.Text1()->setText(QStringLiteral("7-302-02368-9"));
     isbn.FindTitles();
-    EXPECT_EQ(isbn.Grid1()->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(isbn.rows()->index(0, 0).data().toString(), QStringLiteral("2"));
 
     // An ISBN-13 with its check digit right is searched without a question.
     fakeUi().reset();
@@ -129,7 +130,7 @@ TEST_P(TitleFinderTest, ShowMovesTheTitleFormAndCloses)
     isbn.Text1()->setText(QStringLiteral("9787530000021"));
     isbn.FindTitles();
     EXPECT_TRUE(fakeUi().messages.empty()) << fakeUi().lastText().toStdString();
-    EXPECT_EQ(isbn.Grid1()->item(0, 0)->text(), QStringLiteral("2"));
+    EXPECT_EQ(isbn.rows()->index(0, 0).data().toString(), QStringLiteral("2"));
 }
 
 // A long result shows its first batch at once and the next whenever the
@@ -154,19 +155,19 @@ TEST_P(TitleFinderTest, LongResultsComeABatchAtATimeInIdOrder)
     finder.Option1(1)->setChecked(true);
     finder.Text1()->setText(QStringLiteral("手册"));
     finder.FindTitles();
-    QTableWidget *grid = finder.Grid1();
-    ASSERT_EQ(grid->rowCount(), TitleFinder::kBatch);
+    QTableView *grid = finder.Grid1();
+    ASSERT_EQ(grid->model()->rowCount(), TitleFinder::kBatch);
     for (int batch = 2; batch <= 4; ++batch) {
         grid->scrollToBottom();
-        ASSERT_EQ(grid->rowCount(), qMin(TitleFinder::kBatch * batch, int(all.size()))) << batch;
+        ASSERT_EQ(grid->model()->rowCount(), qMin(TitleFinder::kBatch * batch, int(all.size()))) << batch;
     }
     QStringList shown;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        shown << grid->item(r, 0)->text();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        shown << grid->model()->index(r, 0).data().toString();
     EXPECT_EQ(shown, all);
     // A new search starts again from its first batch.
     finder.FindTitles();
-    EXPECT_EQ(grid->rowCount(), TitleFinder::kBatch);
+    EXPECT_EQ(grid->model()->rowCount(), TitleFinder::kBatch);
 }
 
 // Read a few titles at a time, each batch after the last id read, the
@@ -217,11 +218,10 @@ TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
 }
 
 // A list read on after its first batch while another desk deletes one
-// title it holds and renames another, both beyond what was read so far:
-// the list leaves both out and still fills each batch, to its end. The
-// titles close together (the rest walked on PostgreSQL) and far apart
-// (read through the index, here 700 at a time, so that the list takes
-// several reads).
+// title it holds and renames another, both beyond what was read so far,
+// before the list reads on: the list leaves both out and still fills each
+// batch, to its end; titles close together and far apart (on PostgreSQL
+// the rest is one statement of its own, on SQLite a walk of the index).
 TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
 {
     for (const int gap : {1, 20}) {
@@ -235,7 +235,6 @@ TEST_P(TitleFinderTest, ListReadOnLeavesOutTitlesDeletedOrChangedMeanwhile)
         Connection c = connect();
         TitleFinder finder(c);
         TitleFinder::Rest rest;
-        rest.held = 700;
         QList<FoundTitle> found;
         ASSERT_TRUE(finder.findAfter(TitleFinder::By::Title, QStringLiteral("稿"), TitleFinder::kBeforeFirst,
                                      TitleFinder::kBatch, &found, &rest)) << finder.errorText().toStdString();

@@ -241,10 +241,10 @@ TEST_P(FieldLimitsTest, IsbnColumnsShowAHyphenatedIsbn13)
     finder.show();
     search = new BmccFrm(f);
     search->show();
-    for (QTableWidget *grid : {finder.Grid1(), search->Grid1()}) {
+    for (QTableView *grid : {static_cast<QTableView *>(finder.Grid1()), static_cast<QTableView *>(search->Grid1())}) {
         int isbn = -1;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            if (grid->horizontalHeaderItem(c) && grid->horizontalHeaderItem(c)->text() == QLatin1String("ISBN"))
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("ISBN"))
                 isbn = c;
         ASSERT_GE(isbn, 0);
         EXPECT_GE(grid->columnWidth(isbn), grid->fontMetrics().horizontalAdvance(kIsbn13) + 8)

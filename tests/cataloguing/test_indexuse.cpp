@@ -52,9 +52,9 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
         bool covering;
     } statements[] = {
         {"title finder by ISBN", withValues(TitleFinder::statementAfter(d, TitleFinder::By::Isbn, QString(), TitleFinder::kBeforeFirst, TitleFinder::kBatch)), false},
-        {"pre-cataloguing by ISBN", withValues(PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), false, nullptr, PreCatalogueSearch::kBatch)), false},
-        {"pre-cataloguing by ISBN with the copy store",
-         withValues(PreCatalogueSearch::statement(d, PreCatalogueSearch::By::Isbn, QString(), true, nullptr, PreCatalogueSearch::kBatch)), false},
+        {"pre-cataloguing by ISBN", withValues(PreCatalogueSearch::catalogueStatement(d, PreCatalogueSearch::By::Isbn, QString(), std::nullopt, PreCatalogueSearch::kBatch)), false},
+        {"pre-cataloguing by ISBN in the copy store",
+         withValues(PreCatalogueSearch::storeStatement(d, PreCatalogueSearch::By::Isbn, QString(), 7, PreCatalogueSearch::kBatch)), false},
         {"highest book number of a class", BookNumbers::highestStatement(), true},
         {"book number in use", BookNumbers::inUseStatement(), true},
         {"book numbers of a class", BookNumbers::classNumbersStatement(), true},
@@ -79,9 +79,7 @@ TEST_P(IndexUseTest, IsbnAndBookNumberStatementsUseAnIndex)
             EXPECT_FALSE(shown.contains(QLatin1String("SCAN zsk"))) << where;
             EXPECT_FALSE(shown.contains(QLatin1String("SCAN taolutable"), Qt::CaseInsensitive)) << where;
         }
-        // Both tables of the copy-store search go through an index.
-        if (s.sql.contains(QLatin1String("taolutable")))
-            EXPECT_GE(shown.count(d.isPostgres() ? QLatin1String("Index") : QLatin1String("INDEX")), 2) << where;
+
     }
     c.rollback();
 }
@@ -130,9 +128,9 @@ TEST_P(IndexUseTest, TitleAndAuthorTextsOfEveryLengthUseTheFragmentIndex)
         {"finder, one character", TitleFinder::statementAfter(d, F::Title, QStringLiteral("红"), TitleFinder::kBeforeFirst, TitleFinder::kBatch)},
         {"finder, two characters of an author", TitleFinder::statementAfter(d, F::Author, QStringLiteral("曹雪"), TitleFinder::kBeforeFirst, TitleFinder::kBatch)},
         {"finder, five characters", TitleFinder::statementAfter(d, F::Title, QStringLiteral("红楼梦魇a"), TitleFinder::kBeforeFirst, TitleFinder::kBatch)},
-        {"pre-cataloguing, two characters", PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼"), false, nullptr, PreCatalogueSearch::kBatch)},
-        {"pre-cataloguing, five characters with the copy store",
-         PreCatalogueSearch::statement(d, P::Title, QStringLiteral("红楼梦魇a"), true, nullptr, PreCatalogueSearch::kBatch)},
+        {"pre-cataloguing, two characters", PreCatalogueSearch::catalogueStatement(d, P::Title, QStringLiteral("红楼"), std::nullopt, PreCatalogueSearch::kBatch)},
+        {"pre-cataloguing, five characters",
+         PreCatalogueSearch::catalogueStatement(d, P::Title, QStringLiteral("红楼梦魇a"), std::nullopt, PreCatalogueSearch::kBatch)},
     };
     ASSERT_TRUE(c.begin());
     // The lists read their first rows in id order: on PostgreSQL walking the

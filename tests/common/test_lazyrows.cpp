@@ -5,6 +5,8 @@
 #include "support/dbtest.h"
 
 #include <QSignalSpy>
+#include <set>
+#include <utility>
 #include <QSqlQuery>
 
 using namespace korvel;
@@ -262,7 +264,7 @@ TEST(LazyRowsKeyed, KeysInGrowingBatchesRowsByPage)
     int next = 1;
     bool pagesFail = false;
     LazyRowsModel::KeyedList list;
-    list.readKeys = [&](int n, std::vector<qint64> *keys, bool *atEnd, QString *) {
+    list.readKeys = [&](int n, std::vector<qint64> *keys, std::vector<LazyRowsModel::Row> *, bool *atEnd, QString *) {
         asked.push_back(n);
         for (int i = 0; i < n && next <= total; ++i)
             keys->push_back(next++);
@@ -306,3 +308,76 @@ TEST(LazyRowsKeyed, KeysInGrowingBatchesRowsByPage)
     EXPECT_EQ(asked, (std::vector<int>{2, 50, 50}));
     EXPECT_EQ(model.keyCount(), 100 - 2);
 }
+
+// A keyed list read as the view asks, its rows handed with its keys (the
+// title finder's): nothing more is read until the view reaches the last
+// row, the rows handed are shown without reading them again, of a long
+// list only the most recent pages are held, a page dropped read again by
+// key when it is shown; a batch that fails ends the list there.
+TEST(LazyRowsKeyed, OnDemandKeysCarryTheirRowsAndOnlyRecentPagesStay)
+{
+    const int batch = 200;
+    const int total = (LazyRowsModel::kKeptPages + 10) * LazyRowsModel::pageSize() + 30;
+    std::vector<int> asked;
+    QStringList reads;
+    int next = 1;
+    bool fail = false;
+    LazyRowsModel::KeyedList list;
+    list.onDemand = true;
+    list.readKeys = [&](int n, std::vector<qint64> *keys, std::vector<LazyRowsModel::Row> *rows, bool *atEnd, QString *error) {
+        asked.push_back(n);
+        if (std::exchange(fail, false)) {
+            *error = QStringLiteral("gone");
+            return false;
+        }
+        for (int i = 0; i < n && next <= total; ++i, ++next) {
+            keys->push_back(next);
+            rows->push_back({next, QStringLiteral("T%1").arg(next)});
+        }
+        *atEnd = next > total;
+        return true;
+    };
+    list.readRows = [&](const qint64 *keys, int count, std::vector<LazyRowsModel::Row> *rows, QString *) {
+        reads << QString::number(keys[0]);
+        for (int i = 0; i < count; ++i)
+            rows->push_back({keys[i], QStringLiteral("R%1").arg(keys[i])});
+        return true;
+    };
+    LazyRowsModel model;
+    model.setHeaders({QStringLiteral("id"), QStringLiteral("name")});
+    QSignalSpy listed(&model, &LazyRowsModel::listed);
+    QSignalSpy failed(&model, &LazyRowsModel::readFailed);
+    ASSERT_TRUE(model.startKeyed(list, batch, batch));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, std::vector<int>{batch});
+    EXPECT_EQ(model.rowCount(), batch);
+    EXPECT_TRUE(model.canFetchMore(QModelIndex()));
+    EXPECT_EQ(model.index(150, 1).data().toString(), QStringLiteral("T151"));
+    int held = 0;
+    while (model.canFetchMore(QModelIndex())) {
+        model.fetchMore(QModelIndex());
+        held = qMax(held, model.keyedPagesHeld());
+    }
+    EXPECT_EQ(std::set<int>(asked.begin(), asked.end()), std::set<int>{batch});
+    EXPECT_EQ(failed.count(), 0);
+    ASSERT_EQ(listed.count(), 1);
+    EXPECT_EQ(listed.at(0).at(0).toLongLong(), total);
+    EXPECT_LE(held, LazyRowsModel::kKeptPages + 1);
+    EXPECT_EQ(model.index(total - 1, 1).data().toString(), QStringLiteral("T%1").arg(total));
+    EXPECT_EQ(model.index(total - 100, 1).data().toString(), QStringLiteral("T%1").arg(total - 99));
+    EXPECT_TRUE(reads.isEmpty()) << reads.join(u',').toStdString();
+    // The first pages were dropped: read again by key.
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("R1"));
+    EXPECT_EQ(reads, QStringList{QStringLiteral("1")});
+
+    // Started again, a failed batch ends the list with the rows read so far.
+    next = 1;
+    ASSERT_TRUE(model.startKeyed(list, batch, batch));
+    fail = true;
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(model.rowCount(), batch);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    EXPECT_EQ(model.index(batch - 1, 1).data().toString(), QStringLiteral("T%1").arg(batch));
+}
+

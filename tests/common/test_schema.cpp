@@ -378,14 +378,20 @@ TEST_P(SchemaTest, VersionTwoGetsTheIndexesOfTheSearches)
                          "ix_zsk_bookname", "ix_zsk_classcode_zch",
                          "ix_zsk_classcode_zskid_isbn_bookname_zch_fzqfh_catatime", "ix_zsk_isbn",
                          "ix_zsk_upper_isbn"};
-    // PostgreSQL's catalogue search indexes (SQLite's fragment index is a table).
+    // PostgreSQL's catalogue search indexes (SQLite's fragment index is a
+    // table); the orders of the lists (PostgreSQL's with the id after the key).
     if (backend() == Backend::PostgreSQL) {
         expected << "ix_zsk_bookname_zskid";
         for (const char *col : {"author", "bookname", "classcode", "isbn", "publisher", "pubplace"})
             expected << QStringLiteral("ix_zsk_trgm_") + QLatin1String(col)
                      << QStringLiteral("ix_zsk_pieces_") + QLatin1String(col);
-        expected.sort();
+        for (const char *col : {"author", "publisher", "catatime", "isbn", "callnumber"})
+            expected << QStringLiteral("ix_zsk_%1_zskid").arg(QLatin1String(col));
+    } else {
+        for (const char *col : {"author", "publisher", "catatime", "callnumber"})
+            expected << QStringLiteral("ix_zsk_") + QLatin1String(col);
     }
+    expected.sort();
     {
         Connection c = connect();
         for (const char *name : {"ix_taolutable_upper_isbn", "ix_zsk_upper_isbn", "ix_zsk_classcode_zch"})

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <algorithm>
@@ -167,10 +168,10 @@ TEST_P(SearchTest, FieldSearchesFindTheirTitles)
 // scan of the same condition finds, short runs, wildcards (runs that every
 // candidate holds in the other order too), whole ISBNs, quotes, mixed
 // Chinese and Latin and letters outside ASCII included; and the list as
-// SearchDesk reads it, unsorted and in the order 正题名 (titles missing
-// included), gives the same
-// titles in the same order whichever plan its reader takes (the index
-// first for a short list, else the walk of an order).
+// SearchDesk reads it, unsorted and in orders up and down (titles missing
+// a title or a date included), gives the same titles in the same order
+// whichever plan its reader takes (the index first for a short list, else
+// the walk of an order or of the index, the rest after the first batch).
 TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
 {
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, classcode, publisher, pubplace, isbn) VALUES "
@@ -195,18 +196,21 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
         QStringLiteral("\"Zo"),  QStringLiteral("978-7-5000-12"), QStringLiteral("7-5000-1"),
         QStringLiteral("978-7-5000-1234-X"), QStringLiteral("978-7-5000-1234-"), QStringLiteral("卷%第"),
         QStringLiteral("无题"),   QStringLiteral("无题名")};
+    // A date for some titles only, and titles sharing one.
+    exec(QStringLiteral("UPDATE zsk SET catatime = '2021-01-03' WHERE zskid IN (20, 22, 25)"));
     Connection c = connect();
     const Dialect &d = c.dialect();
     for (const QString &key : {QStringLiteral("bookname"), QStringLiteral("author"), QStringLiteral("classcode"),
                                QStringLiteral("publisher"), QStringLiteral("ISBN")})
         for (const QString &p : patterns) {
-            const SqlWhere indexed = FieldSearch::condition(d, key, p);
+            const TitleCondition indexed = FieldSearch::search(d, key, p);
             // The same condition without the index, and on PostgreSQL with
             // the planner kept off the indexes.
             const SqlWhere plain = titleindex::contains(
                 d, key == QLatin1String("publisher") ? QStringList{"publisher", "pubplace"} : QStringList{key.toLower()},
                 p, false);
-            for (const QString &order : {QString(), QStringLiteral("bookname")}) {
+            for (const QString &order : {QString(), QStringLiteral("bookname"), QStringLiteral(" bookname  Desc"),
+                                         QStringLiteral("catatime Desc,author"), QStringLiteral("classcode")}) {
                 const std::string what = key.toStdString() + " " + p.toStdString() + " " + order.toStdString();
                 ASSERT_TRUE(c.begin());
                 if (d.isPostgres())
@@ -217,23 +221,29 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
                     << error.toStdString();
                 c.rollback();
                 std::vector<qint64> viaIndex;
-                ASSERT_TRUE(loadIds(c, indexed, order.isEmpty() ? QStringLiteral("zskid") : order, &viaIndex, &error))
+                ASSERT_TRUE(loadIds(c, indexed.where, order.isEmpty() ? QStringLiteral("zskid") : order, &viaIndex, &error))
                     << error.toStdString();
                 EXPECT_EQ(viaIndex, scanned) << what;
                 // The list as SearchDesk reads it, a few ids at a time: a
-                // reader that asks the index first and holds a short list
-                // whole, one that asks it and never holds the list (it walks
-                // the ids or the order), and one that walks at once.
-                const struct { int fewRows; bool indexFirst; } readers[] = {
-                    {TitleIdReader::kIndexFirstRows, true}, {0, true}, {TitleIdReader::kIndexFirstRows, false}};
+                // reader that holds a short list whole, one that never holds
+                // it (it walks the ids or the order), one that walks a
+                // single title before it gathers the batch through the
+                // index, and one without the walk of SQLite's index.
+                TitleCondition unwalked = indexed;
+                unwalked.walk = {};
+                const struct { int fewRows, walkedRows; const TitleCondition &condition; const char *name; } readers[] = {
+                    {TitleIdReader::kIndexFirstRows, TitleIdReader::kWalkedRows, indexed, "held"},
+                    {0, TitleIdReader::kWalkedRows, indexed, "never held"},
+                    {0, 1, indexed, "gathered after a short walk of the order"},
+                    {0, TitleIdReader::kWalkedRows, unwalked, "not through the walk"}};
                 for (const auto &r : readers) {
-                    TitleIdReader reader(r.fewRows);
+                    TitleIdReader reader(r.fewRows, r.walkedRows);
                     std::vector<qint64> batched;
-                    ASSERT_TRUE(reader.open(connect(), indexed, order, &error, r.indexFirst)) << error.toStdString();
+                    ASSERT_TRUE(reader.open(connect(), r.condition, order, &error)) << error.toStdString();
                     for (int i = 0; i < 100 && !reader.atEnd(); ++i)
                         ASSERT_TRUE(reader.read(2, &batched, &error)) << error.toStdString();
                     EXPECT_TRUE(reader.atEnd());
-                    EXPECT_EQ(batched, scanned) << what << " in batches, " << r.fewRows << " " << r.indexFirst;
+                    EXPECT_EQ(batched, scanned) << what << " in batches, " << r.name;
                 }
             }
         }
@@ -404,6 +414,265 @@ TEST_P(SearchFoldTest, FragmentsOfEveryLengthUseAnIndex)
     }
 }
 
+namespace {
+
+// The fields of the combined search, as JsMain::LoadQuery gives them.
+QueryBuilder combinedSearch(const Dialect &dialect)
+{
+    QueryBuilder b(dialect);
+    b.setFields(QueryBuilder::parseFields(QStringLiteral("bookname,author,isbn,classcode,publisher,catatime"),
+                                          QStringLiteral("书名,著者,ISBN,分类号,出版社,入库日期"),
+                                          QStringLiteral("字符,字符,字符,字符,字符,日期")));
+    return b;
+}
+
+// One condition of the dialog: field, operator word, value; a group ends
+// where `close` holds.
+struct Typed {
+    int field;
+    const char16_t *word;
+    const char16_t *value;
+    bool close = false;
+};
+
+void addAll(QueryBuilder *b, const std::vector<Typed> &conditions)
+{
+    for (const Typed &t : conditions) {
+        EXPECT_TRUE(b->addCondition(t.field, QString::fromUtf16(t.word), QString::fromUtf16(t.value)))
+            << QString::fromUtf16(t.value).toStdString();
+        if (t.close)
+            b->closeGroup();
+    }
+}
+
+// The statements a run sends, recorded by the connections' observer.
+QList<std::pair<QString, QVariantList>> g_sent;
+void recordSent(const QString &sql, const QVariantList &values) { g_sent.append({sql, values}); }
+
+// The plans of the statements over zsk a list sent, each as EXPLAIN gives it
+// (the other statements, transaction commands and settings, run as sent).
+// PostgreSQL: with the scans given priced out too (a table of a few rows
+// makes them the cheapest plan).
+QList<std::pair<QString, QString>> plansOf(Connection &c, const QList<std::pair<QString, QVariantList>> &sent,
+                                           const QString &priced)
+{
+    const bool pg = c.dialect().isPostgres();
+    QList<std::pair<QString, QString>> plans;
+    EXPECT_TRUE(c.begin());
+    if (pg)
+        for (const QString &setting : priced.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(c.exec(QStringLiteral("SET LOCAL %1 = off").arg(setting)));
+    for (const auto &[text, values] : sent) {
+        if (text == QLatin1String("BEGIN") || text == QLatin1String("COMMIT") || text == QLatin1String("ROLLBACK"))
+            continue;
+        QString sql = text;
+        // The values as literals: PostgreSQL cannot prepare an EXPLAIN.
+        for (const QVariant &v : values)
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1,
+                        QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+        QSqlQuery q;
+        if (!sql.contains(QLatin1String("zsk"))) {
+            EXPECT_TRUE(c.exec(sql, {}, &q)) << c.errorText().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(c.exec((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql, {}, &q))
+            << c.errorText().toStdString() << "\n" << sql.toStdString();
+        QString plan;
+        // Each line's start: the step and what it reads.
+        while (q.next())
+            plan += q.value(pg ? 0 : 3).toString().left(120) + QLatin1Char('\n');
+        plans.append({text, plan});
+    }
+    c.rollback();
+    return plans;
+}
+
+// The statements a list of condition in orderby sends up to its first
+// screen (read by a reader that holds no list whole when few is false).
+QList<std::pair<QString, QVariantList>> firstScreen(Connection &&conn, const TitleCondition &condition,
+                                                    const QString &orderby, bool few = true)
+{
+    g_sent.clear();
+    setStatementObserver(&recordSent);
+    TitleIdReader reader(few ? TitleIdReader::kIndexFirstRows : 0);
+    std::vector<qint64> ids;
+    QString error;
+    EXPECT_TRUE(reader.open(std::move(conn), condition, orderby, &error)) << error.toStdString();
+    EXPECT_TRUE(reader.read(TitleList::kFirstIds, &ids, &error)) << error.toStdString();
+    reader.close();
+    setStatementObserver(nullptr);
+    return g_sent;
+}
+
+} // namespace
+
+// The combined search finds what a plain scan of the dialog's own
+// condition finds, in every order, whichever plan its reader takes: 包含
+// of every field, fragments of one, two and more characters and wildcards,
+// joined by AND and OR, with the other operators and a date beside them.
+TEST_P(SearchTest, CombinedSearchFindsWhatThePlainConditionFinds)
+{
+    exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, classcode, zch, publisher, pubplace, isbn, catatime) VALUES "
+                        "(30, '红楼梦研究', '曹雪芹学会', 'I207.411', 3, '中华书局', '北京', '978-7-101-00001-2', '2019-03-04'), "
+                        "(31, '红楼梦', NULL, 'I242', 2, '人民文学出版社', '北京', NULL, NULL), "
+                        "(32, NULL, '曹', NULL, NULL, NULL, NULL, '978-7-020-00001-2', '2022-02-02')"));
+    const std::vector<std::vector<Typed>> searches = {
+        {{0, u"包含", u"红"}},
+        {{0, u"包含", u"红"}, {1, u"包含", u"曹"}},
+        {{0, u"包含", u"红楼梦", true}, {1, u"包含", u"司马"}},
+        {{0, u"包含", u"红_"}, {4, u"包含", u"人民文学"}},
+        {{3, u"包含", u"I24", true}, {2, u"包含", u"7-111"}},
+        {{0, u"包含", u"o'neil"}, {2, u"等于", u"7-111-07182-4"}},
+        {{4, u"包含", u"书局"}, {5, u"大于", u"2019-01-01"}},
+        {{0, u"包含", u"梦", true}, {5, u"等于", u"2020-05-__"}},
+        {{1, u"包含", u"%"}},
+        {{0, u"包含", u"楼%梦"}, {1, u"包含", u"雪芹", true}, {4, u"包含", u"机械"}},
+        {{2, u"包含", u"978-7-101-00001-2"}},
+        {{0, u"包含", u"史", true}, {1, u"包含", u"O'N", true}, {3, u"包含", u"I2"}},
+    };
+    Connection c = connect();
+    for (const auto &conditions : searches) {
+        QueryBuilder dialog = combinedSearch(c.dialect());
+        addAll(&dialog, conditions);
+        const TitleCondition combined = FieldSearch::combined(dialog);
+        const std::string what = dialog.where().text.toStdString();
+        for (const QString &order : {QString(), QStringLiteral("bookname Desc"), QStringLiteral("catatime Asc,author Desc"),
+                                     QStringLiteral("classcode")}) {
+            // The dialog's condition as it stands, the planner kept off the indexes.
+            ASSERT_TRUE(c.begin());
+            if (c.dialect().isPostgres())
+                ASSERT_TRUE(c.exec(QStringLiteral("SET LOCAL enable_bitmapscan = off")));
+            std::vector<qint64> scanned;
+            QString error;
+            ASSERT_TRUE(loadIds(c, dialog.where(), order.isEmpty() ? QStringLiteral("zskid") : order, &scanned, &error))
+                << error.toStdString();
+            c.rollback();
+            for (const int few : {TitleIdReader::kIndexFirstRows, 0, -1}) {
+                // -1: never held, and gathered after a walk of one title.
+                TitleIdReader reader(qMax(few, 0), few < 0 ? 1 : TitleIdReader::kWalkedRows);
+                std::vector<qint64> batched;
+                ASSERT_TRUE(reader.open(connect(), combined, order, &error)) << error.toStdString() << "\n" << what;
+                for (int i = 0; i < 100 && !reader.atEnd(); ++i)
+                    ASSERT_TRUE(reader.read(2, &batched, &error)) << error.toStdString();
+                EXPECT_EQ(batched, scanned) << what << " " << order.toStdString() << " " << few;
+            }
+        }
+    }
+}
+
+// Every 包含 of the query-condition dialog (each of its text fields,
+// fragments of one, two and three characters, alone and joined by AND and
+// OR) reads its first screen through the fragment index, never a scan of
+// the catalogue; and every order the lists offer (each field first, up and
+// down, as both dialogs spell it) through the index of that order, never a
+// sort of the catalogue: the plans of the statements the list sends.
+TEST_P(SearchTest, CombinedSearchesAndEveryOrderReadAnIndex)
+{
+    Connection c = connect();
+    const bool pg = c.dialect().isPostgres();
+    const char16_t *fragments[] = {u"红", u"红楼", u"红楼梦"};
+    std::vector<std::vector<Typed>> searches;
+    for (int field = 0; field < 5; ++field)
+        for (const char16_t *f : fragments) {
+            searches.push_back({{field, u"包含", f}});
+            searches.push_back({{field, u"包含", f}, {(field + 1) % 5, u"包含", fragments[0]}});
+            searches.push_back({{field, u"包含", f, true}, {(field + 2) % 5, u"包含", fragments[2]}});
+        }
+    for (const auto &conditions : searches) {
+        QueryBuilder dialog = combinedSearch(c.dialect());
+        addAll(&dialog, conditions);
+        const auto sent = firstScreen(connect(), FieldSearch::combined(dialog), QString());
+        // PostgreSQL's walk of the ids is an index too; priced out here to
+        // show the index that names the titles. The first batch's walk of
+        // a bounded number of titles in the list's order comes first.
+        bool throughIndex = false;
+        for (const auto &[sql, plan] : plansOf(c, sent, QStringLiteral("enable_seqscan enable_indexscan enable_indexonlyscan"))) {
+            static const QRegularExpression walk(QStringLiteral(" LIMIT [0-9]+\\) AS zsk "));
+            if (sql.contains(walk))
+                continue;
+            throughIndex = true;
+            const auto where = dialog.where().text.toStdString() + ":\n" + plan.toStdString();
+            if (pg) {
+                EXPECT_TRUE(plan.contains(QLatin1String("ix_zsk_pieces_")) || plan.contains(QLatin1String("ix_zsk_trgm_")))
+                    << where;
+                EXPECT_FALSE(plan.contains(QLatin1String("Seq Scan"))) << where;
+            } else {
+                EXPECT_TRUE(plan.contains(QLatin1String("zsk_pieces VIRTUAL TABLE")) || plan.contains(QLatin1String("zsk_fts VIRTUAL TABLE")))
+                    << where;
+                EXPECT_FALSE(plan.split(QLatin1Char('\n')).contains(QLatin1String("SCAN zsk"))) << where;
+            }
+        }
+        EXPECT_TRUE(throughIndex) << dialog.where().text.toStdString();
+    }
+    // Every order: the fields of the sort-order dialog as it spells them,
+    // each up and down as the query-condition dialog spells it, and orders
+    // of several fields; the whole catalogue, and a list walked in its
+    // order (not held whole).
+    const struct { const char *order; const char *index; } orders[] = {
+        {"bookname", "ix_zsk_bookname"}, {"author", "ix_zsk_author"}, {"ISBN", "ix_zsk_isbn"},
+        {"classcode", "ix_zsk_callnumber"}, {"publisher", "ix_zsk_publisher"}, {"catatime", "ix_zsk_catatime"},
+        {"bookname Desc", "ix_zsk_bookname"}, {"author Desc", "ix_zsk_author"}, {"isbn Desc", "ix_zsk_isbn"},
+        {"classcode Desc", "ix_zsk_callnumber"}, {"publisher Desc", "ix_zsk_publisher"},
+        {"catatime Desc", "ix_zsk_catatime"}, {"bookname,author,ISBN,classcode,publisher,catatime", "ix_zsk_bookname"},
+        {"catatime Desc,bookname Asc", "ix_zsk_catatime"}, {"publisher Asc,author Desc", "ix_zsk_publisher"},
+    };
+    const TitleCondition publisher = FieldSearch::search(c.dialect(), QStringLiteral("publisher"), QStringLiteral("中华"));
+    for (const auto &o : orders)
+        for (const TitleCondition &condition : {TitleCondition(), publisher}) {
+            const QString order = QString::fromLatin1(o.order);
+            const auto sent = firstScreen(connect(), condition, order, false);
+            // The first statement in the order: the first batch's walk in it
+            // (SQLite's list without condition is one statement); a list of
+            // a few titles gathers them after it.
+            QList<std::pair<QString, QVariantList>> first;
+            for (const auto &s : sent)
+                if (s.first.contains(QLatin1String(" ORDER BY ")) && (s.first.contains(QLatin1String(" LIMIT ")) || !pg))
+                    first << s;
+            ASSERT_FALSE(first.isEmpty()) << o.order;
+            first.resize(1);
+            // PostgreSQL: with the other ways priced out, to show the walk
+            // (on a few rows the planner would sort them).
+            const QString plan = plansOf(c, first, QStringLiteral("enable_seqscan enable_bitmapscan enable_sort")).value(0).second;
+            const auto where = order.toStdString() + (condition.isEmpty() ? "" : " 中华") + ":\n" + plan.toStdString();
+            EXPECT_TRUE(plan.contains(QLatin1String(o.index))) << where;
+            if (pg) {
+                // No sort of every row; the ties of a key sorted as they come.
+                static const QRegularExpression sort(QStringLiteral("(^|->)\\s*Sort\\s+\\("));
+                EXPECT_FALSE(plan.contains(sort)) << where;
+            } else {
+                EXPECT_FALSE(plan.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << where;
+            }
+        }
+}
+
+// Every spelling of an order is the same order, read by the same
+// statements: the dialogs' "bookname" and "bookname Asc", a name written
+// with its table or in capitals, blanks around the words.
+TEST_P(SearchTest, EverySpellingOfAnOrderReachesTheSamePlan)
+{
+    const struct { const char *a; const char *b; } same[] = {
+        {"bookname", "bookname Asc"}, {"bookname", " zsk.bookname  asc "}, {"BookName ASC", "bookname"},
+        {"isbn Desc", "ISBN desc"}, {"catatime Desc,author", "catatime DESC, author Asc"},
+        {"classcode", "classcode Asc"},
+    };
+    const TitleCondition title = FieldSearch::search(Dialect(backend()), QStringLiteral("bookname"), QStringLiteral("红"));
+    for (const auto &k : same) {
+        EXPECT_EQ(TitleOrder::parse(QLatin1String(k.a)).keys, TitleOrder::parse(QLatin1String(k.b)).keys) << k.a << " / " << k.b;
+        for (const bool few : {true, false}) {
+            QStringList a, b;
+            for (const auto &s : firstScreen(connect(), title, QLatin1String(k.a), few))
+                a << s.first;
+            for (const auto &s : firstScreen(connect(), title, QLatin1String(k.b), few))
+                b << s.first;
+            EXPECT_EQ(a, b) << k.a << " / " << k.b;
+        }
+    }
+    // "classcode" as spelt is the call number; other words stand as they are.
+    EXPECT_EQ(TitleOrder::parse(QStringLiteral("classcode Desc")).keys.value(0).expression, TitleSearch::callNumberExpr(Dialect()));
+    EXPECT_TRUE(TitleOrder::parse(QStringLiteral("bookname NULLS FIRST")).keys.isEmpty());
+    EXPECT_FALSE(TitleOrder::parse(QStringLiteral("bookname NULLS FIRST")).raw.isEmpty());
+}
+
 // Texts a plain LIKE may search in place of the folded one on PostgreSQL:
 // nothing in them folds, and nothing folds to them.
 TEST(TitleIndex, CaselessTextsAreThoseNoFoldingTouches)
@@ -529,7 +798,7 @@ TEST_P(SearchTest, ListRowsCountOnlyLiveCopiesAndSortByCallNumber)
     EXPECT_EQ(model.index(1, 6).data().toString(), QStringLiteral("2"));
     EXPECT_EQ(model.index(4, 6).data().toString(), QStringLiteral("0"));
     EXPECT_EQ(model.pagesRead(), 1);
-    ASSERT_TRUE(TitleList::start(&model, connect(), setting(), {QStringLiteral("zsk.zskid = ?"), {0}}, QString(), &error));
+    ASSERT_TRUE(TitleList::start(&model, connect(), setting(), SqlWhere{QStringLiteral("zsk.zskid = ?"), {0}}, QString(), &error));
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, 0).data().toString(), QString());
     EXPECT_EQ(model.keyAt(0), 0);
@@ -579,7 +848,7 @@ TEST_P(SearchTest, LongListShowsItsFirstScreenAndFillsTheRestInOrder)
     LazyRowsModel model;
     QString error;
     ASSERT_TRUE(TitleList::start(&model, connect(), setting(), {}, QStringLiteral("zskid"), &error));
-    EXPECT_FALSE(TitleList::start(&model, connect(), setting(), {QStringLiteral("nosuch = 1"), {}}, QString(), &error));
+    EXPECT_FALSE(TitleList::start(&model, connect(), setting(), SqlWhere{QStringLiteral("nosuch = 1"), {}}, QString(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(model.keyAt(0), 1);
 }

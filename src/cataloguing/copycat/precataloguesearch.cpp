@@ -4,6 +4,7 @@
 #include "common/titleindex.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 namespace korvel {
 
@@ -12,27 +13,38 @@ QString PreCatalogueSearch::placeName(HitSource source)
     return source == HitSource::Catalogue ? QStringLiteral("总书库") : QStringLiteral("套录库");
 }
 
-SqlWhere PreCatalogueSearch::statement(const Dialect &d, By by, const QString &text, bool withCopyStore,
-                                       const CatalogueHit *after, int limit)
+namespace {
+
+// The columns of a catalogue hit.
+const QString kCatalogueColumns = QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn");
+
+} // namespace
+
+SqlWhere PreCatalogueSearch::catalogueStatement(const Dialect &d, By by, const QString &text,
+                                                std::optional<qint64> after, int limit)
 {
-    // By ISBN as the indexes on UPPER(isbn) spell it; the catalogue's titles
-    // through its fragment index.
-    const SqlWhere isbn{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}};
-    const SqlWhere catalogue = by == By::Isbn ? isbn : titleindex::contains(d, {QStringLiteral("bookname")}, text);
-    // The hits after the one given: the catalogue's only while it was one
-    // of them, with a higher id; the copy store's with a higher id when it
-    // was one of them, else all.
-    const QVariantList afterValues = after ? QVariantList{int(after->source), after->id} : QVariantList();
-    SqlWhere s{QStringLiteral("SELECT 0 AS itype, zskid, bookname, isbn FROM zsk WHERE (%1)%2")
-                   .arg(catalogue.text, after ? QStringLiteral(" AND ? = 0 AND zskid > ?") : QString()),
-               catalogue.values + afterValues};
-    if (withCopyStore) {
-        const SqlWhere store = by == By::Isbn ? isbn : titleindex::holds(d, QStringLiteral("bookname"), text);
-        s.text += QStringLiteral(" UNION ALL SELECT 1 AS itype, zskid, bookname, isbn FROM taolutable WHERE (%1)%2")
-                      .arg(store.text, after ? QStringLiteral(" AND (? = 0 OR zskid > ?)") : QString());
-        s.values += store.values + afterValues;
-    }
-    s.text += QStringLiteral(" ORDER BY itype, zskid LIMIT %1").arg(qMax(1, limit));
+    if (by == By::Title)
+        return titleindex::containsAfter(d, QStringLiteral("bookname"), text, kCatalogueColumns, after, qMax(1, limit));
+    SqlWhere s{QStringLiteral("SELECT %1 FROM zsk WHERE UPPER(zsk.isbn) = UPPER(?)%2 ORDER BY zsk.zskid LIMIT %3")
+                   .arg(kCatalogueColumns, after ? QStringLiteral(" AND zsk.zskid > ?") : QString())
+                   .arg(qMax(1, limit)),
+               {text}};
+    if (after)
+        s.values << *after;
+    return s;
+}
+
+SqlWhere PreCatalogueSearch::storeStatement(const Dialect &d, By by, const QString &text, std::optional<qint64> after,
+                                            int limit)
+{
+    const SqlWhere store = by == By::Isbn ? SqlWhere{QStringLiteral("UPPER(isbn) = UPPER(?)"), {text}}
+                                          : titleindex::holds(d, QStringLiteral("bookname"), text);
+    SqlWhere s{QStringLiteral("SELECT zskid, bookname, isbn FROM taolutable WHERE (%1)%2 ORDER BY zskid LIMIT %3")
+                   .arg(store.text, after ? QStringLiteral(" AND zskid > ?") : QString())
+                   .arg(qMax(1, limit)),
+               store.values};
+    if (after)
+        s.values << *after;
     return s;
 }
 
@@ -53,22 +65,51 @@ bool PreCatalogueSearch::searchAfter(By by, const QString &text, bool withCopySt
                                      int limit, QList<CatalogueHit> *hits)
 {
     m_error.clear();
-    const SqlWhere s = statement(m_conn.dialect(), by, text, withCopyStore, after, limit);
-    QSqlQuery q;
-    if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
-        m_error = m_conn.errorText();
-        return false;
-    }
-    while (q.next()) {
+    limit = qMax(1, limit);
+    const auto take = [hits](HitSource source, const QVariantList &row) {
         CatalogueHit hit;
-        hit.source = q.value(0).toInt() == 0 ? HitSource::Catalogue : HitSource::CopyStore;
-        hit.id = q.value(1).toInt();
-        hit.title = q.value(2).toString();
-        hit.isbn = q.value(3).toString();
-        hit.place = placeName(hit.source);
+        hit.source = source;
+        hit.id = row.value(0).toInt();
+        hit.title = row.value(1).toString();
+        hit.isbn = row.value(2).toString();
+        hit.place = placeName(source);
         *hits << hit;
+    };
+    const auto run = [this](const SqlWhere &s, const std::function<void(const QVariantList &)> &each) {
+        QSqlQuery q;
+        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
+            m_error = m_conn.errorText();
+            return false;
+        }
+        while (q.next())
+            each({q.value(0), q.value(1), q.value(2)});
+        return true;
+    };
+    // The catalogue's hits while the last one shown was one of them (or
+    // none was), those after it by id; then the copy store's, after the
+    // last one shown when it was one of them, each side read a batch at
+    // the most.
+    const qsizetype before = hits->size();
+    if (!after || after->source == HitSource::Catalogue) {
+        const std::optional<qint64> from = after ? std::optional<qint64>(after->id) : std::nullopt;
+        const auto catalogue = [&](const QVariantList &row) { take(HitSource::Catalogue, row); };
+        const bool ok = by == By::Title
+                            ? titleindex::readAfter(m_conn, QStringLiteral("bookname"), text, kCatalogueColumns, from, limit,
+                                                    catalogue)
+                            : run(catalogueStatement(m_conn.dialect(), by, text, from, limit), catalogue);
+        if (!ok) {
+            if (m_error.isEmpty())
+                m_error = m_conn.errorText();
+            return false;
+        }
     }
-    return true;
+    const int rest = limit - int(hits->size() - before);
+    if (!withCopyStore || rest <= 0)
+        return true;
+    const std::optional<qint64> from =
+        after && after->source == HitSource::CopyStore ? std::optional<qint64>(after->id) : std::nullopt;
+    return run(storeStatement(m_conn.dialect(), by, text, from, rest),
+               [&](const QVariantList &row) { take(HitSource::CopyStore, row); });
 }
 
 QString PreCatalogueSearch::titleDetailText(int id)

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace korvel {
 
@@ -47,9 +48,16 @@ public:
     bool searchAfter(By by, const QString &text, bool withCopyStore, const CatalogueHit *after, int limit,
                      QList<CatalogueHit> *hits);
 
-    // The statement searchAfter() runs for text (in text) with its values.
-    static SqlWhere statement(const Dialect &dialect, By by, const QString &text, bool withCopyStore,
-                              const CatalogueHit *after, int limit);
+    // The statements of searchAfter() for text (in text) with their values:
+    // the catalogue's hits after the id after (all without it), by ISBN
+    // through the index on UPPER(isbn), by title through the fragment index
+    // (titleindex::readAfter: on PostgreSQL after a walk of the next ids
+    // found fewer than limit); and the copy store's, columns itype (1),
+    // zskid, bookname, isbn.
+    static SqlWhere catalogueStatement(const Dialect &dialect, By by, const QString &text,
+                                       std::optional<qint64> after, int limit);
+    static SqlWhere storeStatement(const Dialect &dialect, By by, const QString &text, std::optional<qint64> after,
+                                   int limit);
 
     // The detail lines of a catalogued title as the result list's tooltip
     // shows them ("书    名:…" CR LF "作    者:…" …); an empty text when the

@@ -1,9 +1,12 @@
 #include "cataloguing/workstation/titlefinder.h"
 
 #include "common/database.h"
+#include "common/rowcursor.h"
 #include "common/titleindex.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace korvel {
 
@@ -23,6 +26,11 @@ const QString kColumns = QStringLiteral("zsk.zskid, zsk.bookname, zsk.isbn");
 FoundTitle titleOf(const QSqlQuery &q)
 {
     return FoundTitle{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+FoundTitle titleOf(const QVariantList &row)
+{
+    return FoundTitle{row.value(0).toString(), row.value(1).toString(), row.value(2).toString()};
 }
 
 } // namespace
@@ -66,18 +74,49 @@ bool TitleFinder::findAfter(By by, const QString &text, qint64 after, int limit,
     m_error.clear();
     if (rest && after != kBeforeFirst && by != By::Isbn)
         return readRest(by, text, after, limit, found, rest);
+    if (by != By::Isbn) {
+        // The texts through the catalogue's fragment index, however rare.
+        if (titleindex::readAfter(m_conn, columnOf(by), text, kColumns,
+                                  after == kBeforeFirst ? std::nullopt : std::optional<qint64>(after), limit,
+                                  [found](const QVariantList &row) { *found << titleOf(row); }))
+            return true;
+        m_error = m_conn.errorText();
+        return false;
+    }
     const SqlWhere s = statementAfter(m_conn.dialect(), by, text, after, limit);
     QSqlQuery q;
     if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
         m_error = m_conn.errorText();
         return false;
     }
-    const qsizetype before = found->size();
     while (q.next())
         *found << titleOf(q);
-    // A first batch whose titles lie within eight ids each: the rest is walked.
-    if (rest && after == kBeforeFirst && found->size() - before == limit)
-        rest->dense = found->last().id.toLongLong() - found->at(before).id.toLongLong() < 8 * qint64(limit);
+    return true;
+}
+
+bool TitleFinder::titles(const qint64 *ids, int count, QList<FoundTitle> *found)
+{
+    m_error.clear();
+    found->clear();
+    count = qBound(0, count, kPage);
+    if (count == 0)
+        return true;
+    // Always kPage placeholders, so that one prepared statement serves every
+    // read; the last id fills the rest.
+    static const QString marks = QStringList(kPage, QStringLiteral("?")).join(QLatin1Char(','));
+    QVariantList values;
+    for (int i = 0; i < kPage; ++i)
+        values << ids[qMin(i, count - 1)];
+    QSqlQuery q;
+    if (!m_conn.exec(QStringLiteral("SELECT %1 FROM zsk WHERE zsk.zskid IN (%2)").arg(kColumns, marks), values, &q)) {
+        m_error = m_conn.errorText();
+        return false;
+    }
+    QHash<qint64, FoundTitle> read;
+    while (q.next())
+        read.insert(q.value(0).toLongLong(), titleOf(q));
+    for (int i = 0; i < count; ++i)
+        *found << read.value(ids[i], FoundTitle{QString::number(ids[i]), QString(), QString()});
     return true;
 }
 
@@ -106,38 +145,44 @@ bool TitleFinder::readAhead(By by, const QString &text, qint64 after, Rest *rest
         return true;
     const Dialect &d = m_conn.dialect();
     const qint64 from = qMax(after, rest->walked);
-    SqlWhere s;
-    titleindex::Plan plan = titleindex::Plan::FirstRows;
-    int asked = kAhead;
+    qsizetype read = 0;
     if (!d.isPostgres()) {
         // SQLite walks its index on from the last title read, as the first
         // batch did.
-        s = statementAfter(d, by, text, from, kAhead);
-    } else if (!rest->dense) {
-        // The titles far apart: the rest through the index, in one read.
-        s = titleindex::containsAfter(d, columnOf(by), text, kColumns, from, rest->held);
-        plan = titleindex::Plan::ThroughIndex;
-        asked = rest->held;
+        const SqlWhere s = statementAfter(d, by, text, from, kAhead);
+        QSqlQuery q;
+        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q)) {
+            m_error = m_conn.errorText();
+            return false;
+        }
+        while (q.next()) {
+            rest->ahead << titleOf(q);
+            ++read;
+        }
+        // A read that found fewer than it asked for met the list's end.
+        rest->end = read < kAhead;
     } else {
-        // Close together: the ids walked on, each title checked by the LIKE alone.
-        s = titleindex::holds(d, QStringLiteral("zsk.") + columnOf(by), text);
-        s.text = QStringLiteral("SELECT %1 FROM zsk WHERE (%2) AND zsk.zskid > ? ORDER BY zsk.zskid LIMIT %3")
-                     .arg(kColumns, s.text)
-                     .arg(kAhead);
-        s.values << from;
+        if (!rest->cursor) {
+            Connection own;
+            const SqlWhere s = titleindex::containsAfter(d, columnOf(by), text, kColumns, from, 0);
+            auto cursor = std::make_shared<RowCursor>();
+            if (!own.open(m_conn.setting()) || !cursor->open(std::move(own), s.text, s.values)) {
+                m_error = own.isOpen() || !cursor->errorText().isEmpty() ? cursor->errorText() : own.errorText();
+                return false;
+            }
+            rest->cursor = cursor;
+        }
+        read = rest->cursor->read(kAhead, [rest](const QSqlQuery &q) { rest->ahead << titleOf(q); });
+        if (!rest->cursor->errorText().isEmpty()) {
+            // Read again from the last title read at the next call.
+            m_error = rest->cursor->errorText();
+            rest->cursor.reset();
+            return false;
+        }
+        rest->end = !rest->cursor->isOpen();
+        if (rest->end)
+            rest->cursor.reset();
     }
-    QSqlQuery q;
-    if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q, plan)) {
-        m_error = m_conn.errorText();
-        return false;
-    }
-    qsizetype read = 0;
-    while (q.next()) {
-        rest->ahead << titleOf(q);
-        ++read;
-    }
-    // A read that found fewer than it asked for met the list's end.
-    rest->end = read < asked;
     if (read > 0)
         rest->walked = rest->ahead.last().id.toLongLong();
     return true;

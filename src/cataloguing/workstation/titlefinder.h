@@ -3,11 +3,13 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace korvel {
 
 class Connection;
 class Dialect;
+class RowCursor;
 
 // One title the finder lists.
 struct FoundTitle {
@@ -40,37 +42,38 @@ public:
     // The titles read at a time: ten batches, so that a list read to its
     // end costs a tenth of the statements.
     static constexpr int kAhead = kBatch * 10;
-    // The titles of a list far apart read at a time on PostgreSQL: each
-    // read goes through the whole index, so a list of up to this many costs
-    // one read (about 20 MB of titles).
-    static constexpr int kHeld = kAhead * 50;
     // The rest of a list read on after its first batch, kept by whoever
     // reads the list from one batch to the next (a new search starts with a
     // new one). SQLite walks its index on from the last title read, kAhead
     // titles at a time, each checked as it stands then (a title deleted or
-    // changed before is left out). On PostgreSQL the walk of the ids that
-    // finds a short fragment checks the fragment's pieces of every title it
-    // lists, which costs each batch far more than its share of the whole
-    // read, so:
-    // - where the first batch found its titles close together (dense), the
-    //   ids are walked on from the last title read, kAhead at a time, each
-    //   title checked by the LIKE alone as it stands then;
-    // - else the titles of the rest are read through the index, up to
-    //   held of them in one statement, and listed as they stood at that
-    //   read (a title deleted or changed after it is listed as it was read;
-    //   one added after it is not listed; a new search lists them).
+    // changed before is left out). PostgreSQL reads the rest after the
+    // first batch as one statement, planned for the whole rest (as the
+    // list read whole is: its titles gathered through the index and sorted,
+    // or the ids walked), read as it comes kAhead titles at a time on a
+    // connection of its own that the rest keeps until its last title or
+    // its end; the titles are listed as they stood when it started (a title
+    // deleted or changed later is listed as it was; one added later is
+    // not; a new search lists them).
     struct Rest {
-        bool dense = false;
         QList<FoundTitle> ahead;   // read, not yet handed out
         qint64 walked = kBeforeFirst;  // the last id read
         bool end = false;          // a read met the list's end
-        int held = kHeld;          // PostgreSQL: the titles far apart read at a time
+        std::shared_ptr<RowCursor> cursor;  // PostgreSQL: the rest's statement
     };
     bool findAfter(By by, const QString &text, qint64 after, int limit, QList<FoundTitle> *found,
                    Rest *rest = nullptr);
 
+    // The titles of count ids (at most kPage), in the ids' order, into
+    // *found: those shown again after the list dropped them. A title gone
+    // gives its id with an empty title and ISBN. False on a failed read
+    // with errorText().
+    static constexpr int kPage = 64;
+    bool titles(const qint64 *ids, int count, QList<FoundTitle> *found);
+
     // The statement of findAfter() (in text) with its values, which end
-    // with after unless it is kBeforeFirst.
+    // with after unless it is kBeforeFirst: by text, the one through the
+    // fragment index (on PostgreSQL after a walk of the next ids found
+    // fewer than limit titles, titleindex::readAfter).
     static SqlWhere statementAfter(const Dialect &dialect, By by, const QString &text, qint64 after, int limit);
 
     QString errorText() const { return m_error; }

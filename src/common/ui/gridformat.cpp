@@ -28,15 +28,14 @@ private:
 };
 } // namespace
 
-void applyFormat(QTableWidget *grid, const QString &format)
+namespace {
+
+// The parts of a format string: each column's alignment and header text.
+void parseFormat(const QString &format, QVariantList *aligns, QStringList *headers)
 {
     QStringList parts = format.split(QLatin1Char('|'));
     if (!parts.isEmpty() && parts.last().isEmpty() && format.endsWith(QLatin1Char('|')))
         parts.removeLast();
-    if (grid->columnCount() < parts.size())
-        grid->setColumnCount(int(parts.size()));
-    QVariantList aligns;
-    QStringList headers;
     for (const QString &part : parts) {
         Qt::Alignment a = Qt::AlignLeft;
         QString text = part;
@@ -47,10 +46,38 @@ void applyFormat(QTableWidget *grid, const QString &format)
                 text = part.mid(1);
             }
         }
-        aligns << int(a | Qt::AlignVCenter);
-        headers << text;
+        *aligns << int(a | Qt::AlignVCenter);
+        *headers << text;
     }
+}
+
+} // namespace
+
+QStringList headersOf(const QString &format)
+{
+    QVariantList aligns;
+    QStringList headers;
+    parseFormat(format, &aligns, &headers);
+    return headers;
+}
+
+void applyFormat(QTableView *grid, const QString &format)
+{
+    QVariantList aligns;
+    QStringList headers;
+    parseFormat(format, &aligns, &headers);
     grid->setProperty(kAlignProperty, aligns);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->horizontalHeader()->setFixedHeight(px(kHeaderTwips));
+    if (!dynamic_cast<AlignDelegate *>(grid->itemDelegate()))
+        grid->setItemDelegate(new AlignDelegate(grid));
+}
+
+void applyFormat(QTableWidget *grid, const QString &format)
+{
+    const QStringList headers = headersOf(format);
+    if (grid->columnCount() < headers.size())
+        grid->setColumnCount(int(headers.size()));
     for (int c = 0; c < headers.size(); ++c) {
         QTableWidgetItem *h = grid->horizontalHeaderItem(c);
         if (!h) {
@@ -60,10 +87,7 @@ void applyFormat(QTableWidget *grid, const QString &format)
         h->setText(headers.at(c));
         h->setTextAlignment(Qt::AlignCenter);
     }
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    grid->horizontalHeader()->setFixedHeight(px(kHeaderTwips));
-    if (!dynamic_cast<AlignDelegate *>(grid->itemDelegate()))
-        grid->setItemDelegate(new AlignDelegate(grid));
+    applyFormat(static_cast<QTableView *>(grid), format);
 }
 
 Qt::Alignment columnAlignment(const QTableView *grid, int column)

@@ -41,6 +41,11 @@ void fitToCaptions(QTableWidget *grid);
 // is 350 twips high and its cells are centred both ways. The alignment holds
 // for every row, present and future (an item delegate applies it).
 void applyFormat(QTableWidget *grid, const QString &format);
+// The same for a grid over a model of its own, whose headers are the
+// model's (headersOf(format) gives their texts).
+void applyFormat(QTableView *grid, const QString &format);
+// The header texts of a format string.
+QStringList headersOf(const QString &format);
 
 // The alignment of column `column` set by applyFormat (left when none).
 Qt::Alignment columnAlignment(const QTableView *grid, int column);

@@ -155,17 +155,20 @@ QVariant LazyRowsModel::headerData(int section, Qt::Orientation orientation, int
 
 bool LazyRowsModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_keyed && !atEnd();
+    return !parent.isValid() && (!m_keyed || m_list.onDemand) && !atEnd();
 }
 
 void LazyRowsModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    if (m_paged)
+    if (m_keyed) {
+        readKeys(nextKeyBatch());
+    } else if (m_paged) {
         readPagedCount();
-    else
+    } else {
         readBatch(m_batch);
+    }
 }
 
 void LazyRowsModel::dropKeys()
@@ -177,6 +180,8 @@ void LazyRowsModel::dropKeys()
     m_pages.clear();
     m_pageOrder.clear();
     m_pagesRead = 0;
+    m_tail.clear();
+    m_tailFirst = 0;
     m_list = {};
     m_paged = false;
     m_counted = false;
@@ -187,10 +192,11 @@ void LazyRowsModel::dropKeys()
 bool LazyRowsModel::startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatch)
 {
     std::vector<qint64> first;
+    std::vector<Row> rows;
     bool atEnd = false;
     QString error;
     firstKeys = qMax(1, firstKeys);
-    if (!list.readKeys(firstKeys, &first, &atEnd, &error)) {
+    if (!list.readKeys(firstKeys, &first, &rows, &atEnd, &error)) {
         m_error = error;
         return false;
     }
@@ -202,10 +208,11 @@ bool LazyRowsModel::startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatc
     m_keysAtEnd = atEnd;
     m_maxKeys = qMax(firstKeys, maxKeysPerBatch);
     m_nextKeys = qMin(m_maxKeys, firstKeys * 4);
+    offerRows(0, std::move(rows));
     endResetModel();
     if (m_keysAtEnd)
         emit listed(keyCount());
-    else
+    else if (!m_list.onDemand)
         readKeysLater();
     return true;
 }
@@ -213,9 +220,12 @@ bool LazyRowsModel::startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatc
 bool LazyRowsModel::readKeys(int n)
 {
     std::vector<qint64> more;
+    std::vector<Row> rows;
     bool atEnd = false;
     QString error;
-    const bool ok = m_list.readKeys(n, &more, &atEnd, &error);
+    const bool ok = m_list.readKeys(n, &more, &rows, &atEnd, &error);
+    if (ok && atEnd)
+        m_keysAtEnd = true;  // the last rows handed make the last page
     if (!more.empty()) {
         const size_t from = m_keys.size();
         const bool blank = m_blankRow && from == 0;
@@ -224,10 +234,13 @@ bool LazyRowsModel::readKeys(int n)
         else
             beginInsertRows(QModelIndex(), int(from), int(from + more.size() - 1));
         m_keys.insert(m_keys.end(), more.begin(), more.end());
+        offerRows(from, rows.size() == more.size() ? std::move(rows) : std::vector<Row>());
         if (blank)
             endResetModel();
         else
             endInsertRows();
+    } else if (ok && atEnd) {
+        offerRows(m_keys.size(), {});
     }
     if (!ok) {
         m_keysAtEnd = true;
@@ -271,10 +284,43 @@ qint64 LazyRowsModel::keyAt(int row) const
     return m_keyed && row >= 0 && size_t(row) < m_keys.size() ? m_keys[size_t(row)] : 0;
 }
 
+void LazyRowsModel::keepPage(int page, std::vector<Row> &&rows) const
+{
+    if (m_pageOrder.size() >= kKeptPages)
+        m_pages.remove(m_pageOrder.takeFirst());
+    m_pageOrder.append(page);
+    m_pages.insert(page, std::move(rows));
+}
+
+void LazyRowsModel::offerRows(size_t first, std::vector<Row> &&rows)
+{
+    // Rows of keys that do not follow the rows held, or none: nothing more
+    // is held from the keys (their pages are read when shown).
+    if (first != m_tailFirst + m_tail.size() || (rows.empty() && !m_keysAtEnd)) {
+        m_tail.clear();
+        m_tailFirst = first;
+        if (rows.empty() || first % pageSize() != 0) {
+            m_tailFirst = size_t(-1) / 2;  // past every key: no row held from here on
+            return;
+        }
+    }
+    m_tail.insert(m_tail.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    while (m_tail.size() >= size_t(pageSize()) || (m_keysAtEnd && !m_tail.empty())) {
+        const size_t n = qMin(m_tail.size(), size_t(pageSize()));
+        std::vector<Row> page(std::make_move_iterator(m_tail.begin()), std::make_move_iterator(m_tail.begin() + qptrdiff(n)));
+        m_tail.erase(m_tail.begin(), m_tail.begin() + qptrdiff(n));
+        ++m_pagesRead;
+        keepPage(int(m_tailFirst / pageSize()), std::move(page));
+        m_tailFirst += n;
+    }
+}
+
 const LazyRowsModel::Row *LazyRowsModel::keyedRow(int row) const
 {
     if (row < 0 || size_t(row) >= m_keys.size())
         return nullptr;
+    if (size_t(row) >= m_tailFirst && size_t(row) - m_tailFirst < m_tail.size())
+        return &m_tail[size_t(row) - m_tailFirst];
     const int page = row / pageSize();
     auto it = m_pages.find(page);
     if (it == m_pages.end()) {
@@ -289,10 +335,8 @@ const LazyRowsModel::Row *LazyRowsModel::keyedRow(int row) const
                 rows.push_back(m_list.unreadRow ? m_list.unreadRow(m_keys[first + size_t(i)]) : Row());
         }
         ++m_pagesRead;
-        if (m_pageOrder.size() >= kKeptPages)
-            m_pages.remove(m_pageOrder.takeFirst());
-        m_pageOrder.append(page);
-        it = m_pages.insert(page, std::move(rows));
+        keepPage(page, std::move(rows));
+        it = m_pages.find(page);
     }
     const size_t at = size_t(row % pageSize());
     return at < it->size() ? &(*it)[at] : nullptr;

@@ -66,18 +66,28 @@ public:
     // The keys of a keyed list and its rows.
     struct KeyedList {
         // Appends up to n more keys of the list to *keys and sets *atEnd
-        // once none follow; false with *error when reading fails.
-        std::function<bool(int n, std::vector<qint64> *keys, bool *atEnd, QString *error)> readKeys;
+        // once none follow; false with *error when reading fails. A list
+        // that reads its rows with its keys may append them to *rows too,
+        // one a key in their order: the model holds them as pages it read
+        // (and reads them again by key once it has dropped them).
+        std::function<bool(int n, std::vector<qint64> *keys, std::vector<Row> *rows, bool *atEnd, QString *error)>
+            readKeys;
         // The rows of count keys (at most pageSize()), in the keys' order,
         // one for each key; false with *error when they cannot be read.
         std::function<bool(const qint64 *keys, int count, std::vector<Row> *rows, QString *error)> readRows;
         // The row a key shows when its page cannot be read.
         std::function<Row(qint64 key)> unreadRow;
+        // The keys after the first batch are read when the view reaches the
+        // last row (canFetchMore/fetchMore), a batch at a time, instead of
+        // while the event loop runs. A batch that fails ends the list there
+        // (readFailed), as it does one read from the event loop.
+        bool onDemand = false;
     };
     // Drops the rows and shows the keys of list: the first firstKeys now,
     // the rest while the event loop runs (a batch of firstKeys, each next
-    // one four times the one before, up to maxKeysPerBatch). False with
-    // errorText() when the first batch fails; the model then stays as it was.
+    // one four times the one before, up to maxKeysPerBatch) or as the view
+    // asks (onDemand). False with errorText() when the first batch fails;
+    // the model then stays as it was.
     bool startKeyed(KeyedList list, int firstKeys, int maxKeysPerBatch);
     // Reads the keys still to come now. False with errorText() on failure.
     bool readAllKeys();
@@ -109,11 +119,18 @@ public:
     // A paged list holds the pages within this many pages of the one the
     // view last asked for.
     static constexpr int kNearPages = 48;
+    // A keyed list holds the pages it read last, at most this many (and the
+    // rows handed with its keys past its last whole page).
+    static constexpr int kKeptPages = 256;
 
     // Rows per page read of a keyed or paged list.
     static constexpr int pageSize() { return 64; }
-    // Pages read since the keyed or paged list started.
+    // Pages read since the keyed or paged list started (of a keyed list
+    // the pages handed with its keys too).
     int pagesRead() const { return m_pagesRead; }
+    // The pages of rows a keyed list holds now (the rows handed with its
+    // keys past the last whole page included as one).
+    int keyedPagesHeld() const { return int(m_pages.size()) + (m_tail.empty() ? 0 : 1); }
 
     // The rows read so far (without the blank row); of a paged list, the
     // rows it lists (as far as counted).
@@ -154,11 +171,15 @@ private:
     // No rows, no keys, no statement, no error.
     void dropAll();
     const Row *keyedRow(int row) const;
+    // Holds rows, those of the keys from the key at first on (handed with
+    // them), as the pages they fill.
+    void offerRows(size_t first, std::vector<Row> &&rows);
+    // Holds a keyed page, the oldest page dropped past kKeptPages.
+    void keepPage(int page, std::vector<Row> &&rows) const;
     const Row *pagedRow(int row) const;
     bool readPagedCount();
 
     // A keyed list.
-    static constexpr int kKeptPages = 256;
     bool m_keyed = false;
     KeyedList m_list;
     std::vector<qint64> m_keys;
@@ -169,6 +190,10 @@ private:
     mutable QHash<int, std::vector<Row>> m_pages;
     mutable QList<int> m_pageOrder;  // pages in the order they were read, oldest first
     mutable int m_pagesRead = 0;
+    // The rows handed with the keys past the last whole page, from the key
+    // at m_tailFirst (a page's first) on.
+    std::vector<Row> m_tail;
+    size_t m_tailFirst = 0;
 
     // A paged list.
     bool m_paged = false;

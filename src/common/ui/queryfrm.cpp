@@ -279,14 +279,13 @@ void QueryFrm::clearAll()
 
 void QueryFrm::findData()
 {
-    const SqlWhere where = m_builder.where();
-    const QString orderby = m_builder.orderBy();
+    const QueryBuilder query = m_builder;
     QueryTarget *target = passForm;
     accept();
     if (!target)
         return;
     const WaitCursor busy;
-    target->loadData(where, orderby);
+    target->loadQuery(query);
 }
 
 void QueryFrm::done(int result)

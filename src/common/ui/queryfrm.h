@@ -23,6 +23,10 @@ class QueryTarget {
 public:
     virtual ~QueryTarget() = default;
     virtual void loadData(const SqlWhere &where, const QString &orderby) = 0;
+    // What the dialog calls on OK: loadData with the builder's where() and
+    // orderBy(). A receiver that builds its own statement from the
+    // conditions as the user added them (QueryBuilder::groups()) takes it.
+    virtual void loadQuery(const QueryBuilder &query) { loadData(query.where(), query.orderBy()); }
 };
 
 // A label drawn as a button (the sort buttons 升序 / 降序): sunken while
@@ -45,7 +49,8 @@ protected:
 // The query-condition dialog ("统计条件"). Callers set passForm, call
 // LoadCombo with the three comma lists, optionally set the caption, and show
 // it modally through ui().execDialog. On OK the dialog closes and then calls
-// passForm->loadData(where, orderby); on 关闭 or Esc there is no callback.
+// passForm->loadQuery(the builder as it stood), which gives loadData(where,
+// orderby) unless the form takes it; on 关闭 or Esc there is no callback.
 class QueryFrm : public QDialog {
     Q_OBJECT
 public:

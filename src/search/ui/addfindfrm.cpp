@@ -103,24 +103,23 @@ void AddFindFrm::CmdQuery_Click()
     }
     const QString value = m_text->text();
     WaitCursor busy;
-    SqlWhere where;
+    TitleCondition condition;
     bool search = true;
     if (m_key == QLatin1String("barcode")) {
         Connection conn;
         if (SubLib::OpenConnection(conn) == SubLib::kOpen)
-            where = FieldSearch::barcodeCondition(conn, value);
+            condition = FieldSearch::barcodeCondition(conn, value);
         else
-            where = {QStringLiteral("zsk.zskid=?"), {qint64(0)}};
+            condition = SqlWhere{QStringLiteral("zsk.zskid=?"), {qint64(0)}};
         SubLib::CloseConnection(conn);
     } else if (FieldSearch::isFragmentKey(m_key)) {
-        where = FieldSearch::condition(QueryBuilder::dialectForSetting(gConnectionString), m_key, value);
+        condition = FieldSearch::search(QueryBuilder::dialectForSetting(gConnectionString), m_key, value);
     } else {
         search = false;
     }
     if (search) {
         if (ZSKListFrm *list = m_list ? m_list() : nullptr)
-            list->LoadData(where, QString(),
-                           FieldSearch::indexFirst(QueryBuilder::dialectForSetting(gConnectionString), m_key, value));
+            list->LoadData(condition, QString());
     }
     busy.release();
     accept();

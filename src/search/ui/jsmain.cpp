@@ -34,6 +34,7 @@ class JsMain::QueryForward : public QueryTarget {
 public:
     explicit QueryForward(JsMain *main) : m_main(main) {}
     void loadData(const SqlWhere &where, const QString &orderby) override { m_main->list()->LoadData(where, orderby); }
+    void loadQuery(const QueryBuilder &query) override { m_main->list()->loadQuery(query); }
 
 private:
     JsMain *m_main;

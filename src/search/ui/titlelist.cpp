@@ -21,14 +21,14 @@ void TitleList::setUp(LazyRowsModel *model)
     model->setBlankRowWhenEmpty(true);
 }
 
-bool TitleList::start(LazyRowsModel *model, Connection &&conn, const QString &setting, const SqlWhere &where,
-                      const QString &orderby, QString *error, bool indexFirst)
+bool TitleList::start(LazyRowsModel *model, Connection &&conn, const QString &setting, const TitleCondition &condition,
+                      const QString &orderby, QString *error)
 {
     auto reader = std::make_shared<TitleIdReader>();
-    if (!reader->open(std::move(conn), where, orderby, error, indexFirst))
+    if (!reader->open(std::move(conn), condition, orderby, error))
         return false;
     LazyRowsModel::KeyedList list;
-    list.readKeys = [reader](int n, std::vector<qint64> *ids, bool *atEnd, QString *e) {
+    list.readKeys = [reader](int n, std::vector<qint64> *ids, std::vector<LazyRowsModel::Row> *, bool *atEnd, QString *e) {
         const bool ok = reader->read(n, ids, e);
         *atEnd = reader->atEnd();
         return ok;

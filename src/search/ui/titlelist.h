@@ -1,5 +1,6 @@
 #pragma once
 #include "common/querybuilder.h"
+#include "search/titlesearch.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,13 +24,12 @@ struct TitleList {
     // Gives model the list's columns, centred cells and one blank row for
     // an empty list.
     static void setUp(LazyRowsModel *model);
-    // Shows the titles of where in orderby (see TitleIdReader), their ids
-    // read on conn (taken over): the first kFirstIds now, the rest while
+    // Shows the titles of condition in orderby (see TitleIdReader), their
+    // ids read on conn (taken over): the first kFirstIds now, the rest while
     // the event loop runs. False with *error when the first read fails; the
     // model then stays as it was.
-    // indexFirst: see TitleIdReader.
-    static bool start(LazyRowsModel *model, Connection &&conn, const QString &setting, const SqlWhere &where,
-                      const QString &orderby, QString *error, bool indexFirst = false);
+    static bool start(LazyRowsModel *model, Connection &&conn, const QString &setting, const TitleCondition &condition,
+                      const QString &orderby, QString *error);
 };
 
 } // namespace korvel::search

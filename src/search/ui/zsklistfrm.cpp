@@ -167,27 +167,31 @@ void ZSKListFrm::selectFirst()
 
 void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby)
 {
-    LoadData(where, orderby, m_indexFirst && where == m_where);
+    LoadData(where == m_condition.where ? m_condition : TitleCondition(where), orderby);
 }
 
-void ZSKListFrm::LoadData(const SqlWhere &where, const QString &orderby, bool indexFirst)
+void ZSKListFrm::loadQuery(const QueryBuilder &query)
+{
+    LoadData(FieldSearch::combined(query), query.orderBy());
+}
+
+void ZSKListFrm::LoadData(const TitleCondition &condition, const QString &orderby)
 {
     WaitCursor wait;
     const QString order = orderby.isEmpty() ? m_orderby : orderby;
     Connection conn;
     if (SubLib::OpenConnection(conn) != SubLib::kOpen)
         return;
-    const QString print = TitleSearch::printStatement(conn.dialect(), where);
+    const QString print = TitleSearch::printStatement(conn.dialect(), condition.where);
     QString error;
     // The first screen is shown at once; the rest of the list and its count
     // follow while the user looks (listed()).
-    if (!TitleList::start(m_model, std::move(conn), gConnectionString, where, order, &error, indexFirst)) {
+    if (!TitleList::start(m_model, std::move(conn), gConnectionString, condition, order, &error)) {
         unexpectedError(error, this);
         return;
     }
     showCount();
-    m_where = where;
-    m_indexFirst = indexFirst;
+    m_condition = condition;
     m_sql = m_model->atEnd() && m_model->keyCount() == 0 ? QString() : print;
     gridFix();
     selectFirst();
@@ -203,7 +207,7 @@ void ZSKListFrm::PrintRpt()
     ReportData data;
     {
         QSqlQuery q;
-        if (!conn.execStreamed(m_sql, m_where.values, &q)) {
+        if (!conn.execStreamed(m_sql, m_condition.where.values, &q)) {
             const QString error = conn.errorText();
             SubLib::CloseConnection(conn);
             unexpectedError(error, this);
@@ -225,7 +229,7 @@ void ZSKListFrm::PrintToExcel()
             return;
         SubLib::CloseConnection(conn);
     }
-    SqlRowSource rows(gConnectionString, m_sql, m_where.values);
+    SqlRowSource rows(gConnectionString, m_sql, m_condition.where.values);
     exportToExcel(this, TitleSearch::excelLayout(), rows);
 }
 

@@ -2,6 +2,7 @@
 #include "common/querybuilder.h"
 #include "common/ui/orderbyfrm.h"
 #include "common/ui/queryfrm.h"
+#include "search/titlesearch.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,16 +32,19 @@ public:
 
     // Loads the titles matching where, in orderby ("" takes strOrderby).
     // The condition, the print query and the grid change only when the
-    // list was read; otherwise everything shown stays.
-    // The condition given again (the sort-order dialog) keeps its indexFirst.
+    // list was read; otherwise everything shown stays. The condition shown
+    // given again (the sort-order dialog) is read as it was built.
     void LoadData(const SqlWhere &where, const QString &orderby) override;
-    // indexFirst: the list should ask the index first (FieldSearch::indexFirst).
-    void LoadData(const SqlWhere &where, const QString &orderby, bool indexFirst);
+    // Loads the titles of a search (FieldSearch::search, FieldSearch::combined).
+    void LoadData(const TitleCondition &condition, const QString &orderby);
     void loadData(const SqlWhere &where, const QString &orderby) override { LoadData(where, orderby); }
+    // The query-condition dialog's result: its 包含 through the fragment
+    // index (FieldSearch::combined).
+    void loadQuery(const QueryBuilder &query) override;
 
     QString strOrderby() const override { return m_orderby; }
     void setStrOrderby(const QString &order) override { m_orderby = order; }
-    SqlWhere strWhere() const override { return m_where; }
+    SqlWhere strWhere() const override { return m_condition.where; }
     // The print query of the shown result; "" when the list has no rows.
     QString strSQL() const { return m_sql; }
 
@@ -79,8 +83,7 @@ private:
     QLabel *m_count = nullptr;
     QList<QPushButton *> m_buttons;
     QString m_orderby;
-    SqlWhere m_where;
-    bool m_indexFirst = false;  // m_where's list asks the index first
+    TitleCondition m_condition;
     QString m_sql;
     QPointer<SCKListFrm> m_details;
     QPointer<ReportPreviewFrm> m_lastReport;

@@ -6,6 +6,7 @@
 #include "cataloguing/workstation/ui/titlecard.h"
 #include "common/database.h"
 #include "common/globals.h"
+#include "common/ui/lazyrowsmodel.h"
 #include "common/ui/gridformat.h"
 #include "common/ui/uiseam.h"
 #include "common/ui/waitcursor.h"
@@ -20,14 +21,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace korvel {
 
 namespace {
 const QString kTitle = QStringLiteral("操作提示");
+const QString kFormat = QStringLiteral("^控制号|<书  名|^ISBN");
+
+// The search a list shows: what it reads on after its first batch.
+struct Search {
+    TitleFinder::By by;
+    QString text;
+    qint64 last = TitleFinder::kBeforeFirst;  // the id read last
+    TitleFinder::Rest rest;
+};
+
+LazyRowsModel::Row rowOf(const FoundTitle &t)
+{
+    return {t.id, t.title, t.isbn};
+}
 
 } // namespace
 
@@ -38,14 +54,19 @@ BMfindfrm::BMfindfrm(BMmangerfrm *titleForm, QWidget *parent)
     setWindowTitle(QStringLiteral("图书编目查询"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    m_grid = new QTableWidget(1, 3, this);
+    m_rows = new LazyRowsModel(this);
+    m_rows->setHeaders(gridformat::headersOf(kFormat));
+    m_rows->setBlankRowWhenEmpty(true);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setModel(m_rows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &BMfindfrm::showTitle);
-    gridformat::whenScrolledToEnd(m_grid, [this] { moreTitles(); });
+    // The view asks for the next batch when it is scrolled to its last row.
+    connect(m_grid, &QTableView::doubleClicked, this, &BMfindfrm::showTitle);
+    connect(m_rows, &LazyRowsModel::readFailed, this, &BMfindfrm::showError);
 
     auto *query = new QPushButton(QStringLiteral("&F  查询"), this);
     query->setObjectName(QStringLiteral("cmdQuery"));
@@ -102,7 +123,7 @@ BMfindfrm::BMfindfrm(BMmangerfrm *titleForm, QWidget *parent)
 
 void BMfindfrm::FormatGrid()
 {
-    gridformat::applyFormat(m_grid, QStringLiteral("^控制号|<书  名|^ISBN"));
+    gridformat::applyFormat(m_grid, kFormat);
     grid_Width();
 }
 
@@ -153,71 +174,77 @@ void BMfindfrm::FindTitles()
         }
         text = m_text->text();
     }
-    QList<FoundTitle> found;
-    m_rest = TitleFinder::Rest();
-    if (!readTitles(by, text, TitleFinder::kBeforeFirst, &found))
+    // Each batch on a connection of its own, after the last title read.
+    auto search = std::make_shared<Search>(Search{by, text});
+    LazyRowsModel::KeyedList list;
+    list.onDemand = true;
+    list.readKeys = [search](int n, std::vector<qint64> *ids, std::vector<LazyRowsModel::Row> *rows, bool *atEnd,
+                             QString *error) {
+        const WaitCursor wait;
+        Connection conn;
+        TitleFinder finder(conn);
+        QList<FoundTitle> found;
+        if (!conn.open(gConnectionString) || !finder.findAfter(search->by, search->text, search->last, n, &found, &search->rest)) {
+            *error = conn.isOpen() ? finder.errorText() : conn.errorText();
+            return false;
+        }
+        for (const FoundTitle &t : std::as_const(found)) {
+            ids->push_back(t.id.toLongLong());
+            rows->push_back(rowOf(t));
+        }
+        if (!found.isEmpty())
+            search->last = found.last().id.toLongLong();
+        *atEnd = found.size() < n;
+        return true;
+    };
+    // A page scrolled back to after the list dropped it.
+    list.readRows = [](const qint64 *ids, int count, std::vector<LazyRowsModel::Row> *rows, QString *error) {
+        Connection conn;
+        TitleFinder finder(conn);
+        QList<FoundTitle> found;
+        if (!conn.open(gConnectionString) || !finder.titles(ids, count, &found)) {
+            *error = conn.isOpen() ? finder.errorText() : conn.errorText();
+            return false;
+        }
+        for (const FoundTitle &t : std::as_const(found))
+            rows->push_back(rowOf(t));
+        return true;
+    };
+    list.unreadRow = [](qint64 id) { return LazyRowsModel::Row{QString::number(id)}; };
+    if (!m_rows->startKeyed(std::move(list), TitleFinder::kBatch, TitleFinder::kBatch)) {
+        showError(m_rows->errorText());
         return;
-    m_grid->clearContents();
-    m_grid->setRowCount(qMax(1, int(found.size())));
-    putTitles(0, found);
-    m_by = by;
-    m_searched = text;
-    m_more = found.size() == TitleFinder::kBatch;
+    }
     FormatGrid();
-    m_grid->setCurrentCell(0, 0);
+    m_grid->setCurrentIndex(m_rows->index(0, 0));
     m_grid->setFocus();
 }
 
 void BMfindfrm::moreTitles()
 {
-    if (!m_more)
-        return;
-    m_more = false;
-    const int rows = m_grid->rowCount();
-    const QTableWidgetItem *last = m_grid->item(rows - 1, 0);
-    if (!last)
-        return;
-    QList<FoundTitle> found;
-    if (!readTitles(m_by, m_searched, last->text().toLongLong(), &found))
-        return;
-    m_grid->setRowCount(rows + int(found.size()));
-    putTitles(rows, found);
-    m_more = found.size() == TitleFinder::kBatch;
+    if (m_rows->canFetchMore(QModelIndex()))
+        m_rows->fetchMore(QModelIndex());
     grid_Width();
 }
 
-bool BMfindfrm::readTitles(TitleFinder::By by, const QString &text, qint64 after, QList<FoundTitle> *found)
+void BMfindfrm::showError(const QString &error)
 {
-    WaitCursor wait;
-    Connection conn;
-    TitleFinder finder(conn);
-    if (!conn.open(gConnectionString) || !finder.findAfter(by, text, after, TitleFinder::kBatch, found, &m_rest)) {
-        msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + (conn.isOpen() ? finder.errorText() : conn.errorText()),
-               MsgButtons::Ok, MsgIcon::Information, kTitle, this);
-        return false;
-    }
-    return true;
+    msgBox(QStringLiteral("出现错误！详细信息如下：\r\n") + error, MsgButtons::Ok, MsgIcon::Information, kTitle, this);
 }
 
-void BMfindfrm::putTitles(int row, const QList<FoundTitle> &titles)
+qint64 BMfindfrm::currentId() const
 {
-    for (int r = 0; r < titles.size(); ++r) {
-        m_grid->setItem(row + r, 0, new QTableWidgetItem(titles[r].id));
-        m_grid->setItem(row + r, 1, new QTableWidgetItem(titles[r].title));
-        m_grid->setItem(row + r, 2, new QTableWidgetItem(titles[r].isbn));
-    }
+    return m_rows->keyAt(qMax(0, m_grid->currentIndex().row()));
 }
 
 void BMfindfrm::showTitle()
 {
-    const int row = qMax(0, m_grid->currentRow());
-    const QTableWidgetItem *item = m_grid->item(row, 0);
-    const QString id = item ? item->text().trimmed() : QString();
-    if (id.isEmpty())
+    const qint64 id = currentId();
+    if (id == 0)
         return;
     BMmangerfrm *form = m_titleForm ? m_titleForm.data() : BMmangerfrm::instance();
     if (form) {
-        form->iFindZskid = id.toInt();
+        form->iFindZskid = int(id);
         form->cmdMove(4);
     }
     accept();
@@ -225,13 +252,10 @@ void BMfindfrm::showTitle()
 
 void BMfindfrm::showCard()
 {
-    const int row = qMax(0, m_grid->currentRow());
-    const QTableWidgetItem *item = m_grid->item(row, 0);
-    bool numeric = false;
-    const int id = item ? item->text().trimmed().toInt(&numeric) : 0;
-    if (!numeric)
+    const qint64 id = currentId();
+    if (id == 0)
         return;
-    showTitleCard(this, id, QStringLiteral("没有找到该文献信息!可能是总书库和书册库不一致!"));
+    showTitleCard(this, int(id), QStringLiteral("没有找到该文献信息!可能是总书库和书册库不一致!"));
 }
 
 } // namespace korvel

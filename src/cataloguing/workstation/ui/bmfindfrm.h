@@ -8,11 +8,12 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+class QTableView;
 
 namespace korvel {
 
 class BMmangerfrm;
+class LazyRowsModel;
 
 // The title finder "图书编目查询": finds catalogued titles by ISBN, title,
 // series title or author, moves the title-and-copies form to the chosen
@@ -28,7 +29,9 @@ public:
     // is hyphenated and checked first (a wrong one is searched only after
     // Yes). Shows the titles found, at least one (empty) row: the first
     // TitleFinder::kBatch at once, the next batch whenever the list is
-    // scrolled to its last row (moreTitles()).
+    // scrolled to its last row (moreTitles()). The grid holds the ids of
+    // the titles listed and the rows of the pages shown last
+    // (LazyRowsModel::kKeptPages), a page scrolled back to read again.
     void FindTitles();
     // Appends the next batch of the last search's titles; nothing when all
     // are shown.
@@ -42,7 +45,8 @@ public:
     void FormatGrid();
     void grid_Width();
 
-    QTableWidget *Grid1() const { return m_grid; }
+    QTableView *Grid1() const { return m_grid; }
+    LazyRowsModel *rows() const { return m_rows; }
     QLineEdit *Text1() const { return m_text; }
     QRadioButton *Option1(int index) const { return m_options.value(index); }
 
@@ -51,21 +55,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The next batch of titles of a search after the title with the id
-    // after; false when it could not be read (the reason is shown).
-    bool readTitles(TitleFinder::By by, const QString &text, qint64 after, QList<FoundTitle> *found);
-    // Puts titles into the list's rows from row on.
-    void putTitles(int row, const QList<FoundTitle> &titles);
+    // Shows a failed read's reason.
+    void showError(const QString &error);
+    // The id of the current row; 0 for the empty row.
+    qint64 currentId() const;
 
     QPointer<BMmangerfrm> m_titleForm;
-    QTableWidget *m_grid = nullptr;
+    QTableView *m_grid = nullptr;
+    LazyRowsModel *m_rows = nullptr;
     QLineEdit *m_text = nullptr;
     QList<QRadioButton *> m_options;
-    // The search the list shows, while titles may follow.
-    bool m_more = false;
-    TitleFinder::By m_by = TitleFinder::By::Isbn;
-    QString m_searched;
-    TitleFinder::Rest m_rest;  // the rest of the list shown, read on as it is scrolled
 };
 
 } // namespace korvel
