@@ -3,6 +3,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 
 namespace korvel {
@@ -194,6 +195,12 @@ std::optional<DeletedRows> deleteRows(Connection &conn, const ListedRows &rows, 
             return done;
         if (!conflict)
             return std::nullopt;
+        // The database gave up this desk's delete for the other desk's
+        // change: let that change through before the rows are taken again,
+        // or the second run may grab a row the other desk is about to take
+        // and meet it once more.
+        if (run == 0)
+            QThread::msleep(150);
     }
     *error = rowsChangedText();
     return std::nullopt;
