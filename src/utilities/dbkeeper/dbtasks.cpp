@@ -1654,15 +1654,29 @@ void setRestoreLockWaitMs(int ms) { g_restoreLockWaitMs = qMax(0, ms); }
 
 int restoreLockWaitMs() { return g_restoreLockWaitMs; }
 
+namespace {
+
+// A session lock of a database's name in one of the restore's lock classes.
+bool tryNameLock(Connection &c, int lockClass, const QString &name)
+{
+    return c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {lockClass, name}).toBool();
+}
+
+void unlockName(Connection &c, int lockClass, const QString &name)
+{
+    c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {lockClass, name});
+}
+
+} // namespace
+
 bool holdRestoreName(Connection &maintenance, const QString &name)
 {
-    return maintenance.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kRestoreLockClass, name})
-        .toBool();
+    return tryNameLock(maintenance, kRestoreLockClass, name);
 }
 
 void releaseRestoreName(Connection &maintenance, const QString &name)
 {
-    maintenance.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRestoreLockClass, name});
+    unlockName(maintenance, kRestoreLockClass, name);
 }
 
 namespace {
@@ -1682,7 +1696,7 @@ public:
     enum class Wait { No, Bounded };
     NameLook(Connection &c, const QString &name, Wait wait) : m_c(c), m_name(name)
     {
-        m_looking = wait == Wait::No ? tryLook() : waitForLook();
+        m_looking = wait == Wait::No ? tryNameLock(c, kLookLockClass, name) : waitForLook();
         m_held = m_looking && holdRestoreName(c, name);
     }
     NameLook(const NameLook &) = delete;
@@ -1692,17 +1706,12 @@ public:
         if (m_held)
             releaseRestoreName(m_c, m_name);
         if (m_looking)
-            m_c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kLookLockClass, m_name});
+            unlockName(m_c, kLookLockClass, m_name);
     }
     // No restore runs under the name, and no other run looks at it.
     bool held() const { return m_held; }
 
 private:
-    bool tryLook()
-    {
-        return m_c.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kLookLockClass, m_name})
-            .toBool();
-    }
     // The wait is the server's (a lock wait ended by lock_timeout), set for
     // this transaction only; the session lock outlasts it.
     bool waitForLook()
@@ -1716,7 +1725,7 @@ private:
         }
         if (m_c.commit())
             return true;
-        m_c.exec(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kLookLockClass, m_name});
+        unlockName(m_c, kLookLockClass, m_name);
         return false;
     }
 
