@@ -165,6 +165,7 @@ TitleCondition TitleCondition::of(const Dialect &dialect, const QList<QList<Term
     std::optional<QStringList> searched;
     QStringList whereGroups, checkGroups;
     QVariantList whereValues, checkValues;
+    QList<Term> kept;
     for (const QList<Term> &group : groups) {
         QStringList where, check, columns;
         QList<titleindex::Fragment> named;
@@ -186,6 +187,7 @@ TitleCondition TitleCondition::of(const Dialect &dialect, const QList<QList<Term
             }
             if (w.isEmpty())
                 continue;
+            kept << t;
             where << w.text;
             whereValues += w.values;
             check << k.text;
@@ -216,6 +218,8 @@ TitleCondition TitleCondition::of(const Dialect &dialect, const QList<QList<Term
     if (!dialect.isPostgres())
         c.walk = titleindex::walkOf(fragments);
     c.searched = searched.value_or(QStringList());
+    if (kept.size() == 1 && !kept.first().cols.isEmpty())
+        c.single = kept.first();
     return c;
 }
 
@@ -465,6 +469,108 @@ bool TitleIdReader::readFew(Connection &conn, bool *few, QString *error)
     return true;
 }
 
+bool TitleIdReader::readByValues(int n, std::vector<QVariantList> *rows, bool *whole, QString *error)
+{
+    *whole = false;
+    const TitleCondition::Term &term = m_condition.single;
+    if (m_order.keys.size() != 1 || !m_order.raw.isEmpty() || term.cols.isEmpty())
+        return true;
+    const TitleOrder::Key &key = m_order.keys.first();
+    QString column;
+    for (const QString &col : term.cols)
+        if (key.expression == QStringLiteral("zsk.") + col)
+            column = col;
+    if (column.isEmpty())
+        return true;
+    const QString k = key.expression;
+    const QString down = key.descending ? QStringLiteral(" DESC") : QString();
+    const QString beyond = key.descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const Dialect &d = m_conn.dialect();
+    // The column's distinct values from the start of the order, each found
+    // by one step into the order's index, and whether each holds the
+    // fragment. The walk ends with a NULL when no value is left.
+    const SqlWhere holds = titleindex::holds(d, QStringLiteral("korvel_v.v"), term.typed);
+    const QString values =
+        QStringLiteral("WITH RECURSIVE korvel_v(v, i) AS ("
+                       "SELECT (SELECT %1 FROM zsk WHERE %1 IS NOT NULL ORDER BY %1%2 LIMIT 1), 1 UNION ALL "
+                       "SELECT (SELECT %1 FROM zsk WHERE %1%3korvel_v.v ORDER BY %1%2 LIMIT 1), korvel_v.i + 1 "
+                       "FROM korvel_v WHERE korvel_v.v IS NOT NULL AND korvel_v.i < %4) "
+                       "SELECT korvel_v.v, CASE WHEN %5 THEN 1 ELSE 0 END FROM korvel_v ORDER BY korvel_v.i")
+            .arg(k, down, beyond)
+            .arg(qMax(m_walkedValues, 1))
+            .arg(holds.text);
+    QSqlQuery q;
+    if (!titleindex::execFirstRows(m_conn, values, holds.values, &q, titleindex::Plan::FirstRows)) {
+        *error = m_conn.errorText();
+        close();
+        return false;
+    }
+    QVariantList matching;
+    QVariant last;
+    bool ended = false;
+    while (q.next()) {
+        if (q.value(0).isNull()) {
+            ended = true;
+            break;
+        }
+        last = q.value(0);
+        if (q.value(1).toInt() == 1)
+            matching << last;
+    }
+    q = QSqlQuery();
+    // The first titles of those values through the order's index, and
+    // those the search finds in its other columns within the values walked (titles without a value included where the order puts
+    // them first), sorted together: no title of the list that sorts before
+    // the last value walked is left out.
+    const auto first = [&](const QString &from, const QString &where) {
+        return QStringLiteral("SELECT * FROM (SELECT zsk.zskid, %1 AS k FROM %2 WHERE %3 ORDER BY %1%4, zsk.zskid%4 LIMIT %5)")
+            .arg(k, from, where, down)
+            .arg(n);
+    };
+    QStringList parts;
+    SqlWhere s;
+    if (!matching.isEmpty()) {
+        QStringList marks;
+        for (qsizetype i = 0; i < matching.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString index = m_pg ? QString() : titleindex::orderIndex(k);
+        parts << first(index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index,
+                       k + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+                     + QStringLiteral(" AS korvel_a");
+        s.values += matching;
+    }
+    QStringList others = term.cols;
+    others.removeAll(column);
+    if (!others.isEmpty()) {
+        SqlWhere w = FieldSearch::containsCondition(d, others, term.typed);
+        w.text = QLatin1Char('(') + w.text + QLatin1Char(')');
+        if (!ended) {
+            const bool nullsFirst = m_pg == key.descending;
+            w.text += QStringLiteral(" AND (") + k + (key.descending ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?"))
+                      + (nullsFirst ? QStringLiteral(" OR ") + k + QStringLiteral(" IS NULL)") : QStringLiteral(")"));
+            w.values << last;
+        }
+        // Gathered through their fragment index: in the order's index the
+        // planner might walk the whole catalogue for them.
+        parts << QStringLiteral("SELECT zsk.zskid, %1 AS k FROM zsk WHERE %2").arg(k, w.text);
+        s.values += w.values;
+    }
+    if (!parts.isEmpty()) {
+        s.text = QStringLiteral("SELECT korvel_r.zskid, korvel_r.k FROM (") + parts.join(QStringLiteral(" UNION "))
+                 + QStringLiteral(") AS korvel_r ORDER BY korvel_r.k%1, korvel_r.zskid%1 LIMIT %2").arg(down).arg(n);
+        if (!titleindex::execFirstRows(m_conn, s.text, s.values, &q, titleindex::Plan::FirstRows)) {
+            *error = m_conn.errorText();
+            close();
+            return false;
+        }
+        while (q.next())
+            rows->push_back({q.value(0), q.value(1)});
+        q = QSqlQuery();
+    }
+    *whole = ended || rows->size() >= size_t(n);
+    return true;
+}
+
 bool TitleIdReader::open(Connection &&conn, const TitleCondition &condition, const QString &orderby, QString *error)
 {
     close();
@@ -558,7 +664,17 @@ bool TitleIdReader::readFirst(int n, std::vector<qint64> *ids, QString *error)
             return false;
         take();
     }
+    // A list sorted by the column it searches: its titles lie together,
+    // found by passing the values before them.
+    bool whole = false;
     if (walked && rows.size() < size_t(n)) {
+        std::vector<QVariantList> found;
+        if (!readByValues(n, &found, &whole, error))
+            return false;
+        if (whole)
+            rows = std::move(found);
+    }
+    if (walked && !whole && rows.size() < size_t(n)) {
         if (!run(statement(m_pg ? Source::Where : Source::Walk, true, nullptr, n), titleindex::Plan::ThroughIndex))
             return false;
         take();

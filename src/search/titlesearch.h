@@ -33,11 +33,6 @@ struct TitleCondition {
     // the order of such a column the condition's titles lie together.
     QStringList searched;
 
-    TitleCondition() = default;
-    // A condition of which the index knows nothing (the list reads it as it stands).
-    TitleCondition(const SqlWhere &w) : where(w), check(w) {}
-    bool isEmpty() const { return where.isEmpty(); }
-
     // One condition of a group: a contains-search of typed in any of cols
     // (columns of zsk without the table), or another condition over zsk.
     struct Term {
@@ -45,6 +40,14 @@ struct TitleCondition {
         QString typed;
         SqlWhere other;
     };
+    // The condition's contains-search when it is nothing else; no cols otherwise.
+    Term single;
+
+    TitleCondition() = default;
+    // A condition of which the index knows nothing (the list reads it as it stands).
+    TitleCondition(const SqlWhere &w) : where(w), check(w) {}
+    bool isEmpty() const { return where.isEmpty(); }
+
     // The OR of groups, each the AND of its terms (a group alone needs no
     // parentheses).
     static TitleCondition of(const Dialect &dialect, const QList<QList<Term>> &groups);
@@ -184,12 +187,19 @@ public:
     // an eighth (its titles lie together in that order, unless most hold
     // the fragment).
     static constexpr int kWalkedRows = 16384;
+    // The distinct values of the order's column a list sorted by a column
+    // it searches walks for its first batch (a few milliseconds): where its
+    // titles lie together in the middle of the order, as a publisher's, the
+    // values ahead of them are passed one by one rather than their titles.
+    static constexpr int kWalkedValues = 1024;
 
     // fewRows: the most rows of a list held whole once the index has named
     // them (a list of more is walked in its order); walkedRows: how far a
-    // sorted list's first batch walks its order.
-    explicit TitleIdReader(int fewRows = kIndexFirstRows, int walkedRows = kWalkedRows)
-        : m_fewRows(fewRows), m_walkedRows(walkedRows) {}
+    // sorted list's first batch walks its order; walkedValues: how many of
+    // its column's values it passes.
+    explicit TitleIdReader(int fewRows = kIndexFirstRows, int walkedRows = kWalkedRows,
+                           int walkedValues = kWalkedValues)
+        : m_fewRows(fewRows), m_walkedRows(walkedRows), m_walkedValues(walkedValues) {}
 
     // Takes conn over. False with *error when the list's statement fails.
     bool open(Connection &&conn, const TitleCondition &condition, const QString &orderby, QString *error);
@@ -208,6 +218,13 @@ private:
     // The ids of a list of at most m_fewRows through the index, in
     // order, into m_held; *few false (and nothing held) for a longer list.
     bool readFew(Connection &conn, bool *few, QString *error);
+    // A list sorted by one column its one contains-search searches: the
+    // first n rows (id and key) through the column's distinct values in the
+    // order, at most m_walkedValues of them, each checked once, with the
+    // titles the search finds in its other columns. *whole when *rows are
+    // the list's first n rows or the whole list; false when the order does
+    // not allow it or the values walked hold too few.
+    bool readByValues(int n, std::vector<QVariantList> *rows, bool *whole, QString *error);
     // Where a statement reads the list's titles: SQLite's walk of the
     // index checking each (by id when unsorted); the first walkedRows
     // titles in the order (SQLite: through the index of its first key)
@@ -225,6 +242,7 @@ private:
 
     int m_fewRows;
     int m_walkedRows;
+    int m_walkedValues;
     bool m_pg = false;
     Mode m_mode = Mode::Cursor;
     RowCursor m_cursor;

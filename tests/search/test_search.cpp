@@ -210,7 +210,8 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
                 d, key == QLatin1String("publisher") ? QStringList{"publisher", "pubplace"} : QStringList{key.toLower()},
                 p, false);
             for (const QString &order : {QString(), QStringLiteral("bookname"), QStringLiteral(" bookname  Desc"),
-                                         QStringLiteral("catatime Desc,author"), QStringLiteral("classcode")}) {
+                                         QStringLiteral("catatime Desc,author"), QStringLiteral("classcode"),
+                                         QStringLiteral("publisher Desc"), QStringLiteral("author")}) {
                 const std::string what = key.toStdString() + " " + p.toStdString() + " " + order.toStdString();
                 ASSERT_TRUE(c.begin());
                 if (d.isPostgres())
@@ -227,17 +228,19 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
                 // The list as SearchDesk reads it, a few ids at a time: a
                 // reader that holds a short list whole, one that never holds
                 // it (it walks the ids or the order), one that walks a
-                // single title before it gathers the batch through the
-                // index, and one without the walk of SQLite's index.
+                // single title before it passes the values of the order's
+                // column (all of them, or two) or gathers the batch through
+                // the index, and one without the walk of SQLite's index.
                 TitleCondition unwalked = indexed;
                 unwalked.walk = {};
-                const struct { int fewRows, walkedRows; const TitleCondition &condition; const char *name; } readers[] = {
-                    {TitleIdReader::kIndexFirstRows, TitleIdReader::kWalkedRows, indexed, "held"},
-                    {0, TitleIdReader::kWalkedRows, indexed, "never held"},
-                    {0, 1, indexed, "gathered after a short walk of the order"},
-                    {0, TitleIdReader::kWalkedRows, unwalked, "not through the walk"}};
+                const struct { int fewRows, walkedRows, walkedValues; const TitleCondition &condition; const char *name; } readers[] = {
+                    {TitleIdReader::kIndexFirstRows, TitleIdReader::kWalkedRows, TitleIdReader::kWalkedValues, indexed, "held"},
+                    {0, TitleIdReader::kWalkedRows, TitleIdReader::kWalkedValues, indexed, "never held"},
+                    {0, 1, TitleIdReader::kWalkedValues, indexed, "after a short walk of the order, its values"},
+                    {0, 1, 2, indexed, "after a short walk of the order, two of its values"},
+                    {0, TitleIdReader::kWalkedRows, TitleIdReader::kWalkedValues, unwalked, "not through the walk"}};
                 for (const auto &r : readers) {
-                    TitleIdReader reader(r.fewRows, r.walkedRows);
+                    TitleIdReader reader(r.fewRows, r.walkedRows, r.walkedValues);
                     std::vector<qint64> batched;
                     ASSERT_TRUE(reader.open(connect(), r.condition, order, &error)) << error.toStdString();
                     for (int i = 0; i < 100 && !reader.atEnd(); ++i)
@@ -641,6 +644,25 @@ TEST_P(SearchTest, CombinedSearchesAndEveryOrderReadAnIndex)
                 EXPECT_FALSE(plan.contains(sort)) << where;
             } else {
                 EXPECT_FALSE(plan.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << where;
+            }
+            // A list sorted by the column it searches: the walk of that
+            // column's values steps through the order's index, their titles
+            // come through it too, those of the search's other column
+            // through its fragment index.
+            QList<std::pair<QString, QVariantList>> byValues;
+            for (const auto &s : sent)
+                if (s.first.contains(QLatin1String("korvel_v")) || s.first.contains(QLatin1String("korvel_r")))
+                    byValues << s;
+            const bool searchedFirst = !condition.isEmpty() && QByteArray(o.order).startsWith("publisher");
+            EXPECT_EQ(byValues.size(), searchedFirst && !QByteArray(o.order).contains(',') ? 2 : 0) << o.order;
+            for (const auto &[sql, valuesPlan] : plansOf(c, byValues, QStringLiteral("enable_seqscan"))) {
+                const auto what = order.toStdString() + ":\n" + valuesPlan.toStdString();
+                EXPECT_TRUE(valuesPlan.contains(QLatin1String("ix_zsk_publisher"))) << what;
+                EXPECT_FALSE(valuesPlan.contains(QLatin1String("Seq Scan"))) << what;
+                EXPECT_FALSE(valuesPlan.split(QLatin1Char('\n')).contains(QLatin1String("SCAN zsk"))) << what;
+                if (sql.contains(QLatin1String("korvel_r")))
+                    EXPECT_TRUE(valuesPlan.contains(QLatin1String(pg ? "ix_zsk_pieces_pubplace" : "zsk_pieces VIRTUAL TABLE")))
+                        << what;
             }
         }
 }
