@@ -540,7 +540,7 @@ TEST_P(SearchTest, CombinedSearchFindsWhatThePlainConditionFinds)
         const TitleCondition combined = FieldSearch::combined(dialog);
         const std::string what = dialog.where().text.toStdString();
         for (const QString &order : {QString(), QStringLiteral("bookname Desc"), QStringLiteral("catatime Asc,author Desc"),
-                                     QStringLiteral("classcode")}) {
+                                     QStringLiteral("classcode"), QStringLiteral("isbn"), QStringLiteral("author Desc")}) {
             // The dialog's condition as it stands, the planner kept off the indexes.
             ASSERT_TRUE(c.begin());
             if (c.dialect().isPostgres())
