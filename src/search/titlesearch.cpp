@@ -486,6 +486,25 @@ bool TitleIdReader::readByValues(int n, std::vector<QVariantList> *rows, bool *w
     const QString down = key.descending ? QStringLiteral(" DESC") : QString();
     const QString beyond = key.descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
     const Dialect &d = m_conn.dialect();
+    const QString index = m_pg ? QString() : titleindex::orderIndex(k);
+    const QString indexed = index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index;
+    QSqlQuery q;
+    // A column of a few titles a value (书名) would be walked nearly title
+    // by title: where the first kSampledValues entries of its index hold
+    // more than one value in 16, the list is gathered.
+    const QString sample = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT korvel_s.k) FROM (SELECT %1 AS k FROM %2 WHERE %1 "
+                                          "IS NOT NULL ORDER BY %1%3 LIMIT %4) AS korvel_s")
+                               .arg(k, indexed, down)
+                               .arg(kSampledValues);
+    if (!titleindex::execFirstRows(m_conn, sample, {}, &q, titleindex::Plan::FirstRows) || !q.next()) {
+        *error = m_conn.errorText();
+        close();
+        return false;
+    }
+    const bool manyValues = q.value(0).toLongLong() >= kSampledValues && q.value(1).toLongLong() * 16 > kSampledValues;
+    q = QSqlQuery();
+    if (manyValues)
+        return true;
     // The column's distinct values from the start of the order, each found
     // by one step into the order's index, and whether each holds the
     // fragment. The walk ends with a NULL when no value is left.
@@ -499,7 +518,6 @@ bool TitleIdReader::readByValues(int n, std::vector<QVariantList> *rows, bool *w
             .arg(k, down, beyond)
             .arg(qMax(m_walkedValues, 1))
             .arg(holds.text);
-    QSqlQuery q;
     if (!titleindex::execFirstRows(m_conn, values, holds.values, &q, titleindex::Plan::FirstRows)) {
         *error = m_conn.errorText();
         close();
@@ -533,9 +551,7 @@ bool TitleIdReader::readByValues(int n, std::vector<QVariantList> *rows, bool *w
         QStringList marks;
         for (qsizetype i = 0; i < matching.size(); ++i)
             marks << QStringLiteral("?");
-        const QString index = m_pg ? QString() : titleindex::orderIndex(k);
-        parts << first(index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index,
-                       k + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+        parts << first(indexed, k + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
                      + QStringLiteral(" AS korvel_a");
         s.values += matching;
     }

@@ -188,10 +188,13 @@ public:
     // the fragment).
     static constexpr int kWalkedRows = 16384;
     // The distinct values of the order's column a list sorted by a column
-    // it searches walks for its first batch (a few milliseconds): where its
-    // titles lie together in the middle of the order, as a publisher's, the
-    // values ahead of them are passed one by one rather than their titles.
-    static constexpr int kWalkedValues = 1024;
+    // it searches walks for its first batch (about 6 microseconds each):
+    // where its titles lie together in the middle of the order, as a
+    // publisher's, the values ahead of them are passed one by one rather
+    // than their titles. Only a column whose first kSampledValues entries
+    // in the order hold at most one value in 16 is walked so.
+    static constexpr int kWalkedValues = 4096;
+    static constexpr int kSampledValues = 2048;
 
     // fewRows: the most rows of a list held whole once the index has named
     // them (a list of more is walked in its order); walkedRows: how far a
@@ -221,7 +224,8 @@ private:
     // A list sorted by one column its one contains-search searches: the
     // first n rows (id and key) through the column's distinct values in the
     // order, at most m_walkedValues of them, each checked once, with the
-    // titles the search finds in its other columns. *whole when *rows are
+    // titles the search finds in its other columns; a column of a few
+    // titles a value is not walked. *whole when *rows are
     // the list's first n rows or the whole list; false when the order does
     // not allow it or the values walked hold too few.
     bool readByValues(int n, std::vector<QVariantList> *rows, bool *whole, QString *error);

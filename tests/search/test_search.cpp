@@ -645,16 +645,18 @@ TEST_P(SearchTest, CombinedSearchesAndEveryOrderReadAnIndex)
             } else {
                 EXPECT_FALSE(plan.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << where;
             }
-            // A list sorted by the column it searches: the walk of that
-            // column's values steps through the order's index, their titles
+            // A list sorted by the column it searches: the look at how many
+            // values the order's first titles have and the walk of that
+            // column's values step through the order's index, their titles
             // come through it too, those of the search's other column
             // through its fragment index.
             QList<std::pair<QString, QVariantList>> byValues;
+            static const QRegularExpression valueWalk(QStringLiteral("korvel_[svr]\\b"));
             for (const auto &s : sent)
-                if (s.first.contains(QLatin1String("korvel_v")) || s.first.contains(QLatin1String("korvel_r")))
+                if (s.first.contains(valueWalk))
                     byValues << s;
             const bool searchedFirst = !condition.isEmpty() && QByteArray(o.order).startsWith("publisher");
-            EXPECT_EQ(byValues.size(), searchedFirst && !QByteArray(o.order).contains(',') ? 2 : 0) << o.order;
+            EXPECT_EQ(byValues.size(), searchedFirst && !QByteArray(o.order).contains(',') ? 3 : 0) << o.order;
             for (const auto &[sql, valuesPlan] : plansOf(c, byValues, QStringLiteral("enable_seqscan"))) {
                 const auto what = order.toStdString() + ":\n" + valuesPlan.toStdString();
                 EXPECT_TRUE(valuesPlan.contains(QLatin1String("ix_zsk_publisher"))) << what;
