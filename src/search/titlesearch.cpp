@@ -537,9 +537,10 @@ bool TitleIdReader::readByValues(int n, std::vector<QVariantList> *rows, bool *w
     }
     q = QSqlQuery();
     // The first titles of those values through the order's index, and
-    // those the search finds in its other columns within the values walked (titles without a value included where the order puts
-    // them first), sorted together: no title of the list that sorts before
-    // the last value walked is left out.
+    // those the search finds in its other columns within the values walked
+    // (titles without a value included where the order puts them first),
+    // sorted together: no title of the list that sorts before the last
+    // value walked is left out.
     const auto first = [&](const QString &from, const QString &where) {
         return QStringLiteral("SELECT * FROM (SELECT zsk.zskid, %1 AS k FROM %2 WHERE %3 ORDER BY %1%4, zsk.zskid%4 LIMIT %5)")
             .arg(k, from, where, down)
