@@ -364,6 +364,12 @@ SqlWhere after(bool pg, const QList<TitleOrder::Key> &keys, const QVariantList &
 
 } // namespace
 
+QString TitleIdReader::orderTable() const
+{
+    const QString index = m_pg || m_order.keys.isEmpty() ? QString() : titleindex::orderIndex(m_order.keys.first().expression);
+    return index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index;
+}
+
 SqlWhere TitleIdReader::statement(Source source, bool withKeys, const QVariantList *afterRow, int limit,
                                   bool ordered, int times) const
 {
@@ -374,8 +380,7 @@ SqlWhere TitleIdReader::statement(Source source, bool withKeys, const QVariantLi
             sql += QStringLiteral(", ") + k.expression;
     const TitleCondition &c = m_condition;
     const SqlWhere &condition = source == Source::Where ? c.where : c.check;
-    const QString index = m_pg || m_order.keys.isEmpty() ? QString() : titleindex::orderIndex(m_order.keys.first().expression);
-    const QString indexed = index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index;
+    const QString indexed = orderTable();
     switch (source) {
     case Source::Walk:
         sql += QStringLiteral(" FROM ") + c.walk.from(ordered && !m_order.keys.isEmpty() && m_order.withId().last().descending);
@@ -486,8 +491,7 @@ bool TitleIdReader::readByValues(int n, std::vector<QVariantList> *rows, bool *w
     const QString down = key.descending ? QStringLiteral(" DESC") : QString();
     const QString beyond = key.descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
     const Dialect &d = m_conn.dialect();
-    const QString index = m_pg ? QString() : titleindex::orderIndex(k);
-    const QString indexed = index.isEmpty() ? QStringLiteral("zsk") : QStringLiteral("zsk INDEXED BY ") + index;
+    const QString indexed = orderTable();
     QSqlQuery q;
     // A column of a few titles a value (书名) would be walked nearly title
     // by title: where the first kSampledValues entries of its index hold

@@ -241,6 +241,8 @@ private:
     // The bounded walk goes times as far as its own length.
     SqlWhere statement(Source source, bool withKeys, const QVariantList *after, int limit, bool ordered = true,
                        int times = 1) const;
+    // "zsk", on SQLite through the index of the order's first key.
+    QString orderTable() const;
     // Reads s as it comes from now on.
     bool openCursor(Connection &&conn, const SqlWhere &s, QString *error);
 

@@ -181,7 +181,8 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
                         "(23, 'ＳＱＬ入门', 'Émile \"Zola\"', 'TP311.13', 'Ｏ''Reilly', 'école', 'ISBN X!1'), "
                         "(24, '卷第', NULL, NULL, NULL, NULL, '978-7-5000-1234-x'), "
                         "(25, NULL, '无题名', NULL, NULL, NULL, NULL), (26, NULL, '无题名', NULL, NULL, NULL, NULL), "
-                        "(27, NULL, '无题名', NULL, NULL, NULL, NULL)"));
+                        "(27, NULL, '无题名', NULL, NULL, NULL, NULL), (28, '甲', NULL, NULL, '1上海书店', NULL, NULL), "
+                        "(29, '乙', NULL, NULL, '1上海书店', NULL, NULL)"));
     const QStringList patterns = {
         QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"), QStringLiteral("楼梦魇"),
         QStringLiteral("红楼梦魇"), QStringLiteral("%"),      QStringLiteral("_"),      QStringLiteral("红_梦"),
@@ -195,7 +196,7 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
         QStringLiteral("梦_"),    QStringLiteral("魇%红"),  QStringLiteral("梦%红楼"), QStringLiteral("楼_%红"),
         QStringLiteral("\"Zo"),  QStringLiteral("978-7-5000-12"), QStringLiteral("7-5000-1"),
         QStringLiteral("978-7-5000-1234-X"), QStringLiteral("978-7-5000-1234-"), QStringLiteral("卷%第"),
-        QStringLiteral("无题"),   QStringLiteral("无题名")};
+        QStringLiteral("无题"),   QStringLiteral("无题名"), QStringLiteral("上海")};
     // A date for some titles only, and titles sharing one.
     exec(QStringLiteral("UPDATE zsk SET catatime = '2021-01-03' WHERE zskid IN (20, 22, 25)"));
     Connection c = connect();
@@ -211,7 +212,8 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
                 p, false);
             for (const QString &order : {QString(), QStringLiteral("bookname"), QStringLiteral(" bookname  Desc"),
                                          QStringLiteral("catatime Desc,author"), QStringLiteral("classcode"),
-                                         QStringLiteral("publisher Desc"), QStringLiteral("author")}) {
+                                         QStringLiteral("publisher"), QStringLiteral("publisher Desc"),
+                                         QStringLiteral("author")}) {
                 const std::string what = key.toStdString() + " " + p.toStdString() + " " + order.toStdString();
                 ASSERT_TRUE(c.begin());
                 if (d.isPostgres())
