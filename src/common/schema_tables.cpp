@@ -631,8 +631,9 @@ Definition makeSuiteSchema()
     // of a class with the fields of the fund statistics; 48 the loans per
     // reader and year kept by the database; 49 PostgreSQL's case folding
     // of the searches as SQLite's; 50 that folding whatever the database's
-    // ctype; 51 the title lists' other orders from indexes.
-    def.version = 51;
+    // ctype; 51 the title lists' other orders from indexes; 52 the ordered
+    // pairs of characters in the catalogue's fragment index.
+    def.version = 52;
     def.tables = tables();
     def.views = views();
     def.steps = {{1, &seedVersion1},
@@ -699,7 +700,11 @@ Definition makeSuiteSchema()
                  // Version 51: the title lists in the order of 著者, 出版社,
                  // 入库日期, ISBN or the call number read their first rows
                  // from an index of that order.
-                 {51, &titleOrderIndexes}};
+                 {51, &titleOrderIndexes},
+                 // Version 52: the catalogue search's fragments one after
+                 // another ("卷%第") through the ordered pairs of their
+                 // characters.
+                 {52, &titleindex::createPairIndex}};
     return def;
 }
 

@@ -1,6 +1,7 @@
 #include "common/sqlitetext.h"
 
 #include <QList>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace korvel::sqlitetext {
@@ -79,8 +80,9 @@ void tokenizerDelete(Fts5Tokenizer *) {}
 using TokenFn = int (*)(void *, int, const char *, int, int, int);
 
 // The pieces() of the folded text, handed to token one after another as
-// spans of one UTF-8 buffer: each character, then it and the next. No
-// allocation a piece: a catalogue's index is built from tens of millions.
+// spans of one UTF-8 buffer: each character, then it and the next; then its
+// pairs() from a small buffer. No allocation a piece: a catalogue's index is
+// built from tens of millions.
 int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int nText, TokenFn token)
 {
     const QByteArray folded = foldUtf8(text, nText);
@@ -104,6 +106,35 @@ int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int nText,
         }
         at += one;
     }
+    // The pairs of the first kPairedLength characters outside ASCII.
+    int starts[kPairedLength + 1];
+    int count = 0;
+    for (int at = 0; at < n && count <= kPairedLength;) {
+        starts[count++] = at;
+        at += qMin(utf8Length(static_cast<unsigned char>(t[at])), n - at);
+    }
+    const bool longer = count > kPairedLength;
+    if (longer)
+        count = kPairedLength;
+    const auto end = [&](int i) { return i + 1 < count || longer ? starts[i + 1] : n; };
+    char pair[9];
+    for (int i = 0; i < count; ++i) {
+        if ((static_cast<unsigned char>(t[starts[i]]) & 0x80) == 0)
+            continue;
+        const int first = end(i) - starts[i];
+        std::memcpy(pair, t + starts[i], size_t(first));
+        pair[first] = '\x02';
+        for (int j = i + 1; j < count; ++j) {
+            if ((static_cast<unsigned char>(t[starts[j]]) & 0x80) == 0)
+                continue;
+            const int second = end(j) - starts[j];
+            std::memcpy(pair + first + 1, t + starts[j], size_t(second));
+            if (const int rc = token(ctx, 0, pair, first + 1 + second, 0, nText); rc != SQLITE_OK)
+                return rc;
+        }
+    }
+    if (longer)
+        return token(ctx, 0, "\x02", 1, 0, nText);
     return SQLITE_OK;
 }
 
@@ -145,6 +176,21 @@ QStringList pieces(const QString &folded)
         if (i + 1 < chars.size())
             out << chars[i].toString() + chars[i + 1].toString();
     }
+    return out;
+}
+
+QStringList pairs(const QString &folded)
+{
+    const QList<QStringView> chars = characters(folded);
+    const qsizetype count = qMin<qsizetype>(chars.size(), kPairedLength);
+    const auto outside = [](QStringView c) { return c.front().unicode() >= 0x80; };
+    QStringList out;
+    for (qsizetype i = 0; i < count; ++i)
+        for (qsizetype j = i + 1; j < count; ++j)
+            if (outside(chars[i]) && outside(chars[j]))
+                out << chars[i].toString() + QChar(kPairMark) + chars[j].toString();
+    if (chars.size() > kPairedLength)
+        out << QString(QChar(kPairMark));
     return out;
 }
 

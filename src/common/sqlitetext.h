@@ -15,9 +15,10 @@ namespace korvel::sqlitetext {
 //   lower() and LIKE fold ASCII letters only; the dialect's case-insensitive
 //   contains folds both sides with this. PostgreSQL's korvel_fold() (see
 //   titleindex.h) folds alike.
-// - the FTS5 tokenizer "korvel_pieces": a text's 1- and 2-character pieces,
-//   case-folded, for the fragment index of the short searches (see
-//   titleindex.h). In a query it takes the quoted text as one piece.
+// - the FTS5 tokenizer "korvel_pieces": a text's 1- and 2-character pieces
+//   and its ordered pairs (pairs()), case-folded, for the fragment index of
+//   the short searches (see titleindex.h). In a query it takes the quoted
+//   text as one piece.
 //
 // A table whose index uses the tokenizer can only be written on a
 // connection that has it. False with *error when a registration fails.
@@ -29,5 +30,20 @@ QString fold(const QString &text);
 // The pieces of a folded text that the tokenizer indexes, in the order met
 // (repeats kept): each character, each two neighbouring characters.
 QStringList pieces(const QString &folded);
+
+// The characters of a text whose ordered pairs the index holds: its first
+// kPairedLength; a longer text holds kPairMark as well.
+constexpr int kPairedLength = 64;
+// U+0002, which stands between the two characters of a pair, and alone marks
+// a text longer than kPairedLength.
+constexpr char16_t kPairMark = 0x0002;
+
+// The ordered pairs of a folded text that the tokenizer indexes, in the
+// order met (repeats kept): for two characters outside ASCII among its first
+// kPairedLength, the one before, kPairMark and the one after, however far
+// apart; then kPairMark alone where the text is longer. A search for two
+// fragments one after the other asks for the pair of the first one's last
+// character and the next one's first.
+QStringList pairs(const QString &folded);
 
 } // namespace korvel::sqlitetext

@@ -67,10 +67,15 @@ enum class Folding {
     // lower() under the ICU collation "und-x-icu", whatever the database's
     // ctype: every PostgreSQL built with ICU (Debian's) has it.
     Icu,
-    // lower() under the database's ctype (a database whose encoding ICU
-    // cannot read, SQL_ASCII, or a server without ICU): ASCII letters only
-    // where the ctype is "C". The folding of schema versions 49 and before.
+    // lower() under the database's ctype (a server without ICU): ASCII
+    // letters only where the ctype is "C". The folding of schema versions 49
+    // and before.
     Database,
+    // ASCII letters alone, in a database whose text is bytes to it
+    // (SQL_ASCII, which ICU cannot read), which the programs write as UTF-8:
+    // a function of characters there (translate()) would take each byte
+    // of a character for one.
+    Bytes,
 };
 
 // Which folding the connection's database can have.
@@ -80,14 +85,33 @@ bool foldingOf(Connection &c, Folding *folding, QString *error)
     if (!c.exec(QStringLiteral("SELECT getdatabaseencoding() <> 'SQL_ASCII' AND EXISTS (SELECT 1 FROM pg_collation "
                                "WHERE collname = 'und-x-icu' AND collprovider = 'i' "
                                "AND collnamespace = 'pg_catalog'::regnamespace "
-                               "AND collencoding IN (-1, pg_char_to_encoding(getdatabaseencoding())))"),
+                               "AND collencoding IN (-1, pg_char_to_encoding(getdatabaseencoding()))), "
+                               "getdatabaseencoding() = 'SQL_ASCII'"),
                 {}, &q)
         || !q.next()) {
         *error = c.errorText();
         return false;
     }
-    *folding = q.value(0).toBool() ? Folding::Icu : Folding::Database;
+    *folding = q.value(0).toBool() ? Folding::Icu : q.value(1).toBool() ? Folding::Bytes : Folding::Database;
     return true;
+}
+
+// The characters of a text (lower(t)) one after another, for the pieces and
+// pairs: in a database whose text is bytes (Folding::Bytes), each UTF-8
+// character is the byte that leads it with the bytes that go on from it,
+// so that the pieces are those the search asks for, not bytes of them.
+struct Splitting {
+    QString characters;  // regexp_split_to_array(lower(t), this)
+    QString twoOf;       // the pattern of two characters, captured as \1
+    QString afterFirst;  // the text after its first character
+};
+
+Splitting splittingOf(Folding folding)
+{
+    if (folding != Folding::Bytes)
+        return {QStringLiteral("''"), QStringLiteral("'(..)'"), QStringLiteral("substr(lower(t), 2)")};
+    return {QStringLiteral("'(?=[^\\x80-\\xbf])'"), QStringLiteral("'(([^\\x80-\\xbf][\\x80-\\xbf]*){2})'"),
+            QStringLiteral("regexp_replace(lower(t), '^[^\\x80-\\xbf][\\x80-\\xbf]*', '')")};
 }
 
 // The letters whose simple case folding is not what lower() makes of them
@@ -115,6 +139,8 @@ QString foldExpression(const QString &text, Folding folding)
 {
     const QString unlowered = QString::fromUtf16(kUnlowered);
     const QString folded = QString::fromUtf16(kFolded);
+    if (folding == Folding::Bytes)
+        return QStringLiteral("lower(translate(%1, 'I', 'i'))").arg(text);
     if (folding == Folding::Database)
         return QString::fromUtf16(u"translate(lower(translate(%1, '\u0130I', '\uFDD0i')), '%2', '%3')")
             .arg(text, unlowered, folded);
@@ -180,23 +206,59 @@ bool createPostgres(Connection &c, Folding folding, QString *error)
 // Empty pieces are never looked up.
 QString piecesFunction(Folding folding)
 {
+    const Splitting split = splittingOf(folding);
     return QStringLiteral(
                "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
-               "AS $$SELECT regexp_split_to_array(lower(t), '') "
-               "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
-               "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")
+               "AS $$SELECT regexp_split_to_array(lower(t), %1) "
+               "|| string_to_array(regexp_replace(lower(t), %2, E'\\\\1\\x01', 'g'), E'\\x01') "
+               "|| string_to_array(regexp_replace(%3, %2, E'\\\\1\\x01', 'g'), E'\\x01')$$")
+        .arg(split.characters, split.twoOf, split.afterFirst)
         .replace(QStringLiteral("lower(t)"), foldExpression(QStringLiteral("t"), folding));
+}
+
+// The function korvel_<name>(t) made by the statement given, and the GIN
+// index ix_zsk_<name>_<column> over it of each column.
+bool createGinIndexes(Connection &c, const QString &function, const QString &name, QString *error)
+{
+    if (!run(c, function, error))
+        return false;
+    for (const QString &col : columns())
+        if (!run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_%2_%1 ON zsk USING gin (korvel_%2(%1))")
+                        .arg(col, name), error))
+            return false;
+    return true;
 }
 
 bool createPiecesIndexes(Connection &c, Folding folding, QString *error)
 {
-    if (!run(c, piecesFunction(folding), error))
-        return false;
-    for (const QString &col : columns())
-        if (!run(c, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_zsk_pieces_%1 ON zsk USING gin (korvel_pieces(%1))")
-                        .arg(col), error))
-            return false;
-    return true;
+    return createGinIndexes(c, piecesFunction(folding), QStringLiteral("pieces"), error);
+}
+
+// The ordered pairs of a text (sqlitetext::pairs() of the text folded as
+// korvel_fold() folds it): a pattern's fragments one after another that are
+// each in many titles, but rarely in that order, name few titles through
+// them. Not inlined (it is a query of its own), so declared as costing more
+// than the pieces: a condition over it is then checked after the LIKE,
+// which only the titles that hold the pattern pass. The folding written
+// out, as in korvel_pieces(), so that an index over it can be restored
+// without a search path.
+QString pairsFunction(Folding folding)
+{
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION korvel_pairs(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+               "COST 200 AS $$SELECT ARRAY(SELECT a.c || chr(2) || b.c FROM unnest(s.p[1:%1]) WITH ORDINALITY "
+               "AS a(c, i) JOIN unnest(s.p[1:%1]) WITH ORDINALITY AS b(c, j) ON a.i < b.j "
+               "WHERE ascii(a.c) > 127 AND ascii(b.c) > 127 GROUP BY 1) "
+               "|| CASE WHEN cardinality(s.p) > %1 THEN ARRAY[chr(2)] ELSE ARRAY[]::text[] END "
+               "FROM (SELECT regexp_split_to_array(lower(t), %2) AS p) AS s$$")
+        .arg(sqlitetext::kPairedLength)
+        .arg(splittingOf(folding).characters)
+        .replace(QStringLiteral("lower(t)"), foldExpression(QStringLiteral("t"), folding));
+}
+
+bool createPairsIndexes(Connection &c, Folding folding, QString *error)
+{
+    return createGinIndexes(c, pairsFunction(folding), QStringLiteral("pairs"), error);
 }
 
 // The runs of a typed pattern between its wildcards "%" and "_".
@@ -234,6 +296,30 @@ QStringList neededPieces(const QStringList &runs)
     return out;
 }
 
+// The ordered pairs (sqlitetext::pairs()) a row must hold to hold the runs
+// one after another: each run's last character with the next run's first,
+// where both are outside ASCII and nothing folds them (caseless()), which
+// then stand in every database's index as typed. A row holds the pair, or
+// the mark of a text longer than the pairs go.
+QStringList neededPairs(const QStringList &runs)
+{
+    const auto lastOf = [](const QString &r) {
+        return r.size() > 1 && r.back().isLowSurrogate() && r[r.size() - 2].isHighSurrogate() ? r.right(2) : r.right(1);
+    };
+    const auto firstOf = [](const QString &r) {
+        return r.size() > 1 && r.front().isHighSurrogate() && r[1].isLowSurrogate() ? r.left(2) : r.left(1);
+    };
+    const auto paired = [](const QString &c) { return c.front().unicode() >= 0x80 && caseless(c); };
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
+        const QString a = lastOf(runs[i]), b = firstOf(runs[i + 1]);
+        if (paired(a) && paired(b))
+            out << a + QChar(sqlitetext::kPairMark) + b;
+    }
+    out.removeDuplicates();
+    return out;
+}
+
 // SQLite: the MATCH expression of the pieces table for a pattern's runs in
 // the given columns, each run case-folded as the table's tokenizer folds.
 QString piecesMatch(const QStringList &cols, const QStringList &runs)
@@ -241,8 +327,13 @@ QString piecesMatch(const QStringList &cols, const QStringList &runs)
     QStringList folded, quoted;
     for (const QString &r : runs)
         folded << sqlitetext::fold(r);
-    for (QString p : neededPieces(folded))
-        quoted << QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    const auto quote = [](QString p) {
+        return QLatin1Char('"') + p.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    for (const QString &p : neededPieces(folded))
+        quoted << quote(p);
+    for (const QString &p : neededPairs(runs))
+        quoted << QStringLiteral("(%1 OR %2)").arg(quote(p), quote(QString(QChar(sqlitetext::kPairMark))));
     return QStringLiteral("{%1} : (%2)").arg(cols.join(QLatin1Char(' ')), quoted.join(QStringLiteral(" AND ")));
 }
 
@@ -300,6 +391,22 @@ bool createShortIndex(Connection &conn, QString *error)
            && createPiecesIndexes(conn, folding, error);
 }
 
+bool createPairIndex(Connection &conn, QString *error)
+{
+    // SQLite's tokenizer gives the pairs beside the pieces: the table is
+    // made again from the catalogue.
+    if (!conn.dialect().isPostgres())
+        return run(conn, QStringLiteral("INSERT INTO zsk_pieces(zsk_pieces) VALUES ('rebuild')"), error);
+    Folding folding;
+    if (!foldingOf(conn, &folding, error))
+        return false;
+    // A database whose text is bytes folded and cut into pieces the bytes of
+    // each character before: its folding and indexes are made again.
+    if (folding == Folding::Bytes)
+        return refold(conn, error);
+    return createPairsIndexes(conn, folding, error) && run(conn, QStringLiteral("ANALYZE zsk"), error);
+}
+
 bool refold(Connection &conn, QString *error)
 {
     if (!conn.dialect().isPostgres())
@@ -318,14 +425,15 @@ bool refold(Connection &conn, QString *error)
         return false;
     for (const QString &col : columns())
         if (!run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_trgm_%1").arg(col), error)
-            || !run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_pieces_%1").arg(col), error))
+            || !run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_pieces_%1").arg(col), error)
+            || !run(conn, QStringLiteral("DROP INDEX IF EXISTS ix_zsk_pairs_%1").arg(col), error))
             return false;
     // A new index over an expression has no figures of its values until
     // the table is analysed, which the planner then guesses at (a search
     // by a whole class code walking the whole catalogue); a catalogue that
     // rarely changes waits long for autovacuum's.
     return createPostgres(conn, folding, error) && createPiecesIndexes(conn, folding, error)
-           && run(conn, QStringLiteral("ANALYZE zsk"), error)
+           && createPairsIndexes(conn, folding, error) && run(conn, QStringLiteral("ANALYZE zsk"), error)
            && run(conn, QStringLiteral("SELECT set_config('korvel.refolded', 'on', true)"), error);
 }
 
@@ -521,9 +629,11 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     }
     // PostgreSQL: the trigram indexes serve ILIKE itself; shorter runs go
     // through the pieces of each column.
-    QStringList pgPieces;
-    if (indexed && dialect.isPostgres() && !trigrams && !runs.isEmpty() && !typed.contains(QChar(1)))
+    QStringList pgPieces, pgPairs;
+    if (indexed && dialect.isPostgres() && !trigrams && !runs.isEmpty() && !typed.contains(QChar(1))) {
         pgPieces = neededPieces(runs);
+        pgPairs = neededPairs(runs);
+    }
     QStringList parts, pieceParts;
     for (const QString &col : cols) {
         const QString column = QStringLiteral("zsk.") + col;
@@ -540,6 +650,8 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
             QStringList overlaps;
             for (int i = 0; i < pgPieces.size(); ++i)
                 overlaps << QStringLiteral("korvel_pieces(%1) && ARRAY[korvel_fold(?)]").arg(column);
+            for (int i = 0; i < pgPairs.size(); ++i)
+                overlaps << QStringLiteral("korvel_pairs(%1) && ARRAY[CAST(? AS text), chr(2)]").arg(column);
             pieceParts << overlaps.join(QStringLiteral(" AND "));
         }
         parts << part;
@@ -554,9 +666,12 @@ SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString
     // instead of walking the ids until it has them. COALESCE also keeps the
     // trigram index, which cannot serve so short a pattern, off the LIKE.
     QVariantList pieceValues;
-    for (int c = 0; c < pieceParts.size(); ++c)
+    for (int c = 0; c < pieceParts.size(); ++c) {
         for (const QString &p : std::as_const(pgPieces))
             pieceValues << p;
+        for (const QString &p : std::as_const(pgPairs))
+            pieceValues << p;
+    }
     for (int c = 0; c < cols.size(); ++c)
         w.values << pattern;
     if (!pieceParts.isEmpty()) {

@@ -41,7 +41,7 @@ QStringList columns();
 // inside its transaction).
 bool create(Connection &conn, QString *error);
 
-// PostgreSQL: korvel_fold() and korvel_pieces() as this program folds, and
+// PostgreSQL: korvel_fold(), korvel_pieces() and korvel_pairs() as this program folds, and
 // the indexes over them made again (an index keeps the values of the
 // folding it was made with), once per upgrade however many of its steps
 // ask. Nothing on SQLite. Meant for a schema upgrade step (runs inside its
@@ -62,13 +62,23 @@ bool createTitleOrderIndex(Connection &conn, QString *error);
 // korvel_fold() folds. Meant for a schema upgrade step.
 bool createShortIndex(Connection &conn, QString *error);
 
+// The index of the ordered pairs of characters outside ASCII
+// (sqlitetext::pairs()), through which a pattern of fragments one after
+// another ("卷%第") names the titles that hold them in that order: on
+// SQLite the tokenizer of zsk_pieces gives them beside the pieces (its
+// table made again), on PostgreSQL GIN indexes over korvel_pairs(column),
+// an IMMUTABLE SQL function of the schema giving them folded as
+// korvel_fold() folds. Meant for a schema upgrade step.
+bool createPairIndex(Connection &conn, QString *error);
+
 // The contains-search of typed (as typed: "%" and "_" stay wildcards,
 // everything else matches itself, letter case aside) in any of the columns
 // of zsk (names without the table), qualified "zsk.". The case-insensitive
 // LIKE of each column is the final word; when every column is indexed and
 // useIndex holds, the index names the candidate rows first: a run of three
 // characters through the trigrams (FTS5 on SQLite, pg_trgm serving ILIKE on
-// PostgreSQL), shorter runs through the pieces of createShortIndex().
+// PostgreSQL), shorter runs through the pieces of createShortIndex() and,
+// one after another, the pairs of createPairIndex().
 SqlWhere contains(const Dialect &dialect, const QStringList &cols, const QString &typed, bool useIndex = true);
 
 // The check of one row that column (qualified, "zsk.bookname") holds

@@ -384,7 +384,8 @@ TEST_P(SchemaTest, VersionTwoGetsTheIndexesOfTheSearches)
         expected << "ix_zsk_bookname_zskid";
         for (const char *col : {"author", "bookname", "classcode", "isbn", "publisher", "pubplace"})
             expected << QStringLiteral("ix_zsk_trgm_") + QLatin1String(col)
-                     << QStringLiteral("ix_zsk_pieces_") + QLatin1String(col);
+                     << QStringLiteral("ix_zsk_pieces_") + QLatin1String(col)
+                     << QStringLiteral("ix_zsk_pairs_") + QLatin1String(col);
         for (const char *col : {"author", "publisher", "catatime", "isbn", "callnumber"})
             expected << QStringLiteral("ix_zsk_%1_zskid").arg(QLatin1String(col));
     } else {
@@ -533,6 +534,46 @@ protected:
         c.rollback();
         return got;
     }
+    // A text searched for and the titles holding it.
+    struct FoldCase {
+        const char16_t *typed;
+        QList<qint64> titles;
+    };
+    static QString shown(const char16_t *typed, const QList<qint64> &ids)
+    {
+        QStringList out;
+        for (const qint64 id : ids)
+            out << QString::number(id);
+        return QString::fromUtf16(typed) + QLatin1Char(':') + out.join(QLatin1Char(','));
+    }
+    // What the search through the index finds of each case ("typed:ids").
+    template <size_t N>
+    static QStringList foundOf(Connection &c, const FoldCase (&cases)[N])
+    {
+        QStringList out;
+        for (const FoldCase &k : cases)
+            out << shown(k.typed, foundThroughIndex(c, QString::fromUtf16(k.typed)));
+        return out;
+    }
+    template <size_t N>
+    static QStringList expectedOf(const FoldCase (&cases)[N])
+    {
+        QStringList out;
+        for (const FoldCase &k : cases)
+            out << shown(k.typed, k.titles);
+        return out;
+    }
+    // korvel_pieces() as versions 43 to 51 made it, over the folding given
+    // (an expression of t): of the characters as the database counts them.
+    static QString oldPieces(const QString &fold)
+    {
+        return QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+                   "AS $$SELECT regexp_split_to_array(lower(t), '') "
+                   "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
+                   "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")
+            .replace(QStringLiteral("lower(t)"), fold);
+    }
     // The trigram schema's name, quoted.
     static QString trigramSchema(Connection &c)
     {
@@ -603,22 +644,13 @@ TEST_P(SchemaFoldTest, VersionFortyEightFoldsLettersAsTheOtherDatabase)
 // brings it forward.
 TEST_P(SchemaFoldTest, VersionFortyNineFoldsWhateverTheDatabasesCtype)
 {
-    const struct { const char16_t *typed; QList<qint64> titles; } cases[] = {
+    const FoldCase cases[] = {
         {u"Σ", {1, 2}},      {u"ς", {1, 2}}, {u"ΜΟΣ", {1, 2}}, {u"ΚΟΣΜΟΣ", {1, 2}}, {u"κοσμος", {1, 2}},
         {u"É", {3, 4}},      {u"éC", {3, 4}}, {u"ÉCOLE", {3, 4}}, {u"ｓｑｌ", {5, 6}}, {u"Ｑ", {5, 6}},
         {u"ı", {7}},         {u"İ", {8}},
     };
     const bool pg = backend() == Backend::PostgreSQL;
-    const auto results = [&](Connection &c) {
-        QStringList out;
-        for (const auto &k : cases) {
-            QStringList ids;
-            for (const qint64 id : foundThroughIndex(c, QString::fromUtf16(k.typed)))
-                ids << QString::number(id);
-            out << QString::fromUtf16(k.typed) + QLatin1Char(':') + ids.join(QLatin1Char(','));
-        }
-        return out;
-    };
+    const auto results = [&](Connection &c) { return foundOf(c, cases); };
     // The indexes' names and definitions, and the folding's body.
     const auto madeAs = [](Connection &c) {
         QSqlQuery q;
@@ -626,7 +658,8 @@ TEST_P(SchemaFoldTest, VersionFortyNineFoldsWhateverTheDatabasesCtype)
                                           "current_schema() AND indexname LIKE 'ix!_zsk!_%' ESCAPE '!' "
                                           "AND indexdef LIKE '%korvel!_%' ESCAPE '!' UNION ALL "
                                           "SELECT prosrc FROM pg_proc WHERE oid IN ("
-                                          "to_regprocedure('korvel_fold(text)'), to_regprocedure('korvel_pieces(text)')) "
+                                          "to_regprocedure('korvel_fold(text)'), to_regprocedure('korvel_pieces(text)'), "
+                                          "to_regprocedure('korvel_pairs(text)')) "
                                           "ORDER BY 1"), {}, &q)) << c.errorText().toStdString();
         QStringList out;
         while (q.next())
@@ -651,16 +684,13 @@ TEST_P(SchemaFoldTest, VersionFortyNineFoldsWhateverTheDatabasesCtype)
             for (const QString &col : titleindex::columns()) {
                 ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_trgm_%1").arg(col)));
                 ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_pieces_%1").arg(col)));
+                ASSERT_TRUE(c.exec(QStringLiteral("DROP INDEX ix_zsk_pairs_%1").arg(col)));
             }
+            ASSERT_TRUE(c.exec(QStringLiteral("DROP FUNCTION korvel_pairs(text)")));
             ASSERT_TRUE(c.exec(QStringLiteral("CREATE OR REPLACE FUNCTION korvel_fold(t text) RETURNS text LANGUAGE sql "
                                               "IMMUTABLE PARALLEL SAFE AS $$SELECT %1$$").arg(fold)))
                 << c.errorText().toStdString();
-            ASSERT_TRUE(c.exec(QStringLiteral(
-                "CREATE OR REPLACE FUNCTION korvel_pieces(t text) RETURNS text[] LANGUAGE sql IMMUTABLE PARALLEL SAFE "
-                "AS $$SELECT regexp_split_to_array(lower(t), '') "
-                "|| string_to_array(regexp_replace(lower(t), '(..)', E'\\\\1\\x01', 'g'), E'\\x01') "
-                "|| string_to_array(regexp_replace(substr(lower(t), 2), '(..)', E'\\\\1\\x01', 'g'), E'\\x01')$$")
-                                   .replace(QStringLiteral("lower(t)"), fold)))
+            ASSERT_TRUE(c.exec(oldPieces(fold)))
                 << c.errorText().toStdString();
             for (const QString &col : titleindex::columns()) {
                 ASSERT_TRUE(c.exec(QStringLiteral("CREATE INDEX ix_zsk_trgm_%1 ON zsk USING gin (korvel_fold(%1) "
@@ -720,22 +750,24 @@ TEST_P(SchemaFoldTest, VersionFortyNineFoldsWhateverTheDatabasesCtype)
         EXPECT_EQ(foundThroughIndex(c, QString::fromUtf16(k.typed)), k.titles) << QString::fromUtf16(k.typed).toStdString();
     if (pg) {
         const QStringList made = madeAs(c);
-        ASSERT_EQ(made.size(), 14);
+        ASSERT_EQ(made.size(), 21);
         for (const QString &m : made)
             if (!m.startsWith(QLatin1String("ix_")))
                 EXPECT_TRUE(m.contains(QLatin1String("und-x-icu"))) << m.toStdString();
         // The planner has figures of the new indexes' values at once.
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE schemaname = current_schema() "
                                           "AND (tablename LIKE 'ix!_zsk!_trgm!_%' ESCAPE '!' "
-                                          "OR tablename LIKE 'ix!_zsk!_pieces!_%' ESCAPE '!')")).toInt(),
-                  12);
+                                          "OR tablename LIKE 'ix!_zsk!_pieces!_%' ESCAPE '!' "
+                                          "OR tablename LIKE 'ix!_zsk!_pairs!_%' ESCAPE '!')")).toInt(),
+                  18);
     }
 }
 
 // A library in a database whose encoding is SQL_ASCII (a server made with
 // initdb --locale=C and nothing else: its text is bytes, which ICU cannot
 // read) is made and brought forward as any other; its searches fold ASCII
-// letters, as the database's lower() does.
+// letters, as the database's lower() does, and find Chinese fragments,
+// which its pieces hold as characters (before version 52 as bytes).
 TEST_P(SchemaFoldTest, ALibraryInADatabaseWithoutAnEncodingStillOpens)
 {
     if (backend() != Backend::PostgreSQL || ctypeC())
@@ -761,21 +793,42 @@ TEST_P(SchemaFoldTest, ALibraryInADatabaseWithoutAnEncodingStillOpens)
     } drop{m_setting, name};
     ConnectionSpec ascii = spec();
     ascii.database = name;
+    // Letters folded, and Chinese text (UTF-8 to the programs, bytes to
+    // the database) of one, two and three characters, one after another,
+    // and characters whose second byte could lead one.
+    const FoldCase cases[] = {
+        {u"data", {1, 2}}, {u"AL", {3}},        {u"红", {4}},     {u"红楼", {4}}, {u"红楼梦", {4}},
+        {u"第%卷", {4}},  {u"卷%第", {5}},     {u"卷_第", {}},  {u"±", {6}},   {u"°", {6}},
+        {u"±°", {6}},    {u"°%±", {}},
+    };
+    const auto found = [&cases](Connection &c) { return foundOf(c, cases); };
+    const QStringList all = expectedOf(cases);
     {
         Connection c;
         ASSERT_TRUE(c.open(ascii.toString())) << c.errorText().toStdString();
         EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
         ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (1, 'Data Structures'), "
-                                          "(2, 'DATABASE'), (3, 'Algorithms')")));
-        EXPECT_EQ(foundThroughIndex(c, QStringLiteral("data")), QList<qint64>({1, 2}));
-        EXPECT_EQ(foundThroughIndex(c, QStringLiteral("AL")), QList<qint64>({3}));
-        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 49")));
+                                          "(2, 'DATABASE'), (3, 'Algorithms'), (4, '红楼梦 第一卷'), (5, '卷第'), "
+                                          "(6, '±°')")));
+        EXPECT_EQ(found(c), all);
+        // Version 51's pieces: of bytes, not characters.
+        const QString fold = c.scalar(QStringLiteral("SELECT substr(prosrc, 8) FROM pg_proc WHERE proname = 'korvel_fold'"))
+                                 .toString();
+        ASSERT_FALSE(fold.isEmpty());
+        ASSERT_TRUE(c.exec(oldPieces(fold)))
+            << c.errorText().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("DROP FUNCTION korvel_pairs(text) CASCADE")));
+        ASSERT_TRUE(c.exec(QStringLiteral("REINDEX TABLE zsk")));
+        // The fault the upgrade mends: no piece is a Chinese character.
+        EXPECT_FALSE(c.scalar(QString::fromUtf16(u"SELECT korvel_pieces(bookname) && ARRAY['红'] FROM zsk "
+                                                 u"WHERE zskid = 4")).toBool());
+        ASSERT_TRUE(c.exec(QStringLiteral("UPDATE korvel_schema SET version = 51")));
     }
     pool::clear();
     Connection c;
     ASSERT_TRUE(c.open(ascii.toString())) << c.errorText().toStdString();
     EXPECT_EQ(schema::storedSchemaVersion(c), currentSchemaVersion());
-    EXPECT_EQ(foundThroughIndex(c, QStringLiteral("data")), QList<qint64>({1, 2}));
+    EXPECT_EQ(found(c), all);
 }
 
 KORVEL_DB_CTYPE_TESTS(SchemaFoldTest);

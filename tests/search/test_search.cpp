@@ -182,7 +182,8 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
                         "(24, '卷第', NULL, NULL, NULL, NULL, '978-7-5000-1234-x'), "
                         "(25, NULL, '无题名', NULL, NULL, NULL, NULL), (26, NULL, '无题名', NULL, NULL, NULL, NULL), "
                         "(27, NULL, '无题名', NULL, NULL, NULL, NULL), (28, '甲', NULL, NULL, '1上海书店', NULL, NULL), "
-                        "(29, '乙', NULL, NULL, '1上海书店', NULL, NULL)"));
+                        "(29, '乙', NULL, NULL, '1上海书店', NULL, NULL), "
+                        "(30, '第一卷 第三卷 \U00020000x\U00020001', '王小伟', NULL, '书店上海', NULL, NULL)"));
     const QStringList patterns = {
         QStringLiteral("红"),     QStringLiteral("红楼"),   QStringLiteral("红楼梦"), QStringLiteral("楼梦魇"),
         QStringLiteral("红楼梦魇"), QStringLiteral("%"),      QStringLiteral("_"),      QStringLiteral("红_梦"),
@@ -196,7 +197,14 @@ TEST_P(SearchFoldTest, FragmentIndexNeverChangesWhatIsFound)
         QStringLiteral("梦_"),    QStringLiteral("魇%红"),  QStringLiteral("梦%红楼"), QStringLiteral("楼_%红"),
         QStringLiteral("\"Zo"),  QStringLiteral("978-7-5000-12"), QStringLiteral("7-5000-1"),
         QStringLiteral("978-7-5000-1234-X"), QStringLiteral("978-7-5000-1234-"), QStringLiteral("卷%第"),
-        QStringLiteral("无题"),   QStringLiteral("无题名"), QStringLiteral("上海")};
+        QStringLiteral("无题"),   QStringLiteral("无题名"), QStringLiteral("上海"),
+        // Fragments one after another, through the pairs of their characters.
+        QStringLiteral("第%卷"),  QStringLiteral("卷_第"),  QStringLiteral("卷%第%卷"), QStringLiteral("梦%梦"),
+        QStringLiteral("楼%红"),  QStringLiteral("甲%乙"),  QStringLiteral("书%上海"), QStringLiteral("上海%书"),
+        QStringLiteral("王%伟"),  QStringLiteral("伟%王"),  QStringLiteral("无%名"),  QStringLiteral("名%无"),
+        QStringLiteral("魇%第"),  QStringLiteral("Ｑ%入"),  QStringLiteral("ｓ%入"),  QStringLiteral("红%梦%魇"),
+        QString::fromUtf16(u"\U00020000%\U00020001"), QString::fromUtf16(u"\U00020001%\U00020000"),
+        QString::fromUtf16(u"卷%\U00020000")};
     // A date for some titles only, and titles sharing one.
     exec(QStringLiteral("UPDATE zsk SET catatime = '2021-01-03' WHERE zskid IN (20, 22, 25)"));
     Connection c = connect();
@@ -386,16 +394,20 @@ TEST_P(SearchFoldTest, FragmentsOfEveryLengthUseAnIndex)
         // the right one, as in any library; VACUUM moves the new rows out
         // of the GIN indexes' pending lists, which a library's autovacuum
         // keeps short.
-        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) SELECT g, 'Title ' || g "
-                                          "FROM generate_series(100, 5000) g")));
+        // Each the volume of a series: 第 and 卷 in every title, never in
+        // the order of the fragments 卷%第.
+        ASSERT_TRUE(c.exec(QString::fromUtf16(u"INSERT INTO zsk (zskid, bookname) SELECT g, 'Title ' || g || ' 第一卷' "
+                                              u"FROM generate_series(100, 5000) g")));
         ASSERT_TRUE(c.exec(QStringLiteral("VACUUM ANALYZE zsk"))) << c.errorText().toStdString();
     }
     const QString trigrams = pg ? QStringLiteral("ix_zsk_trgm_bookname") : QStringLiteral("zsk_fts VIRTUAL TABLE");
     const QString pieces = pg ? QStringLiteral("ix_zsk_pieces_bookname") : QStringLiteral("zsk_pieces VIRTUAL TABLE");
+    const QString pairs = pg ? QStringLiteral("ix_zsk_pairs_bookname") : pieces;
     const struct { const char16_t *typed; QString index; bool beyondAsciiTrigrams = false; } cases[] = {
         {u"红楼梦", trigrams, true}, {u"ΚΟΣΜΟΣ", pg ? trigrams : pieces, true}, {u"Data", trigrams},
         {u"红楼", pieces},           {u"ΚΟ", pieces},                          {u"红", pieces},
-        {u"ς", pieces},              {u"红_a", pieces},
+        {u"ς", pieces},              {u"红_a", pieces},                        {u"卷%第", pairs},
+        {u"卷_第", pairs},
     };
     for (const auto &k : cases) {
         if (k.beyondAsciiTrigrams && ctypeC())
@@ -712,34 +724,42 @@ TEST(TitleIndex, CaselessTextsAreThoseNoFoldingTouches)
         EXPECT_EQ(titleindex::caseless(QString::fromUtf16(k.text)), k.caseless) << QString::fromUtf16(k.text).toStdString();
 }
 
-// The short fragments' index holds of each title the very pieces a search
-// asks it for (sqlitetext::pieces() of the folded text): what SQLite's
-// tokenizer put into zsk_pieces and PostgreSQL's korvel_pieces() gives, each
-// a set of pieces a title.
+// The short fragments' index holds of each title the very pieces and pairs a
+// search asks it for (sqlitetext::pieces() and pairs() of the folded text):
+// what SQLite's tokenizer put into zsk_pieces and PostgreSQL's
+// korvel_pieces() and korvel_pairs() give, each a set a title.
 TEST_P(SearchFoldTest, PiecesIndexHoldsThePiecesASearchAsksFor)
 {
-    const char16_t *titles[] = {u"ISBN 7-101-00A", u"中华书局", u"红", u"Ο ΚΟΣΜΟΣ İstanbul", u"\U00020000\U00020001a",
-                                u"Cafe\u0301 ß", u"a\U0001F600", u"  x"};
+    const QString titles[] = {
+        QString::fromUtf16(u"ISBN 7-101-00A"), QString::fromUtf16(u"中华书局"), QString::fromUtf16(u"红"),
+        QString::fromUtf16(u"Ο ΚΟΣΜΟΣ İstanbul"), QString::fromUtf16(u"\U00020000\U00020001a"),
+        QString::fromUtf16(u"Cafe\u0301 ß"), QString::fromUtf16(u"a\U0001F600"), QString::fromUtf16(u"  x"),
+        QString::fromUtf16(u"第一卷 第三卷 Ａ")};
+    // Texts wider than any column, as a tokenizer or function may be given:
+    // the pairs of the first kPairedLength characters, and the mark.
+    const QString wide[] = {
+        QString(sqlitetext::kPairedLength - 1, QChar(u'第')) + QString::fromUtf16(u"一"),
+        QString(sqlitetext::kPairedLength - 1, QChar(u'甲')) + QString::fromUtf16(u"\U00020000乙"),
+        QString(sqlitetext::kPairedLength, QLatin1Char('x')) + QString::fromUtf16(u"卷卷")};
     Connection c = connect();
     ASSERT_TRUE(c.exec(QStringLiteral("DELETE FROM zsk")));
     for (qsizetype i = 0; i < qsizetype(std::size(titles)); ++i)
-        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (?, ?)"),
-                           {i + 1, QString::fromUtf16(titles[i])})) << c.errorText().toStdString();
+        ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO zsk (zskid, bookname) VALUES (?, ?)"), {i + 1, titles[i]}))
+            << c.errorText().toStdString();
     const bool pg = c.dialect().isPostgres();
-    if (!pg)
+    if (!pg) {
         ASSERT_TRUE(c.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.pieces_seen USING fts5vocab(main, zsk_pieces, instance)")))
             << c.errorText().toStdString();
-    for (qsizetype i = 0; i < qsizetype(std::size(titles)); ++i) {
-        const QString title = QString::fromUtf16(titles[i]);
-        QStringList expected = sqlitetext::pieces(sqlitetext::fold(title));
+        ASSERT_TRUE(c.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.wide USING fts5(t, tokenize='korvel_pieces')")));
+        ASSERT_TRUE(c.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.wide_seen USING fts5vocab(temp, wide, instance)")))
+            << c.errorText().toStdString();
+        for (qsizetype i = 0; i < qsizetype(std::size(wide)); ++i)
+            ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO wide (rowid, t) VALUES (?, ?)"), {i + 1, wide[i]}));
+    }
+    const auto check = [&](const QString &text, const QString &sql, const QVariant &id) {
+        QStringList expected = sqlitetext::pieces(sqlitetext::fold(text)) + sqlitetext::pairs(sqlitetext::fold(text));
         QSqlQuery q;
-        if (pg) {
-            ASSERT_TRUE(c.exec(QStringLiteral("SELECT unnest(korvel_pieces(bookname)) FROM zsk WHERE zskid = ?"), {i + 1}, &q))
-                << c.errorText().toStdString();
-        } else {
-            ASSERT_TRUE(c.exec(QStringLiteral("SELECT term FROM pieces_seen WHERE doc = ? AND col = 'bookname'"),
-                               {i + 1}, &q)) << c.errorText().toStdString();
-        }
+        ASSERT_TRUE(c.exec(sql, {id}, &q)) << c.errorText().toStdString();
         QStringList got;
         while (q.next())
             got << q.value(0).toString();
@@ -750,8 +770,18 @@ TEST_P(SearchFoldTest, PiecesIndexHoldsThePiecesASearchAsksFor)
             std::sort(set->begin(), set->end());
             set->removeDuplicates();
         }
-        EXPECT_EQ(got, expected) << title.toStdString();
-    }
+        EXPECT_EQ(got, expected) << text.toStdString();
+    };
+    for (qsizetype i = 0; i < qsizetype(std::size(titles)); ++i)
+        check(titles[i],
+              pg ? QStringLiteral("SELECT unnest(korvel_pieces(bookname) || korvel_pairs(bookname)) FROM zsk WHERE zskid = ?")
+                 : QStringLiteral("SELECT term FROM pieces_seen WHERE doc = ? AND col = 'bookname'"),
+              i + 1);
+    for (qsizetype i = 0; i < qsizetype(std::size(wide)); ++i)
+        check(wide[i],
+              pg ? QStringLiteral("SELECT unnest(korvel_pieces(t) || korvel_pairs(t)) FROM (SELECT CAST(? AS text) AS t) AS w")
+                 : QStringLiteral("SELECT term FROM wide_seen WHERE doc = ?"),
+              pg ? QVariant(wide[i]) : QVariant(i + 1));
 }
 
 // The SQLite index follows every change of the catalogue, and data

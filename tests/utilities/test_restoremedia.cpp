@@ -380,7 +380,7 @@ TEST_P(RestoreMediaTest, AFullServerDiskLeadsEveryTaskAndLeavesTheServerAsItWas)
         {"restore, room for an empty copy alone", Task::Restore, empty + (2 << 20), nullptr, "pg_restore"},
         {"restore, the disk full once the archive is in: the desks' grants", Task::Restore, 0, "loaded", "(53100)"},
         {"创建数据库, the disk full", Task::Create, 0, nullptr, "(53100)"},
-        {"创建数据库, room for an empty database alone", Task::Create, (empty + whole) / 2, nullptr, "CREATE TABLE"},
+        {"创建数据库, room for an empty database alone", Task::Create, empty + (whole - empty) / 16, nullptr, "CREATE TABLE"},
     };
     for (const auto &k : rows) {
         SCOPED_TRACE(k.what);
