@@ -117,13 +117,14 @@ int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int nText,
     if (longer)
         count = kPairedLength;
     const auto end = [&](int i) { return i + 1 < count || longer ? starts[i + 1] : n; };
+    constexpr char mark = char(kPairMark);
     char pair[9];
     for (int i = 0; i < count; ++i) {
         if ((static_cast<unsigned char>(t[starts[i]]) & 0x80) == 0)
             continue;
         const int first = end(i) - starts[i];
         std::memcpy(pair, t + starts[i], size_t(first));
-        pair[first] = '\x02';
+        pair[first] = mark;
         for (int j = i + 1; j < count; ++j) {
             if ((static_cast<unsigned char>(t[starts[j]]) & 0x80) == 0)
                 continue;
@@ -134,7 +135,7 @@ int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int nText,
         }
     }
     if (longer)
-        return token(ctx, 0, "\x02", 1, 0, nText);
+        return token(ctx, 0, &mark, 1, 0, nText);
     return SQLITE_OK;
 }
 

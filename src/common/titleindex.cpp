@@ -303,18 +303,12 @@ QStringList neededPieces(const QStringList &runs)
 // the mark of a text longer than the pairs go.
 QStringList neededPairs(const QStringList &runs)
 {
-    const auto lastOf = [](const QString &r) {
-        return r.size() > 1 && r.back().isLowSurrogate() && r[r.size() - 2].isHighSurrogate() ? r.right(2) : r.right(1);
-    };
-    const auto firstOf = [](const QString &r) {
-        return r.size() > 1 && r.front().isHighSurrogate() && r[1].isLowSurrogate() ? r.left(2) : r.left(1);
-    };
-    const auto paired = [](const QString &c) { return c.front().unicode() >= 0x80 && caseless(c); };
+    const auto paired = [](char32_t c) { return c >= 0x80 && caseless(QString::fromUcs4(&c, 1)); };
     QStringList out;
     for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
-        const QString a = lastOf(runs[i]), b = firstOf(runs[i + 1]);
+        const char32_t a = runs[i].toUcs4().back(), b = runs[i + 1].toUcs4().front();
         if (paired(a) && paired(b))
-            out << a + QChar(sqlitetext::kPairMark) + b;
+            out << QString::fromUcs4(&a, 1) + QChar(sqlitetext::kPairMark) + QString::fromUcs4(&b, 1);
     }
     out.removeDuplicates();
     return out;

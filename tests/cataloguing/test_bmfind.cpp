@@ -186,7 +186,7 @@ TEST_P(TitleFinderTest, BatchesListWhatAPlainScanFinds)
     exec(QStringLiteral("INSERT INTO zsk (zskid, bookname, author, books) VALUES ") + rows.join(u','));
     using By = TitleFinder::By;
     const struct { By by; const char *col; } fields[] = {{By::Title, "bookname"}, {By::Author, "author"}, {By::Series, "books"}};
-    const char16_t *patterns[] = {u"论", u"稿", u"论稿", u"稿本论", u"论%稿", u"_论", u"ｓｑｌ", u"émile", u"abc", u"%", u"楼_梦", u"无此", u"ß"};
+    const char16_t *patterns[] = {u"论", u"稿", u"论稿", u"稿本论", u"论%稿", u"稿%论", u"稿_论", u"_论", u"ｓｑｌ", u"émile", u"abc", u"%", u"楼_梦", u"无此", u"ß"};
     Connection c = connect();
     for (const auto &f : fields)
         for (const char16_t *p : patterns) {
